@@ -31,9 +31,11 @@ enum ePlayerFile : uint8_t {
 };
 bool FuzzPlayerFile(const uint8_t* data, size_t size);
 
-// A replay file: read as the replay list and playback read it, written back and read again; a
-// replay that reads is then played back headless for a few frames.
+// A replay file: read as the replay list and playback read it, written back and read again (both
+// writings must agree).
 bool FuzzReplayFile(const uint8_t* data, size_t size);
+// The same, and a replay that reads is then played back headless for a few frames.
+bool FuzzReplayPlay(const uint8_t* data, size_t size);
 
 // A stage file played headless: loaded for play, set up, and a few frames of play (logic and
 // drawing) with the hero walking, jumping and shooting.

@@ -122,7 +122,7 @@ std::vector<cGeneratedSeed> FuzzSeeds(const std::string& target) {
     for (uint32_t v : {124u, 876u, kDataVersion})
       seeds.push_back({"stage_" + std::to_string(v), generated_seeds::Stage(v)});
     seeds.push_back({"stage_flows", PlayedStage()});
-  } else if (target == "replay") {
+  } else if (target == "replay" || target == "replay_play") {
     seeds.push_back({"replay_short", Replay(generated_seeds::Stage(kDataVersion), 6)});
     seeds.push_back({"replay_flows", Replay(PlayedStage(), 30)});
   }

@@ -24,6 +24,14 @@ void FreshRun() {
 
 }  // namespace
 
+void DeriveHitCheckValuesOnce() {
+  static const bool derived = [] {
+    g_StageFile.SetHitCheckLevel(g_StageFile.m_nHitCheckLevel);
+    return true;
+  }();
+  (void)derived;
+}
+
 bool FuzzSystemDataFile(const uint8_t* data, size_t size) {
   FreshRun();
   return LoadWriteReload<cSystemData>(std::vector<uint8_t>(data, data + size));
@@ -51,10 +59,8 @@ bool FuzzPaletteFile(const uint8_t* data, size_t size) {
 
 bool FuzzStageFile(const uint8_t* data, size_t size) {
   FreshRun();
-  const bool ok = LoadWriteReload<cStageData>(std::vector<uint8_t>(data, data + size));
-  // Normalising any stage derives the hit-check values on the played one; leave it fresh.
-  g_StageFile.ResetStageData();
-  return ok;
+  DeriveHitCheckValuesOnce();
+  return LoadWriteReload<cStageData>(std::vector<uint8_t>(data, data + size));
 }
 
 bool FuzzWorldMapFile(const uint8_t* data, size_t size) {

@@ -15,6 +15,11 @@ const T& FreshRecord() {
   return fresh;
 }
 
+// Normalising any stage, loaded anywhere, derives the hit-check values of the played one
+// (g_StageFile) from that stage's own level and gravity: the same values whatever the input. They
+// are derived before the first input too, so that every input starts from the same state.
+void DeriveHitCheckValuesOnce();
+
 // Loads the bytes into a record made afresh as the game's loaders read a file (header, then the
 // record's Load); false when the file is refused. A refused file leaves the record part loaded: the
 // caller drops it. (The game's LoadFile puts the record back as it was, which for a fresh record is

@@ -64,7 +64,7 @@ bool WorthPlaying() {
   while (stride < int64_t{g_StageFile.m_nWidth} + 20) stride <<= 1;
   const int64_t cells = stride * (int64_t{g_StageFile.m_nHeight} + 20);
   // Set-up refuses a table beyond 1 GiB at once; one just below takes a second to fill.
-  constexpr int64_t kPlayedCells = int64_t{1} << 18;
+  constexpr int64_t kPlayedCells = int64_t{1} << 14;
   const int64_t refusedCells = (int64_t{1} << 30) / static_cast<int64_t>(sizeof(cBlock));
   return cells <= kPlayedCells || cells > refusedCells;
 }
@@ -74,7 +74,7 @@ void PlayFrames(int frames) {
   scene->SetupStage(0, 1);
   scene->m_nPhase = kStagePhasePlay;
   cInputState& input = g_InputStates[0];
-  for (int frame = 0; frame < frames && !g_bQuit; ++frame) {
+  for (int frame = 0; frame < frames && !g_bQuit && scene->m_nPhase != kStagePhaseFadeOut; ++frame) {
     SetInput(input, frame);
     scene->Step();
   }

@@ -7,7 +7,8 @@ const std::vector<cFuzzTarget>& FuzzTargets() {
       {"system_data", FuzzSystemDataFile}, {"database", FuzzDatabaseFile},
       {"palette", FuzzPaletteFile},        {"stage", FuzzStageFile},
       {"world_map", FuzzWorldMapFile},     {"player_files", FuzzPlayerFile},
-      {"replay", FuzzReplayFile},          {"stage_play", FuzzStagePlay},
+      {"replay", FuzzReplayFile},          {"replay_play", FuzzReplayPlay},
+      {"stage_play", FuzzStagePlay},
   };
   return targets;
 }

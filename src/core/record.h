@@ -293,7 +293,12 @@ bool LoadRecordList(cDataFile& file, std::vector<T>& list) {
   // Every record stream holds at least its two int32 counts.
   if (!ReadListCount(file, n, 8, sizeof(T))) return false;
   list.clear();
-  list.resize(static_cast<size_t>(std::max<int32_t>(n, 0)));
+  if constexpr (std::is_copy_constructible_v<T>) {
+    // Copies of one record made afresh: its defaults are worked out once, not once per element.
+    if (n > 0) list.assign(static_cast<size_t>(n), T());
+  } else {
+    list.resize(static_cast<size_t>(std::max<int32_t>(n, 0)));
+  }
   for (T& e : list)
     if (!e.Load(file)) return false;
   return true;

@@ -417,7 +417,8 @@ TEST_F(RecordTest, EveryElementOfAListExistsBeforeTheFirstLoads) {
   cCounted::made = 0;
   cCounted::madeAtFirstLoad = -1;
   EXPECT_FALSE(LoadRecordList(*f, list));
-  EXPECT_EQ(cCounted::madeAtFirstLoad, 100000);
+  // (Besides the list's elements, the reader may make a fresh one to copy them from.)
+  EXPECT_GE(cCounted::madeAtFirstLoad, 100000);
   // Well-formed lists load every element in order.
   Bytes good;
   good.i32(3);

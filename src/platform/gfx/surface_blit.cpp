@@ -8,6 +8,8 @@
 // source lies outside the source surface are left alone. Nothing is ever written outside a surface.
 //
 // Colour keys compare raw pixels; on X8R8G8B8 the unused top byte is ignored.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -180,20 +182,28 @@ void CopyRows(Format f, uint8_t* d, size_t dPitch, const uint8_t* s, size_t sPit
   }
 }
 
+// One pixel's bytes, then copies of what is filled so far, each twice as long: a plain build fills
+// as fast as with a loop, and a build whose every store is checked (the tests, fuzzing) checks one
+// range per copy instead of every pixel.
 void FillRow(uint8_t* d, int bpp, int n, uint32_t value) {
-  switch (bpp) {
-    case 1: std::memset(d, static_cast<int>(value & 255), n); break;
-    case 2: {
-      auto* p = reinterpret_cast<uint16_t*>(d);
-      for (int i = 0; i < n; ++i) p[i] = static_cast<uint16_t>(value);
-      break;
-    }
-    case 4: {
-      auto* p = reinterpret_cast<uint32_t*>(d);
-      for (int i = 0; i < n; ++i) p[i] = value;
-      break;
-    }
-    default: break;
+  if (n <= 0) return;
+  if (bpp == 1) {
+    std::memset(d, static_cast<int>(value & 255), static_cast<size_t>(n));
+    return;
+  }
+  if (bpp == 2) {
+    const auto pixel = static_cast<uint16_t>(value);
+    std::memcpy(d, &pixel, 2);
+  } else if (bpp == 4) {
+    std::memcpy(d, &value, 4);
+  } else {
+    return;
+  }
+  const size_t total = static_cast<size_t>(n) * static_cast<size_t>(bpp);
+  for (size_t filled = static_cast<size_t>(bpp); filled < total;) {
+    const size_t more = std::min(filled, total - filled);
+    std::memcpy(d + filled, d, more);
+    filled += more;
   }
 }
 
@@ -277,7 +287,13 @@ Result Surface::Blt(const Rect* dstRect, Surface* src, const Rect* srcRect, uint
   if (flags & kBltColorFill) {
     const int l = dr.left < 0 ? 0 : dr.left, t = dr.top < 0 ? 0 : dr.top;
     const int r = dr.right > m_width ? m_width : dr.right, b = dr.bottom > m_height ? m_height : dr.bottom;
-    for (int yy = t; yy < b && l < r; ++yy) FillRow(Row(yy) + l * bpp, bpp, r - l, fillColour);
+    if (l < r && t < b) {
+      // The first row filled, the others copied from it.
+      const size_t rowBytes = static_cast<size_t>(r - l) * static_cast<size_t>(bpp);
+      uint8_t* first = Row(t) + static_cast<ptrdiff_t>(l) * bpp;
+      FillRow(first, bpp, r - l, fillColour);
+      for (int yy = t + 1; yy < b; ++yy) std::memcpy(Row(yy) + static_cast<ptrdiff_t>(l) * bpp, first, rowBytes);
+    }
     if (m_isPrimary && m_ddraw) m_ddraw->PresentSurface(this);
     return kOk;
   }
