@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "core/containers.h"
 #include "core/file_helpers.h"
@@ -11,19 +10,11 @@
 #include "data/field_names.h"
 
 namespace {
-// Largest grid accepted from a file (cells of height x pitch).
-constexpr int64_t kMaxGridCells = 1 << 22;
+// Largest grid accepted from a file (cells of height x pitch): 1024 x 1024 places, far beyond any
+// world map (a new one has 20 x 15). A file that stores no cells builds its grid from the width and
+// height alone, so that a few bytes can ask for the largest grid.
+constexpr int64_t kMaxGridCells = 1 << 20;
 constexpr int32_t kMaxGridSide = 1 << 16;
-
-// Appends n cells of 0, copied from a block of zeros: a grid may hold millions of cells.
-void AppendZeros(std::vector<int32_t>& cells, size_t n) {
-  static constexpr int32_t kZeros[4096] = {};
-  while (n > 0) {
-    const size_t part = std::min(n, std::size(kZeros));
-    cells.insert(cells.end(), kZeros, kZeros + part);
-    n -= part;
-  }
-}
 
 // Sets to 0 every cell (x < width, y < height) of a grid of rows 1 << shift cells apart whose value
 // is no index below entries (compared unsigned). A map may hold millions of cells: row by row with no
@@ -153,26 +144,17 @@ int cWorldMap::SetSize(int32_t width, int32_t height) {
   m_nHeight = height;
   m_nPitchShift = newShift;
   m_nPitch = 1 << newShift;
-  // Made row by row: each row starts with the cells both sizes share that the old grid still holds,
-  // and the rest of its pitch is 0.
+  // Every cell 0 (one fill: a grid may hold millions of cells), then each row starts with the cells
+  // both sizes share that the old grid still holds.
+  std::vector<int32_t> grid(static_cast<size_t>(newCells));
   const bool keepOld = !old.empty() && oldShift >= 0 && oldShift < 31;
   const int64_t columns = keepOld ? std::max(std::min(oldWidth, width), 0) : 0;
-  std::vector<int32_t> grid;
-  grid.reserve(static_cast<size_t>(newCells));
-  // The zeros of rows without old cells are appended together, once an old row or the end comes.
-  size_t zeros = 0;
-  for (int32_t y = 0; y < height; ++y) {
-    const int64_t from = keepOld && y < oldHeight ? static_cast<int64_t>(y) << oldShift : INT64_MAX;
-    const int64_t count =
-        from < static_cast<int64_t>(old.size()) ? std::min(columns, static_cast<int64_t>(old.size()) - from) : 0;
-    if (count > 0) {
-      AppendZeros(grid, zeros);
-      zeros = 0;
-      grid.insert(grid.end(), old.begin() + from, old.begin() + from + count);
-    }
-    zeros += static_cast<size_t>((int64_t{1} << newShift) - count);
+  for (int32_t y = 0; keepOld && y < std::min(height, oldHeight); ++y) {
+    const int64_t from = static_cast<int64_t>(y) << oldShift;
+    if (from >= static_cast<int64_t>(old.size())) break;
+    const int64_t count = std::min(columns, static_cast<int64_t>(old.size()) - from);
+    std::copy_n(old.begin() + from, count, grid.begin() + (static_cast<int64_t>(y) << newShift));
   }
-  AppendZeros(grid, zeros);
   m_anGrid = std::move(grid);
   return 1;
 }

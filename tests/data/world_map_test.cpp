@@ -174,6 +174,18 @@ TEST_F(WorldMapTest, StoredCellsMustCoverTheDeclaredMap) {
     EXPECT_EQ(map.m_strName, c.loads ? "w" : "kept");
     EXPECT_EQ(map.m_anGrid.size(), c.loads ? static_cast<size_t>(c.height * m.pitch) : 480u);
   }
+  // A map declared without its cells is built as zeros, up to 1024 x 1024 places.
+  for (const auto& [height, loads] : {std::pair{1024, true}, {1025, false}}) {
+    cWorldMapBytes m;
+    m.width = 1024;
+    m.height = height;
+    m.pitch = 1024;
+    m.shift = 10;
+    m.gridCount = 0;
+    cWorldMap map;
+    EXPECT_EQ(map.LoadFromBytes(WorldMapFile(986, m)), loads ? 1 : 0) << height;
+    EXPECT_EQ(map.m_anGrid.size(), loads ? size_t{1} << 20 : 480u) << height;
+  }
   // A file without cells keeps the grid the map has.
   cWorldMap map;
   cWorldMapBytes m;
