@@ -1,5 +1,6 @@
 // The files that are played: a stage file and a replay, each loaded as the game loads it and played
 // headless for a few frames; and a replay as it arrives, loaded and written back only.
+#include <utility>
 #include <vector>
 
 #include "core/log.h"
@@ -19,8 +20,8 @@ constexpr int kPlayedFrames = 4;
 
 bool FuzzStagePlay(const uint8_t* data, size_t size) {
   const cStagePlayRun run;
-  const std::vector<uint8_t> bytes(data, data + size);
-  if (LoadPlayStageBytes(bytes, "data\\stg4\\fuzz.stg4", &g_StageData, &g_HeroType) && WorthPlaying())
+  if (LoadPlayStageBytes(std::vector<uint8_t>(data, data + size), "data\\stg4\\fuzz.stg4", &g_StageData, &g_HeroType) &&
+      WorthPlaying())
     PlayFrames(kPlayedFrames);
   return true;
 }
@@ -29,10 +30,10 @@ namespace {
 
 // Reads a replay as the replay list reads it into the four records; false when it does not read.
 // Written back and read again, it must be written the same way: `sameWritten` is false when not.
-bool LoadReplay(const std::vector<uint8_t>& bytes, cInputLog& log, cStageData& stage, cStageData& settings,
+bool LoadReplay(std::vector<uint8_t> bytes, cInputLog& log, cStageData& stage, cStageData& settings,
                 cSaveData& progress, uint32_t& version, bool& sameWritten) {
   sameWritten = true;
-  if (!LoadReplayBytes(bytes, log, stage, settings, progress, &version)) return false;
+  if (!LoadReplayBytes(std::move(bytes), log, stage, settings, progress, &version)) return false;
   const std::vector<uint8_t> written = ReplayFileBytes(log, stage, settings, progress);
   cInputLog log2(FreshRecord<cInputLog>());
   cStageData stage2(FreshRecord<cStageData>()), settings2(FreshRecord<cStageData>());

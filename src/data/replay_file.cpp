@@ -109,9 +109,9 @@ int LoadReplayFile(const char* path, cInputLog& log, cStageData& stageFile, cSta
   return LoadOpenedReplay(OpenDataFileR(path), log, stageFile, stageCopy, progress, version);
 }
 
-int LoadReplayBytes(const std::vector<uint8_t>& bytes, cInputLog& log, cStageData& stageFile, cStageData& stageCopy,
+int LoadReplayBytes(std::vector<uint8_t> bytes, cInputLog& log, cStageData& stageFile, cStageData& stageCopy,
                     cSaveData& progress, uint32_t* version) {
-  return LoadOpenedReplay(OpenDataBytesR(bytes), log, stageFile, stageCopy, progress, version);
+  return LoadOpenedReplay(OpenDataBytesR(std::move(bytes)), log, stageFile, stageCopy, progress, version);
 }
 
 cReplayTime LocalReplayTime() {

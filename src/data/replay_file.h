@@ -38,8 +38,8 @@ bool ReadReplay(cDataFile& file, cInputLog& log, cStageData& stageFile, cStageDa
 // data version.
 int LoadReplayFile(const char* path, cInputLog& log, cStageData& stageFile, cStageData& stageCopy, cSaveData& progress,
                    uint32_t* version = nullptr);
-// The same from the bytes of a whole file.
-int LoadReplayBytes(const std::vector<uint8_t>& bytes, cInputLog& log, cStageData& stageFile, cStageData& stageCopy,
+// The same from the bytes of a whole file (moved in where the caller is done with them).
+int LoadReplayBytes(std::vector<uint8_t> bytes, cInputLog& log, cStageData& stageFile, cStageData& stageCopy,
                     cSaveData& progress, uint32_t* version = nullptr);
 
 // A local date and time, as replay names show it.

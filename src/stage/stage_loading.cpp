@@ -2,6 +2,7 @@
 #include "stage/stage_loading.h"
 
 #include <atomic>
+#include <utility>
 
 #include "core/file_helpers.h"
 #include "core/log.h"
@@ -136,10 +137,10 @@ int LoadPlayStage(const std::string& path, bool resolveNewest, cStageData* setti
   return 0;
 }
 
-int LoadPlayStageBytes(const std::vector<uint8_t>& bytes, const std::string& path, cStageData* settingsOut,
+int LoadPlayStageBytes(std::vector<uint8_t> bytes, const std::string& path, cStageData* settingsOut,
                        cCharaType* heroOut) {
   g_StagePath = path;
-  std::unique_ptr<cDataFile> file = OpenDataBytesR(bytes, path);
+  std::unique_ptr<cDataFile> file = OpenDataBytesR(std::move(bytes), path);
   // A file that does not open is refused by the read below, with its reason.
   if (file && !IsStageFileIntact(file->Bytes())) return RefuseDamagedStage(path);
   const bool read = file && g_StageFile.LoadFromFile(*file);

@@ -23,7 +23,8 @@ int LoadPlayStage(const std::string& path, bool resolveNewest, cStageData* setti
 
 // The same for the bytes of a whole stage file in memory, played as if read from path (which the
 // messages name): the trailer check, the read on the calling thread, the placed hero and the copy.
-int LoadPlayStageBytes(const std::vector<uint8_t>& bytes, const std::string& path, cStageData* settingsOut,
+// The bytes are moved in where the caller is done with them.
+int LoadPlayStageBytes(std::vector<uint8_t> bytes, const std::string& path, cStageData* settingsOut,
                        cCharaType* heroOut);
 
 // 0 when a stage file of version 174 or later does not end with its trailer (reported); 1 for an

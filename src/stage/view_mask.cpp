@@ -31,6 +31,17 @@ void FillTransparent(DDSURFACEDATA* surface, int width, int height) {
   DDFillRectRGB(surface, 0, 0, width, height, colour);
 }
 
+// Makes the slot hold a surface of that size. One already there of that size, made for the drawing
+// mode in use, is kept: the mask and the hole are filled whole before use, and the hero's mask is
+// rebuilt at every stage set-up, where a new 1280 x 960 surface would be allocated and released
+// each time. false when a surface cannot be made.
+bool SurfaceOfSize(DDSURFACEDATA* slot, int width, int height) {
+  const bool made = lpDTCon ? slot->lpDT != nullptr : slot->lpDD != nullptr;
+  if (made && !slot->bContentsLost && slot->nWidth == width && slot->nHeight == height) return true;
+  DDReleaseSurface(slot);
+  return DDCreateSurface(slot, width, height, 1, 1, 0, 0, 0);
+}
+
 }  // namespace
 
 int ViewMaskRadius(int viewRange) { return std::clamp(viewRange, 0, kViewMaskMaxRange); }
@@ -38,23 +49,23 @@ int ViewMaskRadius(int viewRange) { return std::clamp(viewRange, 0, kViewMaskMax
 void RebuildViewMask(cHero& hero) {
   DDSURFACEDATA* mask = &g_SurfaceData[kSlotViewMask];
   DDSURFACEDATA* hole = &g_SurfaceData[kSlotViewHole];
-  DDReleaseSurface(mask);
-  DDReleaseSurface(hole);
   const int r = ViewMaskRadius(hero.m_nViewRange);
   const int width = 1280 + 2 * r;
   const int height = 960 + 2 * r;
-  if (!DDCreateSurface(mask, width, height, 1, 1, 0, 0, 0)) {
+  const int shape = hero.m_Type.m_nViewMode;
+  // The hole's work surface is only kept while a round hole is cut from it.
+  if (r == 0 || (shape != 1 && shape != 2)) DDReleaseSurface(hole);
+  if (!SurfaceOfSize(mask, width, height)) {
     OutOfMemoryQuit();
     return;
   }
   DDFillRect(mask, 0, 0, width, height, kMaskColour);
   if (r == 0) return;
-  const int shape = hero.m_Type.m_nViewMode;
   if (shape != 1 && shape != 2) {
     DDFillRect(mask, (width >> 1) - r, (height >> 1) - r, 2 * r, 2 * r, kTransparentColour);
     return;
   }
-  if (!DDCreateSurface(hole, 2 * r, 2 * r, 1, 1, 0, 0, 0)) {
+  if (!SurfaceOfSize(hole, 2 * r, 2 * r)) {
     OutOfMemoryQuit();
     return;
   }
