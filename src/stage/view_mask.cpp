@@ -32,11 +32,12 @@ void FillTransparent(DDSURFACEDATA* surface, int width, int height) {
 }
 
 // Makes the slot hold a surface of that size. One already there of that size, made for the drawing
-// mode in use, is kept: the mask and the hole are filled whole before use, and the hero's mask is
-// rebuilt at every stage set-up, where a new 1280 x 960 surface would be allocated and released
-// each time. false when a surface cannot be made.
+// mode in use (its device surface made, not lost), is kept: the mask and the hole are filled whole
+// before use, and the hero's mask is rebuilt at every stage set-up, where a new 1280 x 960 surface
+// would be allocated and released each time. false when a surface cannot be made.
 bool SurfaceOfSize(DDSURFACEDATA* slot, int width, int height) {
-  const bool made = lpDTCon ? slot->lpDT != nullptr : slot->lpDD != nullptr;
+  const bool made =
+      lpDTCon ? slot->lpDT && slot->lpDT->lpTexture && slot->lpDT->lpSurface : slot->lpDD && slot->lpDD->lpSurface;
   if (made && !slot->bContentsLost && slot->nWidth == width && slot->nHeight == height) return true;
   DDReleaseSurface(slot);
   return DDCreateSurface(slot, width, height, 1, 1, 0, 0, 0);

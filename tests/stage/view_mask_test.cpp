@@ -1,5 +1,6 @@
 // The hero's view mask as drawn into its surface: a rebuild redraws the whole mask whether its
-// surface is made anew or kept from the rebuild before (same size), in both drawing modes.
+// surface is made anew or kept from the rebuild before (same size), in both drawing modes: a hole
+// of the mask before never shows through the next one.
 #include <gtest/gtest.h>
 
 #include "media/graphics/graphics_fixture.h"
@@ -57,6 +58,13 @@ TEST(ViewMask, ARebuildRedrawsTheWholeMaskOnAKeptOrNewSurface) {
     EXPECT_EQ(ReadRgb(mask, cx - r + 1, cy - r + 1), clear);
     EXPECT_EQ(ReadRgb(mask, cx - r - 1, cy), dark);
     EXPECT_EQ(SurfaceObject(*hole), nullptr);
+
+    // The round hole again on the same surface: the square is gone, nothing of it left.
+    RebuildViewMask(round);
+    EXPECT_EQ(SurfaceObject(*mask), kept);
+    EXPECT_EQ(ReadRgb(mask, cx, cy), clear);
+    EXPECT_EQ(ReadRgb(mask, cx - r + 1, cy - r + 1), dark);
+    EXPECT_EQ(ReadRgb(mask, cx - r - 1, cy), dark);
 
     // No range: no hole anywhere, on a smaller mask.
     cHero blind = HeroWithView(0, 1);
