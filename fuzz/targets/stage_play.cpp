@@ -38,7 +38,7 @@ int EndWaitAtOnce(int /*postStart*/) { return 1; }
 // in fresh memory for every input costs more than the rest of its set-up.
 void RenewRun() {
   g_bQuit = 0;
-  std::vector<cBlock> room = std::move(g_BlockTable);
+  cBlockTable room = std::move(g_BlockTable);
   room.clear();
   g_PlayObjects.Reset();
   g_BlockTable = std::move(room);

@@ -13,6 +13,11 @@
 #include "objects/chara.h"
 #include "objects/hero.h"
 #include "objects/item.h"
+#include "platform/memory/large_block.h"
+
+// The block table: one cell per map cell, margins included. A large map's table takes tens of
+// megabytes, filled at once by the set-up: its storage is mapped on large pages.
+using cBlockTable = std::vector<cBlock, cLargeBlockAllocator<cBlock>>;
 
 class cPlayObjects {
  public:
@@ -24,10 +29,10 @@ class cPlayObjects {
   // characters unlink themselves on the way.
   void Reset();
 
-  std::vector<cHero> m_HeroList;     // element 0 is the player's hero
-  std::list<cChara> m_CharaList;     // every other character
-  std::list<cItem> m_ItemList;       // items lying on the stage
-  std::vector<cBlock> m_BlockTable;  // one cell per map cell, margins included: column + (row << shift)
+  std::vector<cHero> m_HeroList;  // element 0 is the player's hero
+  std::list<cChara> m_CharaList;  // every other character
+  std::list<cItem> m_ItemList;    // items lying on the stage
+  cBlockTable m_BlockTable;       // one cell per map cell, margins included: column + (row << shift)
 };
 
 extern cPlayObjects g_PlayObjects;
@@ -35,4 +40,4 @@ extern cPlayObjects g_PlayObjects;
 extern std::vector<cHero>& g_HeroList;
 extern std::list<cChara>& g_CharaList;
 extern std::list<cItem>& g_ItemList;
-extern std::vector<cBlock>& g_BlockTable;
+extern cBlockTable& g_BlockTable;

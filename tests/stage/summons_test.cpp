@@ -98,7 +98,7 @@ TEST(SummonCells, ColumnAndRowAreCheckedOnTheirOwnAgainstTheMapWithItsMargins) {
 
 TEST(SummonBlocks, RefusedPointsLeaveEveryCellAloneAndCellZeroStaysEmpty) {
   cStageHarness h({"H....", ".....", ".....", "....."});
-  const std::vector<cBlock> before = g_BlockTable;
+  const cBlockTable before = g_BlockTable;
   for (double x : {-40.0, 43 * 32.0, CellDot(15)})
     EXPECT_EQ(SummonBlockAt(x, CellDot(1), BlockSettings(kSummonPlace), NewBlock()), 0);
   EXPECT_EQ(SummonBlockAt(0, 0, BlockSettings(kSummonPlace), NewBlock()), 0);
