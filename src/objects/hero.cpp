@@ -29,17 +29,18 @@ constexpr int kItemCmdArrange = 23;
 void FollowOnAxis(cScrollAxis& axis, double pos, int size, int centre, int view) {
   if (axis.m_bAutoOn) return;
   double scroll = pos - (centre - (size >> 1));
+  // In doubles: a damaged stage's scroll range may end at the ends of the int range.
   if (axis.m_nLowLimit > scroll)
     scroll = axis.m_nLowLimit;
   else if (axis.m_nHighLimit <= scroll + view)
-    scroll = axis.m_nHighLimit - view;
+    scroll = static_cast<double>(axis.m_nHighLimit) - view;
   axis.m_dPosition = scroll;
 }
 
 // Left (or top) of the graphic on screen: with the axis scrolling by itself the position and the
 // scroll are each truncated to whole dots first, else their difference is.
 int ScreenEdge(const cScrollAxis& axis, double pos, int hitOffset) {
-  if (axis.m_bAutoOn) return TruncToInt(pos) - TruncToInt(axis.m_dPosition) - hitOffset;
+  if (axis.m_bAutoOn) return SaturateToInt(int64_t{TruncToInt(pos)} - TruncToInt(axis.m_dPosition) - hitOffset);
   return TruncToInt(pos - axis.m_dPosition - hitOffset);
 }
 
@@ -192,10 +193,11 @@ void cHero::UpdateHitRectY() {
 void cHero::UpdateHeroScreenRect() {
   const cStageState* stage = g_lpSceneStage;
   if (!stage) return;
+  // Held in the int range: with a damaged stage's scroll range the view may be billions of dots away.
   m_ScreenRect.left = ScreenEdge(stage->m_ScrollX, m_dX, m_nHitOffsetX);
-  m_ScreenRect.right = m_ScreenRect.left + m_nGraphicWidth - 1;
+  m_ScreenRect.right = SaturateToInt(int64_t{m_ScreenRect.left} + m_nGraphicWidth - 1);
   m_ScreenRect.top = ScreenEdge(stage->m_ScrollY, m_dY, m_nHitOffsetY);
-  m_ScreenRect.bottom = m_ScreenRect.top + m_nGraphicHeight - 1;
+  m_ScreenRect.bottom = SaturateToInt(int64_t{m_ScreenRect.top} + m_nGraphicHeight - 1);
 }
 
 // The view follows the hero, which is then kept inside the scroll range (flying) or the outer

@@ -6,6 +6,7 @@
 #include "data/block_type.h"
 #include "data/system_data.h"
 #include "media/graphics/surface_table.h"
+#include "objects/cell_math.h"
 #include "objects/play_objects.h"
 #include "objects/scroll_axis.h"
 #include "objects/stage_physics.h"
@@ -114,6 +115,7 @@ void cObject::ShiftForScale(int newScale, int oldScale) {
 }
 
 // Without a stage nothing clamps: the object keeps its place and only its derived values follow.
+// A damaged stage's scroll range may end at the ends of the int range: places are worked in doubles.
 int cObject::ClampToStageX(int mode) {
   int code = kClampInside;
   if (const cStageState* stage = g_lpSceneStage) {
@@ -124,13 +126,13 @@ int cObject::ClampToStageX(int mode) {
         if (axis.m_nLowLimit > m_dX)
           m_dX = axis.m_nLowLimit;
         else if (right >= axis.m_nHighLimit)
-          m_dX = axis.m_nHighLimit - m_nWidth;
+          m_dX = static_cast<double>(axis.m_nHighLimit) - m_nWidth;
         break;
       case 1:
         if (axis.m_nBaseLow > m_dX)
           m_dX = axis.m_nBaseLow;
         else if (right >= axis.m_nBaseHigh)
-          m_dX = axis.m_nBaseHigh - m_nWidth;
+          m_dX = static_cast<double>(axis.m_nBaseHigh) - m_nWidth;
         else if (axis.m_nLowLimit > m_dX || right >= axis.m_nHighLimit)
           code = kClampOutsideInner;
         break;
@@ -167,13 +169,13 @@ int cObject::ClampToStageY(int mode) {
         if (axis.m_nLowLimit > m_dY)
           m_dY = axis.m_nLowLimit;
         else if (bottom >= axis.m_nHighLimit)
-          m_dY = axis.m_nHighLimit - m_nHeight;
+          m_dY = static_cast<double>(axis.m_nHighLimit) - m_nHeight;
         break;
       case 1:
         if (axis.m_nBaseLow > m_dY)
           m_dY = axis.m_nBaseLow;
         else if (bottom >= axis.m_nBaseHigh)
-          m_dY = axis.m_nBaseHigh - m_nHeight;
+          m_dY = static_cast<double>(axis.m_nBaseHigh) - m_nHeight;
         else if (axis.m_nLowLimit > m_dY)
           code = kClampOutsideInner;
         else if (bottom >= axis.m_nHighLimit)
@@ -258,7 +260,8 @@ bool StepTowardZero(double& value, double step) {
 
 int cObject::FacingSign() const { return m_nFacing ? 1 : -1; }
 
-// The truncations differ by case on purpose: what is drawn where depends on them to the dot.
+// The truncations differ by case on purpose: what is drawn where depends on them to the dot. Held
+// in the int range: with a damaged stage's scroll range the view may be billions of dots away.
 void cObject::UpdateScreenRect() {
   const cStageState* stage = g_lpSceneStage;
   if (!stage) return;
@@ -267,19 +270,19 @@ void cObject::UpdateScreenRect() {
   if (!m_bGravityFree) {
     m_ScreenRect.left = TruncToInt(m_dX - m_nHitOffsetX - TruncToInt(sx));
   } else if (RunningAutoScroll(stage->m_ScrollX) != 0) {
-    m_ScreenRect.left =
-        m_bSyncScroll ? TruncToInt(m_dX - sx) - m_nHitOffsetX : TruncToInt(m_dX - m_nHitOffsetX - TruncToInt(sx));
+    m_ScreenRect.left = m_bSyncScroll ? SaturateToInt(int64_t{TruncToInt(m_dX - sx)} - m_nHitOffsetX)
+                                      : TruncToInt(m_dX - m_nHitOffsetX - TruncToInt(sx));
   } else {
-    m_ScreenRect.left = TruncToInt(m_dX) - TruncToInt(sx) - m_nHitOffsetX;
+    m_ScreenRect.left = SaturateToInt(int64_t{TruncToInt(m_dX)} - TruncToInt(sx) - m_nHitOffsetX);
   }
-  m_ScreenRect.right = m_ScreenRect.left + m_nGraphicWidth - 1;
+  m_ScreenRect.right = SaturateToInt(int64_t{m_ScreenRect.left} + m_nGraphicWidth - 1);
   if (!m_bGravityFree)
     m_ScreenRect.top = TruncToInt(m_dY - m_nHitOffsetY - TruncToInt(sy));
   else if (RunningAutoScroll(stage->m_ScrollY) != 0)
-    m_ScreenRect.top = TruncToInt(m_dY - sy) - m_nHitOffsetY + 1;
+    m_ScreenRect.top = SaturateToInt(int64_t{TruncToInt(m_dY - sy)} - m_nHitOffsetY + 1);
   else
-    m_ScreenRect.top = TruncToInt(m_dY) - TruncToInt(sy) - m_nHitOffsetY;
-  m_ScreenRect.bottom = m_ScreenRect.top + m_nGraphicHeight - 1;
+    m_ScreenRect.top = SaturateToInt(int64_t{TruncToInt(m_dY)} - TruncToInt(sy) - m_nHitOffsetY);
+  m_ScreenRect.bottom = SaturateToInt(int64_t{m_ScreenRect.top} + m_nGraphicHeight - 1);
 }
 
 bool cObject::IsOnScreen() const { return IsOnScreenAxes(0, 0); }
