@@ -38,8 +38,13 @@ void* MapLargeBlock(size_t bytes) {
   const uintptr_t end = start + length + kLargePage;
   if (end > tail) munmap(reinterpret_cast<void*>(tail), end - tail);
   void* block = reinterpret_cast<void*>(aligned);
-  // Only advice: without large pages the block is ordinary memory.
+  // Only advice: without large pages the block is ordinary memory. Its pages are then made at once,
+  // in one call rather than one fault each (the tables are filled whole as soon as they are made);
+  // a system without that call makes them as they are first written.
   madvise(block, length, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  madvise(block, length, MADV_POPULATE_WRITE);
+#endif
   return block;
 }
 
