@@ -15,6 +15,12 @@ inline int64_t CeilDivOrKeep(int64_t value, int64_t divisor) {
 }
 inline int32_t SaturateToInt(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+// The farthest place, in dots either way, that scroll limits and screen rectangles are held to: 64
+// times the widest map. A damaged stage can put either anywhere in the int range, where adding a
+// size, an offset or the scroll would overflow; held here, sums of a few of them cannot.
+constexpr int32_t kFarDots = int32_t{1} << 26;
+inline int32_t HoldWithinFar(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -kFarDots, kFarDots)); }
+
 // The offsets of a width x height hit box in the 32-dot cell of its graphic: centred across, and on
 // the cell's bottom edge or centred down. The sizes come from the stage's header, which a damaged file
 // can fill with anything.

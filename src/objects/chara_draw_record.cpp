@@ -6,6 +6,7 @@
 #include "data/system_data.h"
 #include "media/graphics/blit.h"
 #include "media/graphics/display.h"
+#include "objects/cell_math.h"
 #include "objects/chara_base.h"
 #include "objects/draw_modes.h"
 #include "objects/draw_report.h"
@@ -79,12 +80,13 @@ int cCharaBase::CharaEffectKind() const {
 }
 
 void cCharaBase::DrawCharaOnScreen(DDSURFACEDATA* target, int hold, int pattern) {
+  // A fixed place comes from a flow's value: held within kFarDots, as every screen place is.
   if (m_bFixedScreenX) {
-    m_ScreenRect.left = m_nFixedScreenX;
+    m_ScreenRect.left = HoldWithinFar(m_nFixedScreenX);
     m_ScreenRect.right = m_ScreenRect.left + m_nGraphicWidth - 1;
   }
   if (m_bFixedScreenY) {
-    m_ScreenRect.top = m_nFixedScreenY;
+    m_ScreenRect.top = HoldWithinFar(m_nFixedScreenY);
     m_ScreenRect.bottom = m_ScreenRect.top + m_nGraphicHeight - 1;
   }
   const GRAPHICSOURCE record = BuildDrawRecord(pattern);

@@ -38,10 +38,11 @@ void FollowOnAxis(cScrollAxis& axis, double pos, int size, int centre, int view)
 }
 
 // Left (or top) of the graphic on screen: with the axis scrolling by itself the position and the
-// scroll are each truncated to whole dots first, else their difference is.
+// scroll are each truncated to whole dots first, else their difference is. Held within kFarDots of
+// the view: the hero may lie billions of dots from it.
 int ScreenEdge(const cScrollAxis& axis, double pos, int hitOffset) {
-  if (axis.m_bAutoOn) return SaturateToInt(int64_t{TruncToInt(pos)} - TruncToInt(axis.m_dPosition) - hitOffset);
-  return TruncToInt(pos - axis.m_dPosition - hitOffset);
+  if (axis.m_bAutoOn) return HoldWithinFar(int64_t{TruncToInt(pos)} - TruncToInt(axis.m_dPosition) - hitOffset);
+  return HoldWithinFar(TruncToInt(pos - axis.m_dPosition - hitOffset));
 }
 
 }  // namespace
@@ -193,7 +194,6 @@ void cHero::UpdateHitRectY() {
 void cHero::UpdateHeroScreenRect() {
   const cStageState* stage = g_lpSceneStage;
   if (!stage) return;
-  // Held in the int range: with a damaged stage's scroll range the view may be billions of dots away.
   m_ScreenRect.left = ScreenEdge(stage->m_ScrollX, m_dX, m_nHitOffsetX);
   m_ScreenRect.right = SaturateToInt(int64_t{m_ScreenRect.left} + m_nGraphicWidth - 1);
   m_ScreenRect.top = ScreenEdge(stage->m_ScrollY, m_dY, m_nHitOffsetY);

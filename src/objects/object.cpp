@@ -260,28 +260,28 @@ bool StepTowardZero(double& value, double step) {
 
 int cObject::FacingSign() const { return m_nFacing ? 1 : -1; }
 
-// The truncations differ by case on purpose: what is drawn where depends on them to the dot. Held
-// in the int range: with a damaged stage's scroll range the view may be billions of dots away.
+// The truncations differ by case on purpose: what is drawn where depends on them to the dot. Edges
+// are held within kFarDots of the view: an object may lie billions of dots away.
 void cObject::UpdateScreenRect() {
   const cStageState* stage = g_lpSceneStage;
   if (!stage) return;
   const double sx = stage->m_ScrollX.m_dPosition;
   const double sy = stage->m_ScrollY.m_dPosition;
   if (!m_bGravityFree) {
-    m_ScreenRect.left = TruncToInt(m_dX - m_nHitOffsetX - TruncToInt(sx));
+    m_ScreenRect.left = HoldWithinFar(TruncToInt(m_dX - m_nHitOffsetX - TruncToInt(sx)));
   } else if (RunningAutoScroll(stage->m_ScrollX) != 0) {
-    m_ScreenRect.left = m_bSyncScroll ? SaturateToInt(int64_t{TruncToInt(m_dX - sx)} - m_nHitOffsetX)
-                                      : TruncToInt(m_dX - m_nHitOffsetX - TruncToInt(sx));
+    m_ScreenRect.left = HoldWithinFar(m_bSyncScroll ? int64_t{TruncToInt(m_dX - sx)} - m_nHitOffsetX
+                                                    : TruncToInt(m_dX - m_nHitOffsetX - TruncToInt(sx)));
   } else {
-    m_ScreenRect.left = SaturateToInt(int64_t{TruncToInt(m_dX)} - TruncToInt(sx) - m_nHitOffsetX);
+    m_ScreenRect.left = HoldWithinFar(int64_t{TruncToInt(m_dX)} - TruncToInt(sx) - m_nHitOffsetX);
   }
   m_ScreenRect.right = SaturateToInt(int64_t{m_ScreenRect.left} + m_nGraphicWidth - 1);
   if (!m_bGravityFree)
-    m_ScreenRect.top = TruncToInt(m_dY - m_nHitOffsetY - TruncToInt(sy));
+    m_ScreenRect.top = HoldWithinFar(TruncToInt(m_dY - m_nHitOffsetY - TruncToInt(sy)));
   else if (RunningAutoScroll(stage->m_ScrollY) != 0)
-    m_ScreenRect.top = SaturateToInt(int64_t{TruncToInt(m_dY - sy)} - m_nHitOffsetY + 1);
+    m_ScreenRect.top = HoldWithinFar(int64_t{TruncToInt(m_dY - sy)} - m_nHitOffsetY + 1);
   else
-    m_ScreenRect.top = SaturateToInt(int64_t{TruncToInt(m_dY)} - TruncToInt(sy) - m_nHitOffsetY);
+    m_ScreenRect.top = HoldWithinFar(int64_t{TruncToInt(m_dY)} - TruncToInt(sy) - m_nHitOffsetY);
   m_ScreenRect.bottom = SaturateToInt(int64_t{m_ScreenRect.top} + m_nGraphicHeight - 1);
 }
 

@@ -68,11 +68,12 @@ void cScrollAxis::SetAutoScroll(int on, int speed) {
 }
 
 // The limit cells come from the stage's header, which a damaged file can fill with any int: the limits
-// are worked in 64 bits and held at the ends of the int range.
+// are worked in 64 bits and held within kFarDots, far beyond any map, so that the view and the
+// screen places worked from them stay inside the int range.
 void cScrollAxis::SetScrollRange(int first, int last, int firstOn, int lastOn) {
-  m_nLowLimit = firstOn ? SaturateToInt(m_nBaseLow + int64_t{first} * 32) : m_nBaseLow;
+  m_nLowLimit = firstOn ? HoldWithinFar(m_nBaseLow + int64_t{first} * 32) : m_nBaseLow;
   if (lastOn) {
-    m_nHighLimit = SaturateToInt(m_nBaseLow + (int64_t{last} + 1) * 32);
+    m_nHighLimit = HoldWithinFar(m_nBaseLow + (int64_t{last} + 1) * 32);
     if (m_nHighLimit < m_nLowLimit) m_nHighLimit = m_nLowLimit;
   } else {
     m_nHighLimit = m_nBaseHigh;

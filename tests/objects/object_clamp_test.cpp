@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/numbers.h"
+#include "objects/cell_math.h"
 #include "objects/hero.h"
 #include "objects/object.h"
 #include "test_support/stage_harness.h"
@@ -90,43 +91,44 @@ TEST_F(ObjectClampTest, AnObjectTallerThanTheMarginIsNotClampedAtTheMapEdge) {
   EXPECT_EQ(low.m_dY, 0);
 }
 
-// A damaged stage's scroll range saturates at the ends of the int range: objects and the hero's view
-// are clamped against it without overflowing.
-TEST_F(ObjectClampTest, ScrollRangesAtTheEndsOfTheIntRangeClampWithoutOverflow) {
+// A damaged stage's scroll range may ask for limits anywhere in the int range: they are held within
+// kFarDots, and objects, the hero's view and the screen places worked from them stay in range.
+TEST_F(ObjectClampTest, ScrollRangesAtTheEndsOfTheIntRangeAreHeldFar) {
   constexpr int kMin = std::numeric_limits<int>::min();
   constexpr int kMax = std::numeric_limits<int>::max();
   h.Stage().m_ScrollX.SetScrollRange(kMin, kMin, 1, 1);
   h.Stage().m_ScrollY.SetScrollRange(kMin, kMin, 1, 1);
-  ASSERT_EQ(h.Stage().m_ScrollX.m_nHighLimit, kMin);
+  EXPECT_EQ(h.Stage().m_ScrollX.m_nLowLimit, -kFarDots);
+  EXPECT_EQ(h.Stage().m_ScrollX.m_nHighLimit, -kFarDots);
   cObject o = Box(400, 400, 16, 16);
   o.ClampToStageX(0);
   o.ClampToStageY(0);
-  EXPECT_EQ(o.m_dX, double{kMin} - 16);
-  EXPECT_EQ(o.m_dY, double{kMin} - 16);
-  // The view follows a walking hero to the range's end, billions of dots from the hero, whose place
-  // on the screen stays at the end of the int range.
+  EXPECT_EQ(o.m_dX, -kFarDots - 16);
+  EXPECT_EQ(o.m_dY, -kFarDots - 16);
+  // The view follows a walking hero to the range's end, far from the hero, whose place on the
+  // screen is held within kFarDots.
   cHero& hero = h.Hero();
   hero.m_bGravityFree = 0;
   hero.AfterMoveX();
   hero.AfterMoveY();
-  EXPECT_EQ(h.Stage().m_ScrollX.m_dPosition, double{kMin} - 640);
-  EXPECT_EQ(h.Stage().m_ScrollY.m_dPosition, double{kMin} - 480);
+  EXPECT_EQ(h.Stage().m_ScrollX.m_dPosition, -kFarDots - 640);
+  EXPECT_EQ(h.Stage().m_ScrollY.m_dPosition, -kFarDots - 480);
   hero.UpdateHeroScreenRect();
-  EXPECT_EQ(hero.m_ScreenRect.left, kMax);
-  EXPECT_EQ(hero.m_ScreenRect.bottom, kMax);
-  cObject flying = Box(400, 400, 16, 16);
+  EXPECT_EQ(hero.m_ScreenRect.left, kFarDots);
+  EXPECT_EQ(hero.m_ScreenRect.bottom, kFarDots + hero.m_nGraphicHeight - 1);
+  cObject flying = Box(1e12, -1e12, 16, 16);  // billions of dots away
   flying.m_bGravityFree = 1;
   flying.m_nGraphicWidth = flying.m_nGraphicHeight = 32;
   flying.UpdateScreenRect();
-  EXPECT_EQ(flying.m_ScreenRect.left, kMax);
-  EXPECT_EQ(flying.m_ScreenRect.right, kMax);
-  EXPECT_EQ(flying.m_ScreenRect.bottom, kMax);
+  EXPECT_EQ(flying.m_ScreenRect.left, kFarDots);
+  EXPECT_EQ(flying.m_ScreenRect.right, kFarDots + 31);
+  EXPECT_EQ(flying.m_ScreenRect.top, -kFarDots);
   // The other end: a range that starts beyond every place.
   h.Stage().m_ScrollX.SetScrollRange(kMax / 32, kMax, 1, 1);
-  ASSERT_EQ(h.Stage().m_ScrollX.m_nLowLimit, kMax);
+  EXPECT_EQ(h.Stage().m_ScrollX.m_nLowLimit, kFarDots);
   o = Box(400, 400, 16, 16);
   o.ClampToStageX(0);
-  EXPECT_EQ(o.m_dX, double{kMax});
+  EXPECT_EQ(o.m_dX, kFarDots);
 }
 
 TEST_F(ObjectClampTest, ScalingKeepsTheHorizontalCentre) {
