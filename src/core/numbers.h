@@ -2,6 +2,7 @@
 // Numeric building blocks shared by object physics, flow conditions, status operations and the
 // expression language: rectangles, comparison by operator code, percentages, random ranges and the
 // random generator whose exact sequence replays depend on.
+#include <algorithm>
 #include <cstdint>
 
 // A rectangle of doubles in dots, edges inclusive.
@@ -22,6 +23,9 @@ struct cIntRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 void AssignIntRect(cIntRect& dst, const cIntRect& src);
+
+// A value worked out in 64 bits brought back into int32, held at the ends of its range.
+inline int32_t SaturateToInt(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // A double truncated toward zero into int32, as the game turns positions into dots and cells.
 // Values beyond the int32 range saturate and NaN gives 0: no stage position comes near them, and

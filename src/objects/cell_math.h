@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/numbers.h"
+
 inline int64_t DivOrKeep(int64_t value, int64_t divisor) { return divisor == 0 ? value : value / divisor; }
 inline int64_t ModOrKeep(int64_t value, int64_t divisor) { return divisor == 0 ? value : value % divisor; }
 // Rounded up, for positive divisors; a 0 divisor leaves the value unchanged.
@@ -13,7 +15,6 @@ inline int64_t CeilDivOrKeep(int64_t value, int64_t divisor) {
   const int64_t q = value / divisor;
   return q * divisor != value && (value < 0) == (divisor < 0) ? q + 1 : q;
 }
-inline int32_t SaturateToInt(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // The farthest place, in dots either way, that scroll limits and screen rectangles are held to: 64
 // times the widest map. A damaged stage can put either anywhere in the int range, where adding a

@@ -108,6 +108,33 @@ TEST(QuadFillRule, PixelCentresAndTopLeftRule) {
   }
 }
 
+// Vertices far beyond the target (a fill or a rotation of a damaged size): an aligned quad is
+// clipped to the target and covers it, a triangle reaching beyond the guard band is not drawn, and
+// neither overflows.
+TEST(QuadFillRule, FarVerticesAreClippedOrLeftOut) {
+  Fixture f;
+  Texture* rt = f.Target(8, 4);
+  f.SelectFactor(0xFF0000FF);
+  Vertex v[4];
+  Fixture::Quad(v, -3e9f, -3e9f, 3e9f, 3e9f, 0, 0, 0, 0, 0);
+  f.DrawStrip(v);
+  EXPECT_EQ(Px(rt->Level0(), 0, 0), 0xFF0000FFu);
+  EXPECT_EQ(Px(rt->Level0(), 7, 3), 0xFF0000FFu);
+  f.SelectFactor(0xFF00FF00);
+  const Vertex far[3] = {{-0.5f, -0.5f, 0, 1, 0, 0, 0}, {7.5f, -0.5f, 0, 1, 0, 0, 0}, {-0.5f, 3e9f, 0, 1, 0, 0, 0}};
+  ASSERT_EQ(f.dev->BeginScene(), kOk);
+  ASSERT_EQ(f.dev->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, far, sizeof(Vertex)), kOk);
+  ASSERT_EQ(f.dev->EndScene(), kOk);
+  EXPECT_EQ(Px(rt->Level0(), 0, 0), 0xFF0000FFu);
+  // The same triangle inside the guard band is drawn.
+  const Vertex near[3] = {{-0.5f, -0.5f, 0, 1, 0, 0, 0}, {7.5f, -0.5f, 0, 1, 0, 0, 0}, {-0.5f, 3e4f, 0, 1, 0, 0, 0}};
+  ASSERT_EQ(f.dev->BeginScene(), kOk);
+  ASSERT_EQ(f.dev->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, near, sizeof(Vertex)), kOk);
+  ASSERT_EQ(f.dev->EndScene(), kOk);
+  EXPECT_EQ(Px(rt->Level0(), 0, 0), 0xFF00FF00u);
+  rt->Release();
+}
+
 TEST(QuadFillRule, SharedEdgesAreDrawnOnce) {
   // Half-transparent white blended twice would give a different value than once.
   for (bool diamond : {false, true}) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/numbers.h"
 #include "media/graphics/blit.h"
 #include "media/graphics/display.h"
 #include "media/graphics/draw_trace.h"
@@ -63,20 +64,22 @@ void DrawChord(DDSURFACEDATA* dst, int cx, int cy, DDSURFACEDATA* src, int scx, 
 
 }  // namespace
 
+// The far sides are worked in 64 bits: a frame's place and size may come from a damaged stage.
 int DDFrameRect(DDSURFACEDATA* dst, int x, int y, int w, int h, int t, uint32_t palNum) {
   if (DDTraceCall("DDFrameRect", dst, nullptr, {double(x), double(y), double(w), double(h), double(t), double(palNum)}))
     return 1;
   DDBeginFillBatch();
   DDFillRect(dst, x, y, w, t, palNum);
-  DDFillRect(dst, x, y + h - t, w, t, palNum);
+  DDFillRect(dst, x, SaturateToInt(int64_t{y} + h - t), w, t, palNum);
   DDFillRect(dst, x, y, t, h, palNum);
-  DDFillRect(dst, x + w - t, y, t, h, palNum);
+  DDFillRect(dst, SaturateToInt(int64_t{x} + w - t), y, t, h, palNum);
   return DDEndFillBatch();
 }
 
 void DDBltFramed(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int t, uint32_t palNum) {
   DDBlt(dst, x, y, w, h, src, 0, 0, 1);
-  DDFrameRect(dst, x - t, y - t, w + 2 * t, h + 2 * t, t, palNum);
+  DDFrameRect(dst, SaturateToInt(int64_t{x} - t), SaturateToInt(int64_t{y} - t), SaturateToInt(w + 2 * int64_t{t}),
+              SaturateToInt(h + 2 * int64_t{t}), t, palNum);
 }
 
 void DDDrawNumber(DDSURFACEDATA* dst, int x, int y, int cw, int ch, DDSURFACEDATA* src, int sx, int sy, int flags,

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/gfx/pixel_format.h"
@@ -45,6 +46,11 @@ inline int64_t Snap(float v) {
   }
   return std::llround(x);
 }
+
+// How far from the target's corner, in 1/256 dots either way (2 million dots), a triangle's vertices
+// may lie: the edge functions multiply and subtract spans of twice that, which then stay inside 64
+// bits.
+constexpr int64_t kGuardBand = int64_t{1} << 29;
 
 inline int64_t FloorDiv(int64_t a, int64_t b) {
   int64_t q = a / b;
@@ -199,6 +205,10 @@ void ClearRect(Surface* target, const Rect& rect, Colour colour) {
 int64_t DrawTriangle(const DrawContext& ctx, const Vertex& va, const Vertex& vb, const Vertex& vc, bool flipWinding) {
   const State& st = *ctx.state;
   int64_t ax = Snap(va.x), ay = Snap(va.y), bx = Snap(vb.x), by = Snap(vb.y), cx = Snap(vc.x), cy = Snap(vc.y);
+  // Pre-transformed vertices are not clipped: a triangle reaching beyond the guard band (a rotation
+  // or lens of a damaged size) is not drawn, as its edge functions would overflow 64 bits.
+  for (const int64_t c : {ax, ay, bx, by, cx, cy})
+    if (c > kGuardBand || c < -kGuardBand) return 0;
   // Winding on screen (y down): cross > 0 is clockwise.
   int64_t cross = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
   if (cross == 0) return 0;
@@ -1111,10 +1121,12 @@ bool DrawAlignedQuad(const DrawContext& ctx, const Vertex& v0, const Vertex& v1,
     return false;
   }
   const State& st = *ctx.state;
-  // Culling: both triangles of the strip share the winding of the first.
+  // Culling: both triangles of the strip share the winding of the first. In doubles: one of the two
+  // products is 0 for an aligned quad, so the sign is exact, and a quad may reach far beyond the
+  // target (a fill of a damaged size), where the products would overflow 64 bits.
   {
-    const int64_t cross =
-        (Snap(v1.x) - Snap(v0.x)) * (Snap(v2.y) - Snap(v0.y)) - (Snap(v1.y) - Snap(v0.y)) * (Snap(v2.x) - Snap(v0.x));
+    const double cross = static_cast<double>(Snap(v1.x) - Snap(v0.x)) * static_cast<double>(Snap(v2.y) - Snap(v0.y)) -
+                         static_cast<double>(Snap(v1.y) - Snap(v0.y)) * static_cast<double>(Snap(v2.x) - Snap(v0.x));
     if (cross == 0) return true;
     const bool clockwise = cross > 0;
     if (st.cullMode == kCullCw && clockwise) return true;

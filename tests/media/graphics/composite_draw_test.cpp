@@ -2,6 +2,7 @@
 // the pieces of the wave, stripes, flip, burst and circle effects land.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "graphics_fixture.h"
@@ -73,6 +74,24 @@ TEST_P(CompositeDrawTest, FrameRectDrawsTheOutlineInsideTheRectangle) {
   // The inside beyond the thickness and everything outside stay untouched.
   EXPECT_EQ(Drawn(12, 22, 4, 2), 0);
   EXPECT_EQ(Drawn(9, 19, 10, 1) + Drawn(9, 26, 10, 1) + Drawn(9, 20, 1, 6) + Drawn(18, 20, 1, 6), 0);
+}
+
+// Places and sizes at the ends of the int range (a damaged stage's box): the sides that fall on
+// the screen are drawn, the far ones are clipped away, and nothing overflows.
+TEST_P(CompositeDrawTest, FramesReachingTheEndsOfTheIntRangeAreClipped) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  DDFrameRect(&g_BackBufferSD, 10, 20, kMax, kMax, 2, kFrameColour);
+  EXPECT_EQ(At(10, 20), Colour(kFrameColour));
+  EXPECT_EQ(At(300, 21), Colour(kFrameColour));  // the top side runs on to the screen's edge
+  EXPECT_EQ(At(11, 400), Colour(kFrameColour));  // and the left one to its bottom
+  EXPECT_EQ(At(300, 200), Background());         // the far sides lie beyond it
+  // Every other end of the range: whatever each mode shows of them, they are drawn and clipped.
+  DDFrameRect(&g_BackBufferSD, kMax, kMin, kMin, kMax, kMax, kFrameColour);
+  DDFrameRect(&g_BackBufferSD, kMin, kMin, kMin, kMin, kMin, kFrameColour);
+  DDBltFramed(&g_BackBufferSD, kMin, kMax, kMax, kMin, sheet, kMin, kFrameColour);
+  DDBltFramed(&g_BackBufferSD, 0, 0, 4, 4, sheet, kMax, kFrameColour);
+  EXPECT_EQ(DDFillBatchSize(), 0u);
 }
 
 TEST_P(CompositeDrawTest, FramedPictureHasItsFrameOutsideThePicture) {
