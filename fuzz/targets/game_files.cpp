@@ -13,16 +13,10 @@
 #include "fuzz_targets.h"
 #include "targets/round_trip.h"
 
-namespace {
-
-// Every input starts as a fresh run of the game would: no fatal stop has happened, the file
-// versions are as start-up sets them.
 void FreshRun() {
   g_bQuit = 0;
   g_FileVersions.Reset();
 }
-
-}  // namespace
 
 void DeriveHitCheckValuesOnce() {
   static const bool derived = [] {

@@ -3,7 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/log.h"
 #include "core/record.h"
 #include "data/game_data.h"
 #include "data/replay_file.h"
@@ -46,8 +45,7 @@ bool LoadReplay(std::vector<uint8_t> bytes, cInputLog& log, cStageData& stage, c
 }  // namespace
 
 bool FuzzReplayFile(const uint8_t* data, size_t size) {
-  g_bQuit = 0;
-  g_FileVersions.Reset();
+  FreshRun();
   DeriveHitCheckValuesOnce();
   cInputLog log(FreshRecord<cInputLog>());
   cStageData stage(FreshRecord<cStageData>()), settings(FreshRecord<cStageData>());

@@ -35,8 +35,7 @@ bool KeyTable(const std::vector<uint8_t>& bytes) {
 
 bool FuzzPlayerFile(const uint8_t* data, size_t size) {
   if (size < 1) return true;
-  g_bQuit = 0;
-  g_FileVersions.Reset();
+  FreshRun();
   const std::vector<uint8_t> bytes(data + 1, data + size);
   switch (static_cast<ePlayerFile>(data[0] % kFuzzPlayerFileCount)) {
     case kFuzzOptionData: return LoadWriteReload<cOptionData>(bytes);

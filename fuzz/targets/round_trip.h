@@ -15,6 +15,10 @@ const T& FreshRecord() {
   return fresh;
 }
 
+// Every input starts as a fresh run of the game would: no fatal stop has happened, the file
+// versions are as start-up sets them.
+void FreshRun();
+
 // Normalising any stage, loaded anywhere, derives the hit-check values of the played one
 // (g_StageFile) from that stage's own level and gravity: the same values whatever the input. They
 // are derived before the first input too, so that every input starts from the same state.

@@ -1,7 +1,6 @@
 #include "data/world_map.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "core/containers.h"
 #include "core/file_helpers.h"

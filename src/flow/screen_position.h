@@ -1,6 +1,7 @@
 #pragma once
 // Screen positions of message windows and pictures: the view's scroll, positions worked out wide
-// brought back to int, and the latch that pins a position to the map or to the screen.
+// from commands' parameters and brought back to int (SaturateToInt), and the latch that pins a position to the map or
+// to the screen.
 #include <cstdint>
 
 #include "core/numbers.h"
@@ -9,9 +10,6 @@
 // The view's left and top edges in map dots (0 without a stage).
 inline double StageScrollX() { return g_lpSceneStage ? g_lpSceneStage->m_ScrollX.m_dPosition : 0.0; }
 inline double StageScrollY() { return g_lpSceneStage ? g_lpSceneStage->m_ScrollY.m_dPosition : 0.0; }
-
-// Positions come from commands' parameters and are worked out in 64 bits; the result saturates
-// (SaturateToInt).
 
 // The first call stores the position, later calls give the stored one back. pinToMap: the map point
 // under the position (position + scroll + 0.5, truncated) is stored and given back less the scroll

@@ -29,11 +29,10 @@ constexpr int kItemCmdArrange = 23;
 void FollowOnAxis(cScrollAxis& axis, double pos, int size, int centre, int view) {
   if (axis.m_bAutoOn) return;
   double scroll = pos - (centre - (size >> 1));
-  // In doubles: a damaged stage's scroll range may end at the ends of the int range.
   if (axis.m_nLowLimit > scroll)
     scroll = axis.m_nLowLimit;
   else if (axis.m_nHighLimit <= scroll + view)
-    scroll = static_cast<double>(axis.m_nHighLimit) - view;
+    scroll = axis.m_nHighLimit - view;
   axis.m_dPosition = scroll;
 }
 

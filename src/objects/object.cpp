@@ -115,7 +115,6 @@ void cObject::ShiftForScale(int newScale, int oldScale) {
 }
 
 // Without a stage nothing clamps: the object keeps its place and only its derived values follow.
-// A damaged stage's scroll range may end at the ends of the int range: places are worked in doubles.
 int cObject::ClampToStageX(int mode) {
   int code = kClampInside;
   if (const cStageState* stage = g_lpSceneStage) {
@@ -126,13 +125,13 @@ int cObject::ClampToStageX(int mode) {
         if (axis.m_nLowLimit > m_dX)
           m_dX = axis.m_nLowLimit;
         else if (right >= axis.m_nHighLimit)
-          m_dX = static_cast<double>(axis.m_nHighLimit) - m_nWidth;
+          m_dX = axis.m_nHighLimit - m_nWidth;
         break;
       case 1:
         if (axis.m_nBaseLow > m_dX)
           m_dX = axis.m_nBaseLow;
         else if (right >= axis.m_nBaseHigh)
-          m_dX = static_cast<double>(axis.m_nBaseHigh) - m_nWidth;
+          m_dX = axis.m_nBaseHigh - m_nWidth;
         else if (axis.m_nLowLimit > m_dX || right >= axis.m_nHighLimit)
           code = kClampOutsideInner;
         break;
@@ -169,13 +168,13 @@ int cObject::ClampToStageY(int mode) {
         if (axis.m_nLowLimit > m_dY)
           m_dY = axis.m_nLowLimit;
         else if (bottom >= axis.m_nHighLimit)
-          m_dY = static_cast<double>(axis.m_nHighLimit) - m_nHeight;
+          m_dY = axis.m_nHighLimit - m_nHeight;
         break;
       case 1:
         if (axis.m_nBaseLow > m_dY)
           m_dY = axis.m_nBaseLow;
         else if (bottom >= axis.m_nBaseHigh)
-          m_dY = static_cast<double>(axis.m_nBaseHigh) - m_nHeight;
+          m_dY = axis.m_nBaseHigh - m_nHeight;
         else if (axis.m_nLowLimit > m_dY)
           code = kClampOutsideInner;
         else if (bottom >= axis.m_nHighLimit)

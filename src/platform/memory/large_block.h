@@ -4,8 +4,8 @@
 // such a table is faulted in one 4 KiB page at a time; here it is mapped on 2 MiB boundaries,
 // advised onto the system's large pages where it offers them and made present in one call, so that
 // its first fill costs a few page faults instead of thousands. Meant for tables that are filled
-// whole when made: every page of a block is made at once. Builds with the address sanitizer keep every table on the
-// heap, where the sanitizer checks it.
+// whole when made: every page of a block is made at once. Builds with the address sanitizer keep
+// every table on the heap, where the sanitizer checks it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
