@@ -201,11 +201,12 @@ void ChoosePauseCmd(cSceneStage& scene, int cmd) {
   }
 }
 
-// Leaves the stage-end display for what follows the cleared stage. A test play, and a replay played
-// from the command line, end with their stage.
+// Leaves the stage-end display for what follows the cleared stage. A test play is a direct start in
+// free play, so the decision starts the same stage again; a replay played from the command line ends
+// with its stage.
 void LeaveStageEnd(cSceneStage& scene) {
   scene.m_nBannerCounter = 0;
-  if (g_TestPlay || ReplayFromCommandLine() || !g_hooks.decideNextScene) {
+  if (ReplayFromCommandLine() || !g_hooks.decideNextScene) {
     scene.FinishPlay(kOutcomeCleared);
     return;
   }

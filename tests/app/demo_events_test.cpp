@@ -179,7 +179,7 @@ TEST_F(DemoEventsTest, TheBonusPlaceIsAClosedGateUntilTheFirstStageIsCleared) {
   cFreshGameData fresh;
   cInFolder inGame(m_Game);
   ASSERT_EQ(g_WorldMap.LoadFile("data\\WorldMap.dat"), 1);
-  cWorld* bonus = g_WorldMap.FindMapEntryAt(8, 10);
+  cWorld* bonus = g_WorldMap.FindMapEntryAt(16, 16);
   ASSERT_NE(bonus, nullptr);
   g_SaveData.m_anWorldFlags.assign(g_SaveData.m_anWorldFlags.size(), 0);
 
@@ -187,13 +187,13 @@ TEST_F(DemoEventsTest, TheBonusPlaceIsAClosedGateUntilTheFirstStageIsCleared) {
   const cWorldEntry* shown = ChooseWorldEntry(bonus, g_SaveData);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->m_nKind, kWorldEntryBlocking);
-  const cHeroStep blocked = StepHero(g_WorldMap, g_SaveData, 8, 9, kFacingDown, kDirDown);
+  const cHeroStep blocked = StepHero(g_WorldMap, g_SaveData, 16, 15, kFacingDown, kDirDown);
   EXPECT_TRUE(blocked.bUndone);
-  EXPECT_EQ(blocked.nY, 9);
-  const cWorldEntry* first = ChooseWorldEntry(g_WorldMap.FindMapEntryAt(6, 7), g_SaveData);
+  EXPECT_EQ(blocked.nY, 15);
+  const cWorldEntry* first = ChooseWorldEntry(g_WorldMap.FindMapEntryAt(14, 13), g_SaveData);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->m_strStage, "data\\stg4\\c01-1.stg4");
-  EXPECT_EQ(ChooseWorldEntry(g_WorldMap.FindMapEntryAt(10, 7), g_SaveData), nullptr) << "stage 2 waits";
+  EXPECT_EQ(ChooseWorldEntry(g_WorldMap.FindMapEntryAt(18, 13), g_SaveData), nullptr) << "stage 2 waits";
 
   // After the first world is cleared: the bonus stage, not yet cleared, and the gate is gone.
   g_SaveData.m_anWorldFlags[1] = 1;
@@ -202,16 +202,16 @@ TEST_F(DemoEventsTest, TheBonusPlaceIsAClosedGateUntilTheFirstStageIsCleared) {
   EXPECT_EQ(shown->m_nKind, kWorldEntryStage);
   EXPECT_EQ(shown->m_strStage, "data\\stg4\\c04-1.stg4");
   EXPECT_FALSE(IsEntryCleared(shown, g_SaveData));
-  const cHeroStep open = StepHero(g_WorldMap, g_SaveData, 8, 9, kFacingDown, kDirDown);
+  const cHeroStep open = StepHero(g_WorldMap, g_SaveData, 16, 15, kFacingDown, kDirDown);
   EXPECT_FALSE(open.bUndone);
-  EXPECT_EQ(open.nY, 10);
-  const cWorldEntry* second = ChooseWorldEntry(g_WorldMap.FindMapEntryAt(10, 7), g_SaveData);
+  EXPECT_EQ(open.nY, 16);
+  const cWorldEntry* second = ChooseWorldEntry(g_WorldMap.FindMapEntryAt(18, 13), g_SaveData);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->m_strStage, "data\\stg4\\c02-1.stg4");
 }
 
 // The keys of a story from the title: "はじめから" and the first slot start it on the world map at
-// (3, 7), where the bonus place further on shows its gate. Three steps right reach the first stage's
+// (11, 13), where the bonus place further on shows its gate. Three steps right reach the first stage's
 // place, which asks at once: up to "ステージに挑む", decide. The stage clears its world on button 1
 // after its intro, and decide leaves its result for the map, which saves the story. Two steps right
 // and three down, along the side road, now walk onto the bonus place, which asks: up, decide. The
@@ -264,13 +264,17 @@ TEST_F(DemoEventsTest, TheBonusStageIsPlayedFromTheMapOnceTheFirstStageIsCleared
 
   cFreshGameData fresh;
   cInFolder inGame(m_Game);
+  // The slot is read against the game's map, as the game reads it (a place beyond the map's size
+  // would be put back on its start).
+  ASSERT_EQ(g_WorldMap.LoadFile("data\\WorldMap.dat"), 1);
   cSaveData save;
   ASSERT_EQ(ReadProgressFile(StorySlotPath(0), save), eProgressFile::Whole) << Log();
   ASSERT_GT(save.m_anWorldFlags.size(), 4u);
   EXPECT_EQ(save.m_anWorldFlags[1], 1) << "the first stage was cleared";
   EXPECT_EQ(save.m_anWorldFlags[4], 1) << "the bonus stage was cleared";
-  EXPECT_EQ(save.m_nMapX, 8);
-  EXPECT_EQ(save.m_nMapY, 10);
+  // The bonus place, on the island that lies 8 cells in and 6 down from the map's corner.
+  EXPECT_EQ(save.m_nMapX, 16);
+  EXPECT_EQ(save.m_nMapY, 16);
 }
 
 }  // namespace

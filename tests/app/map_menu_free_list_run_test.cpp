@@ -82,8 +82,9 @@ TEST_F(MapMenuFreeListRunTest, TheMenuSavesIntoTheChosenSlotAndTheFreeListRememb
   cSaveData save;
   ASSERT_EQ(ReadProgressFile(StorySlotPath(1), save), eProgressFile::Whole) << Log();
   EXPECT_EQ(save.m_nStorySlot, 1);
-  EXPECT_EQ(save.m_nMapX, 3);
-  EXPECT_EQ(save.m_nMapY, 7);
+  // The map's start, on the island that lies 8 cells in and 6 down from the map's corner.
+  EXPECT_EQ(save.m_nMapX, 11);
+  EXPECT_EQ(save.m_nMapY, 13);
   EXPECT_FALSE(fs::exists(m_Game / "user_data" / "story" / "Story03.dat"));
   // The second file was started from the list, so the list comes back to it.
   cFreeData free;

@@ -90,8 +90,8 @@ TEST_F(PlayFromTitleTest, ANewStoryClearsTwoStagesEntersTheRankingAndSavesOnTheW
   // The world of the first place is cleared; the hero stands on that place, out of the stages.
   ASSERT_GT(save.m_anWorldFlags.size(), 1u);
   EXPECT_EQ(save.m_anWorldFlags[1], 1);
-  EXPECT_EQ(save.m_nMapX, 6);
-  EXPECT_EQ(save.m_nMapY, 7);
+  EXPECT_EQ(save.m_nMapX, 14);  // on the island that lies 8 cells in and 6 down from the map's corner
+  EXPECT_EQ(save.m_nMapY, 13);
   EXPECT_EQ(save.m_bInStage, 0);
   // The stage's result is kept under the world's stage key.
   ASSERT_EQ(save.m_aStageResults.size(), 1u);

@@ -638,15 +638,23 @@ TEST_F(StageEndTest, ThePauseKeyOpensThePauseMenuOverTheDisplay) {
   EXPECT_EQ(Scene().m_nBannerCounter, 40);  // the display goes on where it was
 }
 
-TEST_F(StageEndTest, ATestPlayEndsWithTheDisplay) {
+// A test play is a direct start in free play: its display is left by the next-stage decision, which
+// starts the same stage again (the stage scene), and the program goes on; the run keeps the clear
+// as its outcome.
+TEST_F(StageEndTest, ATestPlayLeavesTheDisplayForTheSameStageAgain) {
   g_TestPlay = g_DirectPlay = 1;
+  g_PlayMode = kPlayModeFree;
+  g_nextScene = kSceneStage;
   Frame();
   Frame();
   EXPECT_EQ(Scene().m_nPhase, kStagePhaseStageEnd);
   g_StageFile.m_bAutoResultEnd = 1;
-  for (int frame = 0; frame < 60 && !Scene().m_bClosing; ++frame) Frame();
-  EXPECT_EQ(Scene().m_bClosing, 1);
-  EXPECT_TRUE(CloseWasPosted());
+  for (int frame = 0; frame < 60 && Scene().m_nPhase == kStagePhaseStageEnd; ++frame) Frame();
+  EXPECT_EQ(g_calls, std::vector<std::string>{"decideNextScene"});
+  EXPECT_EQ(g_SceneMgr.m_nRequestScene, kSceneStage);
+  EXPECT_EQ(Scene().m_nPhase, kStagePhaseFadeOut);
+  EXPECT_EQ(Scene().m_bClosing, 0);
+  EXPECT_FALSE(CloseWasPosted());
   EXPECT_EQ(LastStageOutcome(), kOutcomeCleared);
 }
 

@@ -19,14 +19,15 @@ class cDemoRunTest : public testing::Test {
     ASSERT_TRUE(MakeDemoGame(m_Game)) << "qc4-make-demo failed; is it built?";
   }
 
-  // Plays `frames` frames with the scripted input; the last frame shown goes to <game>.png.
-  int Run(int frames, const char* input) {
+  // Plays `frames` frames with the scripted input; the last frame shown goes to <game>.png. `more`
+  // adds options (quoted for the shell).
+  int Run(int frames, const std::string& input, const std::string& more = "") {
     const std::filesystem::path script = m_Game.string() + ".input";
     std::ofstream(script) << input;
     const std::string command = "exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + kQc4 +
                                 "' --headless --frames " + std::to_string(frames) + " --input '" + script.string() +
-                                "' --dump-frame '" + m_Game.string() + ".png' '" + m_Game.string() + "' >'" +
-                                Output().string() + "' 2>&1";
+                                "' --dump-frame '" + m_Game.string() + ".png'" + more + " '" + m_Game.string() +
+                                "' >'" + Output().string() + "' 2>&1";
     return exitStatus(std::system(command.c_str()));
   }
   std::filesystem::path Output() const { return m_Game.string() + ".out"; }

@@ -45,6 +45,11 @@ enum : int {
   kTypeHeart = 4,
 };
 
+// The story's entry of the per-mode lives settings, and its lives at the start.
+constexpr size_t kModeStoryLives = 0;
+// The special-point gauge's entry of the status bar.
+constexpr size_t kStatusSpecialPoints = 3;
+
 // Keys of a key-input step: direction patterns 0-9, then "no button" and buttons 1-8.
 constexpr int kKeyLeft = 1;
 constexpr int kKeyRight = 2;
@@ -173,6 +178,7 @@ cCharaType HeroType() {
   t.m_nControl = 0;  // the player
   t.m_nPlayer = 0;
   t.m_nFacing = 1;  // starts facing right
+  t.m_nOpt31 = 0;   // turns the way it walks (a new type's facing is fixed)
   t.m_nGraphic = kCharaHero;
   t.m_nGraphicKind = 1;  // the character sheets
   t.m_nMaxHp = 3;
@@ -296,6 +302,18 @@ void FillDemoSystemData(cSystemData& sd) {
   // Title and options play the title tune; the map and the lists the map tune.
   sd.m_anSceneBgm = {kBgmTitle, kBgmMap, kBgmMap, kBgmMap, kBgmMap, kBgmTitle};
   sd.m_abSceneBgm.assign(kSceneBgmCount, 1);
+  // Space pauses a stage; F1 and F2 save replays, which the replay list then offers.
+  sd.m_bPauseKey = 1;
+  sd.m_bReplayOn = 1;
+  sd.m_bReplayKeys = 1;
+  sd.m_bFileDialogs = 0;
+  // The story counts its lives: a miss uses one and asks whether to go on, and a miss without one
+  // left ends the game. The other modes keep unlimited lives.
+  sd.m_anStartLives[kModeStoryLives] = kDemoStoryLives;
+  sd.m_anModeOpt[kModeStoryLives] = 0;
+  // The hero has no special points: the bar shows the score total, the stage score, the hit points
+  // and the lives.
+  sd.m_aStatusItems[kStatusSpecialPoints].m_bShown = 0;
 }
 
 void FillDemoPalette(cPalette& pal) {
@@ -350,6 +368,7 @@ void FillDemoStage(int number, const cPalette& pal, cStageData& st) {
   st.m_nBgm = kBgmStage;
   st.m_bBgmLoop = 1;
   st.m_bBgmKeep = 1;
+  st.m_bReplayAllowed = 1;  // F1 and F2 save the play
 
   // The stage's own palette repeats the common one, so that an editor shows the same types.
   st.m_aPalBlocks = pal.m_aBlockTypes;

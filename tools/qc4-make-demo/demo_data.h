@@ -10,6 +10,8 @@ class cPalette;
 class cStageData;
 
 constexpr int kDemoStageCount = 3;
+// The lives a new story starts with (the other modes' lives never run out).
+constexpr int kDemoStoryLives = 3;
 
 // Database lists the demo uses: music 1-3 (title, map, stage), sounds 1-6 (jump, goal, coin, shot,
 // stomp, treasure), screen effect 1 (a shake) and one animation set with a walk.

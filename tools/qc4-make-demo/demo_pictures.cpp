@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -390,11 +391,20 @@ cCanvas AccessoryPicture() {
   // The 16 x 16 arrow at (64, 0) and the second arrow at (80, 0).
   c.FillTriangle(66, 2, 66, 13, 76, 7, kWhite);
   c.FillTriangle(82, 2, 82, 13, 92, 7, kGrey);
-  // Status icons at (16k, 32): total score, stage score, HP, SP, lives.
-  DrawCoin(c, 8, 40, 6, 7);
+  // Status icons at (16k, 32), each a picture of what its number counts: the score of the whole
+  // play (a trophy), the score of this stage (the goal star that ends it), the hero's hit points (a
+  // heart), its special points (a blue spark; the demo's bar leaves them out) and the lives (the
+  // hero's head, looking left as the hero does).
+  c.FillRect(3, 34, 10, 2, kOrange);  // the trophy's rim, cup, handles, stem and base
+  c.FillEllipse(8, 38, 5, 4, kGold);
+  c.FillRect(1, 35, 2, 4, kGold);
+  c.FillRect(13, 35, 2, 4, kGold);
+  c.FillRect(7, 42, 2, 3, kOrange);
+  c.FillRect(4, 45, 8, 2, kOrange);
   DrawStar(c, 24, 40, 7, kGold, kOrange);
   DrawHeart(c, 40, 41, 4, kRed);
-  DrawStar(c, 56, 40, 7, kBlue, kWhite);
+  c.FillTriangle(58, 33, 51, 41, 57, 41, kBlue);
+  c.FillTriangle(55, 39, 61, 39, 53, 47, kBlue);
   c.FillCircle(72, 40, 6, kSkin);
   c.FillRect(66, 33, 12, 3, kHair);
   c.FillRect(69, 39, 2, 2, kBlack);
@@ -582,6 +592,10 @@ std::vector<cDemoPicture> MakeDemoPictures() {
   list.push_back({"bmp\\Word.bmp", WordPicture()});
   list.push_back({"bmp\\WorldMapChip.bmp", WorldMapChipPicture()});
   list.push_back({"bmp\\WorldEvent.bmp", WorldEventPicture()});
+  // The character sheets the demo leaves empty: the game loads all eight, so each is there, one
+  // transparent cell.
+  for (int sheet = 3; sheet <= 8; ++sheet)
+    list.push_back({"bmp\\Character" + std::to_string(sheet) + ".bmp", cCanvas(kCell, kCell, kClear)});
   list.push_back({"背景その1.bmp", HillsPicture()});
   list.push_back({"背景その2.bmp", CloudPicture()});
   list.push_back({kSparkPicture, SparkPicture()});

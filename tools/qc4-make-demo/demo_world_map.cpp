@@ -57,7 +57,7 @@ cWorld BonusPlace() {
 void FillDemoWorldMap(cWorldMap& map) {
   map.SetWorldMapDefaults();
   map.m_strName = "デモワールド";
-  map.SetSize(20, 15);
+  map.SetSize(kDemoMapWidth, kDemoMapHeight);
   auto entry = [](const char* name, int chip, int blocked) {
     cMapEntry e;
     e.m_strName = name;
@@ -67,29 +67,32 @@ void FillDemoWorldMap(cWorldMap& map) {
   };
   map.m_aMapEntries = {entry("草原", kMapChipGrass, 0), entry("道", kMapChipPath, 0), entry("水", kMapChipWater, 1),
                        entry("木", kMapChipTree, 1), entry("花畑", kMapChipFlowers, 0)};
-  for (int y = 0; y < 15; ++y)
-    for (int x = 0; x < 20; ++x) {
+  for (int y = 0; y < kDemoMapHeight; ++y)
+    for (int x = 0; x < kDemoMapWidth; ++x) {
+      // Cells of the island; the sea all round it.
+      const int ix = x - kDemoIslandX;
+      const int iy = y - kDemoIslandY;
       int kind = kChipGrass;
-      if (x == 0 || y == 0 || x == 19 || y == 14)
-        kind = kChipWater;  // water all round
-      else if (y == kDemoMapRoadY && x >= 3 && x <= 16)
+      if (ix <= 0 || iy <= 0 || ix >= kDemoIslandWidth - 1 || iy >= kDemoIslandHeight - 1)
+        kind = kChipWater;
+      else if (y == kDemoMapRoadY && ix >= 3 && ix <= 16)
         kind = kChipRoad;
       else if (x == kDemoBonusX && y > kDemoMapRoadY && y < kDemoBonusY)
         kind = kChipRoad;  // the side road to the bonus place
       else if (x >= kDemoBonusX - 1 && x <= kDemoBonusX + 1 && y >= kDemoBonusY && y <= kDemoBonusY + 1)
         kind = kChipFlowers;  // the flower field round it
-      else if ((x * 7 + y * 3) % 11 == 0)
+      else if ((ix * 7 + iy * 3) % 11 == 0)
         kind = kChipTree;
-      else if ((x * 5 + y * 11) % 13 == 0)
+      else if ((ix * 5 + iy * 11) % 13 == 0)
         kind = kChipFlowers;
       if (int32_t* cell = map.CellAt(x, y)) *cell = kind;
     }
-  map.m_nStartX = 3;
+  map.m_nStartX = kDemoIslandX + 3;
   map.m_nStartY = kDemoMapRoadY;
   map.m_aWorlds.clear();
   for (int n = 1; n <= kDemoStageCount; ++n) {
     cWorld place;
-    place.m_nX = 2 + n * 4;
+    place.m_nX = kDemoIslandX + 2 + n * 4;
     place.m_nY = kDemoMapRoadY;
     char name[32];
     std::snprintf(name, sizeof name, "ステージ%d", n);
