@@ -132,6 +132,8 @@ TEST_P(PlayPaths, TheRunLeavesTheStageAndComesBackAsChosen) {
   EXPECT_EQ(run.attempts.back().lastFrame >= c.frames - 1, c.playingAtEnd) << run.attempts.back().lastFrame;
   EXPECT_EQ(run.pausedFrames > 0, c.paused) << run.pausedFrames;
   if (!c.printed.empty()) EXPECT_NE(readFile(Output()).find(c.printed), std::string::npos) << Log();
+  // Every picture the game loaded was there.
+  EXPECT_EQ(readFile(m_Game / "Report_Game.txt").find("LoadImage Err"), std::string::npos) << Log();
 
   cFreshGameData fresh;
   cInFolder inGame(m_Game);
