@@ -214,8 +214,8 @@ void cSceneStage::ResetPlayState() {
 void cSceneStage::FinishPlay(int outcome) {
   m_nOutcome = outcome;
   NoteStageOutcome(outcome, m_nFrameCount);
-  // A test play ends with its stage: the editor (or the command line) gets control back; so does a
-  // replay played from the command line.
+  // A replay played from the command line ends with its stage, and so does a test play that has no
+  // next-stage decision to go on with: the program closes.
   if (g_TestPlay || ReplayFromCommandLine()) {
     g_bCloseConfirmed.store(1);
     PostMessage(g_hMainWnd.load(), WM_CLOSE, 0, 0);
