@@ -3,8 +3,8 @@
 //    manager runs): the run closes through its normal close path, exit code 0, no X error ending the
 //    program, the player's files written whole and no window placement read from the dead window;
 //  - a message box waiting over the game window: the window still answers the window manager's
-//    pings, the box is no process of its own, and SIGTERM ends the run at once, through the close path,
-//    with nothing left running.
+//    pings, the box is no process of its own, and SIGTERM or the window destroyed ends the run at once,
+//    through the close path, with nothing left running.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -182,30 +182,52 @@ TEST_F(WindowLossRunTest, AWindowDestroyedFromOutsideClosesTheRun) {
   }
 }
 
-// The world map missing: its load message waits over the game window during start-up.
-TEST_F(WindowLossRunTest, ASignalEndsARunWhoseBoxWaits) {
+// The world map missing: its load message waits over the game window during start-up. The run ends
+// while it waits, by SIGTERM or by its window destroyed from outside: the box gives way as if
+// cancelled, and the start-up ends as that answer has it (nothing of the player's is written).
+TEST_F(WindowLossRunTest, ARunEndsWhileItsBoxWaits) {
+  struct Case {
+    const char* name;
+    bool signal;  // SIGTERM, else the window destroyed
+    int exitCode;
+  };
+  const Case cases[] = {{"SIGTERM", true, 128 + SIGTERM}, {"window destroyed", false, 0}};
   writeIni(1);
   fs::remove(m_game / "data" / "WorldMap.dat");
-  const Window window = startQc4();
-  ASSERT_NE(window, 0u);
-  const auto deadline = Clock::now() + kWaitForStart;
-  while (report().find("のロードに失敗") == std::string::npos && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_NE(report().find("のロードに失敗"), std::string::npos) << report() << output();
-  std::this_thread::sleep_for(std::chrono::seconds(1));  // the box is up
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(m_game / "Report_Game.txt");
+    const Window window = startQc4();
+    ASSERT_NE(window, 0u);
+    const auto deadline = Clock::now() + kWaitForStart;
+    while (report().find("のロードに失敗") == std::string::npos && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(report().find("のロードに失敗"), std::string::npos) << report() << output();
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the box is up
 
-  // The game window is still the program's to answer for, and the box is no program of its own.
-  EXPECT_TRUE(answersPing(m_server.Connection(), window, std::chrono::seconds(10)))
-      << "the window does not answer the window manager while the box waits";
-  EXPECT_EQ(qc4ProcessesOn(m_server.Name()), std::set<pid_t>{m_qc4});
+    // The game window is still the program's to answer for, and the box is no program of its own.
+    EXPECT_TRUE(answersPing(m_server.Connection(), window, std::chrono::seconds(10)))
+        << "the window does not answer the window manager while the box waits";
+    EXPECT_EQ(qc4ProcessesOn(m_server.Name()), std::set<pid_t>{m_qc4});
+    // Without a window manager to give it the keyboard, the box has it all the same.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_server.Connection(), &focus, &revert);
+    EXPECT_EQ(focus, window) << "the keyboard is not the box's";
 
-  ASSERT_EQ(::kill(m_qc4, SIGTERM), 0);
-  const int status = waitForQc4();
-  ASSERT_NE(status, -1) << "qc4 did not end after SIGTERM while its box waited:\n" << output();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status << "\n" << output();
-  EXPECT_EQ(qc4ProcessesOn(m_server.Name()), std::set<pid_t>{});
-  // The start-up ended as the box's answer has it: nothing of the player's was written.
-  EXPECT_FALSE(fs::exists(m_game / "user_data" / "Free.dat"));
+    if (c.signal) {
+      ASSERT_EQ(::kill(m_qc4, SIGTERM), 0);
+    } else {
+      XDestroyWindow(m_server.Connection(), window);
+      XSync(m_server.Connection(), False);
+    }
+    const int status = waitForQc4();
+    ASSERT_NE(status, -1) << "qc4 did not end while its box waited:\n" << output();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << status << "\n" << output();
+    EXPECT_EQ(output().find("X Error"), std::string::npos) << output();
+    EXPECT_EQ(qc4ProcessesOn(m_server.Name()), std::set<pid_t>{});
+    EXPECT_FALSE(fs::exists(m_game / "user_data" / "Free.dat"));
+  }
 }
 
 }  // namespace

@@ -101,9 +101,15 @@ int RunWindowBox(const char* textCp932, const char* captionCp932, unsigned type)
     if (StopSignalPending() != 0 || WindowLost()) return box.EscapeAnswer();
     if (redraw) screen.Show(box.Draw(backdrop.get()));
     redraw = false;
-    // Waiting here also answers the window manager's pings to the window.
+    // Taking the events here also answers the window manager's pings to the window. They are polled,
+    // not waited for: SDL wakes a wait with a message to the window over a second connection, and one
+    // sent to a window destroyed from outside fails only when the window system ends, where the
+    // failure would end the program.
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 50)) answer = handleEvent(e, box, &redraw);
+    if (SDL_PollEvent(&e))
+      answer = handleEvent(e, box, &redraw);
+    else
+      SDL_Delay(10);
   }
   return answer;
 }
