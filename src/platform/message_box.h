@@ -1,7 +1,7 @@
 #pragma once
-// Message boxes. The text and caption are CP932 bytes. The shell installs the real handler (an SDL
-// message box on the UI thread, or scripted answers when headless); until then boxes are written to
-// standard error and answered with their default button.
+// Message boxes. The text and caption are CP932 bytes. The shell installs the real handler (a box
+// drawn in the game window on the UI thread, or scripted answers when headless); until then boxes are
+// written to standard error and answered with their default button.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -28,4 +28,6 @@ void InstallStopSignals() {
 
 int TakeStopSignal() { return s_nPending.exchange(0); }
 
+int StopSignalPending() { return s_nPending.load(); }
+
 int StopSignalReceived() { return s_nReceived.load(); }

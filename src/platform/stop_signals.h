@@ -13,5 +13,8 @@ void InstallStopSignals();
 // The signal that asked to stop (SIGINT or SIGTERM), taken once: later calls return 0 until another
 // one arrives. 0 when none did.
 int TakeStopSignal();
+// The signal waiting to be taken, left there: what a modal wait (a message box) looks at to give
+// way to the close that the loop then takes it for. 0 when none waits.
+int StopSignalPending();
 // The signal that asked this run to stop, if any (not taken away).
 int StopSignalReceived();

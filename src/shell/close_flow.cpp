@@ -9,11 +9,12 @@
 #include "shell/window_data.h"
 
 bool CloseAsksQuestion(const cCloseState& s) {
-  return !s.directPlay && !s.testPlay && s.windowed && s.currentScene != kSceneTitle && !s.quit && !s.closeConfirmed;
+  return !s.directPlay && !s.testPlay && s.windowed && s.currentScene != kSceneTitle && !s.quit && !s.closeConfirmed &&
+         !s.windowLost;
 }
 
 bool CloseSavesPlacement(const cCloseState& s) {
-  return s.windowMode != 0 && s.gameStarted && !s.quit && !s.minimized && !s.headless;
+  return s.windowMode != 0 && s.gameStarted && !s.quit && !s.minimized && !s.headless && !s.windowLost;
 }
 
 cCloseState CurrentCloseState() {
@@ -28,6 +29,7 @@ cCloseState CurrentCloseState() {
   s.gameStarted = g_GameStarted.load();
   s.minimized = GameWindowIsMinimized() ? 1 : 0;
   s.headless = GameWindowHeadless() ? 1 : 0;
+  s.windowLost = GameWindowLost() ? 1 : 0;
   return s;
 }
 

@@ -11,14 +11,9 @@
 // compares that dump with the window's picture.
 //
 // Xvfb comes from scripts/deps (package xvfb); without it the test fails and says so.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -36,18 +31,13 @@
 #include "platform/png_writer.h"
 #include "test_support/program_run.h"
 #include "test_support/temp_dir.h"
-
-// Xlib last: its macros (None, Bool, Status, ...) would clash with names in the headers above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-extern char** environ;
+#include "test_support/x_session.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+using namespace x_session;
 
 constexpr int kWidth = 640, kHeight = 480;
 // Generous: a sanitizer build on a busy machine starts slowly; a passing run takes a few seconds.
@@ -100,111 +90,6 @@ std::string difference(const Picture& window, const Picture& frame, uint32_t kep
       << window.pixels[static_cast<size_t>(firstY) * window.width + firstX] << ", frame "
       << frame.pixels[static_cast<size_t>(firstY / zoom) * frame.width + firstX / zoom];
   return out.str();
-}
-
-// The full path of a program on PATH, or empty.
-std::string findOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path ? path : "/usr/bin:/bin");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    const fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return {};
-}
-
-// Starts `program` with `args` and this process's environment changed by `setEnv` (NAME=VALUE;
-// a name listed in `unsetEnv` is left out), its output into `output`. The child dies with this
-// process, so a test that fails halfway leaves nothing running. `keepFd` stays open in the child.
-pid_t spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& setEnv,
-            const std::vector<std::string>& unsetEnv, const fs::path& output, int keepFd = -1) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    bool drop = false;
-    for (const std::string& s : setEnv) drop |= s.substr(0, s.find('=')) == name;
-    for (const std::string& u : unsetEnv) drop |= u == name;
-    if (!drop) env.push_back(entry);
-  }
-  env.insert(env.end(), setEnv.begin(), setEnv.end());
-  std::vector<char*> argv{const_cast<char*>(program.c_str())}, envp;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  // The child: only calls that are safe after fork.
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (::getppid() != parent) ::_exit(127);
-  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (out < 0) ::_exit(127);
-  ::dup2(out, 1);
-  ::dup2(out, 2);
-  const int devNull = ::open("/dev/null", O_RDONLY);
-  if (devNull >= 0) ::dup2(devNull, 0);
-  for (int fd = 3; fd < 1024; ++fd)
-    if (fd != keepFd) ::close(fd);
-  ::execve(program.c_str(), argv.data(), envp.data());
-  ::_exit(127);
-}
-
-// Waits up to `limit` for the child to end; its wait status, or -1 when it is still running.
-int waitFor(pid_t pid, Clock::duration limit) {
-  const auto deadline = Clock::now() + limit;
-  for (;;) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
-    if (Clock::now() > deadline) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
-
-// Ends a child and reaps it: asked with SIGTERM first (Xvfb then removes its lock file and socket),
-// then for good.
-void stop(pid_t& pid) {
-  if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
-  if (waitFor(pid, std::chrono::seconds(10)) == -1) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-  }
-  pid = -1;
-}
-
-// The X error of the last request that failed, kept instead of Xlib's default, which ends the
-// process: a window may go away between finding it and reading it.
-int s_xError = 0;
-int keepXError(Display*, XErrorEvent* event) {
-  s_xError = event->error_code;
-  return 0;
-}
-
-// The mapped top-level window of process `pid` (by the _NET_WM_PID SDL sets on its windows); 0 when
-// there is none yet.
-Window findWindowOf(Display* display, pid_t pid) {
-  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-  Window root = 0, parent = 0, *children = nullptr, found = 0;
-  unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-  for (unsigned int i = 0; i < count && !found; ++i) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                           &data) == Success &&
-        data && format == 32 && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
-      found = children[i];
-    if (data) XFree(data);
-  }
-  if (children) XFree(children);
-  return found;
 }
 
 // The window's contents through the X server, as 0x00RRGGBB: each channel at 8 bits, its bits
@@ -262,42 +147,12 @@ class RealWindowTest : public testing::TestWithParam<WindowCase> {
     ini << "Direct3D=" << GetParam().direct3d << "\r\nWindowMode=1\r\nVSync=2\r\nShowFps=0\r\nExit\r\n";
   }
 
-  void TearDown() override {
-    if (m_display) XCloseDisplay(m_display);
-    stop(m_qc4);
-    stop(m_xvfb);
-  }
+  void TearDown() override { stop(m_qc4); }
 
-  // Starts Xvfb on a free display of its choosing (at the case's colour depth) and connects to it.
+  // Starts the X server at the case's screen size and colour depth, and connects to it.
   void startXServer() {
-    const std::string xvfb = findOnPath("Xvfb");
-    ASSERT_FALSE(xvfb.empty()) << "Xvfb is not installed: the real-window test needs it (scripts/deps installs "
-                                  "the package xvfb)";
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    const fs::path log = m_dir / "xvfb.log";
-    m_xvfb = spawn(xvfb,
-                   {"-displayfd", std::to_string(ends[1]), "-screen", "0",
-                    std::string(GetParam().screen) + "x" + std::to_string(GetParam().depth), "-nolisten", "tcp"},
-                   {}, {}, log, ends[1]);
-    ::close(ends[1]);
-    // Xvfb writes the display number it took once it accepts connections.
-    std::string number;
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
-      pollfd wait{ends[0], POLLIN, 0};
-      if (::poll(&wait, 1, 100) <= 0) continue;
-      char buffer[16];
-      const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(ends[0]);
-    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start:\n" << readFile(log);
-    m_displayName = ":" + number.substr(0, number.find('\n'));
-    XSetErrorHandler(keepXError);
-    m_display = XOpenDisplay(m_displayName.c_str());
-    ASSERT_NE(m_display, nullptr) << "cannot connect to Xvfb on " << m_displayName;
+    ASSERT_NO_FATAL_FAILURE(m_server.Start(GetParam().screen, GetParam().depth, m_dir / "xvfb.log"));
+    m_display = m_server.Connection();
   }
 
   // The title as a headless run shows it once it has faded in.
@@ -321,9 +176,9 @@ class RealWindowTest : public testing::TestWithParam<WindowCase> {
   }
 
   fs::path m_dir, m_game;
-  std::string m_displayName;
+  cXServer m_server;
   Display* m_display = nullptr;
-  pid_t m_xvfb = -1, m_qc4 = -1;
+  pid_t m_qc4 = -1;
 };
 
 TEST_P(RealWindowTest, TheWindowShowsTheDumpedFrame) {
@@ -337,14 +192,7 @@ TEST_P(RealWindowTest, TheWindowShowsTheDumpedFrame) {
   const uint32_t titleBits = deep ? 0xFFFFFF : 0xF8F8F8;
   const uint32_t presentedBits = deep ? 0xFFFFFF : 0xF8FCF8;
 
-  // SDL_VIDEODRIVER is set, not inherited: scripts/test runs the other tests on the dummy driver.
-  // SDL loads the window system's libraries at run time and unloads them at its end, so leak reports
-  // from inside them name no library a suppression could match: leaks are the headless runs' to
-  // find.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0";
-  std::vector<std::string> env = {"DISPLAY=" + m_displayName, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                  asanOptions};
+  std::vector<std::string> env = qc4Environment(m_server);
   if (*GetParam().renderer) env.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam().renderer);
   const fs::path dump = m_dir / "window.png";
   const fs::path output = m_dir / "window.out";

@@ -1,6 +1,6 @@
-// The message box drawn inside the game window when the system's box cannot be shown: its layout,
-// picture and answers, and the whole route from a box that SDL fails to show to an answer given in
-// the window (SDL's dummy video driver, input pushed as window-system events).
+// The message box drawn inside the game window: its layout, picture and answers, and the whole route
+// from a box asked for to an answer given in the window (SDL's dummy video driver, input pushed as
+// window-system events).
 #include "platform/window/window_box.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/png_writer.h"
+#include "platform/stop_signals.h"
 #include "platform/window/game_window.h"
 #include "platform/window/message_boxes.h"
 
@@ -116,7 +118,13 @@ TEST(WindowBox, KeysAndClicksAnswer) {
       {"focus wraps round", MB_YESNO, {VK_TAB, VK_TAB, VK_RETURN}, IDYES},
       {"focus moved left", MB_OKCANCEL, {VK_LEFT, VK_RETURN}, IDCANCEL},
       {"N names No", MB_YESNO, {'N'}, IDNO},
+      {"Y names Yes", MB_YESNO, {VK_RIGHT, 'Y'}, IDYES},
       {"C names Cancel", MB_OKCANCEL, {'C'}, IDCANCEL},
+      {"N cancels", MB_OKCANCEL, {'N'}, IDCANCEL},
+      {"Y says OK", MB_OKCANCEL, {VK_RIGHT, 'Y'}, IDOK},
+      {"O names OK", MB_OKCANCEL, {VK_RIGHT, 'O'}, IDOK},
+      {"Enter on a plain box", MB_OK, {VK_RETURN}, IDOK},
+      {"N on a plain box does nothing", MB_OK, {'N'}, 0},
       {"other keys do nothing", MB_YESNO, {'Q', VK_F1}, 0},
   };
   for (const Case& c : cases) {
@@ -140,22 +148,17 @@ TEST(WindowBox, KeysAndClicksAnswer) {
   EXPECT_EQ(box.OnMouseUp(no.right - 2, no.bottom - 2), IDNO);
 }
 
-// The system's box fails, as SDL's does on X11 without core fonts.
-bool failingSystemBox(const char*, const char*, unsigned, int*) { return false; }
-
 class WindowBoxRoute : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string why;
     ASSERT_TRUE(GameWindowInit(false, &why)) << why;
-    m_previous = SetSystemMessageBox(failingSystemBox);
     InstallWindowMessageBoxes();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
   void TearDown() override {
     RemoveWindowMessageBoxes();
-    SetSystemMessageBox(m_previous);
     if (m_target) {
       GameWindowDestroy();
       DestroyMessageWindow(m_target);
@@ -192,7 +195,6 @@ class WindowBoxRoute : public ::testing::Test {
   }
 
   HWND m_target = nullptr;
-  SystemMessageBoxFn m_previous = nullptr;
 };
 
 TEST_F(WindowBoxRoute, TheBoxIsAnsweredInTheGameWindow) {
@@ -234,6 +236,21 @@ TEST_F(WindowBoxRoute, ABoxAskedByAnotherThreadIsShownOnTheUiThread) {
   }
   game.join();
   EXPECT_EQ(answer, IDYES);
+}
+
+// Ctrl-C or SIGTERM while a box waits: the box gives way with its escape answer at once, and the
+// signal stays for the user-interface loop, which closes the run.
+TEST_F(WindowBoxRoute, AStopSignalAnswersTheBoxAsCancelled) {
+  createGameWindow();
+  InstallStopSignals();
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  EXPECT_EQ(ShowMessageBox(kQuestion.c_str(), kCaption.c_str(), MB_YESNO), IDNO);
+  EXPECT_EQ(ShowMessageBox("Saved.", "", MB_OKCANCEL), IDCANCEL);
+  EXPECT_EQ(TakeStopSignal(), SIGTERM);
+  std::signal(SIGINT, SIG_DFL);
+  // Without a signal the box waits for its answer again.
+  pushKey(SDL_SCANCODE_Y);
+  EXPECT_EQ(ShowMessageBox(kQuestion.c_str(), kCaption.c_str(), MB_YESNO), IDYES);
 }
 
 TEST_F(WindowBoxRoute, ABoxBeforeTheGameWindowGetsAWindowOfItsOwn) {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "platform/audio/sound_library_output.h"
 
 cAudioMixer::cAudioMixer() = default;
 
@@ -19,7 +22,19 @@ cAudioMixer& cAudioMixer::Shared() {
 bool cAudioMixer::OpenDevice() {
   // A mixer opened without a device (headless runs) stays that way: its caller pulls the sound.
   if (m_nDevice != 0 || m_bPullOnly) return true;
+  // Tried once: the effects and the music both ask, and a missing device is said once.
+  if (m_bNoDevice) return false;
+  if (!OpenSdlDevice()) {
+    m_bNoDevice = true;
+    std::fputs(kNoSoundDeviceLine, stderr);
+    return false;
+  }
+  return true;
+}
+
+bool cAudioMixer::OpenSdlDevice() {
   if (!m_bSdlAudioInit) {
+    SilenceSoundLibraryOutput();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     m_bSdlAudioInit = true;
   }
@@ -60,6 +75,7 @@ void cAudioMixer::Close() {
   }
   m_bOpen = false;
   m_bPullOnly = false;
+  m_bNoDevice = false;
 }
 
 void cAudioMixer::DeviceCallback(void* user, uint8_t* stream, int len) {

@@ -42,7 +42,8 @@ class cAudioMixer {
   // The program's one mixer.
   static cAudioMixer& Shared();
 
-  // Opens the SDL audio device (float, 48 kHz, stereo) that pulls the mix. False when there is none.
+  // Opens the SDL audio device (float, 48 kHz, stereo) that pulls the mix. False when there is none;
+  // then standard error has one line that says so, and later calls (until Close) fail at once.
   bool OpenDevice();
   // Opens without a device: the caller pulls with Render. Used by tests and headless runs.
   void OpenPullOnly();
@@ -85,6 +86,7 @@ class cAudioMixer {
     float gain = 1.0f;
   };
   static void DeviceCallback(void* user, uint8_t* stream, int len);
+  bool OpenSdlDevice();
 
   std::mutex m_lock;        // buffers
   std::mutex m_sourceLock;  // the source list and rendering of sources
@@ -95,4 +97,5 @@ class cAudioMixer {
   bool m_bSdlAudioInit = false;
   std::atomic<bool> m_bOpen{false};
   bool m_bPullOnly = false;
+  bool m_bNoDevice = false;  // the device could not be opened: not tried again
 };

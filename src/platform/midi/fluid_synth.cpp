@@ -61,6 +61,7 @@ cFluidSynth* cFluidSynth::Shared() {
 
 cFluidSynth::cFluidSynth(const std::string& soundFont, int sampleRate) {
   // Keep FluidSynth's own chatter off the terminal; real failures are reported by our callers.
+  fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
   fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
   fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
   fluid_set_log_function(FLUID_DBG, nullptr, nullptr);

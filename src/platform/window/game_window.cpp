@@ -12,6 +12,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/virtual_keys.h"
 #include "platform/window/game_window_sdl.h"
+#include "platform/window/window_loss.h"
 
 namespace {
 constexpr uint32_t kWmMove = 0x0003;
@@ -134,6 +135,7 @@ bool GameWindowCreate(HWND target, int x, int y, int clientWidth, int clientHeig
   // Full screen shows the 4:3 picture scaled into the desktop with bars.
   SDL_RenderSetLogicalSize(s_window.renderer, 640, 480);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  WatchWindowLoss(s_window.window);
   s_window.exists = true;
   return true;
 }
@@ -142,6 +144,7 @@ void GameWindowDestroy() {
   if (s_window.texture) SDL_DestroyTexture(s_window.texture);
   if (s_window.renderer) SDL_DestroyRenderer(s_window.renderer);
   if (s_window.window) SDL_DestroyWindow(s_window.window);
+  if (s_window.window) UnwatchWindowLoss();
   s_window.texture = nullptr;
   s_window.renderer = nullptr;
   s_window.window = nullptr;
@@ -289,6 +292,7 @@ void PumpWindowEvents() {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: post(WM_CLOSE, 0, 0); break;
+      case SDL_SYSWMEVENT: NoteWindowLossEvent(e); break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: post(WM_CLOSE, 0, 0); break;
@@ -334,15 +338,23 @@ void PumpWindowEvents() {
       default: break;
     }
   }
+  // A window taken away from outside closes the game as its close box would; the close asks nothing
+  // and saves no placement then (GameWindowLost).
+  if (TakeWindowLoss()) {
+    ReleaseAllKeys();
+    post(WM_CLOSE, 0, 0);
+  }
   RefreshJoysticks();
 }
+
+bool GameWindowLost() { return WindowLost(); }
 
 void GameWindowPostKey(int vk, bool down) {
   if (s_window.exists) post(down ? WM_KEYDOWN : kWmKeyUp, static_cast<WPARAM>(vk), 0);
 }
 
 void ShowLatestFrame() {
-  if (!s_window.renderer) return;
+  if (!s_window.renderer || WindowLost()) return;
   uint64_t serial = s_window.shownSerial;
   auto frame = gfx::TheFrameMailbox().TakeIfNewer(&serial);
   if (!frame) return;

@@ -60,8 +60,12 @@ int DesktopBitsPerPixel();
 
 // Handles pending window-system events: close box, focus, keys (into the keyboard snapshot and as
 // WM_KEYDOWN / WM_KEYUP), mouse buttons, moves and resizes, joystick arrival and removal; then
-// refreshes the joystick readings.
+// refreshes the joystick readings. A window destroyed from outside the program posts WM_CLOSE once,
+// as its close box would.
 void PumpWindowEvents();
+// Whether the window was destroyed from outside the program (platform/window/window_loss.h): nothing
+// more is drawn into it, and what it would tell of its place and size is not to be believed.
+bool GameWindowLost();
 // A key pressed or released outside the window system (a scripted run): posted to the window's
 // target as WM_KEYDOWN / WM_KEYUP, as a real key press is. Nothing without a window.
 void GameWindowPostKey(int vk, bool down);

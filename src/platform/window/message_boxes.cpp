@@ -1,15 +1,13 @@
 #include "platform/window/message_boxes.h"
 
-#include <SDL.h>
-
 #include <atomic>
 #include <cstdio>
-#include <vector>
 
 #include "platform/encoding.h"
 #include "platform/headless/input_script.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
+#include "platform/window/game_window.h"
 #include "platform/window/window_box_run.h"
 
 namespace {
@@ -39,48 +37,16 @@ int defaultAnswer(unsigned type) {
   }
 }
 
-// SDL's box; false when it cannot show one.
-bool sdlBox(const char* utf8Text, const char* utf8Caption, unsigned type, int* answer) {
-  std::vector<SDL_MessageBoxButtonData> buttons;
-  switch (type & MB_TYPEMASK) {
-    case MB_YESNO:
-      buttons.push_back({SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"});
-      buttons.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"});
-      break;
-    case MB_OKCANCEL:
-      buttons.push_back({SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"});
-      buttons.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"});
-      break;
-    default:
-      buttons.push_back(
-          {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"});
-      break;
-  }
-  Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-  unsigned icon = type & 0xF0;
-  if (icon == 0x10) flags = SDL_MESSAGEBOX_ERROR;
-  if (icon == 0x30) flags = SDL_MESSAGEBOX_WARNING;
-  SDL_MessageBoxData data{};
-  data.flags = flags;
-  data.window = nullptr;
-  data.title = utf8Caption;
-  data.message = utf8Text;
-  data.numbuttons = static_cast<int>(buttons.size());
-  data.buttons = buttons.data();
-  return SDL_ShowMessageBox(&data, answer) == 0 && *answer > 0;
-}
-
-std::atomic<SystemMessageBoxFn> g_systemBox{sdlBox};
-
-// The system's box; when it cannot be shown, the box is drawn in the game window. Only when neither
-// can be had is it written to standard error and answered with its default button.
+// The box drawn in the game window (or in a window of its own before the game window exists), so
+// that the user-interface thread keeps serving the window system and the stop signals while it waits.
+// Only when no window can be had, or the game window was taken away, is the box written to standard
+// error and answered with its default button.
 int showBox(const char* text, const char* caption, unsigned type) {
-  std::string t = utf8(text), c = utf8(caption);
-  int answer = 0;
-  if (g_systemBox.load()(t.c_str(), c.c_str(), type, &answer)) return answer;
-  answer = RunWindowBox(text, caption, type);
-  if (answer > 0) return answer;
-  std::fprintf(stderr, "[%s] %s\n", c.c_str(), t.c_str());
+  if (!GameWindowLost()) {
+    const int answer = RunWindowBox(text, caption, type);
+    if (answer > 0) return answer;
+  }
+  std::fprintf(stderr, "[%s] %s\n", utf8(caption).c_str(), utf8(text).c_str());
   return defaultAnswer(type);
 }
 
@@ -101,8 +67,6 @@ void InstallWindowMessageBoxes() {
     return answer > 0 ? static_cast<int>(answer) : defaultAnswer(type);
   });
 }
-
-SystemMessageBoxFn SetSystemMessageBox(SystemMessageBoxFn box) { return g_systemBox.exchange(box ? box : sdlBox); }
 
 void RemoveWindowMessageBoxes() {
   SetMessageBoxHandler(nullptr);

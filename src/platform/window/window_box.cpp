@@ -193,9 +193,11 @@ int cWindowBox::OnKey(int vk) {
     case VK_TAB: m_nFocus = (m_nFocus + 1) % count; return 0;
     default: break;
   }
-  // The first letter of a button's label presses it: Y, N, O, C.
+  // The first letter of a button's label presses it: Y, N, O, C. Y and N also say yes and no to a
+  // box whose buttons are OK and Cancel.
   for (const cButton& b : m_aButtons)
     if (vk == b.label[0]) return b.id;
+  if ((m_nType & MB_TYPEMASK) == MB_OKCANCEL && (vk == 'Y' || vk == 'N')) return vk == 'Y' ? IDOK : IDCANCEL;
   return 0;
 }
 

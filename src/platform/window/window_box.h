@@ -1,11 +1,11 @@
 #pragma once
-// A message box drawn inside the game window, for when the system's box cannot be shown (on X11
-// without core fonts SDL's box fails): a caption bar, the text and the buttons of the box type over
-// the dimmed picture, drawn with the game's own font rasteriser. It is answered by keyboard (Enter
-// or Space presses the focused button, Esc gives the box's escape answer, Y/N/O/C name a button,
-// Left/Right/Tab move the focus) or by a click on a button.
+// A message box drawn inside the game window (the program's boxes are never a window of another
+// program): a caption bar, the text and the buttons of the box type over the dimmed picture, drawn
+// with the game's own font rasteriser. It is answered by keyboard (Enter or Space presses the focused
+// button, Esc gives the box's escape answer, Y answers Yes or OK and N answers No or Cancel, O and C
+// name OK and Cancel, Left/Right/Tab move the focus) or by a click on a button.
 //
-// This class only lays out, draws and interprets input; RunWindowBox (message_boxes.cpp) runs it
+// This class only lays out, draws and interprets input; RunWindowBox (window_box_run.h) runs it
 // modally on the window.
 #include <memory>
 #include <string>

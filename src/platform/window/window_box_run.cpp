@@ -8,10 +8,12 @@
 #include "platform/gfx/frame_mailbox.h"
 #include "platform/input/joystick.h"
 #include "platform/input/keyboard.h"
+#include "platform/stop_signals.h"
 #include "platform/window/game_window.h"
 #include "platform/window/game_window_sdl.h"
 #include "platform/window/overlay_screen.h"
 #include "platform/window/window_box.h"
+#include "platform/window/window_loss.h"
 
 namespace {
 constexpr int kBoxWidth = 640, kBoxHeight = 480;  // the picture's size, as the game window shows it
@@ -78,6 +80,7 @@ int handleEvent(const SDL_Event& e, cWindowBox& box, bool* redraw) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT) return 0;
       return box.OnMouseUp(e.button.x, e.button.y);
+    case SDL_SYSWMEVENT: return NoteWindowLossEvent(e) ? box.EscapeAnswer() : 0;
     case SDL_JOYDEVICEADDED: JoystickDeviceAdded(e.jdevice.which); return 0;
     case SDL_JOYDEVICEREMOVED: JoystickDeviceRemoved(e.jdevice.which); return 0;
     default: return 0;
@@ -93,10 +96,20 @@ int RunWindowBox(const char* textCp932, const char* captionCp932, unsigned type)
   int answer = 0;
   bool redraw = true;
   while (answer == 0) {
+    // A stop signal, or the window taken away, closes the run: the box gives way as if cancelled,
+    // and the signal stays for the user-interface loop to take.
+    if (StopSignalPending() != 0 || WindowLost()) return box.EscapeAnswer();
     if (redraw) screen.Show(box.Draw(backdrop.get()));
     redraw = false;
+    // Taking the events here also answers the window manager's pings to the window. They are polled,
+    // not waited for: SDL wakes a wait with a message to the window over a second connection, and one
+    // sent to a window destroyed from outside fails only when the window system ends, where the
+    // failure would end the program.
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 100)) answer = handleEvent(e, box, &redraw);
+    if (SDL_PollEvent(&e))
+      answer = handleEvent(e, box, &redraw);
+    else
+      SDL_Delay(10);
   }
   return answer;
 }

@@ -1,0 +1,112 @@
+#include "platform/window/window_loss.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
+#include <atomic>
+
+namespace {
+std::atomic<bool> s_bLost{false};
+std::atomic<bool> s_bLossPending{false};
+
+void noteLoss() {
+  s_bLost.store(true);
+  s_bLossPending.store(true);
+}
+}  // namespace
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+using XErrorHandlerFn = int (*)(Display*, XErrorEvent*);
+using XSetErrorHandlerFn = XErrorHandlerFn (*)(XErrorHandlerFn);
+using XSyncFn = int (*)(Display*, Bool);
+
+// The window watched, as the X server names it; 0 when none is.
+std::atomic<unsigned long> s_nWatched{0};
+XSetErrorHandlerFn s_pSetHandler = nullptr;
+XSyncFn s_pSync = nullptr;
+Display* s_pDisplay = nullptr;
+XErrorHandlerFn s_pPrevious = nullptr;
+bool s_bInstalled = false;
+
+// A function of the copy of Xlib the window system already uses (none when it runs without X11).
+void* xlibFunction(const char* name) {
+  if (void* f = dlsym(RTLD_DEFAULT, name)) return f;
+  void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!library) return nullptr;
+  void* f = dlsym(library, name);
+  dlclose(library);  // still loaded: the window system holds it
+  return f;
+}
+
+bool aboutAWindowThatIsGone(const XErrorEvent& e) {
+  // BadWindow and BadDrawable from the core protocol, or an extension's (the drawing library's) own
+  // error about the same drawable.
+  return e.error_code == BadWindow || e.error_code == BadDrawable || e.error_code >= 128;
+}
+
+// Called by Xlib, on the thread whose request failed (the UI thread), where no X request may be made.
+int onXError(Display* display, XErrorEvent* e) {
+  const unsigned long watched = s_nWatched.load();
+  if (watched != 0 && e->resourceid == watched && aboutAWindowThatIsGone(*e)) {
+    noteLoss();
+    return 0;
+  }
+  // Once the window is gone, what is left of it (its drawing context, its buffers) fails too until
+  // the close has let go of it.
+  if (s_bLost.load()) return 0;
+  return s_pPrevious ? s_pPrevious(display, e) : 0;
+}
+}  // namespace
+
+void WatchWindowLoss(SDL_Window* window) {
+  UnwatchWindowLoss();
+  s_bLost.store(false);
+  s_bLossPending.store(false);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  s_pSetHandler = reinterpret_cast<XSetErrorHandlerFn>(xlibFunction("XSetErrorHandler"));
+  s_pSync = reinterpret_cast<XSyncFn>(xlibFunction("XSync"));
+  if (!s_pSetHandler || !s_pSync) return;
+  s_pDisplay = info.info.x11.display;
+  s_nWatched.store(info.info.x11.window);
+  s_pPrevious = s_pSetHandler(onXError);
+  s_bInstalled = true;
+  // The window's DestroyNotify comes as a window-system message.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void UnwatchWindowLoss() {
+  if (!s_bInstalled) return;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+  // The errors of the last requests about a lost window (destroying it again) come back here before
+  // the handler goes: the window system's own would end the program on them.
+  s_pSync(s_pDisplay, False);
+  s_pSetHandler(s_pPrevious);
+  s_pDisplay = nullptr;
+  s_nWatched.store(0);
+  s_bInstalled = false;
+}
+
+bool NoteWindowLossEvent(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  const unsigned long watched = s_nWatched.load();
+  if (watched == 0 || x.type != DestroyNotify || x.xdestroywindow.window != watched) return false;
+  noteLoss();
+  return true;
+}
+#else
+void WatchWindowLoss(SDL_Window*) {
+  s_bLost.store(false);
+  s_bLossPending.store(false);
+}
+void UnwatchWindowLoss() {}
+bool NoteWindowLossEvent(const SDL_Event&) { return false; }
+#endif
+
+bool WindowLost() { return s_bLost.load(); }
+
+bool TakeWindowLoss() { return s_bLossPending.exchange(false); }

@@ -1,0 +1,233 @@
+// qc4 on a real X server of the test's own, where the window system does what only a real one does:
+//  - the game window destroyed by another client (as a tool that closes windows does when no window
+//    manager runs): the run closes through its normal close path, exit code 0, no X error ending the
+//    program, the player's files written whole and no window placement read from the dead window;
+//  - a message box waiting over the game window: the window still answers the window manager's
+//    pings, the box is no process of its own, and SIGTERM or the window destroyed ends the run at once,
+//    through the close path, with nothing left running.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/list_positions.h"
+#include "test_support/program_run.h"
+#include "test_support/temp_dir.h"
+#include "test_support/x_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+using namespace x_session;
+
+// Generous: a sanitizer build on a busy machine starts slowly.
+constexpr auto kWaitForStart = std::chrono::seconds(90);
+constexpr auto kWaitForExit = std::chrono::seconds(60);
+
+// The processes of this user whose program is qc4 and that talk to the given X display: qc4 itself
+// and any process it started from its own image (a message box run in a child of its own).
+std::set<pid_t> qc4ProcessesOn(const std::string& display) {
+  std::set<pid_t> found;
+  const std::string wanted = "DISPLAY=" + display;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code linkError;
+    if (fs::read_symlink(entry.path() / "exe", linkError) != fs::path(kQc4)) continue;
+    const std::string env = readFile(entry.path() / "environ");
+    size_t at = 0;
+    while (at < env.size()) {
+      const size_t end = env.find('\0', at);
+      if (env.compare(at, (end == std::string::npos ? env.size() : end) - at, wanted) == 0) {
+        found.insert(static_cast<pid_t>(std::stol(name)));
+        break;
+      }
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+  }
+  return found;
+}
+
+// Whether the window answers a window manager's ping (_NET_WM_PING) within `limit`: the answer comes
+// back to the root window, where this connection listens for it.
+bool answersPing(Display* display, Window window, std::chrono::seconds limit) {
+  const Window root = DefaultRootWindow(display);
+  XSelectInput(display, root, SubstructureNotifyMask);
+  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+  constexpr long kStamp = 4242;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = protocols;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(ping);
+  event.xclient.data.l[1] = kStamp;
+  event.xclient.data.l[2] = static_cast<long>(window);
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    while (XPending(display)) {
+      XEvent answer;
+      XNextEvent(display, &answer);
+      if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
+          static_cast<Atom>(answer.xclient.data.l[0]) == ping && answer.xclient.data.l[1] == kStamp)
+        return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+class WindowLossRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = TestTempDir() / testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+    m_game = m_dir / "game";
+    ASSERT_TRUE(MakeDemoGame(m_game)) << "qc4-make-demo failed; is it built?";
+    ASSERT_NO_FATAL_FAILURE(m_server.Start("1024x768", 24, m_dir / "xvfb.log"));
+  }
+  void TearDown() override { stop(m_qc4); }
+
+  void writeIni(int direct3d) {
+    std::ofstream ini(m_game / "System.ini", std::ios::binary);
+    ini << "Direct3D=" << direct3d << "\r\nWindowMode=1\r\nVSync=2\r\nShowFps=0\r\nExit\r\n";
+  }
+
+  // Starts qc4 on the game in a window on the X server, and waits until its window is on screen; the
+  // window, 0 when the run ended or the window never came.
+  Window startQc4(const std::vector<std::string>& extraEnv = {}) {
+    std::vector<std::string> env = qc4Environment(m_server);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    // The frame limit only ends a run the test lost track of (an hour at 60 frames a second).
+    m_qc4 = spawn(kQc4, {"--frames", "216000", m_game.string()}, env, {"WAYLAND_DISPLAY"}, outputPath());
+    const auto deadline = Clock::now() + kWaitForStart;
+    while (Clock::now() < deadline) {
+      if (int status = 0; ::waitpid(m_qc4, &status, WNOHANG) == m_qc4) {
+        m_qc4 = -1;
+        ADD_FAILURE() << "qc4 ended early (wait status " << status << "):\n" << output();
+        return 0;
+      }
+      if (const Window window = findWindowOf(m_server.Connection(), m_qc4)) return window;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "qc4's window never appeared:\n" << output();
+    return 0;
+  }
+
+  // Waits for the run to end; its wait status, -1 when it did not.
+  int waitForQc4() {
+    const int status = waitFor(m_qc4, kWaitForExit);
+    if (status != -1) m_qc4 = -1;
+    return status;
+  }
+
+  fs::path outputPath() const { return m_dir / "qc4.out"; }
+  std::string output() const { return readFile(outputPath()); }
+  std::string report() const { return readFile(m_game / "Report_Game.txt"); }
+
+  fs::path m_dir, m_game;
+  cXServer m_server;
+  pid_t m_qc4 = -1;
+};
+
+// Both drawing modes, through SDL's own renderer choice (OpenGL on Xvfb's Mesa) and through the
+// software renderer: each draws into the window its own way, and fails its own way once it is gone.
+TEST_F(WindowLossRunTest, AWindowDestroyedFromOutsideClosesTheRun) {
+  struct Case {
+    const char* name;
+    int direct3d;
+    std::vector<std::string> env;
+  };
+  const Case cases[] = {{"Direct3D", 1, {}}, {"DirectDrawSoftware", 0, {"SDL_RENDER_DRIVER=software"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeIni(c.direct3d);
+    fs::remove_all(m_game / "user_data");
+    const Window window = startQc4(c.env);
+    ASSERT_NE(window, 0u);
+    // The title is on screen and drawn again every frame when the window goes.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    s_xError = 0;
+    XDestroyWindow(m_server.Connection(), window);
+    XSync(m_server.Connection(), False);
+    ASSERT_EQ(s_xError, 0);
+
+    const int status = waitForQc4();
+    ASSERT_NE(status, -1) << "qc4 did not end after its window was destroyed:\n" << output();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status << "\n" << output();
+    EXPECT_EQ(output().find("X Error"), std::string::npos) << output();
+    EXPECT_EQ(output().find("ERROR: AddressSanitizer"), std::string::npos) << output();
+    // The close path ran: the list positions were written at the end, whole; the window's place was
+    // not (the window it would be read from is gone).
+    {
+      cInFolder inGame(m_game);
+      cFreeData free;
+      cReplayData replay;
+      EXPECT_EQ(free.LoadFile(kFreeDataPath), 1) << report();
+      EXPECT_EQ(replay.LoadFile(kReplayDataPath), 1) << report();
+    }
+    EXPECT_FALSE(fs::exists(m_game / "user_data" / "Window.dat"));
+  }
+}
+
+// The world map missing: its load message waits over the game window during start-up. The run ends
+// while it waits, by SIGTERM or by its window destroyed from outside: the box gives way as if
+// cancelled, and the start-up ends as that answer has it (nothing of the player's is written).
+TEST_F(WindowLossRunTest, ARunEndsWhileItsBoxWaits) {
+  struct Case {
+    const char* name;
+    bool signal;  // SIGTERM, else the window destroyed
+    int exitCode;
+  };
+  const Case cases[] = {{"SIGTERM", true, 128 + SIGTERM}, {"window destroyed", false, 0}};
+  writeIni(1);
+  fs::remove(m_game / "data" / "WorldMap.dat");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(m_game / "Report_Game.txt");
+    const Window window = startQc4();
+    ASSERT_NE(window, 0u);
+    const auto deadline = Clock::now() + kWaitForStart;
+    while (report().find("のロードに失敗") == std::string::npos && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(report().find("のロードに失敗"), std::string::npos) << report() << output();
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the box is up
+
+    // The game window is still the program's to answer for, and the box is no program of its own.
+    EXPECT_TRUE(answersPing(m_server.Connection(), window, std::chrono::seconds(10)))
+        << "the window does not answer the window manager while the box waits";
+    EXPECT_EQ(qc4ProcessesOn(m_server.Name()), std::set<pid_t>{m_qc4});
+    // Without a window manager to give it the keyboard, the box has it all the same.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_server.Connection(), &focus, &revert);
+    EXPECT_EQ(focus, window) << "the keyboard is not the box's";
+
+    if (c.signal) {
+      ASSERT_EQ(::kill(m_qc4, SIGTERM), 0);
+    } else {
+      XDestroyWindow(m_server.Connection(), window);
+      XSync(m_server.Connection(), False);
+    }
+    const int status = waitForQc4();
+    ASSERT_NE(status, -1) << "qc4 did not end while its box waited:\n" << output();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << status << "\n" << output();
+    EXPECT_EQ(output().find("X Error"), std::string::npos) << output();
+    EXPECT_EQ(qc4ProcessesOn(m_server.Name()), std::set<pid_t>{});
+    EXPECT_FALSE(fs::exists(m_game / "user_data" / "Free.dat"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#pragma once
+// What the tests on a real X server share (QC4_WINDOW_TESTS): programs started as children that die
+// with the test, a virtual X server of the test's own (Xvfb, on a free display number it picks
+// itself) and a connection to it, and qc4's window found on it.
+//
+// Xvfb comes from scripts/deps (package xvfb); without it the tests fail and say so.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support/program_run.h"
+
+// Xlib last: its macros (None, Bool, Status, ...) would clash with names in the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace x_session {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The full path of a program on PATH, or empty.
+inline std::string findOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path ? path : "/usr/bin:/bin");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    const fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return {};
+}
+
+// Starts `program` with `args` and this process's environment changed by `setEnv` (NAME=VALUE;
+// a name listed in `unsetEnv` is left out), its output into `output`. The child dies with this
+// process, so a test that fails halfway leaves nothing running. `keepFd` stays open in the child.
+inline pid_t spawn(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& setEnv, const std::vector<std::string>& unsetEnv,
+                   const fs::path& output, int keepFd = -1) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool drop = false;
+    for (const std::string& s : setEnv) drop |= s.substr(0, s.find('=')) == name;
+    for (const std::string& u : unsetEnv) drop |= u == name;
+    if (!drop) env.push_back(entry);
+  }
+  env.insert(env.end(), setEnv.begin(), setEnv.end());
+  std::vector<char*> argv{const_cast<char*>(program.c_str())}, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  // The child: only calls that are safe after fork.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(127);
+  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (out < 0) ::_exit(127);
+  ::dup2(out, 1);
+  ::dup2(out, 2);
+  const int devNull = ::open("/dev/null", O_RDONLY);
+  if (devNull >= 0) ::dup2(devNull, 0);
+  for (int fd = 3; fd < 1024; ++fd)
+    if (fd != keepFd) ::close(fd);
+  ::execve(program.c_str(), argv.data(), envp.data());
+  ::_exit(127);
+}
+
+// Waits up to `limit` for the child to end; its wait status, or -1 when it is still running.
+inline int waitFor(pid_t pid, Clock::duration limit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    if (Clock::now() > deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// Ends a child and reaps it: asked with SIGTERM first (Xvfb then removes its lock file and socket),
+// then for good.
+inline void stop(pid_t& pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  if (waitFor(pid, std::chrono::seconds(10)) == -1) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  pid = -1;
+}
+
+// The X error of the last request that failed, kept instead of Xlib's default, which ends the
+// process: a window may go away between finding it and reading it.
+inline int s_xError = 0;
+inline int keepXError(Display*, XErrorEvent* event) {
+  s_xError = event->error_code;
+  return 0;
+}
+
+// The mapped top-level window of process `pid` (by the _NET_WM_PID SDL sets on its windows); 0 when
+// there is none yet.
+inline Window findWindowOf(Display* display, pid_t pid) {
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+  Window root = 0, parent = 0, *children = nullptr, found = 0;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
+        data && format == 32 && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+      found = children[i];
+    if (data) XFree(data);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// A virtual X server of the test's own and a connection to it; both end with the object.
+class cXServer {
+ public:
+  cXServer() = default;
+  ~cXServer() {
+    if (m_pDisplay) XCloseDisplay(m_pDisplay);
+    stop(m_nPid);
+  }
+  cXServer(const cXServer&) = delete;
+  cXServer& operator=(const cXServer&) = delete;
+
+  // Starts Xvfb with one screen of `size` ("1024x768") at `depth` bits, its output into `log`, and
+  // connects to it. Use with ASSERT_NO_FATAL_FAILURE.
+  void Start(const std::string& size, int depth, const fs::path& log) {
+    const std::string xvfb = findOnPath("Xvfb");
+    ASSERT_FALSE(xvfb.empty()) << "Xvfb is not installed: the real-window tests need it (scripts/deps installs "
+                                  "the package xvfb)";
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    m_nPid = spawn(
+        xvfb,
+        {"-displayfd", std::to_string(ends[1]), "-screen", "0", size + "x" + std::to_string(depth), "-nolisten", "tcp"},
+        {}, {}, log, ends[1]);
+    ::close(ends[1]);
+    // Xvfb writes the display number it took once it accepts connections.
+    std::string number;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+      pollfd wait{ends[0], POLLIN, 0};
+      if (::poll(&wait, 1, 100) <= 0) continue;
+      char buffer[16];
+      const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(ends[0]);
+    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start:\n" << readFile(log);
+    m_strName = ":" + number.substr(0, number.find('\n'));
+    XSetErrorHandler(keepXError);
+    m_pDisplay = XOpenDisplay(m_strName.c_str());
+    ASSERT_NE(m_pDisplay, nullptr) << "cannot connect to Xvfb on " << m_strName;
+  }
+
+  Display* Connection() const { return m_pDisplay; }
+  // The display's name (":N") for DISPLAY.
+  const std::string& Name() const { return m_strName; }
+
+ private:
+  pid_t m_nPid = -1;
+  std::string m_strName;
+  Display* m_pDisplay = nullptr;
+};
+
+// The environment qc4 runs with on the X server: SDL_VIDEODRIVER is set, not inherited (scripts/test
+// runs the other tests on the dummy driver). SDL loads the window system's libraries at run time and
+// unloads them at its end, so leak reports from inside them name no library a suppression could
+// match: leaks are the headless runs' to find.
+inline std::vector<std::string> qc4Environment(const cXServer& server) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return {"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+          std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"};
+}
+
+}  // namespace x_session
