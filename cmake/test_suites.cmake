@@ -9,12 +9,27 @@
 # list kept beside it; a program that is not built shows as the one test <target>_NOT_BUILT, which
 # fails.
 #
-#   qc4_add_test_suites(target PREFIX prefix LABELS label... TIMEOUT seconds)
+# Each test runs in the environment the tests need, so that a plain `ctest` in the build folder
+# passes as scripts/test does: SDL's dummy video and audio drivers (no display, no sound card), and
+# the sanitizers' suppressions of leaks and races inside outside libraries. The window tests start
+# their own X server and set the driver themselves (NO_DUMMY_DRIVERS).
+#
+#   qc4_add_test_suites(target PREFIX prefix LABELS label... TIMEOUT seconds [NO_DUMMY_DRIVERS])
 
 set(QC4_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/test_suites_list.cmake")
 
 function(qc4_add_test_suites target)
-  cmake_parse_arguments(arg "" "PREFIX;TIMEOUT" "LABELS" ${ARGN})
+  cmake_parse_arguments(arg "NO_DUMMY_DRIVERS" "PREFIX;TIMEOUT" "LABELS" ${ARGN})
+  set(environment "")
+  if(NOT arg_NO_DUMMY_DRIVERS)
+    list(APPEND environment SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy)
+  endif()
+  if(QC4_SANITIZE)
+    list(APPEND environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+  endif()
+  if(QC4_TSAN)
+    list(APPEND environment "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp:second_deadlock_stack=1")
+  endif()
   set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT "\
@@ -22,6 +37,7 @@ set(QC4_SUITES_PROGRAM [==[$<TARGET_FILE:${target}>]==])
 set(QC4_SUITES_PREFIX [==[${arg_PREFIX}]==])
 set(QC4_SUITES_LABELS [==[${arg_LABELS}]==])
 set(QC4_SUITES_TIMEOUT [==[${arg_TIMEOUT}]==])
+set(QC4_SUITES_ENVIRONMENT [==[${environment}]==])
 set(QC4_SUITES_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(QC4_SUITES_LIST_FILE [==[${list_file}]==])
 if(EXISTS \"\${QC4_SUITES_PROGRAM}\")

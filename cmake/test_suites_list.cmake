@@ -12,7 +12,7 @@ if(NOT result EQUAL 0)
   file(WRITE "${QC4_SUITES_LIST_FILE}"
     "add_test([==[${QC4_SUITES_PREFIX}:listing]==] [==[${QC4_SUITES_PROGRAM}]==] --gtest_list_tests)\n"
     "set_tests_properties([==[${QC4_SUITES_PREFIX}:listing]==] PROPERTIES LABELS [==[${QC4_SUITES_LABELS}]==]"
-    " WORKING_DIRECTORY [==[${QC4_SUITES_WORKING_DIRECTORY}]==])\n")
+    " WORKING_DIRECTORY [==[${QC4_SUITES_WORKING_DIRECTORY}]==] ENVIRONMENT [==[${QC4_SUITES_ENVIRONMENT}]==])\n")
   return()
 endif()
 
@@ -32,6 +32,7 @@ foreach(line IN LISTS lines)
       "add_test([==[${name}]==] [==[${QC4_SUITES_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${QC4_SUITES_LABELS}]==]"
       " TIMEOUT ${QC4_SUITES_TIMEOUT} WORKING_DIRECTORY [==[${QC4_SUITES_WORKING_DIRECTORY}]==]"
+      " ENVIRONMENT [==[${QC4_SUITES_ENVIRONMENT}]==]"
       # A suite whose every test skipped itself (or is disabled) shows as skipped. GoogleTest's summary
       # then ends with the skipped tests (and the count of disabled ones); a suite in which a test
       # failed also passed none, but lists its failures after them, and must stay a failure: the

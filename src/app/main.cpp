@@ -57,8 +57,10 @@ int main(int argc, char** argv) {
   InstallMenuScenes();
   InstallRankingDisplay();
   int code = RunProgram(commandLine, OpenReplayRunOutputs);
-  // A test play says how its stage ended, with the play frames of its last attempt.
-  if (commandLine.testPlay) {
+  // A test play says how its stage ended, with the play frames of its last attempt. A refused one
+  // has said only why it was refused.
+  const bool refused = code == kExitBadCommandLine || code == kExitStageRefused || code == kExitNoGame;
+  if (commandLine.testPlay && !refused) {
     const int outcome = LastStageOutcome();
     const char* what = outcome == kOutcomeCleared ? "cleared" : outcome == kOutcomeFailed ? "failed" : "not finished";
     std::printf("qc4: stage %s after %d frames\n", what, LastStageFrames());

@@ -53,3 +53,10 @@ int EnsureDataFolder(const std::string& baseDir) {
   DeleteFolderTree(staging.c_str());
   return 0;
 }
+
+bool FolderHoldsGame() {
+  cFileInfo settings;
+  if (GetFileInfo(PathAt(kPathSystemDat), &settings) && !settings.isFolder) return true;
+  return !PathExists(WithoutTrailingSeparator(PathAt(kPathData))) &&
+         IsFolder(WithoutTrailingSeparator(PathAt(kPathDefault)));
+}

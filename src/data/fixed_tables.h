@@ -77,3 +77,8 @@ extern const char* const kDefaultDataCaption;
 // Returns 1 when the data folder exists or has just been created, else 0.
 // baseDir is the working folder ("" for the current one).
 int EnsureDataFolder(const std::string& baseDir = "");
+
+// Whether the working folder holds a game: its project settings "data\System.dat", or, with no
+// "data\" at all, the "default\" folder that start-up offers to make the data from. Looks only;
+// nothing is created or written.
+bool FolderHoldsGame();

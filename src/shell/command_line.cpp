@@ -1,10 +1,12 @@
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/input/virtual_keys.h"
+#include "shell/key_config.h"
 
 namespace {
 // Plain ASCII, the same bytes in every encoding.
@@ -56,6 +58,17 @@ const char* const kUsageHead =
     "still writes its trace, replay, frame dump and sound dump.\n"
     "\n";
 
+const char* const kPlayKeysTail =
+    "  SPACE              pause a stage, where the game lets stages pause (always in a replay)\n"
+    "  F1 / F2            save the replay of this play / of the play before, where the game keeps\n"
+    "                     replays and lets these keys save them\n"
+    "  F3                 enter the play in the stage's ranking by hand, at the stage end, where the\n"
+    "                     game asks for that\n"
+    "  ESC                quit (see Window keys)\n"
+    "The options screen: choose a row with UP and DOWN and decide it with button 1; then change its\n"
+    "value with UP and DOWN and decide with button 1 (button 2 puts the old value back). Button 2 or\n"
+    "the last row leaves the screen and keeps the settings.\n";
+
 const char* const kUsageTail =
     "\n"
     "Window keys: Esc closes the game, asking first whether to quit only in a window, outside the\n"
@@ -67,8 +80,10 @@ const char* const kUsageTail =
     "a scripted answer; 2 for a bad command line or a GAME_DIR that does not exist; 3 when the window\n"
     "system cannot start (also: no display), the report log cannot be written, the frame dump, trace,\n"
     "replay or sound dump cannot be written, or --record-replay found no stage play to record; 4\n"
-    "when the --test-play stage or the --play-replay file is not found or does not load; 128 + the\n"
-    "signal's number (130, 143) when Ctrl-C or SIGTERM closed the run.\n";
+    "when the --test-play stage or the --play-replay file is not found or does not load; 5 when\n"
+    "GAME_DIR holds no game (no data/System.dat, nor a \"default\" folder to make \"data\" from: qc4\n"
+    "writes nothing into it); 128 + the signal's number (130, 143) when Ctrl-C or SIGTERM closed the\n"
+    "run.\n";
 
 // Letters, digits, numpad digits and function keys are given as ranges; every other named key by name.
 bool keyInRange(int vk) {
@@ -101,9 +116,28 @@ std::string keyNameLines() {
   }
   return text + line + "\n";
 }
+// The keys that play, the moving keys and the game buttons as the fixed key table has them.
+std::string playKeyLines() {
+  KEYCONFIG keys;
+  SetDefaultKeyConfig(keys);
+  std::string moves, buttons;
+  for (int i = 0; i < kKeyAssignCount; ++i)
+    (i < 4 ? moves : buttons) += std::string(i == 0 || i == 4 ? "" : " ") + VirtualKeyName(keys.aKeys[i].nCode);
+  auto row = [](std::string keys, const char* what) {
+    keys.resize(std::max<size_t>(keys.size() + 1, 19), ' ');
+    return "  " + keys + what + "\n";
+  };
+  return "\nPlay keys (a game's own user_data/KeyConfig.dat may move the first two rows; a game pad works\n"
+         "too):\n" +
+         row(moves, "move; choose in menus") +
+         row(buttons,
+             "buttons 1 to 8: button 1 decides (and jumps, in most games), button 2\n"
+             "                     cancels; what the others do is the game's") +
+         kPlayKeysTail;
+}
 }  // namespace
 
-std::string UsageText() { return kUsageHead + keyNameLines() + kUsageTail; }
+std::string UsageText() { return kUsageHead + keyNameLines() + playKeyLines() + kUsageTail; }
 
 bool ParseCommandLine(const std::vector<std::string>& args, cCommandLine& out, std::string* error) {
   out = cCommandLine{};

@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
 
 #include "core/file_helpers.h"
 #include "core/log.h"
+#include "data/fixed_tables.h"
 #include "platform/clock.h"
 #include "platform/dialog/dialog_box.h"
 #include "platform/encoding.h"
@@ -40,6 +42,8 @@ bool StartNamedPlay(const std::string& path) {
   if (s_startDirectly && s_startDirectly(path)) return true;
   std::string why = "see the report log Report_Game.txt";
   if (MessageBoxCount() != boxes) why = Cp932ToUtf8(LastMessageBoxText());
+  // The box's lines make one line here.
+  std::replace(why.begin(), why.end(), '\n', ' ');
   std::fprintf(stderr, "qc4: %s did not load: %s\n", s_strNamedStart.c_str(), why.c_str());
   s_bStartRefused.store(true);
   return false;
@@ -90,6 +94,15 @@ int RunProgram(const cCommandLine& cl, bool (*openOutputs)(std::string* error)) 
   if (chdir(cl.gameDir.c_str()) != 0) {
     std::perror(("qc4: " + cl.gameDir).c_str());
     return kExitBadCommandLine;
+  }
+  // A folder without a game is not made into one: nothing is written into it, not even the report
+  // log.
+  if (!FolderHoldsGame()) {
+    std::fprintf(stderr,
+                 "qc4: %s holds no game: it has no data/System.dat (nor a \"default\" folder to make \"data\" "
+                 "from)\n",
+                 cl.gameDir.c_str());
+    return kExitNoGame;
   }
   // A test play plays the newest numbered variant of its stage; without one there is nothing to play.
   std::string found;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +151,35 @@ TEST_F(AudioDumpRunTest, MutedVolumesGiveSilence) {
     ASSERT_TRUE(ReadDumpWave(wave, w)) << wave;
     EXPECT_EQ(w.Frames(), frames * kPerFrame) << wave;
     EXPECT_TRUE(w.Silent(0, w.Frames())) << wave;
+  }
+}
+
+// The eight music steps of the options screen, in both music players (the title's Ogg Vorbis music
+// and the stage's MIDI music): each step is clearly louder than the one below it (the smallest
+// step, at the top, is 3 dB), and step 0 is silence.
+TEST_F(AudioDumpRunTest, EachMusicStepIsClearlyLouderThanTheOneBelow) {
+  constexpr int kFrames = 150;
+  constexpr size_t kFrom = 60 * kPerFrame, kTo = kFrames * kPerFrame;  // after the title's fade-in
+  double title[8] = {}, stage[8] = {};
+  for (int step = 0; step < 8; ++step) {
+    SetVolumes(step, 0);  // sound effects muted: only the music sounds
+    const fs::path titleWave = Wave("title-" + std::to_string(step)), stageWave = Wave("stage-" + std::to_string(step));
+    ASSERT_EQ(RunFromStart(kFrames, titleWave), 0) << Log();
+    ASSERT_EQ(TestPlay(kFrames, "", stageWave), 0) << Log();
+    cDumpWave w;
+    ASSERT_TRUE(ReadDumpWave(titleWave, w));
+    title[step] = w.Rms(kFrom, kTo);
+    ASSERT_TRUE(ReadDumpWave(stageWave, w));
+    stage[step] = w.Rms(kFrom, kTo);
+  }
+  for (const auto& [rms, what] : {std::pair{title, "title (Ogg Vorbis)"}, std::pair{stage, "stage (MIDI)"}}) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(rms[0], 0.0);
+    for (int step = 1; step < 8; ++step) {
+      ASSERT_GT(rms[step], 0.0) << "step " << step;
+      if (step == 1) continue;
+      EXPECT_GT(20 * std::log10(rms[step] / rms[step - 1]), 2.5) << "step " << step << " over step " << step - 1;
+    }
   }
 }
 

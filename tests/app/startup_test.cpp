@@ -6,10 +6,12 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -394,6 +396,61 @@ TEST_F(StartupTest, ExitStatusesSayWhatWentWrong) {
       << output();
   fs::remove(m_game / "Report_Game.txt");
   EXPECT_EQ(runQc4With("--frames 3 '" + m_game.string() + "'"), 0) << output();
+}
+
+// Every entry under a folder, with a file's bytes and a link's target: equal before and after a run
+// that wrote nothing.
+std::map<std::string, std::string> folderContents(const fs::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (entry.is_symlink())
+      contents[name] = "-> " + fs::read_symlink(entry.path()).string();
+    else
+      contents[name] = entry.is_directory() ? "folder" : readFile(entry.path());
+  }
+  return contents;
+}
+
+// A folder that holds no game (no "data/System.dat", and no "default" folder to make "data" from) is
+// refused before anything is written into it: status 5, the reason on standard error, the folder as
+// it was, to the byte. Without "data", a "default" folder is a game: start-up offers to make the
+// data from it.
+TEST_F(StartupTest, AFolderWithoutAGameIsRefusedAndLeftAsItWas) {
+  const fs::path folder = m_game.parent_path() / (m_game.filename().string() + "-no-game");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string line = "qc4: " + folder.string() + " holds no game";
+  auto refused = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const std::map<std::string, std::string> before = folderContents(folder);
+    EXPECT_EQ(runQc4With("--frames 3 '" + folder.string() + "'"), 5) << output();
+    const std::string said = output();
+    EXPECT_EQ(said.rfind(line, 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(folderContents(folder), before);
+  };
+  refused("an empty folder");
+  // A game's other folders, a "data" folder without the project settings, and the settings'
+  // name as a folder.
+  fs::create_directories(folder / "bmp");
+  std::ofstream(folder / "bmp" / "Title.bmp", std::ios::binary) << "not a picture";
+  fs::create_directories(folder / "data");
+  fs::copy(m_game / "data" / "database", folder / "data" / "database", fs::copy_options::recursive);
+  refused("data without System.dat");
+  fs::create_directories(folder / "data" / "System.dat");
+  refused("System.dat a folder");
+  // "default" beside a "data" folder is not offered: the game's data is there, and incomplete.
+  fs::remove_all(folder / "data" / "System.dat");
+  fs::copy(m_game / "data", folder / "default", fs::copy_options::recursive);
+  refused("data without System.dat, default beside it");
+
+  // Only "default": start-up asks, copies it to "data" and plays.
+  fs::rename(m_game / "data", m_game / "default");
+  const fs::path script = m_game.parent_path() / (m_game.filename().string() + ".input");
+  std::ofstream(script) << "answer yes\n";
+  EXPECT_EQ(runQc4With("--frames 3 --input '" + script.string() + "' '" + m_game.string() + "'"), 0) << output();
+  EXPECT_TRUE(fs::is_regular_file(m_game / "data" / "System.dat"));
 }
 
 // An output named on the command line that cannot be written is refused before the run starts (no

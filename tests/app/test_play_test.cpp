@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -210,11 +211,13 @@ TEST_F(TestPlayTest, ARecordedPlayReplaysWithTheSameTraceLines) {
 }
 
 // A stage that is not there, or that the game refuses, ends the run with status 4 and why on
-// standard error (a refused stage after its message) instead of going on at the game's title.
+// standard error (a refused stage after its message) instead of going on at the game's title; that
+// one line is all the run prints.
 TEST_F(TestPlayTest, AStageThatDoesNotLoadEndsTheRunWithWhy) {
+  auto oneLine = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n') == 1; };
   EXPECT_EQ(TestPlay("missing.stg4", 30), 4) << Output();
-  EXPECT_NE(Output().find("qc4: --test-play data\\stg4\\missing.stg4: no stage file to play"), std::string::npos)
-      << Output();
+  EXPECT_EQ(Output().rfind("qc4: --test-play data\\stg4\\missing.stg4: no stage file to play", 0), 0u) << Output();
+  EXPECT_TRUE(oneLine(Output())) << Output();
   EXPECT_FALSE(fs::exists(m_Game / "Report_Game.txt"));  // refused before the game started
 
   cStageBytes s = SmallStage();
@@ -223,11 +226,13 @@ TEST_F(TestPlayTest, AStageThatDoesNotLoadEndsTheRunWithWhy) {
   EXPECT_EQ(TestPlay("nohero.stg4", 3000, "answer ok\n"), 4) << Output() << Report();
   // The box's text, on standard error in the terminal's encoding.
   const std::string why = "qc4: --test-play data\\stg4\\nohero.stg4 did not load: ";
-  const size_t at = Output().find(why);
-  ASSERT_NE(at, std::string::npos) << Output();
-  EXPECT_NE(Output().find("\xe4\xb8\xbb\xe4\xba\xba\xe5\x85\xac", at), std::string::npos)
-      << Output();  // "主人公", UTF-8
-  EXPECT_NE(Output().find("qc4: stage not finished after 0 frames"), std::string::npos) << Output();
+  // After the headless run's own line for the box it answered ("[caption] text -> answer").
+  const std::string out = Output();
+  ASSERT_EQ(out.rfind('[', 0), 0u) << out;
+  const std::string last = out.substr(out.find('\n') + 1);
+  ASSERT_EQ(last.rfind(why, 0), 0u) << out;
+  EXPECT_NE(last.find("\xe4\xb8\xbb\xe4\xba\xba\xe5\x85\xac"), std::string::npos) << out;  // "主人公", UTF-8
+  EXPECT_TRUE(oneLine(last)) << out;
 }
 
 // SIGTERM in the middle of a headless play without an end: the game closes the normal way, the trace

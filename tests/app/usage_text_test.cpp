@@ -63,6 +63,22 @@ TEST(UsageText, ListsEveryKeyNameOfInputScripts) {
   EXPECT_GT(VirtualKeyFromName("ENTER"), 0);
 }
 
+// The keys that play: the moving keys and game buttons of the fixed key table, the pause and replay
+// keys with when a game may switch them off, and how the options screen is used.
+TEST(UsageText, ListsThePlayKeysAndTheOptionsScreen) {
+  const std::string text = UsageText();
+  const size_t at = text.find("Play keys");
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string keys = text.substr(at, text.find("\n\n", at) - at);
+  for (const char* row : {"  LEFT RIGHT UP DOWN ", "  Z X C V A S D F ", "  SPACE ", "  F1 / F2 ", "  F3 ", "  ESC "})
+    EXPECT_NE(keys.find(std::string("\n") + row), std::string::npos) << row << "\n" << keys;
+  EXPECT_NE(keys.find("where the game lets stages pause"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("where the game keeps\n                     replays"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("The options screen: choose a row"), std::string::npos) << keys;
+  for (size_t from = 0, end; (end = keys.find('\n', from)) != std::string::npos; from = end + 1)
+    EXPECT_LE(end - from, 96u) << keys.substr(from, end - from);
+}
+
 TEST(UsageText, TheReadmeListsTheSameKeyNames) {
   std::ifstream in(std::string(QC4_SOURCE_DIR) + "/README.md", std::ios::binary);
   const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

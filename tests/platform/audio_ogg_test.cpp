@@ -1,5 +1,5 @@
 // Ogg Vorbis music: a file made here with the encoder is decoded, played once, looped without a gap,
-// resampled from 44.1 kHz and scaled by its volume.
+// resampled from 44.1 kHz and played at its volume, a level taken in decibels.
 #include <gtest/gtest.h>
 #include "test_support/audio_files.h"
 #include "test_support/temp_dir.h"
@@ -85,11 +85,10 @@ TEST_F(AudioOgg, LoopCountPlaysThatManyRepeats) {
   EXPECT_LT(LastSounding(out), 4800 * 3);
 }
 
-TEST_F(AudioOgg, ResamplesAndScalesByVolume) {
+TEST_F(AudioOgg, ResamplesFromAnotherRate) {
   cOggStream ogg(mixer);
   ASSERT_TRUE(ogg.Load(path44));
   EXPECT_EQ(ogg.SourceRate(), 44100);
-  ogg.SetVolume(0.5f);
   ogg.Play();
   const std::vector<float> out = Pull(9600);
   const int last = LastSounding(out);
@@ -97,7 +96,33 @@ TEST_F(AudioOgg, ResamplesAndScalesByVolume) {
   EXPECT_LT(last, 4810);
   float peak = 0;
   for (int i = 1000; i < 4000; ++i) peak = std::max(peak, std::fabs(out[i * 2]));
-  EXPECT_NEAR(peak, 0.25f, 0.03f);
+  EXPECT_NEAR(peak, 0.5f, 0.05f);
+}
+
+// The volume is a music level: 60 dB from level 1 down to level 0+, linear in decibels, and level 0
+// silent. So the levels of the options screen's top steps (1, 0.95, 0.89) lie 3 and 3.6 dB apart.
+TEST_F(AudioOgg, TheVolumeIsALevelInDecibels) {
+  const struct {
+    float level;
+    double decibels;  // below the full level; NAN: silent
+  } cases[] = {{1.0f, 0.0}, {0.95f, -3.0}, {0.89f, -6.6}, {0.5f, -30.0}, {0.2f, -48.0}, {0.0f, NAN}};
+  float full = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    cOggStream ogg(mixer);
+    ASSERT_TRUE(ogg.Load(path48));
+    ogg.SetVolume(c.level);
+    ogg.Play();
+    const std::vector<float> out = Pull(4000);
+    float peak = 0;
+    for (int i = 1000; i < 4000; ++i) peak = std::max(peak, std::fabs(out[i * 2]));
+    if (c.level == 1.0f) full = peak;
+    ASSERT_GT(full, 0.4f);
+    if (std::isnan(c.decibels))
+      EXPECT_EQ(peak, 0.0f);
+    else
+      EXPECT_NEAR(20 * std::log10(peak / full), c.decibels, 0.1);
+  }
 }
 
 TEST_F(AudioOgg, AFileAboveTheMixerRatePlaysToItsEnd) {

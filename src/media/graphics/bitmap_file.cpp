@@ -15,11 +15,16 @@ bool LoadBitmapFile(const char* gamePath, BmpImage& out) {
   return true;
 }
 
-gfx::Result CreateTextureFromBitmap(gfx::Device* device, const BmpImage& image, int texW, int texH, uint32_t usage,
+gfx::Result CreateTextureFromBitmap(gfx::Device* device, BmpImage& image, int texW, int texH, uint32_t usage,
                                     gfx::Format format, gfx::Pool pool, gfx::Colour colorKey, gfx::Texture** out) {
+  // The pixels are lent to the texture maker and handed back, not copied: a copy of a full-screen
+  // picture is a megabyte of fresh memory for every picture loaded.
   gfx::ImageArgb argb;
   argb.width = image.width;
   argb.height = image.height;
-  argb.pixels = image.pixels;
-  return gfx::CreateTextureFromImage(device, argb, texW, texH, 1, usage, format, pool, colorKey | 0xFF000000u, out);
+  argb.pixels.swap(image.pixels);
+  const gfx::Result result =
+      gfx::CreateTextureFromImage(device, argb, texW, texH, 1, usage, format, pool, colorKey | 0xFF000000u, out);
+  image.pixels.swap(argb.pixels);
+  return result;
 }

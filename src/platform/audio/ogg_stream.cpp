@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/audio/music_level.h"
+
 struct cOggStream::cDecoder {
   OggVorbis_File file{};
   int rate = 0;
@@ -63,7 +65,7 @@ bool cOggStream::Load(const std::string& path) {
 
 void cOggStream::SetVolume(float volume) {
   std::lock_guard<std::mutex> lock(m_lock);
-  m_fVolume = std::clamp(volume, 0.0f, 1.0f);
+  m_fVolume = MusicLevelGain(volume);
 }
 
 void cOggStream::SetLoopCount(int32_t count) {

@@ -20,7 +20,7 @@ class cOggStream : public cAudioSource {
 
   void Prepare();                      // stop, forget the current file, volume 1, no loops
   bool Load(const std::string& path);  // opens the file; false when it is not Ogg Vorbis
-  void SetVolume(float volume);        // 0..1, linear
+  void SetVolume(float volume);        // a music level 0..1 (see MusicLevelGain)
   void SetLoopCount(int32_t count);    // extra repetitions; kLoopForever loops without end
   void Play();                         // from the start
   void Stop();
@@ -44,5 +44,5 @@ class cOggStream : public cAudioSource {
   bool m_bEnded = false;  // decoder reached the end with no loops left
   int32_t m_nLoops = 0;
   int32_t m_nLoopsLeft = 0;
-  float m_fVolume = 1.0f;
+  float m_fVolume = 1.0f;  // the gain of the music level
 };

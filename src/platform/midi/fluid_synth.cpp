@@ -1,7 +1,5 @@
 #include "platform/midi/fluid_synth.h"
 
-#include <fluidsynth.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/midi/fluid_library.h"
 
 namespace {
 
@@ -59,25 +58,26 @@ cFluidSynth* cFluidSynth::Shared() {
   return shared;
 }
 
-cFluidSynth::cFluidSynth(const std::string& soundFont, int sampleRate) {
+cFluidSynth::cFluidSynth(const std::string& soundFont, int sampleRate) : m_pApi(FluidApi()) {
+  if (m_pApi == nullptr) return;
   // Keep FluidSynth's own chatter off the terminal; real failures are reported by our callers.
-  fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
-  fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-  fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-  fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+  m_pApi->setLogFunction(FLUID_ERR, nullptr, nullptr);
+  m_pApi->setLogFunction(FLUID_WARN, nullptr, nullptr);
+  m_pApi->setLogFunction(FLUID_INFO, nullptr, nullptr);
+  m_pApi->setLogFunction(FLUID_DBG, nullptr, nullptr);
   // Only the synthesiser is used (its output goes into our mixer), so no sound-card driver is
   // registered: the settings would otherwise probe every driver, and ALSA prints to the terminal.
   static const char* kNoSoundCardDrivers[] = {"file", nullptr};
-  fluid_audio_driver_register(kNoSoundCardDrivers);
-  fluid_settings_t* settings = new_fluid_settings();
+  m_pApi->audioDriverRegister(kNoSoundCardDrivers);
+  fluid_settings_t* settings = m_pApi->newSettings();
   if (settings == nullptr) return;
-  fluid_settings_setnum(settings, "synth.sample-rate", sampleRate);
-  fluid_settings_setnum(settings, "synth.gain", m_fBaseGain);
-  fluid_settings_setint(settings, "synth.threadsafe-api", 1);
-  fluid_synth_t* synth = new_fluid_synth(settings);
-  if (synth == nullptr || fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {
-    if (synth != nullptr) delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
+  m_pApi->settingsSetNum(settings, "synth.sample-rate", sampleRate);
+  m_pApi->settingsSetNum(settings, "synth.gain", m_fBaseGain);
+  m_pApi->settingsSetInt(settings, "synth.threadsafe-api", 1);
+  fluid_synth_t* synth = m_pApi->newSynth(settings);
+  if (synth == nullptr || m_pApi->sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+    if (synth != nullptr) m_pApi->deleteSynth(synth);
+    m_pApi->deleteSettings(settings);
     return;
   }
   m_pSettings = settings;
@@ -85,8 +85,8 @@ cFluidSynth::cFluidSynth(const std::string& soundFont, int sampleRate) {
 }
 
 cFluidSynth::~cFluidSynth() {
-  if (m_pSynth != nullptr) delete_fluid_synth(Synth(m_pSynth));
-  if (m_pSettings != nullptr) delete_fluid_settings(static_cast<fluid_settings_t*>(m_pSettings));
+  if (m_pSynth != nullptr) m_pApi->deleteSynth(Synth(m_pSynth));
+  if (m_pSettings != nullptr) m_pApi->deleteSettings(static_cast<fluid_settings_t*>(m_pSettings));
 }
 
 void cFluidSynth::ShortMessage(uint32_t packed) {
@@ -97,18 +97,18 @@ void cFluidSynth::ShortMessage(uint32_t packed) {
   const int d1 = (packed >> 8) & 0x7F;
   const int d2 = (packed >> 16) & 0x7F;
   switch (status & 0xF0) {
-    case 0x80: fluid_synth_noteoff(s, ch, d1); break;
+    case 0x80: m_pApi->noteOff(s, ch, d1); break;
     case 0x90:
       if (d2 == 0)
-        fluid_synth_noteoff(s, ch, d1);
+        m_pApi->noteOff(s, ch, d1);
       else
-        fluid_synth_noteon(s, ch, d1, d2);
+        m_pApi->noteOn(s, ch, d1, d2);
       break;
-    case 0xA0: fluid_synth_key_pressure(s, ch, d1, d2); break;
-    case 0xB0: fluid_synth_cc(s, ch, d1, d2); break;
-    case 0xC0: fluid_synth_program_change(s, ch, d1); break;
-    case 0xD0: fluid_synth_channel_pressure(s, ch, d1); break;
-    case 0xE0: fluid_synth_pitch_bend(s, ch, d1 | (d2 << 7)); break;
+    case 0xA0: m_pApi->keyPressure(s, ch, d1, d2); break;
+    case 0xB0: m_pApi->cc(s, ch, d1, d2); break;
+    case 0xC0: m_pApi->programChange(s, ch, d1); break;
+    case 0xD0: m_pApi->channelPressure(s, ch, d1); break;
+    case 0xE0: m_pApi->pitchBend(s, ch, d1 | (d2 << 7)); break;
     default: break;  // system messages (including FF, a full reset) are not for the synthesiser
   }
 }
@@ -118,15 +118,15 @@ void cFluidSynth::LongMessage(const uint8_t* bytes, size_t size) {
   size_t end = size;
   if (bytes[end - 1] == 0xF7) --end;
   if (end <= 1) return;
-  fluid_synth_sysex(Synth(m_pSynth), reinterpret_cast<const char*>(bytes + 1), static_cast<int>(end - 1), nullptr,
-                    nullptr, nullptr, 0);
+  m_pApi->sysex(Synth(m_pSynth), reinterpret_cast<const char*>(bytes + 1), static_cast<int>(end - 1), nullptr, nullptr,
+                nullptr, 0);
 }
 
 void cFluidSynth::RenderAdd(float* out, int frames) {
   if (m_pSynth == nullptr || frames <= 0) return;
   m_left.assign(frames, 0.0f);
   m_right.assign(frames, 0.0f);
-  fluid_synth_write_float(Synth(m_pSynth), frames, m_left.data(), 0, 1, m_right.data(), 0, 1);
+  m_pApi->writeFloat(Synth(m_pSynth), frames, m_left.data(), 0, 1, m_right.data(), 0, 1);
   for (int i = 0; i < frames; ++i) {
     out[i * 2] += m_left[i];
     out[i * 2 + 1] += m_right[i];
@@ -135,10 +135,10 @@ void cFluidSynth::RenderAdd(float* out, int frames) {
 
 void cFluidSynth::SetMasterGain(float gain) {
   if (m_pSynth == nullptr) return;
-  fluid_synth_set_gain(Synth(m_pSynth), std::clamp(gain, 0.0f, 1.0f) * m_fBaseGain);
+  m_pApi->setGain(Synth(m_pSynth), std::clamp(gain, 0.0f, 1.0f) * m_fBaseGain);
 }
 
 void cFluidSynth::ResetAll() {
   if (m_pSynth == nullptr) return;
-  fluid_synth_system_reset(Synth(m_pSynth));
+  m_pApi->systemReset(Synth(m_pSynth));
 }

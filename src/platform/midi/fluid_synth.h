@@ -1,11 +1,13 @@
 #pragma once
 // The General MIDI synthesiser: one FluidSynth instance with one SoundFont, loaded once for the whole
-// run. The SoundFont is the file named by QC4_SOUNDFONT, else the first General MIDI SoundFont found
-// in the standard folders (TimGM6mb first).
+// run (the library itself is opened then, fluid_library.h). The SoundFont is the file named by QC4_SOUNDFONT, else the
+// first General MIDI SoundFont found in the standard folders (TimGM6mb first).
 #include <string>
 #include <vector>
 
 #include "platform/midi/midi_sink.h"
+
+struct cFluidApi;
 
 class cFluidSynth : public cMidiSink {
  public:
@@ -27,6 +29,7 @@ class cFluidSynth : public cMidiSink {
   void ResetAll();                          // program, controllers and notes of every channel back to the start
 
  private:
+  const cFluidApi* m_pApi;  // the library's entry points; null without the library
   void* m_pSettings = nullptr;
   void* m_pSynth = nullptr;
   float m_fBaseGain = 0.5f;

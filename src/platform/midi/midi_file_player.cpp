@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/music_level.h"
 #include "platform/midi/midi_renderer.h"
 
 cMidiFilePlayer::cMidiFilePlayer() = default;
@@ -92,7 +93,7 @@ void cMidiFilePlayer::Restart() {
 
 void cMidiFilePlayer::SetMasterVolume(int volume) {
   std::lock_guard<std::mutex> lock(m_lock);
-  m_requests.SetGain((std::clamp(volume, -127, 0) + 127) / 127.0f);
+  m_requests.SetGain(MusicLevelGain((std::clamp(volume, -127, 0) + 127) / 127.0f));
 }
 
 cMidiPlayerStatus cMidiFilePlayer::GetStatus() {

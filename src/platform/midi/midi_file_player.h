@@ -41,7 +41,7 @@ class cMidiFilePlayer : public cMidiSequencer {
   void Stop();
   void Pause();
   void Restart();
-  void SetMasterVolume(int volume);  // -127..0
+  void SetMasterVolume(int volume);  // -127 (silent)..0 (full), a music level (see MusicLevelGain)
   cMidiPlayerStatus GetStatus();
 
   void Advance(int frames, int rate, cMidiSink& sink) override;

@@ -15,22 +15,15 @@ class SilentSink : public cMidiSink {
 };
 SilentSink g_silentSink;
 
-// Loads the shared synthesiser on its own thread and hands it to the renderer. The thread is
-// joined at exit, so a load still running then is waited for, never cut off.
-class SynthLoader {
- public:
-  explicit SynthLoader(cMidiRenderer* renderer)
-      : m_thread([renderer] {
-          cFluidSynth* synth = cFluidSynth::Shared();
-          renderer->SetSink(synth != nullptr ? static_cast<cMidiSink&>(*synth) : g_silentSink);
-        }) {}
-  ~SynthLoader() { m_thread.join(); }
-  SynthLoader(const SynthLoader&) = delete;
-  SynthLoader& operator=(const SynthLoader&) = delete;
-
- private:
-  std::thread m_thread;
-};
+// Loads the shared synthesiser on a thread of its own and hands it to the renderer. The thread is
+// never waited for: a run that ends while the SoundFont still loads ends at once (the load touches
+// only the synthesiser and the renderer, which are never destroyed).
+void StartSynthLoad(cMidiRenderer* renderer) {
+  std::thread([renderer] {
+    cFluidSynth* synth = cFluidSynth::Shared();
+    renderer->SetSink(synth != nullptr ? static_cast<cMidiSink&>(*synth) : g_silentSink);
+  }).detach();
+}
 
 }  // namespace
 
@@ -43,10 +36,12 @@ cMidiRenderer::~cMidiRenderer() = default;
 cMidiRenderer* cMidiRenderer::Shared() {
   static cMidiRenderer* shared = []() -> cMidiRenderer* {
     if (cFluidSynth::FindSoundFont().empty()) return nullptr;
-    // Never destroyed, like the mixer and the synthesiser it joins.
+    // Never destroyed, like the mixer and the synthesiser it joins. The SoundFont loads once the
+    // mix is first pulled: a window run starts its sound device at once, while a headless run
+    // without a sound dump, which nobody hears, never spends the time.
     auto* renderer = new cMidiRenderer(kMixerRate);
+    renderer->m_bLoadOnPull = true;
     cAudioMixer::Shared().AddSource(renderer);
-    static SynthLoader loader(renderer);
     return renderer;
   }();
   return shared;
@@ -55,8 +50,12 @@ cMidiRenderer* cMidiRenderer::Shared() {
 cMidiRenderer* cMidiRenderer::SharedLoaded() {
   cMidiRenderer* renderer = Shared();
   if (renderer == nullptr || renderer->HasSink()) return renderer;
-  // The loader may be inside the synthesiser's one-time load: this call waits for that load to end
+  // A loader may be inside the synthesiser's one-time load: this call waits for that load to end
   // and gives the renderer the same sink the loader is about to give it.
+  {
+    std::lock_guard<std::mutex> lock(renderer->m_lock);
+    renderer->m_bLoadOnPull = false;
+  }
   cFluidSynth* synth = cFluidSynth::Shared();
   renderer->SetSink(synth != nullptr ? static_cast<cMidiSink&>(*synth) : g_silentSink);
   return renderer;
@@ -90,9 +89,15 @@ void cMidiRenderer::Detach(cMidiSequencer* sequencer) {
 
 void cMidiRenderer::Render(float* out, int frames) {
   std::lock_guard<std::mutex> lock(m_lock);
+  // No sink yet: the players wait (their songs start from the beginning once it comes); the first
+  // pull starts the load.
+  if (m_pSink == nullptr) {
+    if (m_bLoadOnPull) StartSynthLoad(this);
+    m_bLoadOnPull = false;
+    return;
+  }
   // Nothing attached: nothing can sound (every player silences its notes before it leaves).
-  // No sink yet: the players wait.
-  if (m_sequencers.empty() || m_pSink == nullptr) return;
+  if (m_sequencers.empty()) return;
   for (int done = 0; done < frames;) {
     const int n = std::min(kSliceFrames, frames - done);
     for (cMidiSequencer* sequencer : m_sequencers) sequencer->Advance(n, m_nRate, *m_pSink);

@@ -3,7 +3,8 @@
 // each slice every attached player advances by the slice's time and sends what falls due to the sink,
 // then the sink renders the slice. So event timing follows the audio clock to about a millisecond.
 // A renderer may start without its sink (the synthesiser is still loading): until the sink comes,
-// pulls leave the players where they are, so a song started meanwhile plays from its beginning.
+// pulls leave the players where they are, so a song started meanwhile plays from its beginning, in
+// full, once the synthesiser is there (nothing is queued, nothing is skipped).
 #include <mutex>
 #include <vector>
 
@@ -21,8 +22,9 @@ class cMidiRenderer : public cAudioSource {
   ~cMidiRenderer() override;
 
   // The renderer on the shared synthesiser, attached to the shared mixer; null when no SoundFont is
-  // installed. The synthesiser loads on a worker thread started by the first call, so the call
-  // returns at once; should the SoundFont fail to load, songs advance in silence.
+  // installed. Returns at once: the synthesiser loads on a worker thread that the first pull of the
+  // mix starts (a mix that is never pulled never loads it); should the SoundFont fail to load, songs
+  // advance in silence.
   static cMidiRenderer* Shared();
   // The shared renderer with its sink in place: waits for the synthesiser to load (null, as Shared,
   // without a SoundFont). For runs whose sound must not depend on how long the load takes.
@@ -42,6 +44,7 @@ class cMidiRenderer : public cAudioSource {
  private:
   cMidiSink* m_pSink;  // null until SetSink
   int m_nRate;
+  bool m_bLoadOnPull = false;  // the shared renderer: the next pull without a sink starts the load
   std::mutex m_lock;
   std::vector<cMidiSequencer*> m_sequencers;
 };

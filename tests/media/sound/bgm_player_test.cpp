@@ -107,6 +107,8 @@ TEST_F(BgmPlayer, TitleMusicFromOggLoopsAndARepeatedRequestDoesNotRestart) {
   EXPECT_FALSE(stream.IsPlaying());
 }
 
+// The volume is the player's music level, taken in decibels: 60 dB from 100 down to 0+, so 50 plays
+// 30 dB below 100.
 TEST_F(BgmPlayer, VolumeBelowHundredScalesTheOggPlayer) {
   ASSERT_EQ(player.InitBgm(1, oggTable, midiTable, kBgmSlotCount, 0), 1);
   player.SetBgmFile(0, ogg.c_str(), 100);
@@ -115,7 +117,7 @@ TEST_F(BgmPlayer, VolumeBelowHundredScalesTheOggPlayer) {
   player.SetBgmFile(0, ogg.c_str(), 50);
   player.PlayBgm(0, 0, 1, 0, 1);
   const float half = Peak(2400);
-  EXPECT_NEAR(half / full, 0.5f, 0.02f);
+  EXPECT_NEAR(20 * std::log10(half / full), -30.0, 0.3);
 }
 
 TEST_F(BgmPlayer, FailedPlaysClearTheCurrentSlot) {
@@ -176,7 +178,8 @@ TEST_F(BgmPlayer, MidiThroughTheComponentWithItsMasterVolume) {
   EXPECT_EQ(player.m_MidiDll.m_nVolume, static_cast<int>(50 * 1.27) - 127);
   RunMidi(48000 * 2 - 4800);
   EXPECT_EQ(sink.NotesOn().size(), 4u);
-  EXPECT_NEAR(sink.gain, (static_cast<int>(50 * 1.27)) / 127.0f, 1e-6f);
+  // Master volume -64 is level 63/127, 60 dB x (63/127 - 1) below the full level.
+  EXPECT_NEAR(20 * std::log10(sink.gain), 60.0 * (63.0 / 127.0 - 1.0), 0.01);
   player.StopBgm();
   RunMidi(48000);
   EXPECT_EQ(sink.NotesOn().size(), 4u);
