@@ -452,9 +452,11 @@ TEST_F(ReplayListTest, AFifoNamedLikeAReplayIsNeverWaitedOn) {
   ASSERT_EQ(mkfifo(ReplayPath("b.rpl4_986").c_str(), 0666), 0);
   auto reading = std::async(std::launch::async, [] { return Names(BuildReplayRows(false, kReplaySortOldest)); });
   if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-    ADD_FAILURE() << "the replay list waits on the FIFO";
     const int writer = open(ReplayPath("b.rpl4_986").c_str(), O_WRONLY | O_NONBLOCK);
     if (writer >= 0) close(writer);
+    reading.wait();
+    // The scene would read the list again, and wait again.
+    FAIL() << "the replay list waits on the FIFO";
   }
   // Its time cannot be read: it sorts as the oldest.
   EXPECT_EQ(reading.get(), (std::vector<std::string>{"b.rpl4_986", "a.rpl4_986"}));

@@ -375,10 +375,12 @@ TEST_F(FilesTest, ASaveStaysInsideTheGameFolder) {
   EXPECT_FALSE(WriteFileAtomically("user_data\\story\\Story01.dat", std::string("new")));
   EXPECT_EQ(errno, EXDEV);
   EXPECT_FALSE(WriteFileAtomically("user_data\\story\\Story02.dat", std::string("new")));
-  EXPECT_FALSE(WriteFileAtomically("..\\escaped.dat", std::string("new")));
+  // Named after this test's own folder, so that no other run's file can stand there.
+  const std::string escaped = std::filesystem::path(root_).filename().string() + "-escaped.dat";
+  EXPECT_FALSE(WriteFileAtomically("..\\" + escaped, std::string("new")));
   EXPECT_EQ(ReadDisk(outside + "/story/Story01.dat"), "outside");
   EXPECT_FALSE(std::filesystem::exists(outside + "/story/Story02.dat"));
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root_).parent_path() / "escaped.dat"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root_).parent_path() / escaped));
   // The same given as an absolute path inside the game folder.
   EXPECT_FALSE(WriteFileAtomically(root_ + "/user_data/story/Story01.dat", std::string("new")));
   EXPECT_EQ(ReadDisk(outside + "/story/Story01.dat"), "outside");
