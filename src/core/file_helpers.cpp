@@ -168,7 +168,8 @@ bool GetFileTimes(const char* path, uint64_t* creation, uint64_t* lastAccess, ui
   if (!path) return false;
   cFileInfo info;
   if (!GetFileInfo(path, &info) || info.isFolder) return false;
-  int fd = open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened as every game file is read: never waiting on a FIFO or device in a file's place.
+  const int fd = OpenRegularFileForReading(ResolvePath(path));
   if (fd < 0) return false;
   close(fd);
   if (creation) *creation = info.creationTime;

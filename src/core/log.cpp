@@ -1,10 +1,13 @@
 #include "core/log.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <mutex>
 #include <utility>
 
 #include "core/sjis.h"
+#include "platform/files.h"
 #include "platform/message_box.h"
 
 std::atomic<int> g_bQuit{0};
@@ -22,14 +25,15 @@ std::string g_ecPath;
 int appendLine(const std::string& path, const char* text) {
   std::lock_guard lock(g_logMutex);
   if (path.empty()) return 0;
-  // "r+" so that a log that was never created is not made here: the line is then lost.
-  FILE* f = std::fopen(path.c_str(), "r+");
-  if (!f) return 0;
-  std::fseek(f, 0, SEEK_END);
-  std::fputs(text, f);
-  std::fputc('\n', f);
-  std::fclose(f);
-  return 1;
+  // A log that was never created is not made here (the line is then lost), and one whose place holds
+  // a link, FIFO or device is not written through.
+  const int fd = OpenRegularFileForAppending(path, false);
+  if (fd < 0) return 0;
+  std::string line = text;
+  line += '\n';
+  const bool whole = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  close(fd);
+  return whole ? 1 : 0;
 }
 }  // namespace
 
@@ -74,9 +78,10 @@ void AppendFormat(std::string& out, const char* format, ...) {
 int ReportLogInit(const char* path) {
   if (!path) return 0;
   std::lock_guard lock(g_logMutex);
-  FILE* f = std::fopen(path, "w");
-  if (!f) return 0;
-  std::fclose(f);
+  // Begun empty, as a regular file only: a link in its place would have the log written elsewhere.
+  const int fd = OpenRegularFileForAppending(path, true);
+  if (fd < 0) return 0;
+  close(fd);
   g_reportPath = path;
   return 1;
 }

@@ -160,6 +160,14 @@ std::unique_ptr<cDataFile> OpenDataBytesR(std::vector<uint8_t> bytes, std::strin
   return file;
 }
 
+bool IsNewerDataFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, kMaxDataFileBytes, bytes) || bytes.size() < 4) return false;
+  uint32_t version = 0;
+  std::memcpy(&version, bytes.data(), 4);
+  return version > g_nDataVersion;
+}
+
 std::unique_ptr<cDataFile> OpenDataFileW(const char* path) {
   if (g_bQuit.load() || !path || !*path) return nullptr;
   auto file = cDataFile::ForWriting(path);

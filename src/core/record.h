@@ -136,6 +136,10 @@ std::unique_ptr<cDataFile> OpenDataFileR(const char* path);
 // The same over the bytes of a whole file already in memory (a replay handed over, a fuzz input):
 // the header is read and checked as from disk; name stands for the path in messages.
 std::unique_ptr<cDataFile> OpenDataBytesR(std::vector<uint8_t> bytes, std::string name = "");
+// Whether the file at path is a data file of a version newer than g_nDataVersion: a file this
+// program cannot read, which a later program may still want whole. Reads only the header and
+// changes none of the file-version state.
+bool IsNewerDataFile(const std::string& path);
 // Opens a data file for writing with the header g_nDataVersion; null while g_bQuit is set.
 std::unique_ptr<cDataFile> OpenDataFileW(const char* path);
 // Closes the file; a writer is committed to disk here. false when the commit failed.

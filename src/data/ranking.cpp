@@ -109,6 +109,14 @@ int SaveRankingFile(cRanking& ranking, int gameKind, const std::string& stageKey
                     int32_t value) {
   std::string path;
   if (!RankingFilePath(path, gameKind, stageKey, on, variable, value) || g_bQuit.load()) return 0;
+  // A ranking of a newer version could not be read, and the defaults it was loaded as would lose it:
+  // the entry is not saved and the file stays whole for the program that wrote it.
+  if (IsNewerDataFile(path)) {
+    std::string text;
+    FormatStr(text, "%s を読み込めないため、上書きせずに残しました！", path.c_str());
+    ReportLogPuts(text.c_str());
+    return 0;
+  }
   if (ranking.SaveFile(path)) return 1;
   if (!g_bQuit.load()) ShowSaveMessage("%s の保存に失敗しました！", path);
   return 0;

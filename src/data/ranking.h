@@ -72,7 +72,9 @@ int RankingFilePath(std::string& out, int gameKind, const std::string& stageKey,
 int LoadRankingFile(cRanking& ranking, int gameKind, const std::string& stageKey, int32_t on, int32_t variable,
                     int32_t value);
 // Saves them, replacing the file whole; a failed write says so in an error box and the report log
-// and keeps the old file. 0 without a path, after a fatal stop or when writing failed.
+// and keeps the old file. A file of a newer version is kept whole and not written over (the report
+// log says why); a damaged older one is replaced. 0 without a path, after a fatal stop, over a newer
+// file or when writing failed.
 int SaveRankingFile(cRanking& ranking, int gameKind, const std::string& stageKey, int32_t on, int32_t variable,
                     int32_t value);
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -341,6 +342,12 @@ uint64_t toFileTime(int64_t sec, uint32_t nsec) {
   return t < 0 ? 0 : static_cast<uint64_t>(t);
 }
 
+// Why what stat or fstat found cannot be read as a game file: 0 for a regular file.
+int whyNotRegular(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return 0;
+  return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+}
+
 template <class Buffer>
 bool readWhole(std::string_view gamePath, size_t maxBytes, Buffer& out, eReadFail* why) {
   // errno tells the system's reason to callers that name it.
@@ -352,13 +359,11 @@ bool readWhole(std::string_view gamePath, size_t maxBytes, Buffer& out, eReadFai
   };
   std::string disk;
   if (!FindOnDisk(gamePath, disk)) return fail(eReadFail::Missing, ENOENT);
-  // Non-blocking open: a FIFO or device in place of a game file must be refused, not waited on.
-  int fd = open(disk.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = OpenRegularFileForReading(disk);
   if (fd < 0) return fail(errno == ENOENT ? eReadFail::Missing : eReadFail::Unreadable, errno);
   struct stat st {};
-  const bool statted = fstat(fd, &st) == 0;
-  if (!statted || !S_ISREG(st.st_mode)) {
-    const int error = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (fstat(fd, &st) != 0) {
+    const int error = errno;
     close(fd);
     return fail(eReadFail::Unreadable, error);
   }
@@ -393,6 +398,67 @@ bool readWhole(std::string_view gamePath, size_t maxBytes, Buffer& out, eReadFai
 }
 
 }  // namespace
+
+int OpenRegularFileForReading(const std::string& diskPath) {
+  // Looked at before it is opened: opening a FIFO waits for a writer, and opening a device may do
+  // something of its own.
+  struct stat named;
+  if (stat(diskPath.c_str(), &named) != 0) return -1;
+  if (const int error = whyNotRegular(named)) {
+    errno = error;
+    return -1;
+  }
+  // Non-blocking all the same, and checked again once open: the name may have changed in between.
+  const int fd = open(diskPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat opened;
+  int error = fstat(fd, &opened) != 0 ? errno : whyNotRegular(opened);
+  if (!error && (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)) error = EAGAIN;
+  if (!error && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
+  if (error) {
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+int OpenRegularFileForAppending(const std::string& diskPath, bool fresh) {
+  struct stat named;
+  const bool exists = lstat(diskPath.c_str(), &named) == 0;
+  if (exists && !S_ISREG(named.st_mode)) {
+    errno = S_ISLNK(named.st_mode) ? ELOOP : S_ISDIR(named.st_mode) ? EISDIR : EPERM;
+    return -1;
+  }
+  if (!exists && !fresh) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (fresh ? O_CREAT : 0);
+  const int fd = open(diskPath.c_str(), flags, 0644);
+  if (fd < 0) return -1;
+  struct stat opened;
+  int error = fstat(fd, &opened) != 0 ? errno : S_ISREG(opened.st_mode) ? 0 : EPERM;
+  if (!error && fresh && ftruncate(fd, 0) != 0) error = errno;
+  if (error) {
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+std::FILE* OpenRegularFileStream(const std::string& diskPath) {
+  const int fd = OpenRegularFileForReading(diskPath);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "rb");
+  if (!file) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
+}
 
 bool FindOnDisk(std::string_view gamePath, std::string& diskPath) {
   std::string path;
@@ -580,92 +646,184 @@ bool isTempName(std::string_view name) {
 // removed, so a live write that is slow (of this process or of another one writing in the same
 // folder) keeps its file; of two writers sweeping at once, the one that gets the lock first removes
 // the file and the other then finds its name gone.
-void removeStaleTemps(const std::string& folder) {
+void removeStaleTemps(int dirFd) {
   std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
+  const int listFd = dup(dirFd);
+  if (listFd < 0) return;
+  if (DIR* dir = fdopendir(listFd)) {
     while (const dirent* entry = readdir(dir))
       if (isTempName(entry->d_name)) names.emplace_back(entry->d_name);
     closedir(dir);
+  } else {
+    close(listFd);
   }
   const time_t now = time(nullptr);
   for (const std::string& name : names) {
-    const std::string path = joinDisk(folder, name);
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
     struct stat held;
     struct stat named;
     // The name must still be the file that was locked: a name may be gone or made anew meanwhile.
     if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && now - held.st_mtime >= kStaleTempSeconds &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-        named.st_ino == held.st_ino)
-      unlink(path.c_str());
+        flock(fd, LOCK_EX | LOCK_NB) == 0 && fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+      unlinkat(dirFd, name.c_str(), 0);
     close(fd);
   }
 }
 
-// The atomic replacement of the file at a path of this system.
-bool writeAtomicallyAt(std::string target, const void* data, size_t size) {
+// Six letters or digits for a temporary name. Not the game's generator: the names must differ between
+// processes and runs, and the game's draws must not depend on how many files were written.
+std::string randomTempChars() {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::atomic<uint64_t> s_counter{0};
+  uint64_t bits = 0;
+  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    bits = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 30) ^
+           (static_cast<uint64_t>(getpid()) << 40);
+  }
+  bits ^= s_counter.fetch_add(0x9E3779B97F4A7C15ULL);
+  std::string out;
+  for (size_t i = 0; i < kTempRandomChars; ++i) {
+    out += kChars[bits % (sizeof kChars - 1)];
+    bits /= sizeof kChars - 1;
+  }
+  return out;
+}
+
+// Makes a new temporary file in the folder: its name is stored in `name`.
+int createTemp(int dirFd, std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = std::string(kTempPrefix) + randomTempChars() + std::string(kTempSuffix);
+    const int fd = openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Whether `path` (a folder, absolute) is `root` or lies below it.
+bool isAtOrBelow(const std::string& path, const std::string& root) {
+  if (root == "/") return true;
+  return path == root ||
+         (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
+}
+
+// The physical path of the current folder: the game folder while the game runs.
+std::string currentFolder() {
+  std::string buffer(PATH_MAX, '\0');
+  if (!getcwd(buffer.data(), buffer.size())) return std::string();
+  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+  return buffer;
+}
+
+// Opens the folder a file is written into. When the folder is named inside the game folder (the
+// current folder), it must still lie inside it once its links and ".." are followed: a link in a
+// folder's place must not carry a save out of the game folder. A folder named elsewhere (an absolute
+// path of a tool or test) is taken as it is.
+int openWriteFolder(const std::string& folder) {
+  const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return -1;
+  const std::string game = currentFolder();
+  const std::string named = folder[0] == '/' ? folder : joinDisk(game, folder);
+  if (game.empty() || !isAtOrBelow(named, game)) return dirFd;
+  char* real = realpath(folder.c_str(), nullptr);
+  struct stat opened;
+  struct stat found;
+  // The folder opened must be the one checked: a link changed in between is caught here.
+  const bool inside = real && isAtOrBelow(real, game) && fstat(dirFd, &opened) == 0 && stat(real, &found) == 0 &&
+                      opened.st_dev == found.st_dev && opened.st_ino == found.st_ino;
+  std::free(real);
+  if (inside) return dirFd;
+  close(dirFd);
+  errno = EXDEV;
+  return -1;
+}
+
+// Why the entry in a file's place cannot be replaced: 0 when it is missing or a regular file (its
+// permissions are then stored in mode), else the error to report. A link is never followed, and a
+// device, FIFO or socket is never written over: a save replaces a regular file and nothing else.
+int whyNotReplaceable(int dirFd, const std::string& name, mode_t& mode) {
+  struct stat st;
+  mode = 0644;
+  if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
+  if (S_ISREG(st.st_mode)) {
+    mode = st.st_mode & 07777;
+    return 0;
+  }
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (S_ISLNK(st.st_mode)) return ELOOP;
+  return EPERM;
+}
+
+// The atomic replacement of the regular file at a path of this system. A link in its place is left
+// alone and the write refused, unless followLink (a path the player named on the command line, where
+// the link is what was named): then the file the link leads to is replaced, under the same rules.
+bool writeAtomicallyAt(std::string target, const void* data, size_t size, bool followLink) {
   if (target.empty()) {
     errno = ENOENT;
     return false;
   }
-  // Writing through a symbolic link replaces the file it points to, as writing on Windows would.
   struct stat st;
-  bool exists = lstat(target.c_str(), &st) == 0;
-  if (exists && S_ISLNK(st.st_mode)) {
+  if (followLink && lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     if (char* real = realpath(target.c_str(), nullptr)) {
       target = real;
       free(real);
-      exists = lstat(target.c_str(), &st) == 0;
     }
   }
-  if (exists && S_ISDIR(st.st_mode)) {
-    errno = EISDIR;
+  while (target.size() > 1 && target.back() == '/') target.pop_back();
+  const size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : parentOf(target);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const int dirFd = openWriteFolder(folder);
+  if (dirFd < 0) return false;
+  std::string temp;
+  int fd = -1;
+  auto fail = [&](int error) {
+    if (fd >= 0) close(fd);
+    if (!temp.empty()) unlinkat(dirFd, temp.c_str(), 0);
+    close(dirFd);
+    errno = error;
     return false;
-  }
-  std::string folder = parentOf(target);
-  removeStaleTemps(folder);
-  std::string temp = joinDisk(target.find('/') == std::string::npos ? "" : folder,
-                              std::string(kTempPrefix) + std::string(kTempRandomChars, 'X') + std::string(kTempSuffix));
+  };
+  mode_t mode = 0644;
+  if (const int refused = whyNotReplaceable(dirFd, name, mode)) return fail(refused);
+  removeStaleTemps(dirFd);
 
-  int fd = injectedFailure(1) ? -1 : mkstemps(temp.data(), static_cast<int>(kTempSuffix.size()));
-  if (fd < 0) return false;
+  fd = injectedFailure(1) ? -1 : createTemp(dirFd, temp);
+  if (fd < 0) {
+    temp.clear();
+    return fail(errno);
+  }
   // Held until the file is renamed or removed (closed): a sweep of the folder leaves it alone. Where
   // the file system has no locks, its age still keeps it.
   flock(fd, LOCK_EX | LOCK_NB);
-  auto fail = [&] {
-    int saved = errno;
-    if (fd >= 0) close(fd);
-    unlink(temp.c_str());
-    errno = saved;
-    return false;
-  };
-  fchmod(fd, exists ? (st.st_mode & 07777) : 0644);
-  if (injectedFailure(2) || !writeAll(fd, static_cast<const uint8_t*>(data), size)) return fail();
-  if (!g_skipDiskFlush.load() && (injectedFailure(3) || fsync(fd) != 0)) return fail();
-  int closing = fd;
+  fchmod(fd, mode);
+  if (injectedFailure(2) || !writeAll(fd, static_cast<const uint8_t*>(data), size)) return fail(errno);
+  if (!g_skipDiskFlush.load() && (injectedFailure(3) || fsync(fd) != 0)) return fail(errno);
+  const int closing = fd;
   fd = -1;
-  if (close(closing) != 0) return fail();
-  if (injectedFailure(4) || rename(temp.c_str(), target.c_str()) != 0) return fail();
+  if (close(closing) != 0) return fail(errno);
+  // Checked again just before the rename: whatever took the file's place meanwhile is only ever
+  // replaced by the rename, never written through, but it is refused all the same.
+  if (const int refused = whyNotReplaceable(dirFd, name, mode)) return fail(refused);
+  if (injectedFailure(4) || renameat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) return fail(errno);
   // Make the rename itself durable.
-  if (!g_skipDiskFlush.load()) {
-    int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-      fsync(dirFd);
-      close(dirFd);
-    }
-  }
+  if (!g_skipDiskFlush.load()) fsync(dirFd);
+  close(dirFd);
   forgetAround(target);
   return true;
 }
 }  // namespace
 
 bool WriteFileAtomically(std::string_view gamePath, const void* data, size_t size) {
-  return writeAtomicallyAt(ResolvePath(gamePath), data, size);
+  return writeAtomicallyAt(ResolvePath(gamePath), data, size, false);
 }
 
 bool WriteHostFileAtomically(const std::string& hostPath, const void* data, size_t size) {
-  return writeAtomicallyAt(hostPath, data, size);
+  return writeAtomicallyAt(hostPath, data, size, true);
 }
 
 bool GamePathFromHost(std::string_view hostPath, std::string& gamePath) {

@@ -14,6 +14,7 @@
 // or renames something in it, and whenever the folder's modification time says it changed.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,13 +74,19 @@ bool RenamePath(std::string_view fromGamePath, std::string_view toGamePath);  //
 // Replaces the file with the given bytes, all or nothing: the bytes go to a temporary file beside it
 // (every write checked, then flushed to the disk), which is then renamed over the target. On any
 // failure the temporary file is removed and the old file stays whole.
+//
+// Only a regular file is ever replaced, and a save never leaves the game folder: a symbolic link,
+// device, FIFO or socket in the file's place is left as it is and the write refused (errno ELOOP for
+// a link, EISDIR for a folder, EPERM for the others), and so is a file whose folder, named inside
+// the current folder, leads out of it through a link or ".." (EXDEV).
 bool WriteFileAtomically(std::string_view gamePath, const void* data, size_t size);
 bool WriteFileAtomically(std::string_view gamePath, std::string_view bytes);
 bool WriteFileAtomically(std::string_view gamePath, const std::vector<uint8_t>& bytes);
 bool WriteFileAtomically(std::string_view gamePath, const std::vector<char>& bytes);
 
 // The same for a path of this system as it stands (UTF-8, "/" separators; a path given on the command
-// line): no game-path resolution, no reading of its bytes as Shift-JIS.
+// line): no game-path resolution, no reading of its bytes as Shift-JIS. A link named there is the
+// player's own choice and is followed; what it leads to must be a regular file or nothing.
 bool WriteHostFileAtomically(const std::string& hostPath, const void* data, size_t size);
 
 // A path of this system as the game names it: UTF-8 becomes CP932; bytes that are not UTF-8 are kept
@@ -90,6 +97,17 @@ bool GamePathFromHost(std::string_view hostPath, std::string& gamePath);
 // A path of this system made absolute against the current directory (unchanged when it is absolute,
 // or when the current directory cannot be read).
 std::string AbsoluteHostPath(const std::string& hostPath);
+
+// Opens a file of this system for reading when it is a regular file (through links), never waiting
+// on what is in its place: a folder (errno EISDIR), FIFO, device or socket (EINVAL) is refused before
+// it is opened. A descriptor (close-on-exec) or -1 with errno set; the stream form is opened "rb".
+int OpenRegularFileForReading(const std::string& diskPath);
+std::FILE* OpenRegularFileStream(const std::string& diskPath);
+
+// Opens a regular file of this system for appending: made empty first when fresh (and made when
+// missing, only then). Never through a link and never a FIFO, device, socket or folder (-1 with errno
+// ELOOP, EPERM or EISDIR), for logs that are kept beside the game and written line by line.
+int OpenRegularFileForAppending(const std::string& diskPath, bool fresh);
 
 // Reads a whole file, refusing one larger than maxBytes before reading anything. On failure errno
 // holds the system's reason (ENOENT for a missing file, EISDIR for a folder, EFBIG for a large one).

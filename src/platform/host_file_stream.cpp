@@ -29,7 +29,7 @@ bool HostFileStream::Open(const std::string& hostPath) {
     return false;
   }
   m_strTarget = hostPath;
-  // Writing through a symbolic link replaces the file it points to, as the game's own writes do.
+  // A link named on the command line is the player's choice: the file it points to is replaced.
   struct stat st;
   bool exists = lstat(m_strTarget.c_str(), &st) == 0;
   if (exists && S_ISLNK(st.st_mode)) {
@@ -41,6 +41,11 @@ bool HostFileStream::Open(const std::string& hostPath) {
   }
   if (exists && S_ISDIR(st.st_mode)) {
     Fail(EISDIR);
+    return false;
+  }
+  // Only a regular file is replaced: a device, FIFO or socket (or a link leading nowhere) stays.
+  if (exists && !S_ISREG(st.st_mode)) {
+    Fail(S_ISLNK(st.st_mode) ? ELOOP : EPERM);
     return false;
   }
   std::string temp = FolderOf(m_strTarget) + "/.qc4-XXXXXX.tmp";

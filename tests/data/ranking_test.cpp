@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -262,6 +263,52 @@ TEST_F(RankingTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
   signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(m_Messages.size(), 3u);
   EXPECT_EQ(SaveRankingFile(ranking, 1, "c09.", 0, 0, 0), 1);
+}
+
+// A ranking file this version cannot read because it is newer is neither read nor written over: the
+// entry is not saved, the report log says why, and the file stays whole. A damaged file of this
+// version (or an older one) is replaced by the next entry.
+TEST_F(RankingTest, ANewerRankingStaysWholeAndADamagedOneIsReplaced) {
+  ASSERT_EQ(ReportLogInit((m_Folder.Path() / "Report_Game.txt").c_str()), 1);
+  const std::vector<uint8_t> newer = RankingFileBytes(987, DefaultRankTables());
+  m_Folder.Write("user_data/story/c05.rkg", newer);
+  cRanking ranking;
+  EXPECT_EQ(LoadRankingFile(ranking, 0, "data\\stg4\\c05.", 0, 0, 0), 0);
+  InsertRank(ranking.m_aTables[0], "me", 300);
+  EXPECT_EQ(SaveRankingFile(ranking, 0, "data\\stg4\\c05.", 0, 0, 0), 0);
+  EXPECT_EQ(ReadDisk("user_data/story/c05.rkg"), newer);
+  std::ifstream log(m_Folder.Path() / "Report_Game.txt");
+  const std::string logged((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(logged.find("user_data\\story\\c05.rkg を読み込めないため、上書きせずに残しました！"), std::string::npos)
+      << logged;
+  EXPECT_TRUE(m_Messages.empty());
+
+  std::vector<uint8_t> cut = RankingFileBytes(986, DefaultRankTables());
+  cut.resize(cut.size() / 2);
+  for (uint32_t version : {986u, 180u}) {
+    SCOPED_TRACE(version);
+    std::memcpy(cut.data(), &version, 4);
+    m_Folder.Write("user_data/story/c06.rkg", cut);
+    EXPECT_EQ(SaveRankingFile(ranking, 0, "c06.", 0, 0, 0), 1);
+    cRanking back;
+    ASSERT_EQ(LoadRankingFile(back, 0, "c06.", 0, 0, 0), 1);
+    EXPECT_EQ(back.m_aTables[0].m_aEntries[0].m_strName, "me");
+  }
+}
+
+// A link in a ranking file's place is not written through: the save fails with its message and the
+// file the link leads to stays as it was.
+TEST_F(RankingTest, ALinkInTheRankingsPlaceIsNotWrittenThrough) {
+  const std::vector<uint8_t> kept = RankingFileBytes(986, DefaultRankTables());
+  m_Folder.Write("elsewhere.txt", kept);
+  std::filesystem::create_symlink(m_Folder.Path() / "elsewhere.txt", m_Folder.Path() / "user_data/free/c07.rkg");
+  cRanking ranking;
+  InsertRank(ranking.m_aTables[0], "me", 300);
+  EXPECT_EQ(SaveRankingFile(ranking, 2, "c07.", 0, 0, 0), 0);
+  EXPECT_EQ(ReadDisk("elsewhere.txt"), kept);
+  EXPECT_TRUE(std::filesystem::is_symlink(m_Folder.Path() / "user_data/free/c07.rkg"));
+  ASSERT_EQ(m_Messages.size(), 1u);
+  EXPECT_EQ(m_Messages[0], "user_data\\free\\c07.rkg の保存に失敗しました！");
 }
 
 TEST(RankingTextTest, TimesAndFixedWidthNumbers) {

@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -440,6 +442,31 @@ TEST_F(ReplayListTest, AReplayThatIsGoneOrDamagedLeavesThePlayerInTheList) {
   Push(kMenuDecide);
   EXPECT_EQ(g_SceneMgr.m_nRequestScene, kSceneStage);
   EXPECT_EQ(g_ReplayData.m_strFileName, "a.rpl4_986");
+}
+
+// A FIFO named like a replay is listed without being opened and waited on (no writer would ever
+// come), and choosing it is refused like a damaged replay. A list that does wait fails here instead of
+// hanging: after a while the test opens the FIFO's other end itself.
+TEST_F(ReplayListTest, AFifoNamedLikeAReplayIsNeverWaitedOn) {
+  Replay("a.rpl4_986", kNewYearsEve);
+  ASSERT_EQ(mkfifo(ReplayPath("b.rpl4_986").c_str(), 0666), 0);
+  auto reading = std::async(std::launch::async, [] { return Names(BuildReplayRows(false, kReplaySortOldest)); });
+  if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const int writer = open(ReplayPath("b.rpl4_986").c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+    reading.wait();
+    // The scene would read the list again, and wait again.
+    FAIL() << "the replay list waits on the FIFO";
+  }
+  // Its time cannot be read: it sorts as the oldest.
+  EXPECT_EQ(reading.get(), (std::vector<std::string>{"b.rpl4_986", "a.rpl4_986"}));
+  ASSERT_EQ(ReportLogInit(TestTempPath("replay_list_fifo_report.txt").c_str()), 1);
+  Open();
+  ASSERT_EQ(Row(), 0);
+  Push(kMenuDecide);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("b.rpl4_986 の読み込みに失敗しました！"), std::string::npos) << Boxes()[0];
+  EXPECT_EQ(m_Scene->m_nPhase, cSceneReplayList::kPhaseMain);
 }
 
 TEST_F(ReplayListTest, AReplayOfAStageWithoutAHeroIsRefusedWithItsMessage) {

@@ -4,15 +4,21 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -286,17 +292,122 @@ TEST_F(FilesTest, AWriteRemovesTheTemporaryFilesKilledWritesLeftInItsFolder) {
   EXPECT_EQ(ReadDisk("save.dat"), "newer");
 }
 
-TEST_F(FilesTest, AtomicWriteKeepsTheFileModeAndWritesThroughLinks) {
-  MakeDiskFile("target.dat", "old");
-  chmod("target.dat", 0600);
-  ASSERT_EQ(symlink("target.dat", "link.dat"), 0);
-  ASSERT_TRUE(WriteFileAtomically("link.dat", std::string("new")));
-  EXPECT_EQ(ReadDisk("target.dat"), "new");
+TEST_F(FilesTest, AtomicWriteKeepsTheFileMode) {
+  MakeDiskFile("save.dat", "old");
+  chmod("save.dat", 0600);
+  ASSERT_TRUE(WriteFileAtomically("save.dat", std::string("new")));
+  EXPECT_EQ(ReadDisk("save.dat"), "new");
   struct stat st;
-  ASSERT_EQ(lstat("link.dat", &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  ASSERT_EQ(stat("target.dat", &st), 0);
+  ASSERT_EQ(stat("save.dat", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A save replaces a regular file and nothing else: whatever else stands in the file's place (a link
+// to a file inside or outside the game folder, a link leading nowhere, a folder, a FIFO, a socket, a
+// device) is left as it was, what a link leads to is untouched, and the write is refused.
+TEST_F(FilesTest, ASaveNeverWritesThroughWhatStandsInItsPlace) {
+  char outsideBuffer[] = "/tmp/qc4-outside-XXXXXX";
+  ASSERT_NE(mkdtemp(outsideBuffer), nullptr);
+  const std::string outside = outsideBuffer;
+  MakeDiskFile(outside + "/victim.txt", "outside");
+  MakeDiskFile("target.dat", "inside");
+  const bool root = geteuid() == 0;
+  struct Case {
+    const char* name;
+    std::function<bool()> make;  // false: cannot be made here (skipped)
+    int error;
+  };
+  const Case cases[] = {
+      {"inside link", [] { return symlink("target.dat", "place.dat") == 0; }, ELOOP},
+      {"outside link", [&] { return symlink((outside + "/victim.txt").c_str(), "place.dat") == 0; }, ELOOP},
+      {"dangling link", [&] { return symlink((outside + "/nothing.txt").c_str(), "place.dat") == 0; }, ELOOP},
+      {"folder", [] { return mkdir("place.dat", 0777) == 0; }, EISDIR},
+      {"fifo", [] { return mkfifo("place.dat", 0666) == 0; }, EPERM},
+      {"socket",
+       [] {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, "place.dat");
+         const bool made = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         if (fd >= 0) close(fd);
+         return made;
+       },
+       EPERM},
+      // The null device's own numbers, made beside the game (only a superuser may).
+      {"device", [&] { return root && mknod("place.dat", S_IFCHR | 0666, makedev(1, 3)) == 0; }, EPERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all("place.dat");
+    if (!c.make()) {
+      EXPECT_STREQ(c.name, "device") << "could not be made";
+      continue;
+    }
+    struct stat before;
+    ASSERT_EQ(lstat("place.dat", &before), 0);
+    errno = 0;
+    EXPECT_FALSE(WriteFileAtomically("PLACE.dat", std::string("new")));
+    EXPECT_EQ(errno, c.error);
+    struct stat after;
+    ASSERT_EQ(lstat("place.dat", &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadDisk("target.dat"), "inside");
+    EXPECT_EQ(ReadDisk(outside + "/victim.txt"), "outside");
+    EXPECT_FALSE(std::filesystem::exists(outside + "/nothing.txt"));
+    for (const auto& e : std::filesystem::directory_iterator(root_))
+      EXPECT_NE(e.path().filename().string().substr(0, 5), ".qc4-") << "temporary file left";
+  }
+  std::filesystem::remove_all("place.dat");
+  std::filesystem::remove_all(outside);
+}
+
+// A folder of the path that leads out of the game folder (a link, or "..") carries no save out of it;
+// a link to another folder inside the game folder is followed.
+TEST_F(FilesTest, ASaveStaysInsideTheGameFolder) {
+  char outsideBuffer[] = "/tmp/qc4-outside-XXXXXX";
+  ASSERT_NE(mkdtemp(outsideBuffer), nullptr);
+  const std::string outside = outsideBuffer;
+  mkdir((outside + "/story").c_str(), 0777);
+  MakeDiskFile(outside + "/story/Story01.dat", "outside");
+  ASSERT_EQ(symlink(outside.c_str(), "user_data"), 0);
+  EXPECT_FALSE(WriteFileAtomically("user_data\\story\\Story01.dat", std::string("new")));
+  EXPECT_EQ(errno, EXDEV);
+  EXPECT_FALSE(WriteFileAtomically("user_data\\story\\Story02.dat", std::string("new")));
+  // Named after this test's own folder, so that no other run's file can stand there.
+  const std::string escaped = std::filesystem::path(root_).filename().string() + "-escaped.dat";
+  EXPECT_FALSE(WriteFileAtomically("..\\" + escaped, std::string("new")));
+  EXPECT_EQ(ReadDisk(outside + "/story/Story01.dat"), "outside");
+  EXPECT_FALSE(std::filesystem::exists(outside + "/story/Story02.dat"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root_).parent_path() / escaped));
+  // The same given as an absolute path inside the game folder.
+  EXPECT_FALSE(WriteFileAtomically(root_ + "/user_data/story/Story01.dat", std::string("new")));
+  EXPECT_EQ(ReadDisk(outside + "/story/Story01.dat"), "outside");
+
+  unlink("user_data");
+  mkdir("real", 0777);
+  ASSERT_EQ(symlink("real", "user_data"), 0);
+  ASSERT_TRUE(WriteFileAtomically("user_data\\Option.dat", std::string("new")));
+  EXPECT_EQ(ReadDisk("real/Option.dat"), "new");
+  std::filesystem::remove_all(outside);
+}
+
+// A command-line path is the player's own: a link named there is followed, but only to a regular
+// file.
+TEST_F(FilesTest, AHostPathFollowsItsLinkToARegularFileOnly) {
+  MakeDiskFile("target.png", "old");
+  ASSERT_EQ(symlink("target.png", "link.png"), 0);
+  ASSERT_TRUE(WriteHostFileAtomically("link.png", "new", 3));
+  EXPECT_EQ(ReadDisk("target.png"), "new");
+  struct stat st;
+  ASSERT_EQ(lstat("link.png", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(mkfifo("pipe.png", 0666), 0);
+  ASSERT_EQ(symlink("pipe.png", "pipe-link.png"), 0);
+  EXPECT_FALSE(WriteHostFileAtomically("pipe-link.png", "new", 3));
+  ASSERT_EQ(lstat("pipe.png", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(FilesTest, ReadWholeFileRefusesWhatItShouldNotRead) {
@@ -325,6 +436,62 @@ TEST_F(FilesTest, ReadWholeFileRefusesWhatItShouldNotRead) {
   ASSERT_EQ(mkfifo("pipe.dat", 0666), 0);
   EXPECT_FALSE(ReadWholeFile("PIPE.dat", 100, text, &why));
   EXPECT_EQ(why, eReadFail::Unreadable);
+}
+
+// Every reader of game files opens them through one opener: a regular file (also through a link)
+// opens, a folder, FIFO or socket is refused before it is opened, so nothing ever waits on a writer.
+TEST_F(FilesTest, TheReadingOpenerTakesRegularFilesOnly) {
+  MakeDiskFile("file.bin", "abc");
+  ASSERT_EQ(symlink("file.bin", "link.bin"), 0);
+  for (const char* name : {"file.bin", "link.bin"}) {
+    SCOPED_TRACE(name);
+    std::FILE* file = OpenRegularFileStream(name);
+    ASSERT_NE(file, nullptr);
+    char bytes[4] = {};
+    EXPECT_EQ(std::fread(bytes, 1, 4, file), 3u);
+    EXPECT_STREQ(bytes, "abc");
+    std::fclose(file);
+  }
+  mkdir("folder", 0777);
+  ASSERT_EQ(mkfifo("pipe.bin", 0666), 0);
+  ASSERT_EQ(symlink("pipe.bin", "pipe-link.bin"), 0);
+  const struct {
+    const char* name;
+    int error;
+  } refused[] = {{"folder", EISDIR}, {"pipe.bin", EINVAL}, {"pipe-link.bin", EINVAL}, {"missing.bin", ENOENT}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OpenRegularFileForReading(c.name), -1);
+    EXPECT_EQ(errno, c.error);
+    EXPECT_EQ(OpenRegularFileStream(c.name), nullptr);
+  }
+}
+
+// Logs kept beside the game are appended to only as regular files: never through a link, never into
+// a FIFO or device; a log that is not there is made only when it is begun.
+TEST_F(FilesTest, ALogIsAppendedToOnlyAsARegularFile) {
+  EXPECT_EQ(OpenRegularFileForAppending("log.txt", false), -1);
+  EXPECT_EQ(errno, ENOENT);
+  MakeDiskFile("log.txt", "old lines");
+  int fd = OpenRegularFileForAppending("log.txt", true);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "a", 1), 1);
+  close(fd);
+  fd = OpenRegularFileForAppending("log.txt", false);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "b", 1), 1);
+  close(fd);
+  EXPECT_EQ(ReadDisk("log.txt"), "ab");
+  MakeDiskFile("target.txt", "kept");
+  ASSERT_EQ(symlink("target.txt", "link.txt"), 0);
+  ASSERT_EQ(mkfifo("pipe.txt", 0666), 0);
+  for (bool fresh : {false, true}) {
+    EXPECT_EQ(OpenRegularFileForAppending("link.txt", fresh), -1);
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_EQ(OpenRegularFileForAppending("pipe.txt", fresh), -1);
+    EXPECT_EQ(errno, EPERM);
+  }
+  EXPECT_EQ(ReadDisk("target.txt"), "kept");
 }
 
 // Paths of this system (the command line's) are written as they stand: UTF-8 names that Shift-JIS

@@ -88,6 +88,10 @@ class DumpPlayerFilesTest : public ::testing::Test {
     save.m_nScore = 1234;
     save.m_nStorySlot = 0;
     save.m_strRankingName = "abc";
+    // The carried hero of the first carry-over slot, with its character type.
+    save.m_aCarryOver.at(0).m_nItem11 = 55;
+    save.m_aCarryOver[0].m_CharaType.m_nMaxHp = 77;
+    save.m_aCarryOver[0].m_CharaType.m_strName = "carried hero";
     ASSERT_EQ(save.SaveFile(user + "story/Story01.dat"), 1);
     save.m_nStorySlot = -1;
     ASSERT_EQ(save.SaveFile(user + "challenge/Challenge.dat"), 1);
@@ -146,8 +150,12 @@ std::vector<FileCase> PlayerFiles() {
       {"user_data/KeyConfig.dat", "KeyConfig.dat", {"\"version\": null", "\"nCode\": 74", "\"bEnabled\": 1"}},
       {"user_data/story/Story01.dat",
        "StoryNN.dat",
-       {"\"m_nScore\": 1234", "\"m_nStorySlot\": 0", "\"m_SaveTime\": {", "\"m_anCommonVars\": ["}},
-      {"user_data/challenge/Challenge.dat", "Challenge.dat", {"\"m_nStorySlot\": -1", "\"m_aChallenge\": ["}},
+       {"\"m_nScore\": 1234", "\"m_nStorySlot\": 0", "\"m_SaveTime\": {", "\"m_anCommonVars\": [", "\"m_nItem11\": 55",
+        "\"m_CharaType\": {", "\"m_nMaxHp\": 77", "\"m_strName\": \"carried hero\""}},
+      {"user_data/challenge/Challenge.dat",
+       "Challenge.dat",
+       {"\"m_nStorySlot\": -1", "\"m_aChallenge\": [", "\"m_nItem11\": 55", "\"m_CharaType\": {", "\"m_nMaxHp\": 77",
+        "\"m_strName\": \"carried hero\""}},
       {"user_data/free/c01.rkg", "Ranking", {"\"m_aTables\": [", "\"m_strName\": \"xyz\"", "\"m_nValue\": 500"}},
       {"user_data/rpl4/2009_0307_140509_c01-1.rpl4_986",
        "Replay",

@@ -1,5 +1,6 @@
 #include "progress_json.h"
 
+#include "game_data_json.h"
 #include "record_json.h"
 
 void WriteProgress(cJsonWriter& out, const char* key, const cSaveData& save) {
@@ -21,7 +22,14 @@ void WriteProgress(cJsonWriter& out, const char* key, const cSaveData& save) {
   }
   out.EndObject();
   WriteValueList(out, "m_abCarryStored", save.m_abCarryStored);
-  WriteRecordList(out, "m_aCarryOver", save.m_aCarryOver);
+  // Each carry-over slot: its five values, then the character type the hero carries, whole.
+  WriteRecordList<cSaveHero>(out, "m_aCarryOver", save.m_aCarryOver, [](cJsonWriter& w, const cSaveHero& hero) {
+    w.Key("m_CharaType");
+    w.BeginObject();
+    WriteRecordFields(w, hero.m_CharaType);
+    WriteCharaTypeMembers(w, hero.m_CharaType);
+    w.EndObject();
+  });
   WriteRecordList(out, "m_aStageResults", save.m_aStageResults);
   WriteRecordList(out, "m_aChallenge", save.m_aChallenge);
   WriteValueList(out, "m_anWorldFlags", save.m_anWorldFlags);

@@ -212,7 +212,7 @@ bool ConvertSmf(const uint8_t* p, size_t size, std::vector<uint8_t>& image, std:
 }
 
 cSmf::cSmf(const char* path) : m_strName(path != nullptr ? path : "") {
-  FILE* file = std::fopen(ResolvePath(m_strName).c_str(), "rb");
+  FILE* file = OpenRegularFileStream(ResolvePath(m_strName));
   if (file == nullptr) {
     LogPrintf("Midi %s Create ファイルが開けません", m_strName.c_str());
     return;

@@ -3,6 +3,9 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdio>
+
+#include "platform/files.h"
 
 #include "platform/audio/music_level.h"
 
@@ -45,7 +48,15 @@ void cOggStream::Prepare() {
 bool cOggStream::Load(const std::string& path) {
   Prepare();
   auto* decoder = new cDecoder;
-  if (ov_fopen(path.c_str(), &decoder->file) != 0) {
+  // Opened as every game file is read: a FIFO or device in the file's place is refused, not waited on.
+  FILE* source = OpenRegularFileStream(path);
+  if (source == nullptr) {
+    delete decoder;
+    return false;
+  }
+  // The decoder closes the file from here on, but not when it refuses it.
+  if (ov_open_callbacks(source, &decoder->file, nullptr, 0, OV_CALLBACKS_DEFAULT) != 0) {
+    std::fclose(source);
     delete decoder;
     return false;
   }

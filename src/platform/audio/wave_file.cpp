@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace {
 
 uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
@@ -83,7 +85,7 @@ eWaveResult ParseWave(const uint8_t* bytes, size_t size, cWaveData& out) {
 
 eWaveResult ReadWave(const std::string& path, cWaveData& out) {
   out = cWaveData{};
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = OpenRegularFileStream(path);
   if (file == nullptr) return eWaveResult::kUnreadable;
   std::vector<uint8_t> bytes;
   uint8_t block[65536];

@@ -1,10 +1,13 @@
 // Windows bitmap decoding. See bmp_reader.h for what is read and refused.
 #include "platform/bmp/bmp_reader.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "platform/files.h"
 
@@ -441,17 +444,30 @@ BmpDecodeResult ReadBmpInfo(const uint8_t* data, size_t size) { return Decode(da
 BmpDecodeResult LoadBmpFile(const std::string& path) {
   BmpDecodeResult failed;
   failed.error = BmpError::FileUnreadable;
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) return failed;
-  const std::streamoff length = file.tellg();
-  if (length < 0) return failed;
-  if (static_cast<uint64_t>(length) > kBmpMaxFileBytes) {
+  // Opened as every game file is read: a FIFO or device in the file's place is refused, not waited on.
+  const int fd = OpenRegularFileForReading(path);
+  if (fd < 0) return failed;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return failed;
+  }
+  if (static_cast<uint64_t>(st.st_size) > kBmpMaxFileBytes) {
+    close(fd);
     failed.error = BmpError::TooLarge;
     return failed;
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(length));
-  file.seekg(0);
-  if (length > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), length)) return failed;
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  // A file cut while it was read holds fewer bytes than it said.
+  if (got < bytes.size()) return failed;
   return DecodeBmp(bytes);
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,8 +26,16 @@ eInstanceLock tryLock() {
   if (g_lockFd >= 0) return eInstanceLock::Acquired;
   CreateFolder("user_data");
   std::string path = ResolvePath(kLockPath);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Never through a link (a dangling one would make a file outside the game folder), never a FIFO or
+  // device in the lock file's place: those are not even opened.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return eInstanceLock::Failed;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) return eInstanceLock::Failed;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return eInstanceLock::Failed;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     bool busy = errno == EWOULDBLOCK;
     ::close(fd);

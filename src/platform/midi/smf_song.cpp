@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/midi/midi_bytes.h"
 
 namespace {
@@ -88,7 +89,7 @@ bool ParseSmfSong(const uint8_t* p, size_t size, cSmfSong& song) {
 }
 
 bool LoadSmfSong(const std::string& path, cSmfSong& song) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = OpenRegularFileStream(path);
   if (file == nullptr) return false;
   std::vector<uint8_t> bytes;
   uint8_t block[65536];
