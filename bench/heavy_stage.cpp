@@ -6,10 +6,11 @@
 // the whole run. One benchmark iteration is one play frame, so the time per iteration is the logic
 // (and the logic-side drawing) of a frame; 3600 frames are played. Reported besides: the mean and
 // 99th percentile of a frame in ms, heap allocations per frame, the load and set-up of the stage
-// (file read, upgrades, set-up up to its first frame) in ms, and the characters and shots left at
-// the end; the frames and the load and set-up also in processor time, which other programs on a
-// shared machine do not lengthen. Targets: at most 1 ms a frame on
-// one core, no allocation per frame outside summons and removals, at most 20 ms to load and set up.
+// (file read, upgrades, set-up up to its first frame) in ms, the characters and shots left at the
+// end and the block table's memory at the end in kB (beside what a table of every cell would take);
+// the frames and the load and set-up also in processor time, which other programs on a shared
+// machine do not lengthen. Targets: at most 1 ms a frame on one core, no allocation per frame
+// outside summons and removals, at most 20 ms to load and set up.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -243,6 +244,10 @@ void BM_HeavyStageFrame(benchmark::State& state) {
   state.counters["load_setup_cpu_ms"] = stage.LoadCpuMs();
   state.counters["characters"] = static_cast<double>(g_CharaList.size());
   state.counters["shots"] = static_cast<double>(stage.Scene().m_ShotList.size());
+  // The block table's memory at the end (its cells are made only where blocks have been put or
+  // characters have stood), beside what a table of every cell would take.
+  state.counters["block_table_kB"] = static_cast<double>(g_BlockTable.Bytes()) / 1024.0;
+  state.counters["block_table_full_kB"] = static_cast<double>(g_BlockTable.size() * sizeof(cBlock)) / 1024.0;
 }
 BENCHMARK(BM_HeavyStageFrame)->Iterations(3600)->Unit(benchmark::kMillisecond);
 

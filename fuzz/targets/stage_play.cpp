@@ -33,15 +33,10 @@ void SetInput(cInputState& input, int frame) {
 // answered it: the nested loop of the wait would wait for a key that never comes.
 int EndWaitAtOnce(int /*postStart*/) { return 1; }
 
-// The run's state renewed: the stage objects and the game data below them, no fatal stop. The block
-// table comes back empty but keeps its room: set-up fills it anew for every stage, and a table made
-// in fresh memory for every input costs more than the rest of its set-up.
+// The run's state renewed: the stage objects and the game data below them, no fatal stop.
 void RenewRun() {
   g_bQuit = 0;
-  cBlockTable room = std::move(g_BlockTable);
-  room.clear();
   g_PlayObjects.Reset();
-  g_BlockTable = std::move(room);
   g_InputStates.assign(1, cInputState());
 }
 }  // namespace

@@ -133,10 +133,13 @@ int DrawPlayTotals(DDSURFACEDATA* surface, int x, int y, const int32_t places[kR
     } else {
       font.DrawStringF(surface, x + 32 + kCell * labelWidth, lineY, "%d", TotalOf(kind));
     }
-    // The mark stands on the line of the kind that took the place.
-    if (places[kind] != -1) DrawCursor(surface, x, lineY);
     ++line;
   }
+  // One mark per place taken, in kind order, stacked down from the top line: the marks count the
+  // places, they do not point at the kinds' lines.
+  int mark = 0;
+  for (int kind = 0; kind < kRankTableCount; ++kind)
+    if (places[kind] != -1) DrawCursor(surface, x, y + kCell * mark++);
   return lines;
 }
 

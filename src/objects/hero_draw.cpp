@@ -11,6 +11,7 @@
 #include "media/graphics/surface_table.h"
 #include "objects/cell_math.h"
 #include "objects/hero.h"
+#include "objects/view_range.h"
 
 namespace {
 
@@ -82,13 +83,13 @@ void cHero::DrawHero(DDSURFACEDATA* target, int mode) {
 }
 
 // A 640 x 480 window of the mask, cut so that its hole lies round the hero (or in front of it for
-// the forward view shapes).
+// the forward view shapes, by the radius the hole was built with).
 void cHero::DrawHeroOverlay(DDSURFACEDATA* target) {
   if (!target || m_Type.m_nViewMode == 0) return;
   DDSURFACEDATA* mask = &g_SurfaceData[kSlotViewMask];
   int x = (mask->nWidth >> 1) - (m_nGraphicWidth >> 1) - m_ScreenRect.left;
   if (m_Type.m_nViewMode == 2 || m_Type.m_nViewMode == 4)
-    x += FacingSign() * (m_nGraphicWidth >> 1) - FacingSign() * m_nViewRange;
+    x += FacingSign() * (m_nGraphicWidth >> 1) - FacingSign() * ViewMaskRadius(m_nViewRange);
   int y = (mask->nHeight >> 1) - (m_nGraphicHeight >> 1) - m_ScreenRect.top;
   x = ClampWindow(x, mask->nWidth - 640);
   y = ClampWindow(y, mask->nHeight - 480);

@@ -344,7 +344,7 @@ cBlock* BlockAtCell(int column, int row) {
   if (shift < 0 || shift > 30 || column >= (1 << shift)) return nullptr;
   const int64_t index = (static_cast<int64_t>(row) << shift) + column;
   if (index >= static_cast<int64_t>(g_BlockTable.size())) return nullptr;
-  return &VecAt(g_BlockTable, static_cast<int32_t>(index));
+  return &g_BlockTable.Read(static_cast<int32_t>(index));
 }
 
 double cObject::GridDotX(int column) const { return (column + StageOriginCells(0)) * 32 + m_nBaseHitOffsetX + 0.5; }

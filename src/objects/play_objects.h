@@ -10,14 +10,10 @@
 #include <vector>
 
 #include "data/block_type.h"
+#include "objects/block_table.h"
 #include "objects/chara.h"
 #include "objects/hero.h"
 #include "objects/item.h"
-#include "platform/memory/large_block.h"
-
-// The block table: one cell per map cell, margins included. A large map's table takes tens of
-// megabytes, filled at once by the set-up: its storage is mapped on large pages.
-using cBlockTable = std::vector<cBlock, cLargeBlockAllocator<cBlock>>;
 
 class cPlayObjects {
  public:

@@ -136,8 +136,10 @@ int RunShakeY(const cScreenEffectFrame& f) {
   return f.frozen ? 0 : AdvanceShake(f);
 }
 
-// 4 and 5: the picture cut into `count` strips (rows, or columns when vertical), odd strips moved
-// back and even strips forward by the value.
+// 4 and 5: the picture cut into strips of the screen's height (or width) divided by the count,
+// rounded up (rows, or columns when vertical); odd strips moved back and even strips forward by the
+// value. Where the rounded-up strips end short of the edge (7 strips of 69 rows end at row 413) the
+// rest is not drawn and stays in the clearing colour.
 int RunSplit(const cScreenEffectFrame& f, bool vertical) {
   const int length = vertical ? kScreenW : kScreenH;
   // A split count of 0 or less (a damaged record: the editor asks for 2 or more) is one strip.
@@ -147,18 +149,6 @@ int RunSplit(const cScreenEffectFrame& f, bool vertical) {
   CopyPicture(WorkA());
   Unfiltered([&] {
     DDBltStripes(BackBuffer(), 0, 0, kScreenW, kScreenH, strip, shift, WorkA(), 0, 0, kKeyed, vertical ? 1 : 0);
-    // The strips of the rounded-up size can end short of the screen's edge (7 strips of 69 rows
-    // leave rows 414-479): the rest is drawn as one more, narrower strip, moved as its number's
-    // parity moves it, so that no band of the picture is lost.
-    const int whole = length / strip;
-    const int at = whole * strip;
-    if (at >= length) return;
-    const int d = whole % 2 == 1 ? -shift : shift;
-    if (vertical) {
-      DDBlt(BackBuffer(), at, d, length - at, kScreenH, WorkA(), at, 0, kKeyed);
-    } else {
-      DDBlt(BackBuffer(), d, at, kScreenW, length - at, WorkA(), 0, at, kKeyed);
-    }
   });
   return f.frozen ? 0 : StepToEnd(f);
 }

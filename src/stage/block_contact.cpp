@@ -25,7 +25,7 @@ enum : int {
 
 constexpr int kSettleSteps = 15;
 
-cBlock& BlockAt(int cell) { return VecAt(g_BlockTable, cell); }
+cBlock& BlockAt(int cell) { return g_BlockTable.At(cell); }
 
 // A walking character that moves upward does not land on what its feet meet, unless the project
 // lands rising characters.

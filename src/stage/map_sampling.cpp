@@ -44,7 +44,7 @@ int MapCellIndex(int x, int y) {
   return (x >> 5) + ((y >> 5) << g_lpSceneStage->BlockRowShift());
 }
 
-int8_t CellContact(int cell, int group) { return GetBlockContact(VecAt(g_BlockTable, cell), group); }
+int8_t CellContact(int cell, int group) { return GetBlockContact(g_BlockTable.Read(cell), group); }
 
 int FindContactCell(const cCharaBase& chara, int x1, int y1, int x2, int y2) {
   int width = 0;

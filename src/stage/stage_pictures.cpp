@@ -99,10 +99,11 @@ void cSurfaceCollection::Release() {
 
 // Every row a stage draws from: the block, character, shot and item sheets with their copies, the
 // marks, the windows, the status bar, the accessory, symbol and word sheets, the background rows
-// and the blank rows (shot cell sheets, view mask and its hole, screen-colour and effect work
-// surfaces). The title, menu and world-map rows stay as the menus left them.
+// and the blank rows (shot cell sheets, view mask, screen-colour and effect work surfaces). The
+// view mask's hole is left to the mask's building, which makes it at its own size only for a round
+// hole (most stages have none). The title, menu and world-map rows stay as the menus left them.
 const std::vector<int>& StageSurfaceRows() {
-  static const std::vector<int> rows = RowsOf({{2, 44}, {46, 47}, {50, 52}, {56, 71}});
+  static const std::vector<int> rows = RowsOf({{2, 44}, {46, 47}, {50, 52}, {56, 66}, {68, 71}});
   return rows;
 }
 

@@ -68,7 +68,7 @@ bool MakeBlockTable(int64_t cells) {
     blank.m_nContact = 0;
     blank.m_bProtected = 0;
     blank.m_abInherit = std::vector<uint8_t>();
-    g_BlockTable.assign(static_cast<size_t>(cells), blank);
+    g_BlockTable.Assign(static_cast<size_t>(cells), blank);
     return true;
   } catch (const std::bad_alloc&) {
     // memory ran out
@@ -210,7 +210,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
     if (placed.m_nCellX < 0 || placed.m_nCellY < 0 || placed.m_nCellX >= g_StageFile.m_nWidth ||
         placed.m_nCellY >= g_StageFile.m_nHeight)
       continue;
-    cBlock& cell = VecAt(g_BlockTable, ((placed.m_nCellY + kMarginCells) << shift) + placed.m_nCellX + kMarginCells);
+    cBlock& cell = g_BlockTable.At(((placed.m_nCellY + kMarginCells) << shift) + placed.m_nCellX + kMarginCells);
     static_cast<cBlockType&>(cell) = placed;
   }
 

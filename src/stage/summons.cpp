@@ -185,7 +185,7 @@ void SummonItemInto(std::list<cItem>& list, double x, double y, const cItemType&
 int SummonBlockAt(double x, double y, const cEdShot& settings, const cBlockType& type) {
   cSummonCell at;
   if (!FindSummonCell(x, y, at)) return 0;
-  cBlock& cell = VecAt(g_BlockTable, at.nIndex);
+  cBlock& cell = g_BlockTable.At(at.nIndex);
   if (IsProtected(cell)) return 0;
   switch (SummonBlockMode(settings)) {
     case kSummonPlace: return PlaceBlock(cell, at, settings, type) ? 1 : 0;
@@ -209,7 +209,7 @@ bool IsCellOccupied(int cell, int column, int row, const cEdShot& settings) {
   const double top = row * 32.0;
   const double right = (column + 1) * 32.0 - 0.1;
   const double bottom = (row + 1) * 32.0 - 0.1;
-  cBlock& block = VecAt(g_BlockTable, cell);
+  cBlock& block = g_BlockTable.Read(cell);
   auto counts = [&](cCharaBase& object) {
     if (!Overlaps(object, left, top, right, bottom)) return false;
     if (GetBlockContact(block, object.m_nKind) == 0) return false;

@@ -1,7 +1,5 @@
 #include "stage/view_mask.h"
 
-#include <algorithm>
-
 #include "core/log.h"
 #include "media/graphics/blit.h"
 #include "media/graphics/composite_draw.h"
@@ -44,8 +42,6 @@ bool SurfaceOfSize(DDSURFACEDATA* slot, int width, int height) {
 }
 
 }  // namespace
-
-int ViewMaskRadius(int viewRange) { return std::clamp(viewRange, 0, kViewMaskMaxRange); }
 
 void RebuildViewMask(cHero& hero) {
   DDSURFACEDATA* mask = &g_SurfaceData[kSlotViewMask];

@@ -151,19 +151,27 @@ TEST_F(PanelTest, PlayTotalsShowTheKindsTheModeAndTheStageBothTake) {
   ExpectText(texts[1], 336 + 32 + 80, 224, "12345");
   ExpectText(texts[2], 352, 240, "クリア時間");
   ExpectText(texts[3], 336 + 32 + 80, 240, "02:03.45");
-  // the clear-time line took a place: the cursor marks that line
+  // one place taken: one cursor cell, on the top line (not the clear time's own line)
   const std::vector<cCall> blits = Named("DDBlt");
   ASSERT_EQ(blits.size(), 1u);
-  ExpectArgs(blits[0], {336, 240, 16, 16, 16, 48, 1});
+  ExpectArgs(blits[0], {336, 224, 16, 16, 16, 48, 1});
   // the stage scene's list of places draws the same; a short list places nothing past its end
   g_calls.clear();
   EXPECT_EQ(DrawPlayTotals(&m_Surface, 336, 224, std::vector<int32_t>{-1, -1, 3}), 2);
   ASSERT_EQ(Named("DDBlt").size(), 1u);
-  ExpectArgs(Named("DDBlt")[0], {336, 240});
+  ExpectArgs(Named("DDBlt")[0], {336, 224});
   g_calls.clear();
   EXPECT_EQ(DrawPlayTotals(&m_Surface, 336, 224, std::vector<int32_t>{0}), 2);
   ASSERT_EQ(Named("DDBlt").size(), 1u);
   ExpectArgs(Named("DDBlt")[0], {336, 224});
+  // every place taken gets a cell, kinds not shown included, stacked 16 apart in kind order
+  g_calls.clear();
+  EXPECT_EQ(DrawPlayTotals(&m_Surface, 336, 224, std::vector<int32_t>{-1, 4, 3, -1, 7}), 2);
+  const std::vector<cCall> stacked = Named("DDBlt");
+  ASSERT_EQ(stacked.size(), 3u);
+  ExpectArgs(stacked[0], {336, 224, 16, 16, 16, 48, 1});
+  ExpectArgs(stacked[1], {336, 240, 16, 16, 16, 48, 1});
+  ExpectArgs(stacked[2], {336, 256, 16, 16, 16, 48, 1});
 }
 
 TEST_F(PanelTest, ADirectStartShowsTheStagesKindsAndNoKindShowsNothing) {

@@ -197,7 +197,7 @@ TEST_F(CharaBaseTest, ThePerRunResetEmptiesTheListsInPlaceAndRenewsTheGameData) 
   chara.LinkHeroAndParent(nullptr);
   g_CharaList.emplace_back().SetTarget(1, &chara);
   g_ItemList.emplace_back();
-  g_BlockTable.resize(4);
+  g_BlockTable.Assign(4, cBlock());
   g_SaveData.m_nScore = 5;
   g_SystemData.m_bLegacy831 = 1;
   g_PlayObjects.Reset();

@@ -3,6 +3,9 @@
 // the display of its boxes and the view mask.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "core/log.h"
 #include "data/system_data.h"
 #include "media/graphics/display.h"
@@ -494,6 +497,33 @@ TEST(HeroDisplay, TheViewMaskWindowFollowsTheHeroAndItsFacing) {
         << t.viewMode << " " << t.facing << " " << t.left;
     hero.DrawHeroOverlay(nullptr);  // without a target nothing is drawn
     EXPECT_EQ(h.Draws().size(), 1u);
+  }
+  mask.nWidth = width;
+  mask.nHeight = height;
+}
+
+// A view range past the largest hole (damaged data: 100 half blocks, 1600 dots) builds the hole at
+// radius 1024 in a mask of 1280 + 2048 by 960 + 2048; the forward shapes shift the window by that
+// radius, so the hole stays where it is meant to be.
+TEST(HeroDisplay, AForwardViewBeyondTheLargestHoleShiftsByTheHolesRadius) {
+  DDSURFACEDATA& mask = g_SurfaceData[66];
+  const int width = mask.nWidth, height = mask.nHeight;
+  mask.nWidth = 3328;
+  mask.nHeight = 3008;
+  for (const auto& [viewMode, facing, srcX] :
+       {std::tuple{2, 1, 1664 - 16 - 300 + 16 - 1024}, std::tuple{4, 0, 1664 - 16 - 300 - 16 + 1024}}) {
+    cCharaType type = HarnessHeroType();
+    type.m_nViewMode = static_cast<int8_t>(viewMode);
+    type.m_nViewRange = 100;
+    cStageHarness h(HeroStage(type));
+    cHero& hero = h.Hero();
+    hero.m_nFacing = facing;
+    hero.m_ScreenRect.left = 300;
+    hero.m_ScreenRect.top = 200;
+    DDSURFACEDATA target{};
+    hero.DrawHeroOverlay(&target);
+    ASSERT_EQ(h.Draws().size(), 1u);
+    EXPECT_EQ(h.Draws()[0].adArgs, (std::vector<double>{0, 0, 640, 480, double(srcX), 1504 - 16 - 200, 1})) << viewMode;
   }
   mask.nWidth = width;
   mask.nHeight = height;

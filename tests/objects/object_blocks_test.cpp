@@ -56,7 +56,8 @@ TEST_F(ObjectBlocksTest, ColumnsAndRowsOutsideTheTableHoldNoBlock) {
   EXPECT_FALSE(AtCells(32, 12, 32, 12).CornersInSolidTile());
   EXPECT_EQ(BlockAtCell(32, 12), nullptr);
   EXPECT_EQ(BlockAtCell(0, 13), &h.Cell(-10, 3));
-  EXPECT_EQ(BlockAtCell(31, 23), &g_BlockTable.back());
+  const cBlock& last = g_BlockTable.At(static_cast<int32_t>(g_BlockTable.size()) - 1);
+  EXPECT_EQ(BlockAtCell(31, 23), &last);
   // Above, left of and below the table: no block and no fatal stop (the harness fails on one).
   EXPECT_FALSE(AtCells(19, -1, 19, -1).CornersInSolidTile());
   EXPECT_FALSE(AtCells(-1, 13, -1, 13).CornersInSolidTile());

@@ -67,9 +67,9 @@ TEST(StageHarness, TheMapLiesInsideATenCellMargin) {
   EXPECT_EQ(h.Cell(1, 2).m_nContact, 0);
   for (int c = 0; c < 10; ++c) EXPECT_EQ(h.Cell(c, 3).m_nContact, 1) << c;
   int solid = 0;
-  for (const cBlock& cell : g_BlockTable) solid += cell.m_nContact != 0;
+  for (int32_t i = 0; i < static_cast<int32_t>(g_BlockTable.size()); ++i) solid += g_BlockTable.Read(i).m_nContact != 0;
   EXPECT_EQ(solid, 11);
-  EXPECT_EQ(GetBlockContact(g_BlockTable[static_cast<size_t>(10 + (13 << 5))], 1), 1);
+  EXPECT_EQ(GetBlockContact(g_BlockTable.Read(10 + (13 << 5)), 1), 1);
 
   // Placed objects: (cell + 10) x 32 + 16 on each axis.
   const cHarnessPlacement& hero = h.Placement('H');
@@ -106,7 +106,7 @@ TEST(StageHarness, WideMapsUseLongerRows) {
   cStageHarness h({wide});
   EXPECT_EQ(h.Stage().BlockRowShift(), 7);
   EXPECT_EQ(h.CellIndex(44, 0), 54 + (10 << 7));
-  EXPECT_EQ(g_BlockTable[static_cast<size_t>(54 + (10 << 7))].m_nGraphic, 1);
+  EXPECT_EQ(g_BlockTable.Read(54 + (10 << 7)).m_nGraphic, 1);
 }
 
 TEST(StageHarness, ObjectsAreInitialisedByThePlugInsGroupedAndLinked) {

@@ -1,6 +1,7 @@
 // Screen effects drawn for real on a 32-bit screen in both drawing modes (Direct3D with the virtual
 // back buffer on, as the stage has it while an effect runs): every pixel of the picture after one
-// frame, for the records that would otherwise lose part of the picture or all of it.
+// frame: the splits whose rounded-up strips end short of the edge, and the records that would
+// otherwise lose the picture or all of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,32 +44,23 @@ uint32_t MovedX(int x, int y, int d) { return x - d >= 0 && x - d < kW ? Unchang
 uint32_t MovedY(int x, int y, int d) { return y - d >= 0 && y - d < kH ? Unchanged(x, y - d) : kCleared; }
 
 const PixelCase kCases[] = {
-    // Seven rows of ceil(480 / 7) = 69 leave 66 rows; they are the seventh strip (even: moved right).
-    {"SplitXSevenKeepsEveryRow",
+    // Whole strips only: 480 / 69 = 6 strips of ceil(480 / 7) = 69 rows; rows 414-479 stay cleared.
+    {"SplitXSevenLeavesTheLastRowsCleared",
      4,
      {10, 20, 80, 7, 0},
-     [](int x, int y) {
-       const int strip = std::min(y / 69, 6);
-       return MovedX(x, y, strip % 2 == 1 ? -20 : 20);
-     },
+     [](int x, int y) { return y >= 414 ? kCleared : MovedX(x, y, (y / 69) % 2 == 1 ? -20 : 20); },
      false},
-    // Three columns of 214 leave 212 columns: the third strip (even: moved down).
-    {"SplitYThreeKeepsEveryColumn",
+    // 640 / 214 = 2 strips of ceil(640 / 3) = 214 columns; columns 428-639 stay cleared.
+    {"SplitYThreeLeavesTheLastColumnsCleared",
      5,
      {10, 20, 80, 3, 0},
-     [](int x, int y) {
-       const int strip = std::min(x / 214, 2);
-       return MovedY(x, y, strip % 2 == 1 ? -20 : 20);
-     },
+     [](int x, int y) { return x >= 428 ? kCleared : MovedY(x, y, (x / 214) % 2 == 1 ? -20 : 20); },
      false},
-    // Six columns of 107 leave 105: the sixth strip (odd: moved up).
-    {"SplitYSixMovesTheLastColumnsUp",
+    // 640 / 107 = 5 strips of ceil(640 / 6) = 107 columns; columns 535-639 stay cleared.
+    {"SplitYSixLeavesTheLastColumnsCleared",
      5,
      {10, 20, 80, 6, 0},
-     [](int x, int y) {
-       const int strip = std::min(x / 107, 5);
-       return MovedY(x, y, strip % 2 == 1 ? -20 : 20);
-     },
+     [](int x, int y) { return x >= 535 ? kCleared : MovedY(x, y, (x / 107) % 2 == 1 ? -20 : 20); },
      false},
     {"SplitCountZeroIsOneStripMovedRight", 4, {10, 20, 80, 0, 0}, [](int x, int y) { return MovedX(x, y, 20); }, false},
     {"MosaicOfStrengthZeroShowsThePicture", 13, {10, 0, 60, 0, 0}, Unchanged, false},

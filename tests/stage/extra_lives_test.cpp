@@ -9,7 +9,9 @@ namespace {
 
 int g_shown = 0;
 
-TEST(ExtraLives, OnePerScoreStepCrossedUpToNinetyNine) {
+// Every step crossed is a life shown; the lives stop at 99 but the showing does not. Only a count
+// no game reaches is cut short.
+TEST(ExtraLives, OneShownPerScoreStepCrossedLivesUpToNinetyNine) {
   cFreshPlayObjects run;
   g_SystemData.m_bScoreExtend = 1;
   struct Case {
@@ -19,9 +21,10 @@ TEST(ExtraLives, OnePerScoreStepCrossedUpToNinetyNine) {
     int given;
     int32_t after;
   };
-  for (const Case& c : {Case{3, 1000, 1950, 3050, 2, 5}, Case{98, 1000, 0, 5000, 1, 99},
-                        Case{3, 1, 0, 2000000000, 96, 99}, Case{kUnlimitedLives, 10, 0, 100, 0, kUnlimitedLives},
-                        Case{3, 0, 0, 100, 0, 3}, Case{3, -5, 0, 100, 0, 3}, Case{99, 10, 0, 100, 0, 99}}) {
+  for (const Case& c : {Case{3, 1000, 1950, 3050, 2, 5}, Case{98, 1000, 0, 5000, 5, 99}, Case{99, 1000, 0, 1000, 1, 99},
+                        Case{3, 1, 0, 2000000000, kMaxExtraLivesShown, 99},
+                        Case{kUnlimitedLives, 10, 0, 100, 0, kUnlimitedLives}, Case{3, 0, 0, 100, 0, 3},
+                        Case{3, -5, 0, 100, 0, 3}, Case{99, 10, 0, 100, 10, 99}, Case{2147483647, 10, 0, 10, 1, 99}}) {
     cSaveData progress;
     progress.m_nLives = c.lives;
     g_SystemData.m_nExtendScore = c.step;

@@ -172,7 +172,8 @@ TEST_F(StageClearTest, AClearThatCountsMarksTheReplayAsCleared) {
 }
 
 // With the score step 1000, a raise from 1950 to 3050 crosses two steps: two lives, each shown for
-// 30 frames over the first hero; lives stop at 99; unlimited lives never change.
+// 30 frames over the first hero; lives stop at 99 while every step is still shown; unlimited lives
+// never change.
 TEST_F(StageClearTest, ExtraLivesForTheScoreAreShownOneByOne) {
   g_SystemData.m_bScoreExtend = 1;
   g_SystemData.m_nExtendScore = 1000;
@@ -181,7 +182,7 @@ TEST_F(StageClearTest, ExtraLivesForTheScoreAreShownOneByOne) {
     int32_t after;
     size_t shown;
   };
-  for (const Case& c : {Case{3, 1950, 1100, 5, 2}, Case{98, 0, 5000, 99, 1},
+  for (const Case& c : {Case{3, 1950, 1100, 5, 2}, Case{98, 0, 5000, 99, 5}, Case{99, 0, 1000, 99, 1},
                         Case{kUnlimitedLives, 0, 5000, kUnlimitedLives, 0}, Case{3, 1950, 49, 3, 0}}) {
     g_waits.clear();
     g_SaveData.m_nLives = c.lives;

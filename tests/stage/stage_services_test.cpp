@@ -93,7 +93,7 @@ TEST(StageServices, ActiveBlocksAreTheStagesPresentBlocksHiddenOnesIncluded) {
   cStageHarness h({"H.#..", "..##.", "#####"});
   cHooksGuard blocks(SetBlockHooks, cBlockHooks{CheckBlockCondition});
   EXPECT_EQ(CountStageActiveBlocks(), 8);
-  g_BlockTable[0].m_nGraphic = 3;  // margin cells never count
+  g_BlockTable.At(0).m_nGraphic = 3;  // margin cells never count
   h.Cell(-1, 0).m_nGraphic = 3;
   h.Cell(5, 2).m_nGraphic = 3;
   EXPECT_EQ(CountStageActiveBlocks(), 8);

@@ -73,8 +73,8 @@ TEST_F(StageSetupTest, BuildsTheStageFromTheKeptSettings) {
   EXPECT_EQ(scene.m_ScrollX.m_nShift, 5);  // 27 takes five bits
   EXPECT_EQ(scene.m_ScrollY.m_nCells, 23);
   EXPECT_EQ(g_BlockTable.size(), 32u * 23u);
-  EXPECT_EQ(VecAt(g_BlockTable, ((2 + 10) << 5) + 3 + 10).m_nGraphic, 1);
-  EXPECT_EQ(VecAt(g_BlockTable, ((1 + 10) << 5) + 3 + 10).m_nGraphic, 0);
+  EXPECT_EQ(g_BlockTable.Read(((2 + 10) << 5) + 3 + 10).m_nGraphic, 1);
+  EXPECT_EQ(g_BlockTable.Read(((1 + 10) << 5) + 3 + 10).m_nGraphic, 0);
   ASSERT_EQ(g_HeroList.size(), 1u);
   // The hero stands on its own cell.
   EXPECT_EQ(TruncToInt(g_HeroList[0].m_dX + g_HeroList[0].m_nWidth / 2) / 32 - 10, 1);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "data/game_data.h"
 #include "data/palette.h"
@@ -98,18 +100,21 @@ TEST(SummonCells, ColumnAndRowAreCheckedOnTheirOwnAgainstTheMapWithItsMargins) {
 
 TEST(SummonBlocks, RefusedPointsLeaveEveryCellAloneAndCellZeroStaysEmpty) {
   cStageHarness h({"H....", ".....", ".....", "....."});
-  const cBlockTable before = g_BlockTable;
+  const auto cells = [] {
+    std::vector<std::pair<int, int>> out;
+    for (int32_t i = 0; i < static_cast<int32_t>(g_BlockTable.size()); ++i)
+      out.emplace_back(g_BlockTable.Read(i).m_nGraphic, g_BlockTable.Read(i).m_nContact);
+    return out;
+  };
+  const auto before = cells();
   for (double x : {-40.0, 43 * 32.0, CellDot(15)})
     EXPECT_EQ(SummonBlockAt(x, CellDot(1), BlockSettings(kSummonPlace), NewBlock()), 0);
   EXPECT_EQ(SummonBlockAt(0, 0, BlockSettings(kSummonPlace), NewBlock()), 0);
-  for (size_t i = 0; i < before.size(); ++i) {
-    EXPECT_EQ(g_BlockTable[i].m_nGraphic, before[i].m_nGraphic) << i;
-    EXPECT_EQ(g_BlockTable[i].m_nContact, before[i].m_nContact) << i;
-  }
-  EXPECT_EQ(GetBlockContact(g_BlockTable[0], 0), 0);
+  EXPECT_EQ(cells(), before);
+  EXPECT_EQ(GetBlockContact(g_BlockTable.Read(0), 0), 0);
   // A margin cell takes the block.
   EXPECT_EQ(SummonBlockAt(15.4, CellDot(1), BlockSettings(kSummonPlace), NewBlock()), 1);
-  EXPECT_EQ(g_BlockTable[static_cast<size_t>(11 << h.Stage().BlockRowShift())].m_nGraphic, 7);
+  EXPECT_EQ(g_BlockTable.Read(11 << h.Stage().BlockRowShift()).m_nGraphic, 7);
 }
 
 TEST(SummonBlocks, PlaceEraseAndToggleOncePerCell) {

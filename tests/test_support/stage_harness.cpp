@@ -111,15 +111,16 @@ bool StandInIsCharaPlaceBlocked(cCharaBase& chara) {
       const int column = TruncToInt(x) >> 5;
       const int row = TruncToInt(y) >> 5;
       if (column < 0 || row < 0 || column >= columns || row >= rows) continue;
-      if (GetBlockContact(VecAt(g_BlockTable, column + (row << shift)), chara.m_nKind) != 0) return true;
+      if (GetBlockContact(g_BlockTable.Read(column + (row << shift)), chara.m_nKind) != 0) return true;
     }
   }
   return false;
 }
 
 int StandInCountActiveBlocks() {
-  return static_cast<int>(
-      std::count_if(g_BlockTable.begin(), g_BlockTable.end(), [](const cBlock& b) { return b.m_nGraphic != 0; }));
+  int count = 0;
+  for (int32_t i = 0; i < static_cast<int32_t>(g_BlockTable.size()); ++i) count += g_BlockTable.Read(i).m_nGraphic != 0;
+  return count;
 }
 
 void StandInChangeScreenColour(const cFlowCmd& cmd) { Record("changeScreenColour", {double(cmd.m_nKind)}); }
@@ -332,14 +333,13 @@ void cStageHarness::BuildScrollAxes() {
 
 void cStageHarness::BuildBlockTable() {
   const int shift = m_lpStage->BlockRowShift();
-  g_BlockTable.assign(static_cast<size_t>(m_lpStage->m_ScrollX.m_nRowStride) * m_lpStage->m_ScrollY.m_nCells, cBlock());
-  for (cBlock& cell : g_BlockTable) {
-    cell.m_nGraphic = 0;
-    cell.m_nContact = 0;
-    cell.m_bProtected = 0;
-  }
+  cBlock blank;
+  blank.m_nGraphic = 0;
+  blank.m_nContact = 0;
+  blank.m_bProtected = 0;
+  g_BlockTable.Assign(static_cast<size_t>(m_lpStage->m_ScrollX.m_nRowStride) * m_lpStage->m_ScrollY.m_nCells, blank);
   for (const cBlockType& placed : g_StageFile.m_aBlocks) {
-    cBlock& cell = VecAt(g_BlockTable, ((placed.m_nCellY + kMargin) << shift) + placed.m_nCellX + kMargin);
+    cBlock& cell = g_BlockTable.At(((placed.m_nCellY + kMargin) << shift) + placed.m_nCellX + kMargin);
     static_cast<cBlockType&>(cell) = placed;
   }
 }
@@ -445,7 +445,7 @@ int cStageHarness::CellIndex(int column, int row) const {
   return ((row + kMargin) << m_lpStage->BlockRowShift()) + column + kMargin;
 }
 
-cBlock& cStageHarness::Cell(int column, int row) { return VecAt(g_BlockTable, CellIndex(column, row)); }
+cBlock& cStageHarness::Cell(int column, int row) { return g_BlockTable.At(CellIndex(column, row)); }
 
 void cStageHarness::ClearTraces() {
   m_Draws.clear();

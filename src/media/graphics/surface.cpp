@@ -141,16 +141,8 @@ bool CreateSurfaceDirect3D(DDSURFACEDATA* lpSD, int width, int height, int bColo
     return false;
   }
   dt.lpTexture->GetLevelDesc(0, &dt.desc);
-  if (kind == DTMEMORYTYPE_VIDEO_RT && !dt.lpSystemSurface) {
-    hr = g_lpDevice->CreateOffscreenPlainSurface(dt.desc.width, dt.desc.height, dt.desc.format, gfx::Pool::SystemMem,
-                                                 &dt.lpSystemSurface);
-    if (gfx::Failed(hr)) {
-      dt.lpSystemSurface = nullptr;
-      LogPrintf("CreateOffscreenPlainSurface Err hr = %x", static_cast<unsigned>(hr));
-      DDFatalTextureFailure();
-      return false;
-    }
-  }
+  // The system-memory copy a pixel lock of a render target goes through is made by the first lock
+  // (MakeSystemCopy): most render targets are never locked, and each copy is as large as its target.
   lpSD->nWidth = width;
   lpSD->nHeight = height;
   lpSD->nTexWidth = dt.desc.width;
@@ -461,6 +453,21 @@ bool DDLock(DDSURFACEDATA* lpSD, gfx::LockedRect* desc, uint8_t** bits, int bpp)
   return true;
 }
 
+namespace {
+// The system-memory copy of a render target, made on its first pixel lock; its contents are always
+// taken from the target before use. false when it cannot be made.
+bool MakeSystemCopy(DTSURFACEDATA& dt) {
+  if (dt.lpSystemSurface) return true;
+  const gfx::Result hr = g_lpDevice->CreateOffscreenPlainSurface(dt.desc.width, dt.desc.height, dt.desc.format,
+                                                                 gfx::Pool::SystemMem, &dt.lpSystemSurface);
+  if (gfx::Succeeded(hr)) return true;
+  dt.lpSystemSurface = nullptr;
+  LogPrintf("CreateOffscreenPlainSurface Err hr = %x", static_cast<unsigned>(hr));
+  DDFatalTextureFailure();
+  return false;
+}
+}  // namespace
+
 uint8_t* cSurfaceLock::Lock(DDSURFACEDATA* lpSD) {
   Unlock();
   if (!lpSD) return nullptr;
@@ -472,7 +479,8 @@ uint8_t* cSurfaceLock::Lock(DDSURFACEDATA* lpSD) {
   if (lpDTCon) {
     DTSURFACEDATA* dt = lpSD->lpDT;
     if (!dt || !dt->lpSurface) return nullptr;
-    if (dt->bRenderTarget && lpSD != &g_BackBufferSD && dt->lpSystemSurface) {
+    if (dt->bRenderTarget && lpSD != &g_BackBufferSD && !MakeSystemCopy(*dt)) return nullptr;
+    if (dt->bRenderTarget && lpSD != &g_BackBufferSD) {
       if (gfx::Failed(g_lpDevice->GetRenderTargetData(dt->lpSurface, dt->lpSystemSurface))) {
         ECLogPrintf("FAILED( lpDevice->GetRenderTargetData(lpSD->lpDT->lpSurface,lpSD->lpDT->lpSystemSurface) )");
         return nullptr;

@@ -137,7 +137,13 @@ TEST(Surfaces, BlankSurfacesInEveryPool) {
     DDSURFACEDATA rt{}, nort{}, sys{}, full{};
     ASSERT_TRUE(DDCreateSurface(&rt, 8, 8, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
     EXPECT_EQ(rt.lpDT->bRenderTarget, 1);
+    // A render target's system-memory copy waits for its first pixel lock.
+    EXPECT_EQ(rt.lpDT->lpSystemSurface, nullptr);
+    DDFillRect(&rt, 0, 0, 8, 8, 5);
+    const uint32_t filled = ReadRaw(&rt, 7, 7);
+    EXPECT_NE(filled, 0xDEADBEEFu);
     EXPECT_NE(rt.lpDT->lpSystemSurface, nullptr);
+    EXPECT_EQ(ReadRaw(&rt, 3, 3), filled);
     EXPECT_STREQ(rt.szName, "OffScreen");
     EXPECT_STREQ(rt.szPath, "E");
     ASSERT_TRUE(DDCreateSurface(&nort, 8, 8, 1, 0, DTMEMORYTYPE_VIDEO_NORT, 0, 0));
