@@ -1,15 +1,15 @@
-// Stage logic as the stage grows: 100, 300, 1000 and 3000 characters with as many shots, each at
-// hit-check levels 1, 4 and 9 (rows "<count>/level<n>"). The stage is built in code and written as a
-// stage file: a map twice as wide in cells as the count of characters, 80% of them walking along the
-// floor in 8 groups, a tenth block characters flying just above the floor, each with a rider, all in
-// one range group so that every one acts wherever the view is, and no keep areas, so that nothing
-// leaves the stage. After set-up the characters have as many shots in flight as there are
-// characters, spread over the whole map: slow, harmless, through blocks and piercing, a third along
-// the characters' row, where they cross characters of other groups. Neighbours of different groups
-// touch, so the body attacks meet on every sub-step. One benchmark iteration is one play frame (the
-// logic and the logic-side drawing). Reported besides: the median, mean and 99th percentile of a
-// frame in ms, the median in processor time (which other programs on a shared machine do not
-// lengthen), heap allocations per frame, and the characters and shots left at the end.
+// Stage logic as the stage grows: the heavy stage's layout (a 1000 x 100 map, 8 groups, a code flow
+// on every character) with 100, 300, 1000 and 3000 characters and as many shots, each at hit-check
+// levels 1, 4 and 9 (rows "<count>/level<n>"). The stage is built in code and written as a stage
+// file: 80% of the characters walk along the floor, a tenth are block characters flying just above
+// it, each with a rider; the more there are, the closer they stand, so that those of different
+// groups touch and their bodies meet. After set-up the characters have as many shots in flight as
+// there are characters, fired around the view as in the heavy stage: slow, harmless, through blocks
+// and piercing, a third along the characters' row, where they cross characters of other groups. One
+// benchmark iteration is one play frame (the logic and the logic-side drawing). Reported besides:
+// the median, mean and 99th percentile of a frame in ms, the median in processor time (which other
+// programs on a shared machine do not lengthen), heap allocations per frame, and the characters
+// and shots left at the end.
 // Targets at level 9: 1000 characters within 1 ms a frame, 3000 within 4 ms; the time grows at most
 // as N log N.
 #include <benchmark/benchmark.h>
@@ -65,12 +65,11 @@ double ThreadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-constexpr int kRows = 40;
-constexpr int kFloorRow = 38;
+constexpr int kColumns = 1000;
+constexpr int kRows = 100;
+constexpr int kFloorRow = 98;
 constexpr int kGroups = 8;
 constexpr int kFrames = 600;
-
-int Columns(int count) { return 2 * count + 40; }
 
 cCharaType Chara(int column, int row, int group) {
   cCharaType type;
@@ -82,8 +81,6 @@ cCharaType Chara(int column, int row, int group) {
   type.m_nCellX = static_cast<int16_t>(column);
   type.m_nCellY = static_cast<int16_t>(row);
   type.m_nCarriedItem = kNoCarriedItem;
-  type.m_bGroupFlag = 1;  // one range group: all act once one of them is in range
-  type.m_nGroup = 0;
   cFlowCmd code;
   code.m_nKind = 37;  // "コードの実行"
   code.m_strText = "C1 = C1 + 1";
@@ -95,12 +92,11 @@ cCharaType Chara(int column, int row, int group) {
 }
 
 void WriteStage(const char* path, int count, int level) {
-  const int columns = Columns(count);
+  const int columns = kColumns;
   cStageData stage;
   stage.m_nWidth = columns;
   stage.m_nHeight = kRows;
   stage.m_nHitCheckLevel = level;
-  for (cStageQuad& area : stage.m_aKeepAreas) area.Set(0, 0);
   for (int c = 0; c < columns; ++c) {
     cBlockType floor;
     floor.m_nGraphic = 1;
@@ -111,15 +107,14 @@ void WriteStage(const char* path, int count, int level) {
   }
   cCharaType hero = Chara(2, kFloorRow, 0);
   hero.m_nControl = 0;
-  hero.m_bGroupFlag = 0;
   hero.m_aFlows.clear();
   stage.m_aCharas.push_back(hero);
   const int walkers = count * 8 / 10;
   const int blocks = (count - walkers) / 2;
   for (int i = 0; i < walkers; ++i)
-    stage.m_aCharas.push_back(Chara(10 + (i * 5 / 2) % (columns - 20), kFloorRow, i % kGroups));
+    stage.m_aCharas.push_back(Chara(10 + (i * 3) % (columns - 20), kFloorRow, i % kGroups));
   for (int i = 0; i < blocks; ++i) {
-    const int column = 12 + (i * 20) % (columns - 24);
+    const int column = 20 + (i * 16) % (columns - 40);
     cCharaType block = Chara(column, kFloorRow - 3, i % kGroups);
     block.m_bBlockChara = 1;
     block.m_nMoveMode = 2;  // flying, colliding with blocks
@@ -129,8 +124,9 @@ void WriteStage(const char* path, int count, int level) {
   stage.SaveFile(path);
 }
 
-// As many shots as characters, of the firers' own groups, spread over the map: a third along the
-// characters' row, the others above it; they drift slowly, pass through blocks and pierce.
+// As many shots as characters, of the firers' own groups, within the 10 cells beyond the view where
+// a computer character's shots stay in flight: a third along the characters' row, the others above
+// it. They drift slowly, pass through blocks and pierce, so that they stay in flight for the run.
 void FireShots(cStageState& stage, int count) {
   std::vector<cChara*> firers;
   for (cChara& chara : g_CharaList)
@@ -140,15 +136,21 @@ void FireShots(cStageState& stage, int count) {
   settings.m_bThroughBlocks = 1;
   settings.m_nS45 = 1;
   settings.m_nS46 = 1;
-  const int width = Columns(count) * 32 - 64;
-  const int floorTop = kFloorRow * 32;
-  constexpr double kSpeed = 0.12;
+  constexpr int kMargin = 10 * 32 - 48;
+  const int left = static_cast<int>(stage.m_ScrollX.m_dPosition) - kMargin;
+  const int width = 640 + 2 * kMargin;
+  const int top = static_cast<int>(stage.m_ScrollY.m_dPosition) - kMargin;
+  const int height = 480 + 2 * kMargin;
+  const int floorTop = (kFloorRow + 10) * 32;
+  constexpr double kSpeed = 0.12;  // dots a frame
+  constexpr int kDrift = 80;
   for (int i = 0; i < count; ++i) {
     cChara& firer = *firers[static_cast<size_t>(i * 7) % firers.size()];
     const bool right = i % 2 == 0;
     SHOTLAUNCH launch;
-    launch.nX = 32 + static_cast<int>((static_cast<int64_t>(i) * 7919) % width);
-    launch.nY = i % 3 == 0 ? floorTop + 8 - (i * 13) % 24 : 64 + (i * 53) % (floorTop - 160);
+    launch.nX = left + (right ? 0 : kDrift) + (i * 37) % (width - kDrift);
+    launch.nY = i % 3 == 0 ? floorTop - (i * 13) % 64 : top + (i * 53) % (floorTop - 64 - top);
+    launch.nY = std::min(launch.nY, top + height - 16);
     launch.dVelX = right ? kSpeed : -kSpeed;
     cShot& shot = stage.m_ShotList.emplace_back();
     shot.InitShot(stage.m_nNextShotId++, firer, kCmdKindShot, settings, launch);

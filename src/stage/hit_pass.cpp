@@ -80,6 +80,7 @@ struct cHitCandidate {
   cDblRect rect;
   cCharaBase* lpChara = nullptr;
   int32_t nPlace = 0;
+  cRectIndex::cQuestion question;  // the cells of rect
 };
 
 struct cCandidateGroup {
@@ -92,6 +93,7 @@ struct cCandidateGroup {
 
 struct cShotEntry {
   cDblRect rect;
+  cRectIndex::cQuestion question;  // the cells of rect
   std::list<cShot*>::iterator pos;
   int32_t nPlace = 0;
 };
@@ -126,11 +128,13 @@ class cGroupCandidates {
   using TakesPart = bool (*)(const cCharaBase& chara, bool activeOnly);
   using Box = const cDblRect& (*)(const cCharaBase& chara);
 
-  cGroupCandidates(cStageState& stage, TakesPart takesPart, Box box, std::vector<cCandidateGroup>& groups)
+  // asked: the candidates' own boxes are asked about (each keeps the cells of its box).
+  cGroupCandidates(cStageState& stage, TakesPart takesPart, Box box, bool asked, std::vector<cCandidateGroup>& groups)
       : m_Stage(stage),
         m_TakesPart(takesPart),
         m_Box(box),
         m_bActiveOnly(stage.m_bActiveOnlyHits != 0),
+        m_bAsked(asked),
         m_Groups(groups) {
     Renew();
   }
@@ -144,32 +148,37 @@ class cGroupCandidates {
     cCandidateGroup& group = m_Groups[static_cast<size_t>(g)];
     if (!group.bTaken) {
       group.aList.clear();
+      group.aRects.clear();
       group.bounds = cBounds();
       int32_t place = 0;
       for (cCharaBase* chara : VecAt(m_Stage.m_aCharaGroups, g)) {
         if (m_TakesPart(*chara, m_bActiveOnly)) {
-          group.aList.push_back({m_Box(*chara), chara, place});
-          group.bounds.Add(m_Box(*chara));
+          const cDblRect& box = m_Box(*chara);
+          group.aList.push_back({box, chara, place, m_bAsked ? cRectIndex::QuestionOf(box) : cRectIndex::cQuestion()});
+          group.aRects.push_back(box);
+          group.bounds.Add(box);
         }
         ++place;
       }
-      group.aRects.clear();
-      for (const cHitCandidate& candidate : group.aList) group.aRects.push_back(candidate.rect);
       group.index.Build(group.aRects);
       group.bTaken = true;
     }
     return group;
   }
 
-  // Positions in group g's list (ascending) of the candidates whose boxes may meet r.
-  void Candidates(int g, const cDblRect& r, std::vector<uint32_t>& out) {
+  // Positions in group g's list (ascending) of the candidates whose boxes may meet the rectangle
+  // asked about.
+  void Candidates(int g, const cRectIndex::cQuestion& question, std::vector<uint32_t>& out) {
     const cCandidateGroup& group = Group(g);
     if (FullScans()) {
       out.clear();
       for (size_t i = 0; i < group.aList.size(); ++i) out.push_back(static_cast<uint32_t>(i));
       return;
     }
-    group.index.Query(r, out);
+    group.index.Query(question, out);
+  }
+  void Candidates(int g, const cDblRect& r, std::vector<uint32_t>& out) {
+    Candidates(g, cRectIndex::QuestionOf(r), out);
   }
 
   // The candidate at position i of group g (taken) still takes part with the same box.
@@ -185,6 +194,7 @@ class cGroupCandidates {
   TakesPart m_TakesPart;
   Box m_Box;
   bool m_bActiveOnly;
+  bool m_bAsked;
   std::vector<cCandidateGroup>& m_Groups;
 };
 
@@ -297,14 +307,15 @@ void TakeShots(std::list<cShot*>& shots, bool activeOnly, std::vector<cShotEntry
   int32_t place = 0;
   for (auto pos = shots.begin(); pos != shots.end(); ++pos, ++place) {
     const cShot& shot = **pos;
-    if (!shot.m_bErase && (!activeOnly || shot.m_bActive)) entries.push_back({shot.m_HitBox.rect, pos, place});
+    if (!shot.m_bErase && (!activeOnly || shot.m_bActive))
+      entries.push_back({shot.m_HitBox.rect, cRectIndex::QuestionOf(shot.m_HitBox.rect), pos, place});
   }
 }
 
 // Section 1: every shot that has not ended against the characters of every other group.
 int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
   const bool activeOnly = stage.m_bActiveOnlyHits != 0;
-  cGroupCandidates targets(stage, TakesPartInShotHits, ShotBoxOf, scratch.aShotTargets);
+  cGroupCandidates targets(stage, TakesPartInShotHits, ShotBoxOf, false, scratch.aShotTargets);
   std::vector<cShotEntry>& entries = scratch.aShots;
   std::vector<uint32_t>& found = scratch.anFound;
   const int groups = static_cast<int>(stage.m_aShotGroups.size());
@@ -330,7 +341,8 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
         bool due = false;
         bool hit = false;
         bool renewed = false;
-        targets.Candidates(c, shot.m_HitBox.rect, found);
+        // Until a hit the entry's rectangle is the shot's.
+        targets.Candidates(c, entries[k].question, found);
         for (size_t f = 0; f < found.size();) {
           const size_t i = found[f];
           const cHitCandidate& candidate = targets.Group(c).aList[i];
@@ -450,9 +462,10 @@ int BodiesMeet(cCharaBase& x, cCharaBase& z, bool& stirred) {
   return SettleBodyHit(z, x, hitZ, stirred);
 }
 
-// Section 3: every pair of characters of different groups; met tells whether any two met.
-int BodyAttacks(cStageState& stage, cHitScratch& scratch, bool& met) {
-  cGroupCandidates bodies(stage, TakesPartInBodyHits, CharaBoxOf, scratch.aBodies);
+// Section 3: every pair of characters of different groups; stirred tells whether any two met in a
+// way that may have changed others (a flow tried, a defeat), which alone can bring new shots.
+int BodyAttacks(cStageState& stage, cHitScratch& scratch, bool& stirredAny) {
+  cGroupCandidates bodies(stage, TakesPartInBodyHits, CharaBoxOf, true, scratch.aBodies);
   std::vector<uint32_t>& found = scratch.anFound;
   const int groups = static_cast<int>(stage.m_aCharaGroups.size());
   for (int i = 0; i < groups; ++i) {
@@ -464,7 +477,7 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, bool& met) {
         cHitCandidate x = bodies.Group(i).aList[a];
         // A defeat earlier in the loop takes the character out of the remaining pairs.
         bool xTakesPart = bodies.Group(j).bounds.Meets(x.rect);
-        if (xTakesPart) bodies.Candidates(j, x.rect, found);
+        if (xTakesPart) bodies.Candidates(j, x.question, found);
         for (size_t f = 0; xTakesPart && f < found.size();) {
           const size_t zIndex = found[f];
           const cHitCandidate& z = bodies.Group(j).aList[zIndex];
@@ -473,7 +486,6 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, bool& met) {
             continue;
           }
           const int32_t zPlace = z.nPlace;
-          met = true;
           const cHitWatch watch;
           bool stirred = false;
           if (const int result = BodiesMeet(*x.lpChara, *z.lpChara, stirred)) return result;
@@ -481,6 +493,7 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, bool& met) {
             ++f;
             continue;
           }
+          stirredAny = true;
           bodies.Renew();
           const std::vector<cHitCandidate>& first = bodies.Group(i).aList;
           const size_t xNow = FirstFrom(first, x.nPlace);
@@ -489,7 +502,7 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, bool& met) {
           x = first[xNow];
           xIndex = xNow;
           const size_t from = FirstFrom(bodies.Group(j).aList, zPlace + 1);
-          bodies.Candidates(j, x.rect, found);
+          bodies.Candidates(j, x.question, found);
           f = static_cast<size_t>(std::lower_bound(found.begin(), found.end(), from) - found.begin());
         }
         a = FirstFrom(bodies.Group(i).aList, x.nPlace + 1);
@@ -568,7 +581,8 @@ int ResolveHits(cStageState& stage) {
     if (const int result = ShotsAgainstCharas(stage, *scratch)) return result;
   }
   // Every listed shot is in the stage's shot list: one look there tells whether any has ended and
-  // whether any can break. Only a hit between two characters can bring new shots after that.
+  // whether any can break. Only a meeting of two characters that tried a flow or defeated one can
+  // bring new shots after that.
   bool anyEnded = false;
   bool anyBreakable = false;
   for (const cShot& shot : stage.m_ShotList) {
@@ -576,8 +590,8 @@ int ResolveHits(cStageState& stage) {
     anyBreakable = anyBreakable || IsBreakable(shot);
   }
   if (anyEnded) EraseEndedShots(stage);
-  bool bodiesMet = false;
-  if (const int result = BodyAttacks(stage, *scratch, bodiesMet)) return result;
-  if (anyBreakable || bodiesMet) ShotsAgainstShots(stage, (*scratch).anBreakable);
+  bool bodiesStirred = false;
+  if (const int result = BodyAttacks(stage, *scratch, bodiesStirred)) return result;
+  if (anyBreakable || bodiesStirred) ShotsAgainstShots(stage, (*scratch).anBreakable);
   return 0;
 }

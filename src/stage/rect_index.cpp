@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr double kCellDots = 64.0;
+// A cell is 64 dots: a place times 1/64 (exact, a power of two) floored.
+constexpr double kPerCell = 1.0 / 64.0;
 // Cells are counted within +-2^24 of the origin: farther places share the outermost cells, which
 // keeps the cell of a place growing with it (so meeting rectangles still share a cell).
 constexpr double kCellLimit = 16777216.0;
@@ -16,9 +17,11 @@ constexpr int32_t kMaxFiledCells = 16;
 // A question covering more cells than this on either axis is offered everything.
 constexpr int32_t kMaxAskedCells = 64;
 
+// floor(v / 64) kept within the limits; v is finite.
 int32_t CellOf(double v) {
-  const double c = std::floor(v / kCellDots);
-  return static_cast<int32_t>(std::clamp(c, -kCellLimit, kCellLimit));
+  const double c = std::clamp(v * kPerCell, -kCellLimit, kCellLimit);
+  const auto whole = static_cast<int32_t>(c);  // toward zero
+  return whole > c ? whole - 1 : whole;
 }
 
 }  // namespace
@@ -27,7 +30,10 @@ bool cRectIndex::SpanOf(const cDblRect& r, int32_t maxCells, cCellSpan& span) {
   if (!std::isfinite(r.left) || !std::isfinite(r.top) || !std::isfinite(r.right) || !std::isfinite(r.bottom))
     return false;
   if (r.left > r.right || r.top > r.bottom) return false;
-  span = {CellOf(r.left), CellOf(r.top), CellOf(r.right), CellOf(r.bottom)};
+  span.nLeft = CellOf(r.left);
+  span.nTop = CellOf(r.top);
+  span.nRight = CellOf(r.right);
+  span.nBottom = CellOf(r.bottom);
   return span.nRight - span.nLeft < maxCells && span.nBottom - span.nTop < maxCells;
 }
 
@@ -72,16 +78,15 @@ void cRectIndex::Build(const std::vector<cDblRect>& rects) {
   m_anStart[0] = 0;
 }
 
-bool cRectIndex::OffersAll(const cDblRect& r) const {
-  if (!m_bFiled) return true;
-  cCellSpan span;
-  return !SpanOf(r, kMaxAskedCells, span);
+cRectIndex::cQuestion cRectIndex::QuestionOf(const cDblRect& r) {
+  cQuestion q;
+  q.bAll = !SpanOf(r, kMaxAskedCells, q);
+  return q;
 }
 
-void cRectIndex::Query(const cDblRect& r, std::vector<uint32_t>& out) const {
+void cRectIndex::Query(const cQuestion& span, std::vector<uint32_t>& out) const {
   out.clear();
-  cCellSpan span;
-  if (!m_bFiled || !SpanOf(r, kMaxAskedCells, span)) {
+  if (!m_bFiled || span.bAll) {
     for (size_t i = 0; i < m_nCount; ++i) out.push_back(static_cast<uint32_t>(i));
     return;
   }
@@ -97,6 +102,7 @@ void cRectIndex::Query(const cDblRect& r, std::vector<uint32_t>& out) const {
           out.push_back(i);
       }
     }
+  if (out.size() < 2) return;
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }

@@ -15,23 +15,27 @@
 
 class cRectIndex {
  public:
+  // The cells a question covers, worked out once for asking several indexes.
+  struct cQuestion {
+    int32_t nLeft = 0;
+    int32_t nTop = 0;
+    int32_t nRight = 0;
+    int32_t nBottom = 0;
+    bool bAll = true;  // offered everything
+  };
+  static cQuestion QuestionOf(const cDblRect& r);
+
   // Files the rectangles of a list, one position each. Small lists are not filed: every question
   // is offered all of them. Keeps its capacity, so that refiling a list of the same size allocates
   // nothing.
   void Build(const std::vector<cDblRect>& rects);
   // Positions (ascending, each once) of the filed rectangles that may meet r.
-  void Query(const cDblRect& r, std::vector<uint32_t>& out) const;
-  // A question about r would be offered every position (for a caller that can test them in place).
-  bool OffersAll(const cDblRect& r) const;
+  void Query(const cDblRect& r, std::vector<uint32_t>& out) const { Query(QuestionOf(r), out); }
+  void Query(const cQuestion& q, std::vector<uint32_t>& out) const;
   size_t Size() const { return m_nCount; }
 
  private:
-  struct cCellSpan {
-    int32_t nLeft = 0;
-    int32_t nTop = 0;
-    int32_t nRight = 0;
-    int32_t nBottom = 0;
-  };
+  using cCellSpan = cQuestion;
   static bool SpanOf(const cDblRect& r, int32_t maxCells, cCellSpan& span);
   uint32_t BucketOf(int32_t cx, int32_t cy) const;
 
