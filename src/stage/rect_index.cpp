@@ -11,7 +11,7 @@ constexpr double kPerCell = 1.0 / 64.0;
 // keeps the cell of a place growing with it (so meeting rectangles still share a cell).
 constexpr double kCellLimit = 16777216.0;
 // Lists up to this size are offered whole.
-constexpr size_t kFiledFrom = 24;
+constexpr size_t kFiledFrom = 64;
 // A rectangle covering more cells than this on either axis is kept aside.
 constexpr int32_t kMaxFiledCells = 16;
 // A question covering more cells than this on either axis is offered everything.

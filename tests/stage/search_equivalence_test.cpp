@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int kGroups = 8;
-constexpr int kColumns = 48;
+constexpr int kColumns = 128;
 constexpr int kRows = 10;
 
 // A small generator of the test's own, so that the scenes do not depend on the game's draws.
@@ -143,7 +143,7 @@ cHarnessSetup CrowdedStage(uint32_t seed, int level) {
 void AddShots(cStageState& stage, cSeeded& random) {
   std::vector<cChara*> charas;
   for (cChara& chara : g_CharaList) charas.push_back(&chara);
-  for (int i = 0; i < 150; ++i) {
+  for (int i = 0; i < 300; ++i) {
     cChara& at = *charas[static_cast<size_t>(random.Below(static_cast<int>(charas.size())))];
     cChara& owner = *charas[static_cast<size_t>(random.Below(static_cast<int>(charas.size())))];
     const int group = owner.m_nKind;
