@@ -42,6 +42,10 @@ void TriggerFlows(cCharaBase& chara, int trigger);
 // Starts every idle flow of the trigger (and group when g >= 1) whose conditions and key sequence
 // hold; a partner goes into the target slot the flow asks for.
 void TriggerFlowsWith(cCharaBase& chara, int trigger, cCharaBase* partner, int group);
+// How many flows triggers have tested for a start on this thread so far (their start conditions
+// were asked, and they may have started). Unchanged across a stretch of play: no trigger started a
+// flow or asked a condition in it, so no flow command ran there.
+uint64_t FlowStartTries();
 // The key-input test of a flow state (repeat and latch rules).
 bool CheckKeySteps(cCharaBase& chara, cFlowState& state);
 // The key sequence against the player's hero's input history, walked from the last step back.

@@ -13,6 +13,8 @@
 
 namespace {
 
+thread_local uint64_t t_nStartTries = 0;
+
 // The start conditions and the key sequence, with the partner in the flow's target slot when the
 // flow asks for it; the slot gets its character back when they fail.
 bool FlowMayStart(cCharaBase& chara, cFlowState& state, const cFlow& flow, cCharaBase* partner) {
@@ -44,6 +46,8 @@ void ResetFlowFrameFlags(cCharaBase& chara) {
   }
   for (uint8_t& started : chara.m_abStartedFrame) started = 0;
 }
+
+uint64_t FlowStartTries() { return t_nStartTries; }
 
 void TriggerFlows(cCharaBase& chara, int trigger) { TriggerFlowsWith(chara, trigger, nullptr, 0); }
 
@@ -79,6 +83,7 @@ void TriggerFlowsWith(cCharaBase& chara, int trigger, cCharaBase* partner, int g
       if (state.m_bTriedFrame) continue;
       if (settings.m_bLegacy861) state.m_bTriedFrame = 1;
     }
+    ++t_nStartTries;
     if (!FlowMayStart(chara, state, *flow, partner)) continue;
     if (!settings.m_bLegacy861) state.m_bTriedFrame = 1;
     state.m_nStartKey = StartKeyOf(chara);

@@ -1,9 +1,13 @@
 // Block characters as obstacles: candidates, overlaps and the riding, embedding and place queries.
 #include "stage/block_charas.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "objects/chara.h"
 #include "objects/play_objects.h"
 #include "stage/contact_rules.h"
+#include "stage/full_scans.h"
 #include "stage/map_sampling.h"
 
 namespace {
@@ -13,6 +17,30 @@ constexpr double kRideStrip = 5.0;
 
 cDblRect StripUnderFeet(const cCharaBase& chara) {
   return {chara.m_dX, chara.m_dY2, chara.m_dX2, chara.m_dY2 + kRideStrip};
+}
+
+// What an open pass keeps of g_CharaList: its block characters in list order, and every character
+// by object number (the list order breaking ties, so the first of a number comes first). Per thread;
+// the vectors keep their capacity, so a pass allocates nothing once they have grown to the stage.
+struct cNumbered {
+  int32_t nNumber = 0;
+  uint32_t nOrder = 0;
+  cChara* lpChara = nullptr;
+};
+
+struct cBlockCharaCache {
+  int nPasses = 0;
+  bool bBlocksKept = false;
+  bool bNumbersKept = false;
+  std::vector<cChara*> apBlocks;
+  std::vector<cNumbered> aNumbers;
+};
+thread_local cBlockCharaCache t_Cache;
+
+void GatherBlockCharas(std::list<cChara>& list, std::vector<cChara*>& out) {
+  out.clear();
+  for (cChara& q : list)
+    if (q.m_Type.m_bBlockChara) out.push_back(&q);
 }
 
 bool Contains(const cDblRect& r, double x, double y) {
@@ -51,9 +79,51 @@ bool IsBlockCharaFor(const cChara& q, int ownNumber) {
 }
 
 cChara* FindCharaByNumber(std::list<cChara>& list, int number) {
-  for (cChara& q : list)
-    if (q.m_nNumber == number) return &q;
-  return nullptr;
+  if (t_Cache.nPasses == 0 || &list != &g_CharaList || FullScans()) {
+    for (cChara& q : list)
+      if (q.m_nNumber == number) return &q;
+    return nullptr;
+  }
+  std::vector<cNumbered>& numbers = t_Cache.aNumbers;
+  if (!t_Cache.bNumbersKept) {
+    numbers.clear();
+    uint32_t order = 0;
+    for (cChara& q : list) numbers.push_back({q.m_nNumber, order++, &q});
+    std::sort(numbers.begin(), numbers.end(), [](const cNumbered& a, const cNumbered& b) {
+      return a.nNumber != b.nNumber ? a.nNumber < b.nNumber : a.nOrder < b.nOrder;
+    });
+    t_Cache.bNumbersKept = true;
+  }
+  auto it = std::lower_bound(numbers.begin(), numbers.end(), number,
+                             [](const cNumbered& entry, int n) { return entry.nNumber < n; });
+  return it != numbers.end() && it->nNumber == number ? it->lpChara : nullptr;
+}
+
+const std::vector<cChara*>& BlockCharasOf(std::list<cChara>& list) {
+  if (t_Cache.nPasses == 0 || &list != &g_CharaList || FullScans()) {
+    // Gathered anew into a vector of its own, so that the kept one stays as it is.
+    thread_local std::vector<cChara*> t_Loose;
+    GatherBlockCharas(list, t_Loose);
+    return t_Loose;
+  }
+  if (!t_Cache.bBlocksKept) {
+    GatherBlockCharas(list, t_Cache.apBlocks);
+    t_Cache.bBlocksKept = true;
+  }
+  return t_Cache.apBlocks;
+}
+
+cBlockCharaPass::cBlockCharaPass() {
+  if (t_Cache.nPasses++ == 0) NoteCharaListChanged();
+}
+
+cBlockCharaPass::~cBlockCharaPass() {
+  if (--t_Cache.nPasses == 0) NoteCharaListChanged();
+}
+
+void NoteCharaListChanged() {
+  t_Cache.bBlocksKept = false;
+  t_Cache.bNumbersKept = false;
 }
 
 bool OverlapsBlockChara(const cCharaBase& chara, std::list<cChara>& list) {
@@ -61,23 +131,23 @@ bool OverlapsBlockChara(const cCharaBase& chara, std::list<cChara>& list) {
 }
 
 bool OverlapsBlockCharaExcept(const cDblRect& rect, int ownNumber, int exceptNumber, std::list<cChara>& list) {
-  for (const cChara& q : list)
-    if (IsBlockCharaFor(q, ownNumber) && q.m_nNumber != exceptNumber && IsOverlapRect(rect, RectOf(q))) return true;
+  for (const cChara* q : BlockCharasOf(list))
+    if (IsBlockCharaFor(*q, ownNumber) && q->m_nNumber != exceptNumber && IsOverlapRect(rect, RectOf(*q))) return true;
   return false;
 }
 
 bool IsStillOnRiddenChara(const cCharaBase& chara, std::list<cChara>& list) {
   const cDblRect strip = StripUnderFeet(chara);
-  for (const cChara& q : list)
-    if (IsBlockCharaFor(q, chara.m_nNumber) && q.m_nNumber == chara.m_nRiddenId && IsOverlapRect(strip, RectOf(q)))
+  for (const cChara* q : BlockCharasOf(list))
+    if (IsBlockCharaFor(*q, chara.m_nNumber) && q->m_nNumber == chara.m_nRiddenId && IsOverlapRect(strip, RectOf(*q)))
       return true;
   return false;
 }
 
 cChara* FindBlockCharaUnderFeet(const cCharaBase& chara, std::list<cChara>& list) {
   const cDblRect strip = StripUnderFeet(chara);
-  for (cChara& q : list)
-    if (IsBlockCharaFor(q, chara.m_nNumber) && IsOverlapRect(strip, RectOf(q))) return &q;
+  for (cChara* q : BlockCharasOf(list))
+    if (IsBlockCharaFor(*q, chara.m_nNumber) && IsOverlapRect(strip, RectOf(*q))) return q;
   return nullptr;
 }
 
@@ -86,11 +156,12 @@ bool IsEmbeddedInBlockCharas(const cCharaBase& chara, const cDblRect& start, std
   double nowX[4], nowY[4], startX[4], startY[4];
   CornerPoints(RectOf(chara), legacy, nowX, nowY);
   CornerPoints(start, legacy, startX, startY);
+  const std::vector<cChara*>& blocks = BlockCharasOf(list);
   for (int corner = 0; corner < 4; ++corner) {
     bool covered = false;
-    for (const cChara& q : list) {
-      if (!IsBlockCharaFor(q, chara.m_nNumber)) continue;
-      const cDblRect r = RectOf(q);
+    for (const cChara* q : blocks) {
+      if (!IsBlockCharaFor(*q, chara.m_nNumber)) continue;
+      const cDblRect r = RectOf(*q);
       if (Contains(r, nowX[corner], nowY[corner]) || Contains(r, startX[corner], startY[corner])) {
         covered = true;
         break;

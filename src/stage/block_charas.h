@@ -6,6 +6,7 @@
 // it is present (its appearance conditions hold), it is not dead and its object number differs from
 // the character's. Rectangles are the characters' x, y, x2, y2 with inclusive edges.
 #include <list>
+#include <vector>
 
 #include "core/numbers.h"
 
@@ -27,6 +28,27 @@ cDblRect RectOf(const cObject& object);
 bool IsBlockCharaFor(const cChara& q, int ownNumber);
 // The first character of the list with the object number, else none.
 cChara* FindCharaByNumber(std::list<cChara>& list, int number);
+
+// The characters of the list whose block-character flag is set, in list order, whether they count
+// for anyone now or not (IsBlockCharaFor tells). The answer lasts until the next call. While a
+// cBlockCharaPass is open, those of g_CharaList (and its characters by object number) are gathered
+// once and kept until a character joins or leaves it (NoteCharaListChanged); elsewhere each call
+// gathers them anew.
+const std::vector<cChara*>& BlockCharasOf(std::list<cChara>& list);
+
+// Opened around a pass over the characters, in which every character may look for the block
+// characters: nothing but a summon or a removal changes which characters g_CharaList holds, and no
+// character changes whether it is a block character, so the block characters are gathered once.
+// Passes may nest; the kept lists go when the outermost closes.
+class cBlockCharaPass {
+ public:
+  cBlockCharaPass();
+  ~cBlockCharaPass();
+  cBlockCharaPass(const cBlockCharaPass&) = delete;
+  cBlockCharaPass& operator=(const cBlockCharaPass&) = delete;
+};
+// A character joined or left g_CharaList: what an open pass kept is gathered anew when next asked for.
+void NoteCharaListChanged();
 
 // The character's rectangle overlaps a block character of the list.
 bool OverlapsBlockChara(const cCharaBase& chara, std::list<cChara>& list);

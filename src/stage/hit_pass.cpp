@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <list>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "objects/stage_hooks.h"
 #include "objects/stage_state.h"
 #include "stage/contact_rules.h"
+#include "stage/full_scans.h"
 #include "stage/hits.h"
+#include "stage/rect_index.h"
 
 namespace {
 
@@ -67,27 +70,49 @@ struct cBounds {
 // Snapshots of what the pass tests. Between two hits nothing changes a character or a shot: only a
 // hit's damage, triggers and flows do. So the pass takes the characters of each group that may take
 // part in a section, with the box the section tests, and the shots of a group that may hit, with
-// their rectangles, and tests these copies; after each hit it takes them anew. A place is a position
-// in the group's list. Flows may add characters and shots during a hit, but only at the end of a
-// group list; no character leaves a group list during the pass, and a shot leaves only when it is
-// the one that hit; so a place, counted anew, still tells which ones come next.
+// their rectangles, and tests these copies; after a hit that may have changed others it takes them
+// anew. A place is a position in the group's list. Flows may add characters and shots during a hit,
+// but only at the end of a group list; no character leaves a group list during the pass, and a shot
+// leaves only when it is the one that hit; so a place, counted anew, still tells which ones come
+// next. Each group's boxes are filed by place (cRectIndex), so that a shot or a body asks only for
+// those near it and still visits them in list order.
 struct cHitCandidate {
   cDblRect rect;
   cCharaBase* lpChara = nullptr;
   int32_t nPlace = 0;
+  cRectIndex::cQuestion question;  // the cells of rect
 };
 
 struct cCandidateGroup {
   std::vector<cHitCandidate> aList;
+  std::vector<cDblRect> aRects;  // the boxes of aList, as filed in index
+  cRectIndex index;
   cBounds bounds;
   bool bTaken = false;
 };
 
 struct cShotEntry {
   cDblRect rect;
+  cRectIndex::cQuestion question;  // the cells of rect
   std::list<cShot*>::iterator pos;
   int32_t nPlace = 0;
 };
+
+// A hit changes only its own objects unless it tried a flow, defeated a character or ran an item's
+// commands (stirred): then anything may have changed. Full scans count every hit as stirring.
+class cHitWatch {
+ public:
+  cHitWatch() : m_nTries(FlowStartTries()) {}
+  bool Quiet(bool stirred) const { return !stirred && FlowStartTries() == m_nTries && !FullScans(); }
+
+ private:
+  uint64_t m_nTries;
+};
+
+bool SameRect(const cDblRect& a, const cDblRect& b) {
+  // Bit for bit, so that a box that is not a number compares as itself.
+  return std::memcmp(&a, &b, sizeof(cDblRect)) == 0;
+}
 
 // Index of the first of a list ordered by place whose place is at least place.
 template <class T>
@@ -103,11 +128,13 @@ class cGroupCandidates {
   using TakesPart = bool (*)(const cCharaBase& chara, bool activeOnly);
   using Box = const cDblRect& (*)(const cCharaBase& chara);
 
-  cGroupCandidates(cStageState& stage, TakesPart takesPart, Box box, std::vector<cCandidateGroup>& groups)
+  // asked: the candidates' own boxes are asked about (each keeps the cells of its box).
+  cGroupCandidates(cStageState& stage, TakesPart takesPart, Box box, bool asked, std::vector<cCandidateGroup>& groups)
       : m_Stage(stage),
         m_TakesPart(takesPart),
         m_Box(box),
         m_bActiveOnly(stage.m_bActiveOnlyHits != 0),
+        m_bAsked(asked),
         m_Groups(groups) {
     Renew();
   }
@@ -121,18 +148,45 @@ class cGroupCandidates {
     cCandidateGroup& group = m_Groups[static_cast<size_t>(g)];
     if (!group.bTaken) {
       group.aList.clear();
+      group.aRects.clear();
       group.bounds = cBounds();
       int32_t place = 0;
       for (cCharaBase* chara : VecAt(m_Stage.m_aCharaGroups, g)) {
         if (m_TakesPart(*chara, m_bActiveOnly)) {
-          group.aList.push_back({m_Box(*chara), chara, place});
-          group.bounds.Add(m_Box(*chara));
+          const cDblRect& box = m_Box(*chara);
+          group.aList.push_back({box, chara, place, m_bAsked ? cRectIndex::QuestionOf(box) : cRectIndex::cQuestion()});
+          group.aRects.push_back(box);
+          group.bounds.Add(box);
         }
         ++place;
       }
+      group.index.Build(group.aRects);
       group.bTaken = true;
     }
     return group;
+  }
+
+  // Positions in group g's list (ascending) of the candidates whose boxes may meet the rectangle
+  // asked about.
+  void Candidates(int g, const cRectIndex::cQuestion& question, std::vector<uint32_t>& out) {
+    const cCandidateGroup& group = Group(g);
+    if (FullScans()) {
+      out.clear();
+      for (size_t i = 0; i < group.aList.size(); ++i) out.push_back(static_cast<uint32_t>(i));
+      return;
+    }
+    group.index.Query(question, out);
+  }
+  void Candidates(int g, const cDblRect& r, std::vector<uint32_t>& out) {
+    Candidates(g, cRectIndex::QuestionOf(r), out);
+  }
+
+  // The candidate at position i of group g (taken) still takes part with the same box.
+  bool StillAsTaken(int g, size_t i) const {
+    const cCandidateGroup& group = m_Groups[static_cast<size_t>(g)];
+    if (!group.bTaken || i >= group.aList.size()) return false;
+    const cHitCandidate& candidate = group.aList[i];
+    return m_TakesPart(*candidate.lpChara, m_bActiveOnly) && SameRect(m_Box(*candidate.lpChara), candidate.rect);
   }
 
  private:
@@ -140,6 +194,7 @@ class cGroupCandidates {
   TakesPart m_TakesPart;
   Box m_Box;
   bool m_bActiveOnly;
+  bool m_bAsked;
   std::vector<cCandidateGroup>& m_Groups;
 };
 
@@ -150,6 +205,7 @@ struct cHitScratch {
   std::vector<cCandidateGroup> aShotTargets;
   std::vector<cCandidateGroup> aBodies;
   std::vector<cShotEntry> aShots;
+  std::vector<uint32_t> anFound;
   std::vector<int32_t> anBreakable;
   bool bInUse = false;
 };
@@ -209,8 +265,8 @@ int TakeShotReward(const cShot& shot) {
 }
 
 // One shot against one character that it touches. A non-zero result ends the pass; due is set when
-// the shot is used up.
-int ShotHitsChara(cShot& shot, cCharaBase& chara, bool& due) {
+// the shot is used up, stirred when a defeat or an item's commands ran.
+int ShotHitsChara(cShot& shot, cCharaBase& chara, bool& due, bool& stirred) {
   const bool damaging = IsDamaging(shot);
   TriggerFlowsWith(chara, kTriggerShotHit, shot.m_lpOwner, 0);
   if (shot.m_lpOwner && shot.m_bCountsForOwner)
@@ -222,6 +278,7 @@ int ShotHitsChara(cShot& shot, cCharaBase& chara, bool& due) {
     chara.FireShotHitTriggers(shot, damage, impact);
     if (gone) {
       if (IsComputerOperated(chara)) RequestSound(kSoundCharaDefeated);
+      stirred = true;
       const int result = DefeatOne(chara);
       if (result == 1 || result == 2) return result;
     } else {
@@ -233,6 +290,7 @@ int ShotHitsChara(cShot& shot, cCharaBase& chara, bool& due) {
     shot.m_HitList.push_back(chara.m_nNumber);
   else
     due = true;
+  if (shot.m_Settings.m_nItemKind != 0) stirred = true;
   return TakeShotReward(shot);
 }
 
@@ -249,15 +307,17 @@ void TakeShots(std::list<cShot*>& shots, bool activeOnly, std::vector<cShotEntry
   int32_t place = 0;
   for (auto pos = shots.begin(); pos != shots.end(); ++pos, ++place) {
     const cShot& shot = **pos;
-    if (!shot.m_bErase && (!activeOnly || shot.m_bActive)) entries.push_back({shot.m_HitBox.rect, pos, place});
+    if (!shot.m_bErase && (!activeOnly || shot.m_bActive))
+      entries.push_back({shot.m_HitBox.rect, cRectIndex::QuestionOf(shot.m_HitBox.rect), pos, place});
   }
 }
 
 // Section 1: every shot that has not ended against the characters of every other group.
 int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
   const bool activeOnly = stage.m_bActiveOnlyHits != 0;
-  cGroupCandidates targets(stage, TakesPartInShotHits, ShotBoxOf, scratch.aShotTargets);
+  cGroupCandidates targets(stage, TakesPartInShotHits, ShotBoxOf, false, scratch.aShotTargets);
   std::vector<cShotEntry>& entries = scratch.aShots;
+  std::vector<uint32_t>& found = scratch.anFound;
   const int groups = static_cast<int>(stage.m_aShotGroups.size());
   for (int s = 0; s < groups; ++s) {
     std::list<cShot*>& shots = VecAt(stage.m_aShotGroups, s);
@@ -280,19 +340,32 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
         cShot& shot = **pos;
         bool due = false;
         bool hit = false;
-        for (size_t i = 0; i < targets.Group(c).aList.size();) {
+        bool renewed = false;
+        // Until a hit the entry's rectangle is the shot's.
+        targets.Candidates(c, entries[k].question, found);
+        for (size_t f = 0; f < found.size();) {
+          const size_t i = found[f];
           const cHitCandidate& candidate = targets.Group(c).aList[i];
           cCharaBase& chara = *candidate.lpChara;
           if (!IsOverlapRect(candidate.rect, shot.m_HitBox.rect) || WasHitBy(shot, chara) ||
               (IsDamaging(shot) && chara.IsInvincible())) {
-            ++i;
+            ++f;
             continue;
           }
           const int32_t charaPlace = candidate.nPlace;
           hit = true;
-          if (const int result = ShotHitsChara(shot, chara, due)) return result;
+          const cHitWatch watch;
+          bool stirred = false;
+          if (const int result = ShotHitsChara(shot, chara, due, stirred)) return result;
+          if (watch.Quiet(stirred) && targets.StillAsTaken(c, i)) {
+            ++f;
+            continue;
+          }
+          renewed = true;
           targets.Renew();
-          i = FirstFrom(targets.Group(c).aList, charaPlace + 1);
+          const size_t from = FirstFrom(targets.Group(c).aList, charaPlace + 1);
+          targets.Candidates(c, shot.m_HitBox.rect, found);
+          f = static_cast<size_t>(std::lower_bound(found.begin(), found.end(), from) - found.begin());
         }
         if (!hit) {
           ++k;
@@ -300,8 +373,16 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
         }
         const bool drop = due && !shot.m_bErase;
         if (drop) DropShot(stage, shots, pos);
-        TakeShots(shots, activeOnly, entries);
-        k = FirstFrom(entries, drop ? shotPlace : shotPlace + 1);
+        if (renewed) {
+          TakeShots(shots, activeOnly, entries);
+          k = FirstFrom(entries, drop ? shotPlace : shotPlace + 1);
+        } else if (drop) {
+          // Quiet hits changed no other shot: the entries stay, less the dropped one.
+          entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(k));
+          for (size_t e = k; e < entries.size(); ++e) --entries[e].nPlace;
+        } else {
+          ++k;
+        }
       }
     }
   }
@@ -341,10 +422,11 @@ struct cBodyDamage {
 };
 
 // After the damages of a contact: a victim without life is defeated (a non-zero result of 1 or 2
-// ends the pass), else it becomes invincible toward its attacker.
-int SettleBodyHit(cCharaBase& victim, const cCharaBase& attacker, const cBodyDamage& hit) {
+// ends the pass; stirred is set), else it becomes invincible toward its attacker.
+int SettleBodyHit(cCharaBase& victim, const cCharaBase& attacker, const cBodyDamage& hit, bool& stirred) {
   if (!hit.bDamaged) return 0;
   if (hit.nGone) {
+    stirred = true;
     if (IsComputerOperated(victim)) RequestSound(kSoundCharaDefeated);
     const int result = DefeatOne(victim);
     return result == 1 || result == 2 ? result : 0;
@@ -353,8 +435,8 @@ int SettleBodyHit(cCharaBase& victim, const cCharaBase& attacker, const cBodyDam
   return 0;
 }
 
-// Two characters of different groups whose bodies meet.
-int BodiesMeet(cCharaBase& x, cCharaBase& z) {
+// Two characters of different groups whose bodies meet; stirred when a defeat ran.
+int BodiesMeet(cCharaBase& x, cCharaBase& z, bool& stirred) {
   const bool canHitX = !x.IsInvincibleFrom(z.m_nNumber);
   const bool canHitZ = !z.IsInvincibleFrom(x.m_nNumber);
   if (canHitX) FireTouchTriggers(x, z);
@@ -376,37 +458,52 @@ int BodiesMeet(cCharaBase& x, cCharaBase& z) {
     if (hitZ.bDamaged) z.FireBodyHitTriggers(x, hitZ.nDamage, hitZ.nImpact);
   }
   if (hitX.bDamaged || hitZ.bDamaged) RequestSound(kSoundHit);
-  if (const int result = SettleBodyHit(x, z, hitX)) return result;
-  return SettleBodyHit(z, x, hitZ);
+  if (const int result = SettleBodyHit(x, z, hitX, stirred)) return result;
+  return SettleBodyHit(z, x, hitZ, stirred);
 }
 
-// Section 3: every pair of characters of different groups; met tells whether any two met.
-int BodyAttacks(cStageState& stage, cHitScratch& scratch, bool& met) {
-  cGroupCandidates bodies(stage, TakesPartInBodyHits, CharaBoxOf, scratch.aBodies);
+// Section 3: every pair of characters of different groups; stirred tells whether any two met in a
+// way that may have changed others (a flow tried, a defeat), which alone can bring new shots.
+int BodyAttacks(cStageState& stage, cHitScratch& scratch, bool& stirredAny) {
+  cGroupCandidates bodies(stage, TakesPartInBodyHits, CharaBoxOf, true, scratch.aBodies);
+  std::vector<uint32_t>& found = scratch.anFound;
   const int groups = static_cast<int>(stage.m_aCharaGroups.size());
   for (int i = 0; i < groups; ++i) {
     if (VecAt(stage.m_aCharaGroups, i).empty()) continue;
     for (int j = i + 1; j < groups; ++j) {
       if (VecAt(stage.m_aCharaGroups, j).empty()) continue;
       for (size_t a = 0; a < bodies.Group(i).aList.size();) {
+        size_t xIndex = a;
         cHitCandidate x = bodies.Group(i).aList[a];
         // A defeat earlier in the loop takes the character out of the remaining pairs.
         bool xTakesPart = bodies.Group(j).bounds.Meets(x.rect);
-        for (size_t b = 0; xTakesPart && b < bodies.Group(j).aList.size();) {
-          const cHitCandidate& z = bodies.Group(j).aList[b];
+        if (xTakesPart) bodies.Candidates(j, x.question, found);
+        for (size_t f = 0; xTakesPart && f < found.size();) {
+          const size_t zIndex = found[f];
+          const cHitCandidate& z = bodies.Group(j).aList[zIndex];
           if (!IsOverlapRect(x.rect, z.rect)) {
-            ++b;
+            ++f;
             continue;
           }
           const int32_t zPlace = z.nPlace;
-          met = true;
-          if (const int result = BodiesMeet(*x.lpChara, *z.lpChara)) return result;
+          const cHitWatch watch;
+          bool stirred = false;
+          if (const int result = BodiesMeet(*x.lpChara, *z.lpChara, stirred)) return result;
+          if (watch.Quiet(stirred) && bodies.StillAsTaken(i, xIndex) && bodies.StillAsTaken(j, zIndex)) {
+            ++f;
+            continue;
+          }
+          stirredAny = true;
           bodies.Renew();
           const std::vector<cHitCandidate>& first = bodies.Group(i).aList;
           const size_t xNow = FirstFrom(first, x.nPlace);
           xTakesPart = xNow < first.size() && first[xNow].nPlace == x.nPlace;
-          if (xTakesPart) x = first[xNow];
-          b = FirstFrom(bodies.Group(j).aList, zPlace + 1);
+          if (!xTakesPart) break;
+          x = first[xNow];
+          xIndex = xNow;
+          const size_t from = FirstFrom(bodies.Group(j).aList, zPlace + 1);
+          bodies.Candidates(j, x.question, found);
+          f = static_cast<size_t>(std::lower_bound(found.begin(), found.end(), from) - found.begin());
         }
         a = FirstFrom(bodies.Group(i).aList, x.nPlace + 1);
       }
@@ -484,7 +581,8 @@ int ResolveHits(cStageState& stage) {
     if (const int result = ShotsAgainstCharas(stage, *scratch)) return result;
   }
   // Every listed shot is in the stage's shot list: one look there tells whether any has ended and
-  // whether any can break. Only a hit between two characters can bring new shots after that.
+  // whether any can break. Only a meeting of two characters that tried a flow or defeated one can
+  // bring new shots after that.
   bool anyEnded = false;
   bool anyBreakable = false;
   for (const cShot& shot : stage.m_ShotList) {
@@ -492,8 +590,8 @@ int ResolveHits(cStageState& stage) {
     anyBreakable = anyBreakable || IsBreakable(shot);
   }
   if (anyEnded) EraseEndedShots(stage);
-  bool bodiesMet = false;
-  if (const int result = BodyAttacks(stage, *scratch, bodiesMet)) return result;
-  if (anyBreakable || bodiesMet) ShotsAgainstShots(stage, (*scratch).anBreakable);
+  bool bodiesStirred = false;
+  if (const int result = BodyAttacks(stage, *scratch, bodiesStirred)) return result;
+  if (anyBreakable || bodiesStirred) ShotsAgainstShots(stage, (*scratch).anBreakable);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "objects/play_objects.h"
 #include "objects/stage_state.h"
 #include "stage/activity_pass.h"
+#include "stage/block_charas.h"
 #include "stage/block_contact.h"
 #include "stage/chara_removal.h"
 #include "stage/contact_rules.h"
@@ -285,6 +286,8 @@ int RunLogicSubStep(const cSubStepEnds& ends) {
   cStageState* stage = g_lpSceneStage;
   if (!stage) return 0;
   cHero& hero = VecAt(g_HeroList, 0);
+  // Every character of the sub-step may look for the block characters.
+  cBlockCharaPass blockCharas;
   if (!hero.m_bDead) CountDownLifetimes();
   for (cChara& chara : g_CharaList) {
     chara.TickInvincible();

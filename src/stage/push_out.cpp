@@ -82,8 +82,8 @@ void PushUnder(cCharaBase& chara, const cChara& q) {
 // The first block character over the character's upper half as it stands now.
 cChara* FirstOverUpperHalf(const cCharaBase& chara, std::list<cChara>& list) {
   const cDblRect upper = UpperHalf(chara);
-  for (cChara& q : list)
-    if (IsBlockCharaFor(q, chara.m_nNumber) && OverlapWidthsOf(upper, RectOf(q)).dX != 0) return &q;
+  for (cChara* q : BlockCharasOf(list))
+    if (IsBlockCharaFor(*q, chara.m_nNumber) && OverlapWidthsOf(upper, RectOf(*q)).dX != 0) return q;
   return nullptr;
 }
 
@@ -148,7 +148,8 @@ int PushOutFlying(cCharaBase& chara, std::list<cChara>& list) {
   const cDblRect r = RectOf(chara);
   cPushPos left, right, top, bottom;
   bool touched = false;
-  for (cChara& q : list) {
+  for (cChara* block : BlockCharasOf(list)) {
+    cChara& q = *block;
     if (!IsBlockCharaFor(q, chara.m_nNumber)) continue;
     const cDblRect qr = RectOf(q);
     const cOverlapWidths w = OverlapWidthsOf(r, qr);
@@ -219,7 +220,8 @@ int PushOutWalking(cCharaBase& chara, std::list<cChara>& list) {
     if (chara.m_bRiding && chara.m_dSpeedY < 0) chara.SetContactBottom(q);
   };
 
-  for (cChara& q : list) {
+  for (cChara* block : BlockCharasOf(list)) {
+    cChara& q = *block;
     if (!IsBlockCharaFor(q, chara.m_nNumber)) continue;
     const cDblRect qr = RectOf(q);
     if (!IsOverlapRect(r, qr)) continue;
@@ -380,9 +382,9 @@ void ResolveBlockCharasAxis(cCharaBase& chara, int axis, std::list<cChara>& list
   if (FliesThroughBlocks(chara)) return;
   const cDblRect r = RectOf(chara);
   cPushPos before, after;  // the top (left) and the bottom (right) place
-  for (const cChara& q : list)
-    if (IsBlockCharaFor(q, chara.m_nNumber) && OverlapWidthsOf(r, RectOf(q)).dX != 0)
-      TouchEdges(chara, r, q, axis, before, after);
+  for (const cChara* q : BlockCharasOf(list))
+    if (IsBlockCharaFor(*q, chara.m_nNumber) && OverlapWidthsOf(r, RectOf(*q)).dX != 0)
+      TouchEdges(chara, r, *q, axis, before, after);
   for (const cPushPos* pos : {&before, &after}) {
     if (!pos->Found()) continue;
     if (axis == kPushAxisVertical) {

@@ -21,6 +21,7 @@
 #include "platform/messages.h"
 #include "shell/app_globals.h"
 #include "shell/scene_mgr.h"
+#include "stage/block_charas.h"
 #include "stage/stage_loading.h"
 #include "stage/stage_play_hooks.h"
 #include "stage/stage_start.h"
@@ -70,6 +71,7 @@ cSceneStage::~cSceneStage() {
   m_ShotList.clear();
   for (auto& group : m_aShotGroups) group.clear();
   g_CharaList.clear();
+  NoteCharaListChanged();
   g_ItemList.clear();
   if (g_lpSceneStage == this) g_lpSceneStage = nullptr;
 }

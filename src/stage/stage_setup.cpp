@@ -23,6 +23,7 @@
 #include "shell/input_state.h"
 #include "shell/menu_cursor.h"
 #include "shell/scene_mgr.h"
+#include "stage/block_charas.h"
 #include "stage/deferred_removals.h"
 #include "stage/placement_offset.h"
 #include "stage/project_rules.h"
@@ -120,6 +121,7 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
     chara.AfterMoveX();
     chara.AfterMoveY();
     g_CharaList.push_back(chara);
+    NoteCharaListChanged();
     g_CharaList.back().UpdateScreenRect();
     ++m_nNextCharaId;
   }
@@ -147,6 +149,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   for (auto& group : m_aShotGroups) group.clear();
   for (auto& group : m_aCharaGroups) group.clear();
   g_CharaList.clear();
+  NoteCharaListChanged();
   g_ItemList.clear();
 
   if (g_PlayMode == kPlayModeStoryNew || g_PlayMode == kPlayModeStoryContinue) g_SaveData.m_bInStage = 1;

@@ -141,6 +141,7 @@ void SummonCharaInto(std::list<cChara>& list, double x, double y, const cCharaTy
   for (int i = 0; i <= repeat; ++i) {
     cCharaType copy = type;
     list.emplace_back();
+    NoteCharaListChanged();
     auto it = std::prev(list.end());
     cChara& chara = *it;
     chara.InitChara(idCounter, copy, nullptr, x + 16, y + 16, i);
@@ -150,6 +151,7 @@ void SummonCharaInto(std::list<cChara>& list, double x, double y, const cCharaTy
     ApplyPlacementOffset(chara, chara.m_Type, i, chara.m_Type.m_nFacing, HomeKeepsPlacementOffset());
     if (!chara.IsInsideStage(1)) {
       list.erase(it);
+      NoteCharaListChanged();
       continue;
     }
     chara.AfterMoveX();
@@ -157,6 +159,7 @@ void SummonCharaInto(std::list<cChara>& list, double x, double y, const cCharaTy
     chara.UpdateScreenRect();
     if (!FreeFromBlocks(chara)) {
       list.erase(it);
+      NoteCharaListChanged();
       continue;
     }
     chara.LinkHeroAndParent(summoner);

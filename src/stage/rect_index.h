@@ -1,0 +1,50 @@
+#pragma once
+// Finding, among many rectangles, those that may meet a given one, without testing them all: each
+// rectangle is filed under the 64-dot cells it covers (hashed into a table about twice as large as
+// the count), and a question gathers the cells the given rectangle covers. Rectangles that are not
+// finite, are turned inside out or cover many cells (damaged data, huge boxes) are kept aside and
+// offered to every question; a question with such a rectangle is offered everything. The answer is
+// a superset of the rectangles that meet the given one (edges inclusive, as IsOverlapRect), so the
+// caller still tests each; it comes as ascending positions in the order the rectangles were filed,
+// so that visiting it keeps that order.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/numbers.h"
+
+class cRectIndex {
+ public:
+  // The cells a question covers, worked out once for asking several indexes.
+  struct cQuestion {
+    int32_t nLeft = 0;
+    int32_t nTop = 0;
+    int32_t nRight = 0;
+    int32_t nBottom = 0;
+    bool bAll = true;  // offered everything
+  };
+  static cQuestion QuestionOf(const cDblRect& r);
+
+  // Files the rectangles of a list, one position each. Small lists are not filed: every question
+  // is offered all of them. Keeps its capacity, so that refiling a list of the same size allocates
+  // nothing.
+  void Build(const std::vector<cDblRect>& rects);
+  // Positions (ascending, each once) of the filed rectangles that may meet r.
+  void Query(const cDblRect& r, std::vector<uint32_t>& out) const { Query(QuestionOf(r), out); }
+  void Query(const cQuestion& q, std::vector<uint32_t>& out) const;
+  size_t Size() const { return m_nCount; }
+
+ private:
+  using cCellSpan = cQuestion;
+  static bool SpanOf(const cDblRect& r, int32_t maxCells, cCellSpan& span);
+  uint32_t BucketOf(int32_t cx, int32_t cy) const;
+
+  size_t m_nCount = 0;
+  bool m_bFiled = false;
+  uint32_t m_nMask = 0;
+  std::vector<uint32_t> m_anStart;  // per bucket, where its positions begin in m_anItems
+  std::vector<uint32_t> m_anItems;
+  std::vector<uint32_t> m_anWide;  // positions offered to every question
+  std::vector<cCellSpan> m_aSpans;
+  std::vector<uint8_t> m_abWide;
+};
