@@ -213,12 +213,11 @@ void placeWindow() {
     ZoomMax();
     return;
   }
-  // The file is the player's, and may come from another desktop: the window stays reachable.
+  // Loading has held the corner to the desktop.
   const QcRect work = DesktopWorkArea();
-  data.ClampToWorkArea(work.left, work.top, work.right, work.bottom);
   GameWindowMove(data.m_nX, data.m_nY);
   int width = 0, height = 0;
-  if (data.ClientSizeFor(g_IniSettings.WindowMode, work.Width(), work.Height(), MaxZoom(), width, height))
+  if (data.ClientSizeFor(g_IniSettings.WindowMode, work.Width(), work.Height(), width, height))
     GameWindowPlace(data.m_nX, data.m_nY, width, height);
   else if (g_IniSettings.WindowMode == 1)
     ZoomMax();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/window/game_window.h"
+
 cWindowData::cWindowData() { cWindowData::DeclareFields(kDataVersion); }
 
 void cWindowData::DeclareFields(uint32_t /*version*/) {
@@ -13,24 +15,29 @@ void cWindowData::DeclareFields(uint32_t /*version*/) {
   QC4_DECLARE(m_bZoomed);
 }
 
-void cWindowData::ClampToWorkArea(int workLeft, int workTop, int workRight, int workBottom) {
-  int maxX = std::max(workLeft, workRight - kWindowGrabWidth);
-  int maxY = std::max(workTop, workBottom - kWindowGrabHeight);
-  m_nX = std::clamp<int32_t>(m_nX, workLeft, maxX);
-  m_nY = std::clamp<int32_t>(m_nY, workTop, maxY);
+bool cWindowData::Load(cDataFile& file) {
+  if (!cRecord::Load(file)) return false;
+  int maxX = 0, maxY = 0;
+  GameWindowFullScreenClientSize(&maxX, &maxY);
+  HoldCorner(maxX, maxY);
+  return true;
+}
+
+void cWindowData::HoldCorner(int maxX, int maxY) {
+  m_nX = std::clamp<int32_t>(m_nX, 0, std::max(0, maxX));
+  m_nY = std::clamp<int32_t>(m_nY, 0, std::max(0, maxY));
 }
 
 bool cWindowData::SizeFitsWorkArea(int workWidth, int workHeight) const {
   return m_nWidth <= std::max(640, workWidth) && m_nHeight <= std::max(480, workHeight);
 }
 
-bool cWindowData::ClientSizeFor(int windowMode, int workWidth, int workHeight, int maxZoom, int& width,
-                                int& height) const {
+bool cWindowData::ClientSizeFor(int windowMode, int workWidth, int workHeight, int& width, int& height) const {
   if (windowMode == 1) {
-    // Only a zoom the game offers: the same whole factor across and down, at most the largest zoom.
-    const int zoom = m_nWidth / 640;
-    const bool offered = zoom >= 1 && zoom <= std::max(1, maxZoom) && m_nWidth == 640 * zoom && m_nHeight == 480 * zoom;
-    if (!offered || !SizeFitsWorkArea(workWidth, workHeight)) return false;
+    // Whole multiples of the picture's width and height, not necessarily the same factor: the
+    // picture is then drawn stretched over the client area.
+    const bool multiples = m_nWidth > 0 && m_nHeight > 0 && m_nWidth % 640 == 0 && m_nHeight % 480 == 0;
+    if (!multiples || !SizeFitsWorkArea(workWidth, workHeight)) return false;
     width = m_nWidth;
     height = m_nHeight;
     return true;

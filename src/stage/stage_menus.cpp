@@ -77,8 +77,10 @@ constexpr int32_t kModeChallenge = 1;
 constexpr int32_t kModeFree = 2;
 constexpr int32_t kModeReplay = 3;
 
-// The clear word splits in over strips of this height; the stage-end counter's growth per frame.
+// The clear word splits in over columns of this width, moved up and down; the stage-end counter's
+// growth per frame.
 constexpr int kClearSplitStrip = 4;
+constexpr int kClearSplitColumns = 1;
 constexpr int kStageEndStep = 4;
 // Where the clear word, the game-over word and the play totals stand.
 constexpr int kClearWordX = 256;
@@ -339,7 +341,7 @@ int cSceneStage::PhaseStageEnd() {
     m_nBannerCounter = std::min(m_nBannerCounter + kStageEndStep, kStageEndReady);
     if (m_nBannerCounter < kStageEndSplitEnd)
       DDBltStripes(&g_BackBufferSD, kClearWordX, kClearWordY, 128, 32, kClearSplitStrip,
-                   kStageEndSplitEnd - m_nBannerCounter, &g_SurfaceData[kSurfaceWord], 0, 64, 1, 0);
+                   kStageEndSplitEnd - m_nBannerCounter, &g_SurfaceData[kSurfaceWord], 0, 64, 1, kClearSplitColumns);
     else
       DrawWord(kClearWordX, kClearWordY, 0, 64, 128, 32);
   }

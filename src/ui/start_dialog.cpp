@@ -68,8 +68,8 @@ void cStartDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 int RunStartDialog(cBootData& boot) {
-  // A drawing mode other than Direct3D is DirectDraw: the dialog shows it checked.
-  if (boot.m_nDrawMode != 1) boot.m_nDrawMode = 0;
+  // A stored drawing mode that neither radio button stands for checks neither; it is kept unless the
+  // player picks one.
   auto* dialog = new cStartDialog(kResStartDialog, g_hMainWnd.load(), nullptr, boot);
   const int result = dialog->DoModal(0);
   delete dialog;

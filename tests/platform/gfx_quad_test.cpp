@@ -472,6 +472,41 @@ TEST(QuadDevice, TextureSizesFollowTheCaps) {
   EXPECT_EQ(f.dev->CreateTexture(64, 64, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Managed, &t), kErrInvalidCall);
 }
 
+// The format check answers what the device makes: textures as render targets and dynamic ones (as
+// the caps allow), plain surfaces without a usage, in the texture formats; anything else is not
+// available.
+TEST(QuadDevice, FormatChecksAnswerWhatTheDeviceMakes) {
+  Direct3D* d3d = Direct3D::Create();
+  EXPECT_EQ(d3d->CheckDeviceFormat(kUsageRenderTarget, ResourceType::Texture, Format::X8R8G8B8), kOk);
+  EXPECT_EQ(d3d->CheckDeviceFormat(kUsageDynamic, ResourceType::Texture, Format::R5G6B5), kOk);
+  EXPECT_EQ(d3d->CheckDeviceFormat(0, ResourceType::Surface, Format::X8R8G8B8), kOk);
+  EXPECT_EQ(d3d->CheckDeviceFormat(kUsageRenderTarget, ResourceType::Surface, Format::X8R8G8B8), kErrNotAvailable);
+  EXPECT_EQ(d3d->CheckDeviceFormat(kUsageDynamic, ResourceType::Surface, Format::R5G6B5), kErrNotAvailable);
+  EXPECT_EQ(d3d->CheckDeviceFormat(kUsageWriteOnly, ResourceType::Texture, Format::X8R8G8B8), kErrNotAvailable);
+  EXPECT_EQ(d3d->CheckDeviceFormat(kUsageRenderTarget, ResourceType::Texture, Format::I8), kErrNotAvailable);
+  DeviceCaps caps;
+  caps.dynamicTextures = false;
+  Direct3D::SetSimulatedCaps(caps);
+  EXPECT_EQ(d3d->CheckDeviceFormat(kUsageDynamic, ResourceType::Texture, Format::X8R8G8B8), kErrNotAvailable);
+  Direct3D::ResetSimulatedCaps();
+  d3d->Release();
+}
+
+// The texture memory still free: what is left of a budget, else some of the machine's memory.
+TEST(QuadDevice, AvailableTextureMemory) {
+  Fixture f;
+  EXPECT_GT(f.dev->GetAvailableTextureMem(), 0);
+  f.dev->SetVideoMemoryBudget(f.dev->VideoMemoryUsed() + 4096);
+  EXPECT_EQ(f.dev->GetAvailableTextureMem(), 4096);
+  Texture* t = nullptr;
+  ASSERT_EQ(f.dev->CreateTexture(16, 16, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, &t), kOk);
+  EXPECT_EQ(f.dev->GetAvailableTextureMem(), 3072);
+  t->Release();
+  f.dev->SetVideoMemoryBudget(0);
+  EXPECT_EQ(f.dev->GetAvailableTextureMem(), 0);
+  f.dev->SetVideoMemoryBudget(-1);
+}
+
 TEST(QuadDevice, ProvokedLossAndRecovery) {
   Fixture f;
   Texture *rt = nullptr, *managed = nullptr, *system = nullptr;

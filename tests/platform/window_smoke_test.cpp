@@ -11,6 +11,7 @@
 #include "platform/gfx/frame_mailbox.h"
 #include "platform/messages.h"
 #include "platform/window/game_window.h"
+#include "platform/window/game_window_sdl.h"
 
 namespace {
 TEST(WindowSmoke, CreatesShowsAndDestroysUnderTheDummyDriver) {
@@ -45,6 +46,49 @@ TEST(WindowSmoke, CreatesShowsAndDestroysUnderTheDummyDriver) {
 
   GameWindowDestroy();
   EXPECT_FALSE(GameWindowExists());
+  DestroyMessageWindow(target);
+  GameWindowShutdown();
+  gfx::TheFrameMailbox().Clear();
+}
+
+// In a window the picture fills the client area, whatever its shape: at 1280 x 480 it is drawn twice
+// as wide, not centred between bars.
+TEST(WindowSmoke, AWindowShowsThePictureOverItsWholeClientArea) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!driver) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string why;
+  ASSERT_TRUE(GameWindowInit(false, &why)) << why;
+  HWND target = CreateMessageWindow([](HWND, uint32_t, WPARAM, LPARAM) -> LRESULT { return 0; });
+  ASSERT_TRUE(GameWindowCreate(target, 0, 0, 640, 480));
+  GameWindowShow();
+  GameWindowPlace(0, 0, 1280, 480);
+  PumpWindowEvents();
+
+  gfx::Frame frame;  // left half red, right half blue
+  frame.width = 640;
+  frame.height = 480;
+  frame.pixels.resize(640 * 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) frame.pixels[y * 640 + x] = x < 320 ? 0x00FF0000u : 0x000000FFu;
+  gfx::TheFrameMailbox().Post(frame);
+  ShowLatestFrame();
+
+  SDL_Surface* shown = SDL_GetWindowSurface(GameWindowSdlWindow());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->w, 1280);
+  ASSERT_EQ(shown->format->BytesPerPixel, 4);
+  auto colourAt = [shown](int x, int y) {
+    const Uint32 p = static_cast<const Uint32*>(shown->pixels)[y * (shown->pitch / 4) + x];
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(p, shown->format, &r, &g, &b);
+    return (r << 16) | (g << 8) | b;
+  };
+  EXPECT_EQ(colourAt(4, 240), 0xFF0000);
+  EXPECT_EQ(colourAt(636, 10), 0xFF0000);
+  EXPECT_EQ(colourAt(644, 470), 0x0000FF);
+  EXPECT_EQ(colourAt(1275, 240), 0x0000FF);
+
+  GameWindowDestroy();
   DestroyMessageWindow(target);
   GameWindowShutdown();
   gfx::TheFrameMailbox().Clear();

@@ -58,18 +58,20 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"StageScene", with([](cCloseState& s) { s.currentScene = kSceneStage; }), true, true}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
-TEST(WindowData, RestoredWindowStaysReachable) {
+// The corner of a restored window is held to 0 .. the full-screen client size, edges included.
+TEST(WindowData, RestoredCornerIsHeldToTheDesktop) {
   struct {
     int x, y, wantX, wantY;
   } cases[] = {{-500, -20, 0, 0},
                {100, 200, 100, 200},
-               {5000, 4000, 1920 - kWindowGrabWidth, 1040 - kWindowGrabHeight},
-               {1900, 1039, 1920 - kWindowGrabWidth, 1040 - kWindowGrabHeight}};
+               {5000, 4000, 1920, 1020},
+               {1920, 1020, 1920, 1020},
+               {1900, 1021, 1900, 1020}};
   for (auto c : cases) {
     cWindowData d;
     d.m_nX = c.x;
     d.m_nY = c.y;
-    d.ClampToWorkArea(0, 0, 1920, 1040);
+    d.HoldCorner(1920, 1020);
     EXPECT_EQ(d.m_nX, c.wantX);
     EXPECT_EQ(d.m_nY, c.wantY);
   }

@@ -1,6 +1,7 @@
 // The environment report in "Report_Game.txt": the machine's lines in their layout (numbers in MB with
-// their widths, the clock in whole MHz, the system's UTF-8 names in Shift-JIS), the display lines of
-// each drawing mode, and the report appended to a real log on this machine.
+// their widths, the clock in whole MHz, the system's UTF-8 names in Shift-JIS), every line also when
+// its value is unknown (then empty or 0), the display lines of each drawing mode with the Direct3D
+// device's format table, and the report appended to a real log on this machine.
 #include "shell/environment_report.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,8 @@ cEnvironmentFacts sampleMachine() {
   f.diskFreeBytes = 2147483647;  // a drive with more free than an int32 holds reads as its largest value
   f.screenWidth = 1920;
   f.screenHeight = 1080;
+  f.systemFontFace = "IPAPGothic";
+  f.systemFontHeight = 12;
   return f;
 }
 
@@ -53,6 +56,7 @@ TEST(EnvironmentReport, MachineLinesInTheirLayout) {
       "Vir Free : 134217724MB",
       "HD Free : 2048MB",
       "Display : (1920,1080)",
+      "System Font : IPAPGothic (0,12) 0",
   };
   EXPECT_EQ(EnvironmentReportLines(sampleMachine()), expected);
 }
@@ -68,6 +72,7 @@ TEST(EnvironmentReport, WhatTheSystemDoesNotSayStaysEmptyOrZero) {
       "Vir Free :   0MB",
       "HD Free :   0MB",
       "Display : (0,0)",
+      "System Font :  (0,0) 0",
   };
   EXPECT_EQ(EnvironmentReportLines(f), expected);
   // Small amounts keep the three-column width; a processor without a brand keeps both separators.
@@ -83,9 +88,13 @@ TEST(EnvironmentReport, SystemNamesAreWrittenInShiftJis) {
   cEnvironmentFacts f = sampleMachine();
   f.os.distribution = U8(u8"ゲームOS 1");
   f.cpu.brand = U8(u8"処理装置 \U0001F600");  // a character Shift-JIS lacks becomes "?"
+  f.systemFontFace = U8(u8"IPAPゴシック");
+  f.systemFontWidth = 6;
+  f.systemFontPitchAndFamily = 0x22;
   const std::vector<std::string> lines = EnvironmentReportLines(f);
   EXPECT_EQ(lines[0], "OS : ゲームOS 1 Linux 6.1.0-18-amd64 x86_64");
   EXPECT_EQ(lines[1], "CPU : GenuineIntel 処理装置 ? 2599");
+  EXPECT_EQ(lines[8], "System Font : IPAPゴシック (6,12) 34");
 }
 
 TEST(EnvironmentReport, OsTextLeavesOutWhatIsUnknown) {
@@ -93,27 +102,62 @@ TEST(EnvironmentReport, OsTextLeavesOutWhatIsUnknown) {
   EXPECT_EQ(OsVersionText({"Alpine Linux v3.19", "", "", "", ""}), "Alpine Linux v3.19");
 }
 
-TEST(EnvironmentReport, DisplayLinesOfEachDrawingMode) {
+TEST(EnvironmentReport, DirectDrawLinesShowTheVideoMemory) {
   cDisplayFacts dd;
   dd.windowed = 1;
   dd.bpp = 32;
   dd.refreshRate = 60;
-  EXPECT_EQ(DisplayReportLines(dd), (std::vector<std::string>{"Mode : Window", "Bpp : 32", "RR : 60"}));
+  dd.videoMemoryTotal = 64ull << 20;
+  dd.videoMemoryFree = (12ull << 20) + (1ull << 19);
+  EXPECT_EQ(DisplayReportLines(dd), (std::vector<std::string>{"Mode : Window", "Bpp : 32", "VRAM Total : 64.000MB",
+                                                              "VRAM Free : 12.500MB", "RR : 60"}));
+  // Nothing known: the lines stay, with 0.
+  dd.videoMemoryTotal = dd.videoMemoryFree = 0;
+  dd.windowed = 0;
+  dd.bpp = 8;
+  EXPECT_EQ(DisplayReportLines(dd), (std::vector<std::string>{"Mode : Fullscreen", "Bpp : 8", "VRAM Total : 0.000MB",
+                                                              "VRAM Free : 0.000MB", "RR : 60"}));
+}
 
-  // Direct3D in full screen without a video system to ask (a headless run): the device's own lines.
+// The Direct3D lines: the texture memory, the one adapter with its description, driver (and driver
+// version), largest texture, blend stages and capability names, then the format table, one line per
+// usage, each entry's label followed by the answer of the format check. No refresh-rate or video
+// memory lines; the graphics runtime names no version of its own here, so no version line.
+TEST(EnvironmentReport, Direct3DLinesWithTheFormatTable) {
   cDisplayFacts d3d;
   d3d.windowed = 0;
   d3d.bpp = 16;
   d3d.direct3d = true;
+  d3d.textureMemoryBytes = (3ll << 20) + (1ll << 19);
   d3d.maxTextureWidth = 4096;
   d3d.maxTextureHeight = 2048;
+  d3d.maxTextureBlendStages = 1;
+  d3d.maxSimultaneousTextures = 1;
   d3d.pow2Textures = true;
   d3d.dynamicTextures = true;
-  EXPECT_EQ(DisplayReportLines(d3d),
-            (std::vector<std::string>{"Mode : Fullscreen", "Bpp : 16", "---デバイス0", "TextureMaxSize : (4096,2048)",
-                                      "D3DPTEXTURECAPS_POW2", "D3DCAPS2_DYNAMICTEXTURES"}));
+  d3d.formatChecks.fill(gfx::kErrNotAvailable);
+  d3d.formatChecks[1] = gfx::kErrOutOfMemory;  // AU-TE: any other answer
+  d3d.formatChecks[2] = gfx::kErrInvalidCall;  // DE-SU
+  d3d.formatChecks[9] = gfx::kOk;              // DY-TE
+  d3d.formatChecks[17] = gfx::kOk;             // RE-TE
+  const std::vector<std::string> table = {
+      "AU-SU× AU-TE－ ", "DE-SU？ DE-TE× ", "DM-SU× DM-TE× ", "DO-SU× DO-TE× ", "DY-SU× DY-TE○ ", "NP-SU× NP-TE× ",
+      "PO-SU× PO-TE× ",  "RT-SU× RT-TE× ",  "RE-SU× RE-TE○ ", "SO-SU× SO-TE× ", "WR-SU× WR-TE× ",
+  };
+  std::vector<std::string> expected = {"Mode : Fullscreen",
+                                       "Bpp : 16",
+                                       "TextureMem : 3MB",
+                                       "---デバイス0",
+                                       "Description : ",
+                                       "Driver :  0",
+                                       "TextureMaxSize : (4096,2048)",
+                                       "TextureMaxBlend : (1,1)",
+                                       "D3DPTEXTURECAPS_POW2",
+                                       "D3DCAPS2_DYNAMICTEXTURES"};
+  expected.insert(expected.end(), table.begin(), table.end());
+  EXPECT_EQ(DisplayReportLines(d3d), expected);
 
-  // With a video system: its version and driver, the display and the renderer; no refresh line.
+  // With a video system: its display and renderer name the adapter; its version follows the table.
   d3d.display.known = true;
   d3d.display.videoDriver = "x11";
   d3d.display.displayName = "Screen 0";
@@ -123,12 +167,13 @@ TEST(EnvironmentReport, DisplayLinesOfEachDrawingMode) {
   d3d.pow2Textures = false;
   d3d.dynamicTextures = false;
   const std::vector<std::string> lines = DisplayReportLines(d3d);
-  ASSERT_EQ(lines.size(), 9u);
-  EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(SDL \d+\.\d+\.\d+ \(x11\))"))) << lines[2];
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()),
-            (std::vector<std::string>{"---デバイス0", "Description : Screen 0", "Driver : opengl",
-                                      "TextureMaxSize : (4096,2048)", "D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD",
-                                      "D3DPTEXTURECAPS_SQUAREONLY"}));
+  ASSERT_EQ(lines.size(), 10u + table.size() + 1u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 10),
+            (std::vector<std::string>{"---デバイス0", "Description : Screen 0", "Driver : opengl 0",
+                                      "TextureMaxSize : (4096,2048)", "TextureMaxBlend : (1,1)",
+                                      "D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD", "D3DPTEXTURECAPS_SQUAREONLY"}));
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 10, lines.end() - 1), table);
+  EXPECT_TRUE(std::regex_match(lines.back(), std::regex(R"(SDL \d+\.\d+\.\d+ \(x11\))"))) << lines.back();
 }
 
 // This machine's report, appended after the log's first line: every line there and well-formed.
@@ -151,6 +196,7 @@ TEST(EnvironmentReport, AppendedToTheReportLogOnThisMachine) {
       R"(Vir Free : [ \d]{2}\d+MB)",
       R"(HD Free : [ \d]{2}\d+MB)",
       R"(Display : \(\d+,\d+\))",
+      R"(System Font : .* \(\d+,\d+\) \d+)",
   };
   ASSERT_EQ(lines.size(), std::size(patterns)) << testing::PrintToString(lines);
   for (size_t i = 0; i < lines.size(); ++i)

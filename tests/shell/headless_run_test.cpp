@@ -82,8 +82,8 @@ TEST(HeadlessRun, HundredTwentyFramesEndCleanly) {
 }
 
 // "user_data\Window.dat" as a player's earlier run left it (version, five int32 fields x, y, width,
-// height, zoomed, no strings): a placement off the desktop and a size no desktop holds are not
-// restored as they stand. The headless desktop's work area is 1920 x 1040 of 1920 x 1080. The run
+// height, zoomed, no strings): its corner is held to 0 .. the full-screen client size (the headless
+// desktop's work area, 1920 x 1040 of 1920 x 1080), a size no desktop holds is not restored. The run
 // leaves the file as it was.
 TEST(HeadlessRun, StoredWindowPlacementStaysOnTheDesktop) {
   fs::path game = TestTempDir() / "placement_game";
@@ -101,13 +101,15 @@ TEST(HeadlessRun, StoredWindowPlacementStaysOnTheDesktop) {
   const Case cases[] = {
       // Zoom 2 as stored.
       {"kept", 1, {100, 50, 1280, 960}, {100, 50, 1280, 960}},
-      // Off the desktop: pulled back so that the title bar can be grabbed.
-      {"off screen", 1, {-3000, 90000, 640, 480}, {0, 1040 - 32, 640, 480}},
+      // Off the desktop: held to its edges.
+      {"off screen", 1, {-3000, 90000, 640, 480}, {0, 1040, 640, 480}},
       // Far too large for any desktop: the largest zoom (2), centred, instead.
       {"huge", 1, {0, 0, 64000, 48000}, {(1920 - 1280) / 2, (1080 - 960) / 2, 1280, 960}},
       {"huge free size", 2, {10, 10, 50000, 300}, {10, 10, 1920, 300}},
-      // Not a zoom the game offers (two factors, or none): the largest zoom, centred.
-      {"two factors", 1, {100, 50, 1280, 480}, {320, 60, 1280, 960}},
+      // Multiples of 640 across and 480 down, each its own: the client area takes that size.
+      {"two factors", 1, {100, 50, 1280, 480}, {100, 50, 1280, 480}},
+      // No multiple (or none at all): the largest zoom, centred.
+      {"not a multiple", 1, {100, 50, 1000, 960}, {320, 60, 1280, 960}},
       {"no size", 1, {100, 50, 0, 0}, {320, 60, 1280, 960}},
       // A free size in the sizable window is kept as it stands.
       {"free size", 2, {100, 50, 1000, 700}, {100, 50, 1000, 700}},

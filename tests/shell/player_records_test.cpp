@@ -67,7 +67,7 @@ std::vector<RecordKind> Kinds() {
       {"Window.dat", [] { return std::make_unique<cWindowData>(); },
        [](cRecord& r) {
          auto& window = static_cast<cWindowData&>(r);
-         window.m_nX = -8;
+         window.m_nX = 8;
          window.m_nY = 40;
          window.m_nWidth = 1280;
          window.m_nHeight = 960;
@@ -75,7 +75,7 @@ std::vector<RecordKind> Kinds() {
        },
        // x, y, client width and height, zoomed; no string
        cByteBuilder().U32(986).I32s({5, 0, 0, 0, 0, 0, 0}).Get(),
-       cByteBuilder().U32(986).I32s({5, -8, 40, 1280, 960, 1, 0}).Get()},
+       cByteBuilder().U32(986).I32s({5, 8, 40, 1280, 960, 1, 0}).Get()},
   };
 }
 
@@ -165,6 +165,23 @@ TEST(PlayerRecordsTest, NothingIsWrittenAfterAFatalStop) {
   std::filesystem::remove_all(folder);
 }
 
+// Loading the placement holds its corner to 0 .. the size of a full-screen client area (on the headless
+// desktop 1920 x 1040), so the record holds the position the window is moved to.
+TEST(PlayerRecordsTest, LoadingThePlacementHoldsItsCornerOnTheDesktop) {
+  struct Case {
+    int32_t x, y, wantX, wantY;
+  };
+  for (const Case& c : {Case{-8, -1, 0, 0}, Case{INT32_MIN, 40, 0, 40}, Case{1920, 1040, 1920, 1040},
+                        Case{1921, 99999, 1920, 1040}, Case{300, 200, 300, 200}}) {
+    cWindowData data;
+    ASSERT_EQ(data.LoadFromBytes(cByteBuilder().U32(986).I32s({5, c.x, c.y, 1280, 480, 0, 0}).Get()), 1);
+    EXPECT_EQ(data.m_nX, c.wantX) << c.x;
+    EXPECT_EQ(data.m_nY, c.wantY) << c.y;
+    EXPECT_EQ(data.m_nWidth, 1280);
+    EXPECT_EQ(data.m_nHeight, 480);
+  }
+}
+
 TEST(PlayerRecordsTest, AStoredPlacementGivesTheClientSizeOfItsWindowMode) {
   struct Case {
     const char* what;
@@ -173,13 +190,14 @@ TEST(PlayerRecordsTest, AStoredPlacementGivesTheClientSizeOfItsWindowMode) {
     bool used;  // false: the largest zoom instead
     int wantWidth, wantHeight;
   };
-  // a 1920 x 1040 work area, where the largest zoom is 2
+  // a 1920 x 1040 work area
   const Case cases[] = {
       {"mode 1, a zoom the game offers", 1, 1280, 960, true, 1280, 960},
       {"mode 1, 100 %", 1, 640, 480, true, 640, 480},
       {"mode 1, not a zoom", 1, 1000, 700, false, 0, 0},
-      {"mode 1, zooms that differ across and down", 1, 1280, 480, false, 0, 0},
-      {"mode 1, beyond the largest zoom", 1, 1920, 1440, false, 0, 0},
+      {"mode 1, multiples that differ across and down", 1, 1280, 480, true, 1280, 480},
+      {"mode 1, the other way", 1, 640, 960, true, 640, 960},
+      {"mode 1, taller than the desktop", 1, 1920, 1440, false, 0, 0},
       {"mode 1, 0 x 0", 1, 0, 0, false, 0, 0},
       {"mode 1, negative", 1, -640, -480, false, 0, 0},
       {"mode 2, any size", 2, 1000, 700, true, 1000, 700},
@@ -193,7 +211,7 @@ TEST(PlayerRecordsTest, AStoredPlacementGivesTheClientSizeOfItsWindowMode) {
     data.m_nWidth = c.width;
     data.m_nHeight = c.height;
     int width = 0, height = 0;
-    EXPECT_EQ(data.ClientSizeFor(c.windowMode, 1920, 1040, 2, width, height), c.used) << c.what;
+    EXPECT_EQ(data.ClientSizeFor(c.windowMode, 1920, 1040, width, height), c.used) << c.what;
     if (!c.used) continue;
     EXPECT_EQ(width, c.wantWidth) << c.what;
     EXPECT_EQ(height, c.wantHeight) << c.what;

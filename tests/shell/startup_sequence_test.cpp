@@ -179,12 +179,17 @@ TEST_P(StartupSequenceTest, DrawingModeAnswers) {
     EXPECT_GT(display, log.find("Display : ("));
     EXPECT_EQ(PolledFrames(), 5u);
     EXPECT_EQ(g_IniSettings.Direct3D, c.direct3d);
+    // Direct3D: the texture memory, then the adapter; DirectDraw: the video memory and the refresh rate.
     if (c.direct3d) {
-      EXPECT_NE(log.find("Bpp : 32\n---デバイス0\n"), std::string::npos) << log;
+      EXPECT_NE(log.find("Bpp : 32\nTextureMem : "), std::string::npos) << log;
+      EXPECT_NE(log.find("MB\n---デバイス0\n"), std::string::npos) << log;
       EXPECT_EQ(log.find("RR : "), std::string::npos) << log;
+      EXPECT_EQ(log.find("VRAM "), std::string::npos) << log;
     } else {
-      EXPECT_NE(log.find("Bpp : 32\nRR : 60\n"), std::string::npos) << log;
+      EXPECT_NE(log.find("Bpp : 32\nVRAM Total : "), std::string::npos) << log;
+      EXPECT_NE(log.find("MB\nRR : 60\n"), std::string::npos) << log;
       EXPECT_EQ(log.find("---デバイス"), std::string::npos) << log;
+      EXPECT_EQ(log.find("TextureMem"), std::string::npos) << log;
     }
   }
 

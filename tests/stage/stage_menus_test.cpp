@@ -450,14 +450,15 @@ class StageEndTest : public StageMenusTest {
     Scene().m_anRankPlaces.assign(5, -1);
     g_calls.clear();
   }
-  // The clear word's draws of this frame: "split D" or "plain", at its place.
+  // The clear word's draws of this frame: "split D" (columns 4 pixels wide moved up and down by D)
+  // or "plain", at its place.
   std::string ClearWord() {
     std::string word;
     for (const DDTRACECALL& c : m_Harness.Draws()) {
       if (c.lpSrc != &g_SurfaceData[kWordSheet]) continue;
       const std::vector<double> at(c.adArgs.begin(), c.adArgs.begin() + 4);
       if (at != std::vector<double>{256, 192, 128, 32}) return "elsewhere";
-      if (c.strName == "DDBltStripes" && c.adArgs[4] == 4 && c.adArgs[6] == 0 && c.adArgs[7] == 64)
+      if (c.strName == "DDBltStripes" && c.adArgs[4] == 4 && c.adArgs[6] == 0 && c.adArgs[7] == 64 && c.adArgs[9] == 1)
         word += "split " + std::to_string(static_cast<int>(c.adArgs[5]));
       else if (c.strName == "DDBlt" && c.adArgs[4] == 0 && c.adArgs[5] == 64)
         word += "plain";

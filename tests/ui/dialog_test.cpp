@@ -36,7 +36,7 @@ TEST(Dialog, BindingsShowAndStoreTheirValues) {
 }
 
 TEST(Dialog, CloseAndCancelStoreNothing) {
-  for (const char* answer : {"answer cancel", "key ESCAPE", "click 2"}) {
+  for (const char* answer : {"answer cancel", "click 2"}) {
     cScriptedDialogs dialogs;
     cTestDialog dialog;
     dialogs.Script(std::string("type ab\nclick 12\nclick 13\n") + answer);
@@ -45,6 +45,18 @@ TEST(Dialog, CloseAndCancelStoreNothing) {
     EXPECT_EQ(dialog.m_nChoice, 1) << answer;
     EXPECT_EQ(dialog.m_nFlag, 0) << answer;
   }
+}
+
+// Esc reaches the dialog as a key press that nothing handles: the dialog stays open with what was
+// entered, and the next answer decides.
+TEST(Dialog, EscLeavesTheDialogOpen) {
+  cScriptedDialogs dialogs;
+  cTestDialog dialog;
+  dialogs.Script("type ab\nkey ESCAPE\nclick 12\nkey ESCAPE\nanswer ok");
+  EXPECT_EQ(dialog.DoModal(0), 1);
+  EXPECT_EQ(dialog.m_strText, "ab");
+  EXPECT_EQ(dialog.m_nChoice, 0);
+  EXPECT_EQ(dialogs.Unanswered(), 0);
 }
 
 TEST(Dialog, SecondDoModalWhileShowingReturnsZero) {

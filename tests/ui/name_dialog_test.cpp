@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"BackspaceThenType", "type abc\nkey BACK\ntype z\nanswer ok", 1, "abz"},
                       NameCase{"ClickOk", "type xy\nclick 1000", 1, "xy"},
                       NameCase{"CloseKeepsOldName", "type xyz\nanswer cancel", 0, "aaa"},
-                      NameCase{"EscKeepsOldName", "type xyz\nkey ESCAPE", 0, "aaa"}),
+                      NameCase{"EscLeavesTheDialogOpen", "type xyz\nkey ESCAPE\nanswer ok", 1, "xyz"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NameDialogTest, EnterDuringCompositionOnlyEndsTheComposition) {

@@ -67,7 +67,7 @@ TEST_F(ReplaySaveDialogTest, NotClearedButtonGivesTheOtherPath) {
 
 TEST_F(ReplaySaveDialogTest, CancelAndCloseGiveNothingAndWriteNothing) {
   const auto before = m_Folder.Listing();
-  for (const char* answer : {"click 1001", "answer cancel", "key ESCAPE"}) {
+  for (const char* answer : {"click 1001", "answer cancel", "key ESCAPE\nclick 1001"}) {
     std::string result;
     EXPECT_EQ(Run(answer, 0, result), 0) << answer;
     EXPECT_EQ(result, "") << answer;

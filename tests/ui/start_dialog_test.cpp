@@ -107,6 +107,36 @@ TEST_P(StartDialogStored, DoNotAskUsesTheStoredMode) {
 INSTANTIATE_TEST_SUITE_P(Cases, StartDialogStored,
                          ::testing::Values(StoredCase{0, 1, 0}, StoredCase{1, 1, 1}, StoredCase{7, 1, 0}));
 
+// A stored drawing mode that is neither Direct3D (1) nor DirectDraw (0) checks neither radio button
+// and stays as it is when Start is pressed without choosing; it draws with DirectDraw. Choosing a
+// radio button then stores its own value.
+TEST_F(StartDialogTest, AnUnknownStoredModeChecksNothingAndIsKept) {
+  struct Case {
+    const char* script;
+    int32_t stored;
+    int expectedMode;
+  };
+  for (const Case& c : {Case{"answer ok", 5, 0}, Case{"click 1000", 5, 0}, Case{"click 1002\nanswer ok", 1, 1},
+                        Case{"click 1003\nanswer ok", 0, 0}}) {
+    SCOPED_TRACE(c.script);
+    WriteBoot(bootBytes(5, 0));
+    g_BootData.m_nDrawMode = 1;
+    uint32_t direct3D = BST_CHECKED, directDraw = BST_CHECKED;
+    m_Dialogs.m_OnOpen = [&](HWND h) {
+      direct3D = IsDlgButtonChecked(h, 1002);
+      directDraw = IsDlgButtonChecked(h, 1003);
+    };
+    m_Dialogs.Script(c.script);
+    int mode = -1;
+    EXPECT_TRUE(AskAtStart(&mode));
+    EXPECT_EQ(direct3D, BST_UNCHECKED);
+    EXPECT_EQ(directDraw, BST_UNCHECKED);
+    EXPECT_EQ(mode, c.expectedMode);
+    EXPECT_EQ(g_BootData.m_nDrawMode, c.stored);
+    EXPECT_EQ(ReadBoot(), bootBytes(c.stored, 0));
+  }
+}
+
 TEST_F(StartDialogTest, EndingTheStartLeavesBootDatUntouched) {
   for (const char* answer : {"click 1001", "answer cancel"}) {
     m_Dialogs.Script(std::string("click 1003\nclick 1004\n") + answer);
@@ -119,6 +149,16 @@ TEST_F(StartDialogTest, EndingTheStartLeavesBootDatUntouched) {
   int mode = -1;
   EXPECT_FALSE(AskAtStart(&mode));
   EXPECT_EQ(ReadBoot(), bootBytes(1, 0));
+}
+
+// Esc is no answer to the start-up question: the dialog stays open and the start goes on.
+TEST_F(StartDialogTest, EscNeitherEndsNorStarts) {
+  m_Dialogs.Script("click 1003\nkey ESCAPE\nanswer ok");
+  int mode = -1;
+  EXPECT_TRUE(AskAtStart(&mode));
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(ReadBoot(), bootBytes(0, 0));
+  EXPECT_EQ(m_Dialogs.Unanswered(), 0);
 }
 
 TEST_F(StartDialogTest, DamagedBootDatKeepsTheDefaults) {

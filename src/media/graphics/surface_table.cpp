@@ -1,6 +1,8 @@
 // The game's surface table: 72 slots with their descriptors, loaded by the callers' slot lists.
 #include "media/graphics/surface_table.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -131,8 +133,9 @@ void LinkMirrorSurfaces() {
 }
 
 void GetVideoMemoryMB(int* total, int* free) {
-  int64_t used = g_lpDevice ? g_lpDevice->VideoMemoryUsed() : g_lpDD ? g_lpDD->VideoMemoryUsed() : 0;
-  const int totalMb = 1024;
-  if (total) *total = totalMb;
-  if (free) *free = totalMb - static_cast<int>(used >> 20) > 0 ? totalMb - static_cast<int>(used >> 20) : 0;
+  // Only a DirectDraw device has video memory to tell of; Direct3D mode has none.
+  int64_t totalBytes = 0, freeBytes = 0;
+  if (g_lpDD) g_lpDD->GetAvailableVidMem(&totalBytes, &freeBytes);
+  if (total) *total = static_cast<int>(std::min<int64_t>(totalBytes / 1048576, INT32_MAX));
+  if (free) *free = static_cast<int>(std::min<int64_t>(freeBytes / 1048576, INT32_MAX));
 }

@@ -16,5 +16,6 @@ extern int g_bMirrorTwins;
 bool DDLoadSurfaces(DDSURFACEDATA* surfaces, const int* slots, int count);
 // Direct3D: links every mirrored or copied slot to the slot whose texture it draws from.
 void LinkMirrorSurfaces();
-// Total and free video memory in MB (the software device has no limit unless a test sets one).
+// Total and free video memory of the DirectDraw device in whole MB; 0 and 0 without one (also in
+// Direct3D mode). The device's video memory is the machine's memory, unless a test sets a budget.
 void GetVideoMemoryMB(int* total, int* free);

@@ -304,15 +304,13 @@ void DialogKey(HWND dialog, int vk, bool down) {
   if (!s || s->ended) return;
   const bool composing = !s->composition.empty();
   const bool swallowed = RunKeyboardHook(vk, down);
-  if (down && !swallowed && !composing) {
-    if (vk == VK_RETURN) {
-      // The focused push button, else the default button.
-      const DialogItemTemplate* focused = itemOf(*s, s->focus);
-      const int id = focused && isButton(focused->kind) ? focused->id : defaultButton(*s);
-      if (id) DialogClick(dialog, id);
-    } else if (vk == VK_ESCAPE) {
-      DialogCloseBox(dialog);
-    }
+  // Enter presses a button; Esc is no more than a key press for the dialog (none of the program's
+  // dialogs has a cancel button that Esc would stand for).
+  if (down && !swallowed && !composing && vk == VK_RETURN) {
+    // The focused push button, else the default button.
+    const DialogItemTemplate* focused = itemOf(*s, s->focus);
+    const int id = focused && isButton(focused->kind) ? focused->id : defaultButton(*s);
+    if (id) DialogClick(dialog, id);
   }
   PumpDialogMessages(dialog);
 }

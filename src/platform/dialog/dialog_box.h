@@ -5,7 +5,8 @@
 // host shows it (drawn inside the game window over the last frame, or answered from the input script
 // when headless) and turns the user's actions into the messages a dialog procedure expects:
 // WM_COMMAND (control id | notification << 16) for clicks and text changes, WM_CLOSE for the close
-// box and Esc, key presses through the keyboard hook (keyboard_hook.h) to the dialog's own queue.
+// box, key presses (Esc among them) through the keyboard hook (keyboard_hook.h) to the dialog's own
+// queue.
 //
 // The values of the items (texts, check marks, selections) are kept here, by dialog window and item
 // number; the program's dialog classes read and write them as they would a real dialog's controls.
@@ -100,7 +101,7 @@ bool DialogComposing(HWND dialog);
 // posted ones before it returns.
 //
 // A key press or release: first the keyboard hook, then the dialog manager's own handling of a press
-// (Enter presses the default button, Esc closes the dialog, Space presses the focused button).
+// (Enter presses the focused push button or the default button; Esc does nothing more).
 void DialogKey(HWND dialog, int vk, bool down);
 // A click on a button, radio button or check box (an automatic radio checks itself and unchecks the
 // other radios, an automatic check box toggles), then WM_COMMAND (id | BN_CLICKED << 16).

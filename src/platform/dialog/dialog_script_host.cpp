@@ -66,7 +66,11 @@ class ScriptedDialogHost : public DialogHost {
       }
       switch (step.kind) {
         case cScriptAnswer::Kind::Answer:
-          pressKey(dialog, step.value == IDOK || step.value == IDYES ? VK_RETURN : VK_ESCAPE);
+          // OK is Enter (the default button); cancel closes the dialog with its close box (Alt+F4).
+          if (step.value == IDOK || step.value == IDYES)
+            pressKey(dialog, VK_RETURN);
+          else
+            DialogCloseBox(dialog);
           break;
         case cScriptAnswer::Kind::Type:
           for (const std::string& c : characters(step.text)) DialogInsertText(dialog, c);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog/dialog_font.h"
 #include "platform/dialog/dialog_hosts.h"
 #include "platform/dialog_items.h"
 #include "platform/encoding.h"
@@ -30,8 +31,6 @@
 namespace {
 constexpr int kWidth = 640, kHeight = 480;
 std::atomic<uint64_t> g_framesDrawn{0};
-// The dialogs' 9-point font at 96 dots per inch.
-constexpr float kFontPixels = 12.0f;
 
 // Where the dialog is drawn, over the picture it covers.
 class Screen {
@@ -85,13 +84,13 @@ class Session {
     io.LogFilename = nullptr;
     io.DisplaySize = ImVec2(kWidth, kHeight);
     // The dialogs' own face (a proportional Gothic: IPA P Gothic), else the Japanese fallback.
-    ResolvedFontFile font = ResolveFontFace("ＭＳ Ｐゴシック");
-    if (!font.ok()) font = ResolveJapaneseFallback();
+    const ResolvedFontFile font = DialogFontFile();
     ImFont* face = nullptr;
     if (font.ok()) {
       ImFontConfig config;
       config.FontNo = font.faceIndex;
-      face = io.Fonts->AddFontFromFileTTF(font.path.c_str(), kFontPixels, &config, io.Fonts->GetGlyphRangesJapanese());
+      face = io.Fonts->AddFontFromFileTTF(font.path.c_str(), static_cast<float>(kDialogFontPixels), &config,
+                                          io.Fonts->GetGlyphRangesJapanese());
     }
     if (!face) io.Fonts->AddFontDefault();
     const std::pair<ImGuiKey_, SDL_Scancode> keys[] = {{ImGuiKey_Tab, SDL_SCANCODE_TAB},

@@ -11,6 +11,7 @@
 #include "platform/gfx/frame_mailbox.h"
 #include "platform/gfx/pixel_format.h"
 #include "platform/gfx/raster.h"
+#include "platform/system_info.h"
 
 namespace gfx {
 
@@ -93,6 +94,18 @@ Result Direct3D::GetDeviceCaps(DeviceCaps* out) const {
   if (!out) return kErrInvalidCall;
   std::lock_guard<std::mutex> lock(TheKnobs().mutex);
   *out = TheKnobs().caps;
+  return kOk;
+}
+
+Result Direct3D::CheckDeviceFormat(uint32_t usage, ResourceType type, Format format) const {
+  if (!IsTextureFormat(format)) return kErrNotAvailable;
+  if (type == ResourceType::Surface) return usage == 0 ? kOk : kErrNotAvailable;
+  if (type != ResourceType::Texture || (usage & ~(kUsageRenderTarget | kUsageDynamic))) return kErrNotAvailable;
+  if (usage & kUsageDynamic) {
+    DeviceCaps caps;
+    GetDeviceCaps(&caps);
+    if (!caps.dynamicTextures) return kErrNotAvailable;
+  }
   return kOk;
 }
 
@@ -254,6 +267,11 @@ int Device::LiveDefaultPoolObjects() const {
 }
 
 void Device::SetVideoMemoryBudget(int64_t bytes) { m_videoBudget = bytes; }
+
+int64_t Device::GetAvailableTextureMem() const {
+  if (m_videoBudget >= 0) return std::max<int64_t>(0, m_videoBudget - m_videoBytes);
+  return static_cast<int64_t>(ReadMemoryInfo().availableBytes);
+}
 
 Result Device::CreateTexture(int width, int height, int levels, uint32_t usage, Format format, Pool pool,
                              Texture** out) {

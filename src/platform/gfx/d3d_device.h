@@ -47,6 +47,9 @@ struct DeviceCaps {
   bool alphaFullscreenFlipOrDiscard = true;
   int maxTextureWidth = 4096;
   int maxTextureHeight = 4096;
+  // One texture stage, one texture at a time.
+  int maxTextureBlendStages = 1;
+  int maxSimultaneousTextures = 1;
 };
 
 // Answers of a desktop asked to change its mode.
@@ -143,6 +146,11 @@ class Direct3D : public RefCounted {
   static Direct3D* Create();
   Result GetDeviceCaps(DeviceCaps* out) const;
   Result GetAdapterDisplayMode(DisplayMode* out) const;
+  // Whether a resource of that type, usage (kUsage* bits) and format can be made: kOk, or
+  // kErrNotAvailable. Textures take the render-target and dynamic usages (dynamic as the caps allow);
+  // plain surfaces only usage 0 (no render-target surfaces of their own). Formats: those of
+  // CreateTexture.
+  Result CheckDeviceFormat(uint32_t usage, ResourceType type, Format format) const;
   // Creates the device. Back-buffer formats other than X8R8G8B8, R5G6B5 and A1R5G5B5 are refused
   // (kErrInvalidCall); a window with size 0 x 0 gets 640 x 480. `hardwareVertexProcessing` is
   // accepted either way (a test can refuse hardware with `SetHardwareVertexProcessingFailure`).
@@ -245,6 +253,9 @@ class Device : public RefCounted {
   int LiveDefaultPoolObjects() const;
   void SetVideoMemoryBudget(int64_t bytes);  // < 0 unlimited (default)
   int64_t VideoMemoryUsed() const { return m_videoBytes; }
+  // Bytes still free for default-pool resources: what is left of the budget, or without one the
+  // machine's available memory (the device keeps its "video memory" there).
+  int64_t GetAvailableTextureMem() const;
   // Counters for tests and the benchmark.
   int64_t PixelsDrawn() const { return m_pixelsDrawn; }
 

@@ -10,6 +10,7 @@
 
 #include "platform/gfx/frame_mailbox.h"
 #include "platform/gfx/pixel_format.h"
+#include "platform/system_info.h"
 
 namespace gfx {
 
@@ -149,6 +150,20 @@ Result DirectDraw::CreatePalette(const PaletteEntry entries[256], Palette** out)
 }
 
 void DirectDraw::SetVideoMemoryBudget(int64_t bytes) { m_videoBudget = bytes; }
+
+void DirectDraw::GetAvailableVidMem(int64_t* total, int64_t* free) const {
+  int64_t all = 0, left = 0;
+  if (m_videoBudget >= 0) {
+    all = m_videoBudget;
+    left = std::max<int64_t>(0, m_videoBudget - m_videoBytes);
+  } else {
+    const MemoryInfo memory = ReadMemoryInfo();
+    all = static_cast<int64_t>(memory.totalBytes);
+    left = std::min(all, static_cast<int64_t>(memory.availableBytes));
+  }
+  if (total) *total = all;
+  if (free) *free = left;
+}
 
 void DirectDraw::SimulateDisplayLoss() {
   m_displayLost = true;

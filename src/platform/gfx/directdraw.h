@@ -70,6 +70,9 @@ class DirectDraw : public RefCounted {
   static void SetCreateFailure(bool fail);   // Create answers kErrUnsupported
   void SetVideoMemoryBudget(int64_t bytes);  // < 0: unlimited (default)
   int64_t VideoMemoryUsed() const { return m_videoBytes; }
+  // The video memory in bytes, all of it and what is free: the budget and what is left of it, or
+  // without one the machine's memory and what is available of it (video-memory surfaces live there).
+  void GetAvailableVidMem(int64_t* total, int64_t* free) const;
 
   // Shows `surface` (primary) now: converts it to RGB and posts it to the frame mailbox. Called by
   // Flip and by Blt onto the primary; public for headless tools.

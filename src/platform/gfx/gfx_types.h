@@ -27,6 +27,7 @@ inline constexpr Result kErrNotLocked = static_cast<int32_t>(0x887601E0);
 inline constexpr Result kErrInvalidData = static_cast<int32_t>(0x88760B59);  // picture file not readable
 inline constexpr Result kErrNotFound = static_cast<int32_t>(0x88760866);
 inline constexpr Result kErrUnsupported = static_cast<int32_t>(0x80004001);
+inline constexpr Result kErrNotAvailable = static_cast<int32_t>(0x8876086A);  // format check: not offered
 
 inline constexpr bool Succeeded(Result r) { return r >= 0; }
 inline constexpr bool Failed(Result r) { return r < 0; }
@@ -109,6 +110,9 @@ enum class Pool : uint8_t {
 inline constexpr uint32_t kUsageRenderTarget = 1u << 0;
 inline constexpr uint32_t kUsageDynamic = 1u << 1;
 inline constexpr uint32_t kUsageWriteOnly = 1u << 2;  // vertex/index buffers; accepted, not enforced
+
+// What a format check asks about.
+enum class ResourceType : uint8_t { Surface = 1, Texture = 3 };
 
 // ---------------------------------------------------------------------------------------------
 // Screen-space vertex: position already transformed (pixel coordinates; a pixel's centre is at

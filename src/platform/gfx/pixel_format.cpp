@@ -27,6 +27,7 @@ const char* ResultName(Result r) {
     case kErrInvalidData: return "invalid data";
     case kErrNotFound: return "not found";
     case kErrUnsupported: return "unsupported";
+    case kErrNotAvailable: return "not available";
     default: return r >= 0 ? "ok" : "error";
   }
 }

@@ -42,6 +42,8 @@ struct State {
 State s_window;
 
 // Geometry of the virtual desktop of headless runs.
+// The game picture's size.
+constexpr int kPictureWidth = 640, kPictureHeight = 480;
 constexpr QcRect kHeadlessDesktop{0, 0, 1920, 1080};
 constexpr QcRect kHeadlessWorkArea{0, 0, 1920, 1040};
 
@@ -132,8 +134,9 @@ bool GameWindowCreate(HWND target, int x, int y, int clientWidth, int clientHeig
     s_window.window = nullptr;
     return false;
   }
-  // Full screen shows the 4:3 picture scaled into the desktop with bars.
-  SDL_RenderSetLogicalSize(s_window.renderer, 640, 480);
+  // Full screen shows the 4:3 picture scaled into the desktop with bars; what is drawn over the picture
+  // (dialogs, boxes) works in its 640 x 480 coordinates.
+  SDL_RenderSetLogicalSize(s_window.renderer, kPictureWidth, kPictureHeight);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   WatchWindowLoss(s_window.window);
   s_window.exists = true;
@@ -271,6 +274,14 @@ QcRect DesktopBounds() {
   return QcRect{r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
+void GameWindowFullScreenClientSize(int* width, int* height) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  borders(&top, &left, &bottom, &right);
+  const QcRect work = DesktopWorkArea();
+  if (width) *width = work.Width();
+  if (height) *height = work.Height() - top;
+}
+
 int DesktopBitsPerPixel() {
   int bits = 32;
   if (!s_window.headless && s_window.initialised) {
@@ -370,8 +381,14 @@ void ShowLatestFrame() {
     s_window.textureHeight = frame->height;
   }
   SDL_UpdateTexture(s_window.texture, nullptr, frame->pixels.data(), frame->width * 4);
+  // In a window the picture covers the whole client area, whatever its shape (1280 x 480 draws it
+  // twice as wide); full screen keeps its 4:3 with bars. Dialogs and boxes drawn over the picture
+  // keep the 640 x 480 coordinates either way.
+  const bool stretch = !s_window.fullscreen;
+  if (stretch) SDL_RenderSetLogicalSize(s_window.renderer, 0, 0);
   SDL_SetRenderDrawColor(s_window.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s_window.renderer);
   SDL_RenderCopy(s_window.renderer, s_window.texture, nullptr, nullptr);
   SDL_RenderPresent(s_window.renderer);
+  if (stretch) SDL_RenderSetLogicalSize(s_window.renderer, kPictureWidth, kPictureHeight);
 }

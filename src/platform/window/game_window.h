@@ -55,6 +55,9 @@ void GameWindowCentre();
 // The usable area of the desktop (without panels) and the whole desktop.
 QcRect DesktopWorkArea();
 QcRect DesktopBounds();
+// The client size of a window that fills the work area: its width, and its height less the window's
+// title bar (0 while the window shows none). A stored window position is held to it.
+void GameWindowFullScreenClientSize(int* width, int* height);
 // Bits per pixel of the desktop. A 24-bit desktop stores pixels in 32 bits and counts as 32.
 int DesktopBitsPerPixel();
 

@@ -173,4 +173,40 @@ TEST(MessageBoxes, ShownOverTheDisplayInAWindowAndInFullScreen) {
   }
 }
 
+// The video memory the picture and message loaders ask about: whole megabytes of the DirectDraw
+// device (here its video-memory budget and what is left of it), 0 and 0 without one: with no
+// display, and in Direct3D mode, which has no DirectDraw device.
+TEST(VideoMemory, OnlyADirectDrawDeviceHasAny) {
+  auto query = [] {
+    int total = -1, free = -1;
+    GetVideoMemoryMB(&total, &free);
+    return std::pair<int, int>{total, free};
+  };
+  EXPECT_EQ(query(), (std::pair<int, int>{0, 0}));
+  {
+    Display d(kModes[1]);
+    ASSERT_TRUE(d.ok);
+    g_lpDevice->SetVideoMemoryBudget(int64_t{64} << 20);
+    EXPECT_EQ(query(), (std::pair<int, int>{0, 0}));
+    g_lpDevice->SetVideoMemoryBudget(-1);
+  }
+  {
+    Display d(kModes[4]);
+    ASSERT_TRUE(d.ok);
+    const int64_t used = g_lpDD->VideoMemoryUsed();
+    const int64_t budget = used + (int64_t{5} << 20) + 1048575;
+    g_lpDD->SetVideoMemoryBudget(budget);
+    // Bytes to megabytes, truncated.
+    EXPECT_EQ(query(), (std::pair<int, int>{static_cast<int>(budget / 1048576), 5}));
+    g_lpDD->SetVideoMemoryBudget(used);
+    EXPECT_EQ(query().second, 0);
+    // Without a budget the surfaces' memory is the machine's: some of it, never more than all.
+    g_lpDD->SetVideoMemoryBudget(-1);
+    const auto [total, free] = query();
+    EXPECT_GT(total, 0);
+    EXPECT_GE(free, 0);
+    EXPECT_LE(free, total);
+  }
+}
+
 }  // namespace
