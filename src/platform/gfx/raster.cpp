@@ -1294,17 +1294,23 @@ bool DrawAlignedQuad(const DrawContext& ctx, const Vertex& v0, const Vertex& v1,
 
   if ((shade == Shade::TexelDirect || shade == Shade::TexelConstAlpha || shade == Shade::TexelModAlpha) &&
       blend != BlendKind::Generic) {
-    TexelRectFn fn =
-        shade == Shade::TexelModAlpha
-            ? PickModAlphaRect(tex->GetFormat(), df, blend == BlendKind::SrcAlpha)
-            : PickTexelRect(tex->GetFormat(), df, shade == Shade::TexelConstAlpha, blend == BlendKind::SrcAlpha);
+    // A stepped column table tells its direction; any other is scanned.
+    QuadSpan span{static_cast<int>(px0), static_cast<int>(px1), cols, colStep != -1 || w == 1, colStep != 1 && w > 1};
+    for (int i = 1; colStep == 0 && i < w && (span.contiguous || span.mirrored); ++i) {
+      if (cols[i] != cols[0] + i) span.contiguous = false;
+      if (cols[i] != cols[0] - i) span.mirrored = false;
+    }
+    bool srcAlpha = blend == BlendKind::SrcAlpha;
+    // Texels that all have full alpha blend as they are copied: an opaque picture drawn forwards is
+    // copied row by row. Asked only of quads covering half the texture or more, since a texture
+    // changed since it was last asked is looked through whole.
+    if (srcAlpha && shade == Shade::TexelDirect && span.contiguous &&
+        int64_t{w} * h * 2 >= int64_t{tex->Width()} * tex->Height() && tex->AllOpaque())
+      srcAlpha = false;
+    TexelRectFn fn = shade == Shade::TexelModAlpha
+                         ? PickModAlphaRect(tex->GetFormat(), df, srcAlpha)
+                         : PickTexelRect(tex->GetFormat(), df, shade == Shade::TexelConstAlpha, srcAlpha);
     if (fn) {
-      // A stepped column table tells its direction; any other is scanned.
-      QuadSpan span{static_cast<int>(px0), static_cast<int>(px1), cols, colStep != -1 || w == 1, colStep != 1 && w > 1};
-      for (int i = 1; colStep == 0 && i < w && (span.contiguous || span.mirrored); ++i) {
-        if (cols[i] != cols[0] + i) span.contiguous = false;
-        if (cols[i] != cols[0] - i) span.mirrored = false;
-      }
       const TexelBlock block{target->Row(static_cast<int>(py0)), target->Pitch(), tex->Row(0), tex->Pitch(), rows, h};
       fn(block, span, shade == Shade::TexelModAlpha ? constant >> 24 : constant & 0xFF000000u);
       return true;
