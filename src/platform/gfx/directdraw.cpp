@@ -174,16 +174,10 @@ void DirectDraw::CopyAndPresent(Surface* primary, const Surface* source) {
   Frame frame = TheFrameMailbox().Blank(primary->Width(), primary->Height());
   const PaletteEntry* palette = primary->GetPalette() ? primary->GetPalette()->Entries() : nullptr;
   const size_t rowBytes = static_cast<size_t>(primary->Width()) * BytesPerPixel(primary->GetFormat());
-  const Format format = primary->GetFormat();
-  // 32-bit rows: ImageToRgb32 writes the frame's words past the caches.
-  const bool thirtyTwo = format == Format::X8R8G8B8 || format == Format::A8R8G8B8;
   for (int y = 0; y < frame.height; ++y) {
     std::memcpy(primary->Row(y), source->Row(y), rowBytes);
-    uint32_t* out = frame.pixels.data() + static_cast<size_t>(y) * frame.width;
-    if (thirtyTwo)
-      ImageToRgb32(format, primary->Row(y), static_cast<size_t>(primary->Pitch()), frame.width, 1, out);
-    else
-      RowToRgb32(format, primary->Row(y), out, frame.width, palette);
+    RowToRgb32(primary->GetFormat(), primary->Row(y), frame.pixels.data() + static_cast<size_t>(y) * frame.width,
+               frame.width, palette);
   }
   TheFrameMailbox().Post(std::move(frame));
 }

@@ -281,42 +281,9 @@ void RowToRgb32(Format from, const uint8_t* src, uint32_t* dst, int count, const
   }
 }
 
-namespace {
-#if defined(__SSE2__)
-// RowToRgb32 of a 32-bit row whose words go straight to memory: a shown frame is written whole and
-// read later by another thread (or not at all), so filling the caches with it only pushes the
-// picture being drawn out of them. The caller fences once the rows are written.
-void StreamRowToRgb32ThirtyTwo(const uint8_t* src, uint32_t* dst, int count) {
-  const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
-  int i = 0;
-  for (; i < count && (reinterpret_cast<uintptr_t>(dst + i) & 15) != 0; ++i) {
-    uint32_t v;
-    std::memcpy(&v, src + 4 * i, 4);
-    dst[i] = v & 0x00FFFFFF;
-  }
-  for (; i + 4 <= count; i += 4)
-    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i),
-                     _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i)), rgb));
-  for (; i < count; ++i) {
-    uint32_t v;
-    std::memcpy(&v, src + 4 * i, 4);
-    dst[i] = v & 0x00FFFFFF;
-  }
-}
-#endif
-}  // namespace
-
 void ImageToRgb32(Format from, const uint8_t* bits, size_t pitch, int width, int height, uint32_t* dst,
                   const PaletteEntry* palette) {
   if (width <= 0 || height <= 0) return;
-#if defined(__SSE2__)
-  if (from == Format::X8R8G8B8 || from == Format::A8R8G8B8) {
-    for (int y = 0; y < height; ++y)
-      StreamRowToRgb32ThirtyTwo(bits + y * pitch, dst + static_cast<size_t>(y) * width, width);
-    _mm_sfence();
-    return;
-  }
-#endif
   if (from == Format::I8) {  // one colour table for the whole picture
     uint32_t lut[256];
     IndexColours(palette, lut);
