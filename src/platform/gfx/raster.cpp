@@ -1145,14 +1145,14 @@ class TexelTables {
   // The table for `key` and its step (see FillTexelTable).
   const int* Get(const TexelTableKey& key, int* step) {
     if (TableSteps(key)) {
-      if (static_cast<int>(m_aScratch.size()) < key.n) m_aScratch.resize(static_cast<size_t>(key.n));
+      if (static_cast<int>(m_aScratch.size()) < key.n) m_aScratch.resize(Capacity(key.n));
       *step = Fill(m_aScratch.data(), key);
       return m_aScratch.data();
     }
     const int i = static_cast<int>(Hash(key) % kCount);
     if (!(m_aKeys[i] == key)) {
       m_aKeys[i] = TexelTableKey{};  // the table is being rewritten
-      if (static_cast<int>(m_aTables[i].size()) < key.n) m_aTables[i].resize(static_cast<size_t>(key.n));
+      if (static_cast<int>(m_aTables[i].size()) < key.n) m_aTables[i].resize(Capacity(key.n));
       m_anSteps[i] = Fill(m_aTables[i].data(), key);
       m_aKeys[i] = key;
     }
@@ -1162,6 +1162,8 @@ class TexelTables {
 
  private:
   static constexpr uint64_t kCount = 64;
+  // A table grows at once to a screen's width, so that the quads of later frames find room.
+  static size_t Capacity(int n) { return static_cast<size_t>(std::max(n, 1024)); }
   static int Fill(int* out, const TexelTableKey& k) {
     return FillTexelTable(out, k.n, k.p0, k.a, k.b, k.ta, k.tb, k.size, k.address);
   }
