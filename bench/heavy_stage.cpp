@@ -15,12 +15,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <new>
 #include <vector>
 
 #include "core/log.h"
@@ -33,27 +31,7 @@
 #include "stage/scene_stage.h"
 #include "stage/stage_loading.h"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#include "allocation_counter.h"
 
 namespace {
 
@@ -219,13 +197,13 @@ void BM_HeavyStageFrame(benchmark::State& state) {
   frameCpuMs.reserve(4000);
   uint64_t allocations = 0;
   for (auto _ : state) {
-    const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+    const uint64_t before = ThreadAllocations();
     const auto start = std::chrono::steady_clock::now();
     const double startCpu = ThreadCpuMs();
     stage.Scene().Step();
     frameCpuMs.push_back(ThreadCpuMs() - startCpu);
     frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += ThreadAllocations() - before;
   }
   // Mean and 99th percentile of a list of frame times.
   auto report = [&state](std::vector<double>& ms, const char* mean, const char* p99) {

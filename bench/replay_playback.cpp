@@ -5,11 +5,17 @@
 // each iteration is one run of the replay in a child process, timed from its first play frame to
 // its last (the start-up and the stage's intro before them are left out).
 //
+// Each run also notes, on the game thread, how long every frame took and how many heap allocations
+// it made: reported are a fade frame's time (the stage's fade-in) in play frames (target: at most
+// 2; medians of both) and the allocations of a play frame once warm (after its first second;
+// logic and drawing together, the drawing's own target being none).
+//
 // Besides, the replay side of a play frame alone: the input taken from the log of a one-hour play
 // whose keys change every few frames (one iteration = one frame; the log rewinds at its end), with
 // and without the frame's trace line; and reading that replay file whole.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -23,13 +29,17 @@
 #include "data/game_data.h"
 #include "data/replay_file.h"
 #include "shell/command_line.h"
+#include "shell/game_loop.h"
 #include "shell/input_state.h"
 #include "shell/program.h"
+#include "shell/scene_mgr.h"
 #include "stage/install_stage_play.h"
 #include "stage/play_trace.h"
 #include "stage/replay_play.h"
+#include "stage/scene_stage.h"
 #include "stage/stage_start.h"
 
+#include "allocation_counter.h"
 #include "demo_game.h"
 
 namespace {
@@ -69,6 +79,53 @@ int RunGameAsQc4(const std::vector<std::string>& args) {
   return code;
 }
 
+// What the playback child notes frame by frame on the game thread: the time and the allocations of
+// each frame of the stage's fade-in and of its play, by the stage's phase when the frame began.
+struct cFrameLog {
+  std::vector<double> fadeMs, playMs;
+  uint64_t warmPlayAllocations = 0;
+  int warmPlayFrames = 0;
+  double lastAt = 0;
+  uint64_t lastAllocations = 0;
+  int lastPhase = -1;  // -1: not the stage
+};
+cFrameLog g_frameLog;
+constexpr int kWarmPlayFrames = 60;
+
+void NoteFrame() {
+  cFrameLog& log = g_frameLog;
+  const double now = SecondsNow();
+  const uint64_t allocations = ThreadAllocations();
+  if (log.lastAt > 0) {
+    const double ms = (now - log.lastAt) * 1e3;
+    if (log.lastPhase == kStagePhaseFadeIn) log.fadeMs.push_back(ms);
+    if (log.lastPhase == kStagePhasePlay) {
+      log.playMs.push_back(ms);
+      if (static_cast<int>(log.playMs.size()) > kWarmPlayFrames) {
+        log.warmPlayAllocations += allocations - log.lastAllocations;
+        ++log.warmPlayFrames;
+      }
+    }
+  }
+  auto* stage = dynamic_cast<cSceneStage*>(g_SceneMgr.CurrentScene());
+  log.lastPhase = stage ? stage->m_nPhase : -1;
+  log.lastAt = now;
+  log.lastAllocations = ThreadAllocations();
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// What a playback child reports through its pipe.
+struct cPlaybackResult {
+  double frames = 0, seconds = 0;
+  double fadeMs = 0, playMs = 0;
+  double warmPlayAllocations = 0, warmPlayFrames = 0;
+};
+
 // The playback child: plays the replay while a watcher notes when each play frame's logic is done,
 // and writes the play frames after the first and the seconds they took into the pipe.
 int RunPlaybackChild(int argc, char** argv) {
@@ -93,10 +150,17 @@ int RunPlaybackChild(int argc, char** argv) {
       }
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
-    const double result[2] = {static_cast<double>(last - first), lastAt - firstAt};
-    if (write(fd, result, sizeof result) != static_cast<ssize_t>(sizeof result)) std::perror("playback child");
+    const cPlaybackResult result{static_cast<double>(last - first),
+                                 lastAt - firstAt,
+                                 Median(g_frameLog.fadeMs),
+                                 Median(g_frameLog.playMs),
+                                 static_cast<double>(g_frameLog.warmPlayAllocations),
+                                 static_cast<double>(g_frameLog.warmPlayFrames)};
+    if (write(fd, &result, sizeof result) != static_cast<ssize_t>(sizeof result)) std::perror("playback child");
   });
+  SetFrameObserver(NoteFrame);
   const int code = RunGameAsQc4(std::vector<std::string>(argv + 3, argv + argc));
+  SetFrameObserver(nullptr);
   done = true;
   watcher.join();
   close(fd);
@@ -134,6 +198,9 @@ void BM_DemoReplayPlayback(benchmark::State& state) {
   }
   double frames = 0;
   double seconds = 0;
+  std::vector<double> fadeInPlayFrames;
+  double warmAllocations = 0;
+  double warmFrames = 0;
   for (auto _ : state) {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -143,19 +210,24 @@ void BM_DemoReplayPlayback(benchmark::State& state) {
     const pid_t pid = SpawnBenchChild(
         {kPlaybackChildFlag, std::to_string(fds[1]), "--headless", "--play-replay", demo.Replay(), demo.Dir()}, fds[0]);
     close(fds[1]);
-    double result[2] = {0, 0};
-    const bool reported = pid > 0 && read(fds[0], result, sizeof result) == static_cast<ssize_t>(sizeof result);
+    cPlaybackResult result;
+    const bool reported = pid > 0 && read(fds[0], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
     close(fds[0]);
-    if (!WaitBenchChild(pid) || !reported || result[0] <= 0 || result[1] <= 0) {
+    if (!WaitBenchChild(pid) || !reported || result.frames <= 0 || result.seconds <= 0) {
       state.SkipWithError("the replay run failed");
       return;
     }
-    state.SetIterationTime(result[1]);
-    frames += result[0];
-    seconds += result[1];
+    state.SetIterationTime(result.seconds);
+    frames += result.frames;
+    seconds += result.seconds;
+    if (result.playMs > 0) fadeInPlayFrames.push_back(result.fadeMs / result.playMs);
+    warmAllocations += result.warmPlayAllocations;
+    warmFrames += result.warmPlayFrames;
   }
   state.counters["play_frames"] = frames / static_cast<double>(state.iterations());
   state.counters["frames_per_second"] = frames / seconds;
+  state.counters["fade_frame_in_play_frames"] = Median(fadeInPlayFrames);
+  state.counters["allocs_per_play_frame"] = warmFrames > 0 ? warmAllocations / warmFrames : 0;
 }
 BENCHMARK(BM_DemoReplayPlayback)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

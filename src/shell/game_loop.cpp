@@ -30,6 +30,7 @@ std::atomic<uint64_t> g_nPolledFrames{0};
 // again once the wait is over.
 std::atomic<bool> g_bLimitCloseInWait{false};
 cFrameStepHooks g_frameStepHooks;
+std::atomic<void (*)()> g_frameObserver{nullptr};
 
 bool directDrawMode() { return !lpDTCon && lpDDCon; }
 }  // namespace
@@ -45,6 +46,7 @@ bool FrameLimitReached() {
 }
 uint64_t PolledFrames() { return g_nPolledFrames.load(); }
 cFrameStepHooks SetFrameStepHooks(const cFrameStepHooks& hooks) { return std::exchange(g_frameStepHooks, hooks); }
+void SetFrameObserver(void (*observer)()) { g_frameObserver.store(observer); }
 
 void NoteInputFrame() {
   uint64_t frame = g_nPolledFrames.fetch_add(1) + 1;
@@ -114,6 +116,7 @@ int cSceneMgr::FrameStep() {
   }
   PresentFrame();
   ++m_nFramesRun;
+  if (auto observer = g_frameObserver.load()) observer();
   return 1;
 }
 

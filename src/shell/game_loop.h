@@ -27,3 +27,6 @@ struct cFrameStepHooks {
 };
 // Installs the hooks; returns the ones they replace.
 cFrameStepHooks SetFrameStepHooks(const cFrameStepHooks& hooks);
+// Called on the game thread after each frame has been shown, so that a benchmark can time frames
+// and count what they do; null (the default) calls nothing.
+void SetFrameObserver(void (*observer)());

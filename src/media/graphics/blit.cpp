@@ -196,8 +196,11 @@ void DrawQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src
              (sy + sh) / th);
   sdt->lpVertexBuffer->Unlock();
   if (!DDBeginScene() || !DDSetTarget(dst)) return;
-  if (flags == 0 && sdt->bColorKey) DDClearToTransparent(dst, x, y, w, h);
   DDSetQuadStage(lpDTCon->nColorOp, lpDTCon->nAlphaOp);
+  // An opaque copy of a keyed picture shows the transparent colour where the picture is transparent;
+  // a picture that covers its rectangle whole leaves nothing of that clear to see.
+  if (flags == 0 && sdt->bColorKey && !g_lpDevice->QuadHidesTarget(sdt->lpTexture, lpDTCon->dwVertexColor))
+    DDClearToTransparent(dst, x, y, w, h);
   DDDrawSourceBuffer(sdt);
   DDSetIdleTarget();
 }
@@ -218,6 +221,14 @@ void DDClearToTransparent(DDSURFACEDATA* dst, int x, int y, int w, int h) {
   gfx::Rect r = gfx::MakeRect(x, y, w, h);
   gfx::Colour colour = dst == &g_BackBufferSD ? DDBackBufferClearColour() : 0;
   g_lpDevice->Clear(1, &r, gfx::kClearTarget, colour, 1.0f, 0);
+}
+
+void DDDrawQuadStrips(const gfx::Vertex* v, size_t count) {
+  gfx::Device* d = g_lpDevice;
+  for (size_t k = 0; k < count; ++k)
+    d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, v + 4 * k, static_cast<int>(sizeof(gfx::Vertex)));
+  d->SetStreamSource(0, nullptr, 0, 0);
+  d->SetIndices(nullptr);
 }
 
 bool DDClipBlit(DDSURFACEDATA* dst, int& x, int& y, int& w, int& h, DDSURFACEDATA* src, int& sx, int& sy, int& sw,

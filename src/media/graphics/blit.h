@@ -42,3 +42,7 @@ void DDMakeQuad(gfx::Vertex* v, int x, int y, int w, int h, gfx::Colour diffuse,
 // Clears a rectangle of the current render target to the transparent value of `dst` (the opaque
 // transparent colour on BackBuffer, transparent black on any other render target).
 void DDClearToTransparent(DDSURFACEDATA* dst, int x, int y, int w, int h);
+// Draws `count` quads of four strip-ordered vertices each (v[4k] .. v[4k + 3], as DDMakeQuad makes
+// them) with the device's current state, one strip of two triangles per quad, from the caller's
+// memory; leaves no stream source or index buffer bound.
+void DDDrawQuadStrips(const gfx::Vertex* v, size_t count);

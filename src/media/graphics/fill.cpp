@@ -20,6 +20,7 @@ struct cFillRecord {
 
 bool g_bFillBatch = false;
 std::vector<cFillRecord> g_FillRecords;
+std::vector<gfx::Vertex> g_FillVertices;  // the quads of the run being drawn, kept for the next
 
 // Cuts a rectangle to [0, width) x [0, height) on both edges of each axis.
 bool ClipRect(int& x, int& y, int& w, int& h, int width, int height) {
@@ -100,49 +101,20 @@ void DrawColouredQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, gfx::Colou
 void DrawFillRun(size_t first, size_t count) {
   DDSURFACEDATA* target = g_FillRecords[first].target;
   gfx::Device* d = g_lpDevice;
-  gfx::VertexBuffer* vb = nullptr;
-  gfx::IndexBuffer* ib = nullptr;
-  const int bytes = static_cast<int>(count * 4 * sizeof(gfx::Vertex));
-  if (gfx::Failed(
-          d->CreateVertexBuffer(bytes, gfx::kUsageWriteOnly, gfx::kFvfXyzrhwDiffuseTex1, gfx::Pool::Managed, &vb))) {
-    LogPrintf("CreateVertexBuffer Err");
-    return;
-  }
-  void* data = nullptr;
-  if (gfx::Succeeded(vb->Lock(0, 0, &data))) {
-    auto* v = static_cast<gfx::Vertex*>(data);
-    for (size_t k = 0; k < count; ++k) {
-      const cFillRecord& r = g_FillRecords[first + k];
-      DDMakeQuad(v + 4 * k, r.x, r.y, r.w, r.h, r.colour, 0, 0, static_cast<float>(r.w), static_cast<float>(r.h));
-    }
-    vb->Unlock();
-  }
-  if (gfx::Failed(d->CreateIndexBuffer(static_cast<int>(count * 4 * 2), gfx::kUsageWriteOnly, gfx::Format::Index16,
-                                       gfx::Pool::Managed, &ib))) {
-    vb->Release();
-    return;
-  }
-  if (gfx::Succeeded(ib->Lock(0, 0, &data))) {
-    auto* idx = static_cast<uint16_t*>(data);
-    for (size_t i = 0; i < count * 4; ++i) idx[i] = static_cast<uint16_t>(i);
-    ib->Unlock();
+  g_FillVertices.resize(count * 4);
+  for (size_t k = 0; k < count; ++k) {
+    const cFillRecord& r = g_FillRecords[first + k];
+    DDMakeQuad(&g_FillVertices[4 * k], r.x, r.y, r.w, r.h, r.colour, 0, 0, static_cast<float>(r.w),
+               static_cast<float>(r.h));
   }
   if (DDBeginScene() && DDSetTarget(target)) {
     d->SetTextureStageState(0, gfx::kTssColorOp, gfx::kOpSelectArg2);
     d->SetTextureStageState(0, gfx::kTssColorArg2, gfx::kTaDiffuse);
     d->SetTextureStageState(0, gfx::kTssAlphaOp, gfx::kOpDisable);
     d->SetTexture(0, g_WorkSD.lpDT ? g_WorkSD.lpDT->lpTexture : nullptr);
-    d->SetStreamSource(0, vb, 0, sizeof(gfx::Vertex));
-    d->SetIndices(ib);
     d->SetFVF(gfx::kFvfXyzrhwDiffuseTex1);
-    for (size_t k = 0; k < count; ++k) {
-      d->DrawIndexedPrimitive(gfx::PrimitiveType::TriangleStrip, 0, static_cast<int>(4 * k), 4, static_cast<int>(4 * k),
-                              2);
-    }
-    d->SetIndices(nullptr);
+    DDDrawQuadStrips(g_FillVertices.data(), count);
   }
-  ib->Release();
-  vb->Release();
   DDSetIdleTarget();
 }
 
@@ -218,7 +190,7 @@ int DDEndFillBatch() {
   size_t i = 0;
   while (i < g_FillRecords.size()) {
     size_t j = i + 1;
-    // 16-bit indices reach 16384 quads: a longer run is drawn in parts.
+    // A run of more than 16384 rectangles is drawn in parts.
     while (j < g_FillRecords.size() && j - i < 16384 && g_FillRecords[j].target == g_FillRecords[i].target) ++j;
     DrawFillRun(i, j - i);
     i = j;
@@ -230,6 +202,7 @@ int DDEndFillBatch() {
 void DDReleaseFillBatch() {
   g_bFillBatch = false;
   std::vector<cFillRecord>().swap(g_FillRecords);
+  std::vector<gfx::Vertex>().swap(g_FillVertices);
 }
 
 void DDPutPixel(DDSURFACEDATA* dst, int x, int y, uint32_t palNum) {

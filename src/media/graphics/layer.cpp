@@ -26,97 +26,78 @@ struct cLayer {
   int nSequence = 0;
   int bGroup = 0;
   std::vector<cTextureKey> keys;
+  std::vector<gfx::Vertex> vertices;  // the quads of the join being drawn
+  // Opens the layer afresh; its lists keep their memory, so that a frame's layers allocate nothing
+  // once the first frames have sized them.
+  void Open(int group) {
+    bQueue = 1;
+    draws.clear();
+    nSequence = 0;
+    bGroup = group;
+    keys.clear();
+  }
 };
 
+// The open layers are the first g_nLayerDepth slots; closed slots stay for reuse.
 std::vector<cLayer> g_Layers;
+int g_nLayerDepth = 0;
 
-cLayer* CurrentLayer() { return g_Layers.empty() ? nullptr : &g_Layers.back(); }
+cLayer* CurrentLayer() { return g_nLayerDepth == 0 ? nullptr : &g_Layers[static_cast<size_t>(g_nLayerDepth) - 1]; }
 
 bool SameJoin(const DDLAYERDRAW& a, const DDLAYERDRAW& b) {
   return a.lpSrc == b.lpSrc && a.lpDst == b.lpDst && a.dwVertexColor == b.dwVertexColor && a.nFlags == b.nFlags &&
          a.nColorOp == b.nColorOp && a.nAlphaOp == b.nAlphaOp && a.nReserved == b.nReserved;
 }
 
-std::vector<DDLAYERDRAW> SortedDraws(const cLayer& layer) {
-  std::vector<DDLAYERDRAW> draws = layer.draws;
-  if (layer.bGroup) {
-    std::sort(draws.begin(), draws.end(), [](const DDLAYERDRAW& a, const DDLAYERDRAW& b) {
-      return a.nOrder != b.nOrder ? a.nOrder < b.nOrder : a.nIndex < b.nIndex;
-    });
-  }
-  return draws;
+// A group layer draws by order, then by queueing (a total order, so the sort is the same whatever
+// the algorithm); other layers draw as queued.
+void SortDraws(bool group, std::vector<DDLAYERDRAW>& draws) {
+  if (!group) return;
+  std::sort(draws.begin(), draws.end(), [](const DDLAYERDRAW& a, const DDLAYERDRAW& b) {
+    return a.nOrder != b.nOrder ? a.nOrder < b.nOrder : a.nIndex < b.nIndex;
+  });
 }
 
-void DrawJoin(const DDLAYERDRAW* first, size_t n) {
+void DrawJoin(const DDLAYERDRAW* first, size_t n, std::vector<gfx::Vertex>& vertices) {
   DDSURFACEDATA* src = first->lpSrc;
   DDSURFACEDATA* dst = first->lpDst;
   if (!src->lpDT || !src->lpDT->lpTexture) return;
   gfx::Device* d = g_lpDevice;
-  gfx::VertexBuffer* vb = nullptr;
-  gfx::IndexBuffer* ib = nullptr;
-  if (gfx::Failed(d->CreateVertexBuffer(static_cast<int>(n * 4 * sizeof(gfx::Vertex)), gfx::kUsageWriteOnly,
-                                        gfx::kFvfXyzrhwDiffuseTex1, gfx::Pool::Managed, &vb))) {
-    LogPrintf("CreateVertexBuffer Err");
-    return;
-  }
-  void* data = nullptr;
   const float tw = static_cast<float>(src->nTexWidth), th = static_cast<float>(src->nTexHeight);
-  if (gfx::Succeeded(vb->Lock(0, 0, &data))) {
-    auto* v = static_cast<gfx::Vertex*>(data);
-    for (size_t k = 0; k < n; ++k) {
-      const DDLAYERDRAW& r = first[k];
-      DDMakeQuad(v + 4 * k, r.x, r.y, r.w, r.h, r.dwVertexColor, r.sx / tw, r.sy / th, (r.sx + r.sw) / tw,
-                 (r.sy + r.sh) / th);
-    }
-    vb->Unlock();
-  }
-  if (gfx::Failed(d->CreateIndexBuffer(static_cast<int>(n * 4 * 2), gfx::kUsageWriteOnly, gfx::Format::Index16,
-                                       gfx::Pool::Managed, &ib))) {
-    vb->Release();
-    return;
-  }
-  if (gfx::Succeeded(ib->Lock(0, 0, &data))) {
-    auto* idx = static_cast<uint16_t*>(data);
-    for (size_t i = 0; i < n * 4; ++i) idx[i] = static_cast<uint16_t>(i);
-    ib->Unlock();
+  vertices.resize(n * 4);
+  for (size_t k = 0; k < n; ++k) {
+    const DDLAYERDRAW& r = first[k];
+    DDMakeQuad(&vertices[4 * k], r.x, r.y, r.w, r.h, r.dwVertexColor, r.sx / tw, r.sy / th, (r.sx + r.sw) / tw,
+               (r.sy + r.sh) / th);
   }
   if (DDBeginScene() && DDSetTarget(dst)) {
-    // An opaque copy of a keyed picture: every rectangle of the join is cleared before any quad of
-    // the join is drawn.
-    if (first->nFlags == 0 && src->lpDT->bColorKey) {
-      for (size_t k = 0; k < n; ++k) DDClearToTransparent(dst, first[k].x, first[k].y, first[k].w, first[k].h);
-    }
     d->SetTextureStageState(0, gfx::kTssColorOp, first->nColorOp);
     d->SetTextureStageState(0, gfx::kTssColorArg1, gfx::kTaTexture);
     d->SetTextureStageState(0, gfx::kTssColorArg2, gfx::kTaDiffuse);
     d->SetTextureStageState(0, gfx::kTssAlphaOp, first->nAlphaOp);
     d->SetTextureStageState(0, gfx::kTssAlphaArg1, gfx::kTaTexture);
     d->SetTextureStageState(0, gfx::kTssAlphaArg2, gfx::kTaDiffuse);
-    d->SetTexture(0, src->lpDT->lpTexture);
-    d->SetStreamSource(0, vb, 0, sizeof(gfx::Vertex));
-    d->SetIndices(ib);
-    d->SetFVF(gfx::kFvfXyzrhwDiffuseTex1);
-    for (size_t k = 0; k < n; ++k) {
-      d->DrawIndexedPrimitive(gfx::PrimitiveType::TriangleStrip, 0, static_cast<int>(4 * k), 4, static_cast<int>(4 * k),
-                              2);
+    // An opaque copy of a keyed picture: every rectangle of the join is cleared before any quad of
+    // the join is drawn, unless the picture covers its rectangles whole.
+    if (first->nFlags == 0 && src->lpDT->bColorKey && !d->QuadHidesTarget(src->lpDT->lpTexture, first->dwVertexColor)) {
+      for (size_t k = 0; k < n; ++k) DDClearToTransparent(dst, first[k].x, first[k].y, first[k].w, first[k].h);
     }
-    d->SetIndices(nullptr);
+    d->SetTexture(0, src->lpDT->lpTexture);
+    d->SetFVF(gfx::kFvfXyzrhwDiffuseTex1);
+    DDDrawQuadStrips(vertices.data(), n);
   }
   DDSetIdleTarget();
-  ib->Release();
-  vb->Release();
 }
 
 }  // namespace
 
-int DDLayerDepth() { return static_cast<int>(g_Layers.size()); }
+int DDLayerDepth() { return g_nLayerDepth; }
 
 void DDBeginLayer(int group) {
   if (DDTraceCall("DDBeginLayer", nullptr, nullptr, {double(group)})) return;
-  if (!lpDTCon || g_Layers.size() >= kMaxLayers) return;
-  cLayer layer;
-  layer.bGroup = group;
-  g_Layers.push_back(std::move(layer));
+  if (!lpDTCon || g_nLayerDepth >= kMaxLayers) return;
+  if (static_cast<size_t>(g_nLayerDepth) == g_Layers.size()) g_Layers.emplace_back();
+  g_Layers[static_cast<size_t>(g_nLayerDepth++)].Open(group);
 }
 
 bool DDLayerQueue(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int sw, int sh,
@@ -188,25 +169,30 @@ void DDResumeLayer() {
 
 std::vector<DDLAYERDRAW> DDLayerDrawOrder() {
   cLayer* layer = CurrentLayer();
-  return layer ? SortedDraws(*layer) : std::vector<DDLAYERDRAW>{};
+  if (!layer) return {};
+  std::vector<DDLAYERDRAW> draws = layer->draws;
+  SortDraws(layer->bGroup != 0, draws);
+  return draws;
 }
 
 void DDEndLayer() {
   if (DDTraceCall("DDEndLayer", nullptr, nullptr, {})) return;
-  if (!lpDTCon || g_Layers.empty()) return;
-  cLayer layer = std::move(g_Layers.back());
-  g_Layers.pop_back();
+  if (!lpDTCon || g_nLayerDepth == 0) return;
+  // Closed before it draws: nothing drawn now is queued into it. Drawing opens no layer, so the
+  // slot stays as it is until the next DDBeginLayer.
+  cLayer& layer = g_Layers[static_cast<size_t>(--g_nLayerDepth)];
   // After the fatal stop the frame is being abandoned: the layer is closed without drawing, so that
   // the stack stays matched with its DDBeginLayer calls.
   if (g_bQuit.load()) return;
   if (!layer.draws.empty()) {
-    std::vector<DDLAYERDRAW> draws = SortedDraws(layer);
+    std::vector<DDLAYERDRAW>& draws = layer.draws;
+    SortDraws(layer.bGroup != 0, draws);
     size_t i = 0;
     while (i < draws.size()) {
       size_t j = i + 1;
-      // 16-bit indices reach 16384 quads: a longer join is drawn in parts.
+      // A join of more than 16384 quads is drawn in parts, each clearing its own rectangles first.
       while (j < draws.size() && j - i < 16384 && SameJoin(draws[i], draws[j])) ++j;
-      DrawJoin(&draws[i], j - i);
+      DrawJoin(&draws[i], j - i, layer.vertices);
       i = j;
     }
   }

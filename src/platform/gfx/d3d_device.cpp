@@ -517,6 +517,14 @@ Result Device::Clear(int count, const Rect* rects, uint32_t flags, Colour colour
   return kOk;
 }
 
+bool Device::QuadHidesTarget(Texture* texture, Colour diffuse) const {
+  if (m_state.cullMode != kCullNone || !m_target) return false;
+  const Surface* level = texture ? texture->Level0() : nullptr;
+  if (level == m_target) return false;  // drawn from a copy of the target as it is then
+  const bool texelsOpaque = !level || !ReadsTexels(m_state) || level->AllOpaque();
+  return raster::HidesTarget(m_state, texelsOpaque, diffuse);
+}
+
 // Draws `primitiveCount` triangles whose vertices are tri[0..] (list: 3 per triangle; strip: n + 2).
 Result Device::DrawVertices(PrimitiveType type, const Vertex* const* v, int primitiveCount) {
   raster::DrawContext ctx;

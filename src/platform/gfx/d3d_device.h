@@ -219,6 +219,12 @@ class Device : public RefCounted {
   // Fills `count` rectangles (null = the whole target) of render target 0 with `colour`, clipped
   // to the target. Only kClearTarget is meaningful. Works inside or outside a scene.
   Result Clear(int count, const Rect* rects, uint32_t flags, Colour colour, float z, uint32_t stencil);
+  // Whether a quad of one diffuse colour drawn now with `texture` (null: none) sets every pixel it
+  // covers whatever the render target held there: drawn whatever its winding, not reading the
+  // target itself, and its blend leaving nothing of the target (blending off, or every texel and so
+  // the stage's alpha opaque under source-alpha blending). A caller may then leave out clearing what
+  // the quad is about to cover.
+  bool QuadHidesTarget(Texture* texture, Colour diffuse) const;
   // Draws `primitiveCount` triangles from stream 0 starting at vertex `startVertex`.
   Result DrawPrimitive(PrimitiveType type, int startVertex, int primitiveCount);
   // Indexed: index i of the buffer names vertex baseVertex + index. Indices outside

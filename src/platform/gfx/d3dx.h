@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/d3d_device.h"
@@ -157,6 +158,9 @@ class Font : public RefCounted {
   std::unique_ptr<GlyphSource> m_glyphs;
   Texture* m_scratch = nullptr;  // managed A8R8G8B8 texture the coverage is uploaded to
   std::vector<uint8_t> m_coverage;
+  // The text and its lines of the call being drawn, kept so that drawing allocates nothing once warm.
+  std::string m_singleLine;
+  std::vector<std::string_view> m_lines;
 };
 // Creates a text object. Fails (kErrInvalidCall) when no glyph source can be made for the desc.
 Result CreateFontIndirect(Device* device, const FontDesc& desc, Font** out);

@@ -17,8 +17,9 @@ std::unique_ptr<GlyphSource> MakeDefaultGlyphSource(const FontDesc& desc);  // g
 namespace {
 GlyphSourceFactory g_factory = nullptr;
 
-std::vector<std::string_view> SplitLines(const char* text, int count) {
-  std::vector<std::string_view> lines;
+// The lines of `text` (a line ends at '\n'; a '\r' before it is dropped) into `lines`.
+void SplitLines(const char* text, int count, std::vector<std::string_view>& lines) {
+  lines.clear();
   int start = 0;
   for (int i = 0; i <= count; ++i) {
     if (i == count || text[i] == '\n') {
@@ -28,7 +29,6 @@ std::vector<std::string_view> SplitLines(const char* text, int count) {
       start = i + 1;
     }
   }
-  return lines;
 }
 
 int RoundUpPow2(int v) {
@@ -63,17 +63,17 @@ Font::~Font() {
 int Font::DrawTextA(Sprite* sprite, const char* text, int count, Rect* rect, uint32_t format, Colour colour) {
   if (!text || !rect) return 0;
   if (count < 0) count = static_cast<int>(std::strlen(text));
-  std::string singleLine;
   if (format & kDtSingleLine) {
     // One line whatever the text holds: line breaks are dropped (they are never Shift-JIS trail bytes).
-    singleLine.assign(text, static_cast<size_t>(count));
-    singleLine.erase(
-        std::remove_if(singleLine.begin(), singleLine.end(), [](char c) { return c == '\n' || c == '\r'; }),
-        singleLine.end());
-    text = singleLine.c_str();
-    count = static_cast<int>(singleLine.size());
+    m_singleLine.assign(text, static_cast<size_t>(count));
+    m_singleLine.erase(
+        std::remove_if(m_singleLine.begin(), m_singleLine.end(), [](char c) { return c == '\n' || c == '\r'; }),
+        m_singleLine.end());
+    text = m_singleLine.c_str();
+    count = static_cast<int>(m_singleLine.size());
   }
-  const std::vector<std::string_view> lines = SplitLines(text, count);
+  SplitLines(text, count, m_lines);
+  const std::vector<std::string_view>& lines = m_lines;
   const int lineHeight = m_glyphs->LineHeight();
   int width = 0;
   for (const std::string_view& line : lines)

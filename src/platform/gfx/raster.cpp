@@ -168,6 +168,15 @@ uint32_t Blend(const State& st, uint32_t s, uint32_t d) {
   return out;
 }
 
+bool HidesTarget(const State& st, bool texelsOpaque, uint32_t diffuse) {
+  if (!st.blendEnable || st.destBlend == kBlendZero) return true;
+  if (!texelsOpaque) return false;
+  // Every texel reads alpha 255 (an opaque white one stands for them all): the stage's alpha is
+  // the same for every pixel.
+  const uint32_t alpha = Combine(st, 0xFFFFFFFFu, diffuse) >> 24;
+  return BlendFactorValue(st.destBlend, alpha) == 0;
+}
+
 void ClearRect(Surface* target, const Rect& rect, Colour colour) {
   const int l = std::max(rect.left, 0), t = std::max(rect.top, 0);
   const int r = std::min(rect.right, target->Width()), b = std::min(rect.bottom, target->Height());
@@ -937,6 +946,75 @@ TexelRectFn PickModAlphaRect(Format sf, Format df, bool srcAlpha) {
   }
 }
 
+// A constant colour `c` (alpha strictly between 0 and 255) blended by its alpha over every pixel of
+// a rectangle, as a fade or a tinted fill draws it: out = (c * a + d * (255 - a) + 127) / 255 for
+// each channel, alpha included. The 32-bit rows work on four pixels at a time; the 16-bit ones
+// look each field up in a table of the field's values, since widening, blending and narrowing treat
+// every field on its own.
+template <Format DF>
+void ConstantOverRows32(Surface* target, int x0, int y0, int w, int h, uint32_t c) {
+  constexpr uint32_t kTop = DF == Format::X8R8G8B8 ? 0xFF000000u : 0u;
+  const uint32_t a = c >> 24, ia = 255 - a;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i k = _mm_setr_epi16(static_cast<int16_t>((c & 255) * a), static_cast<int16_t>((c >> 8 & 255) * a),
+                                   static_cast<int16_t>((c >> 16 & 255) * a), static_cast<int16_t>(a * a),
+                                   static_cast<int16_t>((c & 255) * a), static_cast<int16_t>((c >> 8 & 255) * a),
+                                   static_cast<int16_t>((c >> 16 & 255) * a), static_cast<int16_t>(a * a));
+  const __m128i iav = _mm_set1_epi16(static_cast<int16_t>(ia));
+  const __m128i top = _mm_set1_epi32(static_cast<int>(kTop));
+#endif
+  for (int y = 0; y < h; ++y) {
+    uint32_t* d = reinterpret_cast<uint32_t*>(target->Row(y0 + y)) + x0;
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= w; i += 4) {
+      const __m128i dv = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), top);
+      const __m128i lo = Div255Lanes(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), iav), k));
+      const __m128i hi = Div255Lanes(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), iav), k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), top));
+    }
+#endif
+    for (; i < w; ++i) d[i] = BlendSrcAlpha(c, d[i] | kTop) | kTop;
+  }
+}
+
+void ConstantOverRows16(Surface* target, int x0, int y0, int w, int h, uint32_t c) {
+  const Format df = target->GetFormat();
+  const ChannelLayout l = LayoutOf(df);
+  const int shifts[4] = {l.redShift, l.greenShift, l.blueShift, l.alphaShift};
+  const int masks[4] = {l.redMask, l.greenMask, l.blueMask, l.alphaMask};
+  // The pixel each field value gives on its own, blended and narrowed back (at most 64 values).
+  uint16_t fields[4][64] = {};
+  for (int f = 0; f < 4; ++f) {
+    const uint32_t fieldBits = static_cast<uint32_t>(masks[f]) << shifts[f];
+    for (int v = 0; v <= masks[f] && masks[f] != 0; ++v)
+      fields[f][v] = static_cast<uint16_t>(
+          ArgbToPixel(df, BlendSrcAlpha(c, PixelToArgb(df, static_cast<uint32_t>(v) << shifts[f]))) & fieldBits);
+  }
+  for (int y = 0; y < h; ++y) {
+    uint16_t* d = reinterpret_cast<uint16_t*>(target->Row(y0 + y)) + x0;
+    for (int i = 0; i < w; ++i) {
+      const uint32_t p = d[i];
+      uint32_t out = 0;
+      for (int f = 0; f < 4; ++f)
+        if (masks[f]) out |= fields[f][p >> shifts[f] & static_cast<uint32_t>(masks[f])];
+      d[i] = static_cast<uint16_t>(out);
+    }
+  }
+}
+
+// Whether ConstantOverRows can draw onto this format.
+bool ConstantOverRows(Surface* target, int x0, int y0, int w, int h, uint32_t c) {
+  switch (target->GetFormat()) {
+    case Format::X8R8G8B8: ConstantOverRows32<Format::X8R8G8B8>(target, x0, y0, w, h, c); return true;
+    case Format::A8R8G8B8: ConstantOverRows32<Format::A8R8G8B8>(target, x0, y0, w, h, c); return true;
+    case Format::R5G6B5:
+    case Format::A1R5G5B5: ConstantOverRows16(target, x0, y0, w, h, c); return true;
+    default: return false;
+  }
+}
+
 // Everything a texel table is made from (n 0: no table).
 struct TexelTableKey {
   int n = 0;
@@ -994,15 +1072,35 @@ QC4_TARGET_AVX2 int EvaluateTexelGroupsAvx2(int* out, int n, int64_t p0, double 
 int FillTexelTable(int* out, int n, int64_t p0, double a, double b, float ta, float tb, int size, uint32_t address) {
   const double span = b - a;
   const double scale = (static_cast<double>(tb) - ta) * size / span;
-  auto at = [&](int i) {
+  // The texture coordinate of pixel i in texels, before snapping and addressing.
+  auto texels = [&](int i) {
     const double f = (static_cast<double>(p0 + i) - a) / span;
-    return TexelIndex((ta + f * (static_cast<double>(tb) - ta)) * size, size, address);
+    return (ta + f * (static_cast<double>(tb) - ta)) * size;
   };
+  auto at = [&](int i) { return TexelIndex(texels(i), size, address); };
   if (scale == 1.0 || scale == -1.0) {
     const int step = scale > 0 ? 1 : -1;
     const int first = at(0);
     const int64_t last = first + int64_t{step} * (n - 1);
     if (last >= 0 && last < size) {  // no crossing of the texture's edge, where addressing decides
+      for (int i = 0; i < n; ++i) out[i] = first + step * i;
+      return step;
+    }
+  }
+  // Nearly one texel per pixel (a texture whose size is not a power of two has inexact coordinates):
+  // when the first and the last pixel both fall well inside their texels (a quarter texel from either
+  // side) exactly n - 1 texels apart, inside the texture, every pixel between falls as far inside its
+  // own, n - 1 - i texels before the last: the mapping is affine, and the rounding of evaluating it
+  // stays far below a quarter texel for coordinates this small.
+  if (n >= 2 && std::fabs(std::fabs(scale) - 1.0) * n < 0.25 &&
+      (std::fabs(static_cast<double>(ta)) + std::fabs(static_cast<double>(tb))) * size < 1073741824.0) {
+    const int step = scale > 0 ? 1 : -1;
+    const double x0 = texels(0), x1 = texels(n - 1);
+    const double k0 = std::floor(x0), k1 = std::floor(x1);
+    const double f0 = x0 - k0, f1 = x1 - k1;
+    if (f0 >= 0.25 && f0 <= 0.75 && f1 >= 0.25 && f1 <= 0.75 && k1 - k0 == static_cast<double>(step) * (n - 1) &&
+        k0 >= 0 && k0 < size && k1 >= 0 && k1 < size) {
+      const int first = static_cast<int>(k0);
       for (int i = 0; i < n; ++i) out[i] = first + step * i;
       return step;
     }
@@ -1047,14 +1145,14 @@ class TexelTables {
   // The table for `key` and its step (see FillTexelTable).
   const int* Get(const TexelTableKey& key, int* step) {
     if (TableSteps(key)) {
-      if (static_cast<int>(m_aScratch.size()) < key.n) m_aScratch.resize(static_cast<size_t>(key.n));
+      if (static_cast<int>(m_aScratch.size()) < key.n) m_aScratch.resize(Capacity(key.n));
       *step = Fill(m_aScratch.data(), key);
       return m_aScratch.data();
     }
     const int i = static_cast<int>(Hash(key) % kCount);
     if (!(m_aKeys[i] == key)) {
       m_aKeys[i] = TexelTableKey{};  // the table is being rewritten
-      if (static_cast<int>(m_aTables[i].size()) < key.n) m_aTables[i].resize(static_cast<size_t>(key.n));
+      if (static_cast<int>(m_aTables[i].size()) < key.n) m_aTables[i].resize(Capacity(key.n));
       m_anSteps[i] = Fill(m_aTables[i].data(), key);
       m_aKeys[i] = key;
     }
@@ -1064,6 +1162,8 @@ class TexelTables {
 
  private:
   static constexpr uint64_t kCount = 64;
+  // A table grows at once to a screen's width, so that the quads of later frames find room.
+  static size_t Capacity(int n) { return static_cast<size_t>(std::max(n, 1024)); }
   static int Fill(int* out, const TexelTableKey& k) {
     return FillTexelTable(out, k.n, k.p0, k.a, k.b, k.ta, k.tb, k.size, k.address);
   }
@@ -1181,6 +1281,8 @@ bool DrawAlignedQuad(const DrawContext& ctx, const Vertex& v0, const Vertex& v1,
       return true;
     }
     if (blend == BlendKind::SrcAlpha && (c >> 24) == 0) return true;
+    if (blend == BlendKind::SrcAlpha && ConstantOverRows(target, static_cast<int>(px0), static_cast<int>(py0), w, h, c))
+      return true;
     for (int y = 0; y < h; ++y) {
       uint8_t* row = target->Row(static_cast<int>(py0) + y);
       for (int x = 0; x < w; ++x) {
@@ -1194,17 +1296,23 @@ bool DrawAlignedQuad(const DrawContext& ctx, const Vertex& v0, const Vertex& v1,
 
   if ((shade == Shade::TexelDirect || shade == Shade::TexelConstAlpha || shade == Shade::TexelModAlpha) &&
       blend != BlendKind::Generic) {
-    TexelRectFn fn =
-        shade == Shade::TexelModAlpha
-            ? PickModAlphaRect(tex->GetFormat(), df, blend == BlendKind::SrcAlpha)
-            : PickTexelRect(tex->GetFormat(), df, shade == Shade::TexelConstAlpha, blend == BlendKind::SrcAlpha);
+    // A stepped column table tells its direction; any other is scanned.
+    QuadSpan span{static_cast<int>(px0), static_cast<int>(px1), cols, colStep != -1 || w == 1, colStep != 1 && w > 1};
+    for (int i = 1; colStep == 0 && i < w && (span.contiguous || span.mirrored); ++i) {
+      if (cols[i] != cols[0] + i) span.contiguous = false;
+      if (cols[i] != cols[0] - i) span.mirrored = false;
+    }
+    bool srcAlpha = blend == BlendKind::SrcAlpha;
+    // Texels that all have full alpha blend as they are copied: an opaque picture drawn forwards is
+    // copied row by row. Asked only of quads covering half the texture or more, since a texture
+    // changed since it was last asked is looked through whole.
+    if (srcAlpha && shade == Shade::TexelDirect && span.contiguous &&
+        int64_t{w} * h * 2 >= int64_t{tex->Width()} * tex->Height() && tex->AllOpaque())
+      srcAlpha = false;
+    TexelRectFn fn = shade == Shade::TexelModAlpha
+                         ? PickModAlphaRect(tex->GetFormat(), df, srcAlpha)
+                         : PickTexelRect(tex->GetFormat(), df, shade == Shade::TexelConstAlpha, srcAlpha);
     if (fn) {
-      // A stepped column table tells its direction; any other is scanned.
-      QuadSpan span{static_cast<int>(px0), static_cast<int>(px1), cols, colStep != -1 || w == 1, colStep != 1 && w > 1};
-      for (int i = 1; colStep == 0 && i < w && (span.contiguous || span.mirrored); ++i) {
-        if (cols[i] != cols[0] + i) span.contiguous = false;
-        if (cols[i] != cols[0] - i) span.mirrored = false;
-      }
       const TexelBlock block{target->Row(static_cast<int>(py0)), target->Pitch(), tex->Row(0), tex->Pitch(), rows, h};
       fn(block, span, shade == Shade::TexelModAlpha ? constant >> 24 : constant & 0xFF000000u);
       return true;

@@ -72,7 +72,38 @@ Surface::~Surface() {
 }
 
 void Surface::WipeContents() {
+  m_opaqueKnown = false;
   if (m_bits) std::memset(m_bits, 0, static_cast<size_t>(m_pitch) * m_height);
+}
+
+bool Surface::AllOpaque() const {
+  // While locked the pixels may be changing under the caller's pointer.
+  if (m_locked || !m_bits) return false;
+  if (m_opaqueKnown) return m_opaque;
+  bool opaque = true;
+  for (int y = 0; y < m_height && opaque; ++y) {
+    const uint8_t* row = Row(y);
+    if (m_format == Format::A8R8G8B8) {
+      uint32_t all = 0xFFFFFFFFu;
+      for (int x = 0; x < m_width; ++x) {
+        uint32_t p;
+        std::memcpy(&p, row + 4 * x, 4);
+        all &= p;
+      }
+      opaque = (all >> 24) == 255;
+    } else if (m_format == Format::A1R5G5B5) {
+      uint32_t all = 0xFFFF;
+      for (int x = 0; x < m_width; ++x) {
+        uint16_t p;
+        std::memcpy(&p, row + 2 * x, 2);
+        all &= p;
+      }
+      opaque = (all & 0x8000) != 0;
+    }
+  }
+  m_opaque = opaque;
+  m_opaqueKnown = true;
+  return opaque;
 }
 
 SurfaceDesc Surface::GetDesc() const {
@@ -105,6 +136,7 @@ Result Surface::LockRect(LockedRect* out, const Rect* rect, uint32_t) {
 Result Surface::UnlockRect() {
   if (!m_locked) return kErrNotLocked;
   m_locked = false;
+  m_opaqueKnown = false;  // written through the lock's pointer
   return kOk;
 }
 

@@ -141,10 +141,21 @@ class Surface : public RefCounted {
 
   // Raw access for the device's own code and for tests: valid while the surface lives and is not
   // lost; no lock needed (the device is single-threaded).
-  uint8_t* Bits() { return m_bits; }
+  // Writable access forgets what AllOpaque found.
+  uint8_t* Bits() {
+    m_opaqueKnown = false;
+    return m_bits;
+  }
   const uint8_t* Bits() const { return m_bits; }
-  uint8_t* Row(int y) { return m_bits + static_cast<intptr_t>(y) * m_pitch; }
+  uint8_t* Row(int y) {
+    m_opaqueKnown = false;
+    return m_bits + static_cast<intptr_t>(y) * m_pitch;
+  }
   const uint8_t* Row(int y) const { return m_bits + static_cast<intptr_t>(y) * m_pitch; }
+  // Whether every pixel has full alpha (always so in a format without alpha). Worked out on the first
+  // question after the pixels may have changed (a lock, writable access, a blit into it) and kept
+  // until then, so that a picture drawn frame after frame is looked through once.
+  bool AllOpaque() const;
 
  protected:
   ~Surface() override;
@@ -178,7 +189,9 @@ class Surface : public RefCounted {
   Surface* m_backBuffers[3] = {};   // flip chain of a primary (front excluded)
   int m_backBufferCount = 0;
   bool m_isPrimary = false;
-  bool m_holdsOwnerRef = false;  // this surface keeps its device / display alive
+  bool m_holdsOwnerRef = false;        // this surface keeps its device / display alive
+  mutable bool m_opaqueKnown = false;  // m_opaque holds for the pixels as they are
+  mutable bool m_opaque = false;
 };
 
 // The 256-entry palette of the 8-bit display. Changing entries of the palette attached to the shown

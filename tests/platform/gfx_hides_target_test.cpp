@@ -1,0 +1,144 @@
+// What a quad leaves of the target: where the device says a quad hides what it covers (so that the
+// clear before an opaque copy can be left out), drawing it over two different pictures gives the
+// same pixels, for draw states across blending, the stage's alpha, the vertex colour's alpha and
+// pictures opaque or not; and a texture's opacity follows changes to its pixels.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/gfx/d3d_device.h"
+#include "platform/gfx/surface.h"
+
+namespace gfx {
+namespace {
+
+struct Sequence {
+  uint32_t s = 362436069u;
+  uint32_t Next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+  }
+};
+
+constexpr int kW = 12, kH = 3;
+
+struct Fixture {
+  Direct3D* d3d = Direct3D::Create();
+  Device* dev = nullptr;
+  Texture* tex = nullptr;
+  Fixture() {
+    PresentParams pp;
+    pp.backBufferWidth = kW;
+    pp.backBufferHeight = kH;
+    EXPECT_EQ(d3d->CreateDevice(true, &pp, &dev), kOk);
+    EXPECT_EQ(dev->CreateTexture(kW, kH, 1, 0, Format::A8R8G8B8, Pool::Managed, &tex), kOk);
+  }
+  ~Fixture() {
+    tex->Release();
+    EXPECT_EQ(dev->Release(), 0);
+    d3d->Release();
+  }
+  // The back buffer after the quad over a picture made from `seed`.
+  std::vector<uint32_t> DrawOver(uint32_t seed, uint32_t diffuse) {
+    Surface* bb = nullptr;
+    EXPECT_EQ(dev->GetBackBuffer(0, 0, &bb), kOk);
+    Sequence seq{seed};
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) reinterpret_cast<uint32_t*>(bb->Row(y))[x] = seq.Next();
+    const Vertex v[4] = {{-0.5f, -0.5f, 0, 1, diffuse, 0, 0},
+                         {-0.5f, kH - 0.5f, 0, 1, diffuse, 0, 1},
+                         {kW - 0.5f, -0.5f, 0, 1, diffuse, 1, 0},
+                         {kW - 0.5f, kH - 0.5f, 0, 1, diffuse, 1, 1}};
+    EXPECT_EQ(dev->BeginScene(), kOk);
+    EXPECT_EQ(dev->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, sizeof(Vertex)), kOk);
+    EXPECT_EQ(dev->EndScene(), kOk);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) out.push_back(reinterpret_cast<const uint32_t*>(bb->Row(y))[x] & 0xFFFFFF);
+    bb->Release();
+    return out;
+  }
+};
+
+TEST(QuadHidesTarget, AQuadSaidToHideTheTargetDrawsTheSameOverAnyPicture) {
+  Fixture f;
+  Sequence pick;
+  const uint32_t alphaOps[] = {kOpDisable, kOpSelectArg1, kOpSelectArg2, kOpModulate, kOpAdd};
+  const uint32_t destBlends[] = {kBlendZero, kBlendInvSrcAlpha, kBlendOne, kBlendSrcAlpha};
+  const uint32_t srcBlends[] = {kBlendSrcAlpha, kBlendOne};
+  const uint32_t diffuseAlphas[] = {0, 128, 254, 255};
+  int hidden = 0, shown = 0;
+  for (int k = 0; k < 600; ++k) {
+    // The picture: opaque, or with one transparent or half-transparent texel.
+    const uint32_t kind = pick.Next() % 3;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        reinterpret_cast<uint32_t*>(f.tex->Level0()->Row(y))[x] = 0xFF000000u | (pick.Next() & 0xFFFFFF);
+    if (kind != 0) reinterpret_cast<uint32_t*>(f.tex->Level0()->Row(1))[5] = (kind == 1 ? 0 : 0x80000000u) | 0x123456;
+    f.dev->SetRenderState(kRsCullMode, pick.Next() % 5 == 0 ? kCullCcw : kCullNone);
+    f.dev->SetRenderState(kRsAlphaBlendEnable, pick.Next() % 4 != 0);
+    f.dev->SetRenderState(kRsSrcBlend, srcBlends[pick.Next() % 2]);
+    f.dev->SetRenderState(kRsDestBlend, destBlends[pick.Next() % 4]);
+    f.dev->SetTextureStageState(0, kTssColorOp, kOpModulate);
+    f.dev->SetTextureStageState(0, kTssColorArg1, kTaTexture);
+    f.dev->SetTextureStageState(0, kTssColorArg2, kTaDiffuse);
+    f.dev->SetTextureStageState(0, kTssAlphaOp, alphaOps[pick.Next() % 5]);
+    f.dev->SetTextureStageState(0, kTssAlphaArg1, kTaTexture);
+    f.dev->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
+    const bool textured = pick.Next() % 6 != 0;
+    f.dev->SetTexture(0, textured ? f.tex : nullptr);
+    const uint32_t diffuse = diffuseAlphas[pick.Next() % 4] << 24 | (pick.Next() & 0xFFFFFF);
+    if (!f.dev->QuadHidesTarget(textured ? f.tex : nullptr, diffuse)) {
+      ++shown;
+      continue;
+    }
+    ++hidden;
+    SCOPED_TRACE(testing::Message() << "case " << k);
+    EXPECT_EQ(f.DrawOver(pick.Next(), diffuse), f.DrawOver(pick.Next(), diffuse));
+  }
+  EXPECT_GT(hidden, 50);
+  EXPECT_GT(shown, 50);
+}
+
+TEST(QuadHidesTarget, OpacityFollowsTheTexturesPixels) {
+  Fixture f;
+  f.dev->SetRenderState(kRsCullMode, kCullNone);
+  f.dev->SetRenderState(kRsAlphaBlendEnable, 1);
+  f.dev->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
+  f.dev->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
+  f.dev->SetTextureStageState(0, kTssAlphaOp, kOpSelectArg1);
+  f.dev->SetTextureStageState(0, kTssAlphaArg1, kTaTexture);
+  Surface* level = f.tex->Level0();
+  // Made zeroed: transparent.
+  EXPECT_FALSE(f.dev->QuadHidesTarget(f.tex, 0xFFFFFFFF));
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) reinterpret_cast<uint32_t*>(level->Row(y))[x] = 0xFF102030u;
+  EXPECT_TRUE(f.dev->QuadHidesTarget(f.tex, 0xFFFFFFFF));
+  // Written through a lock: asked while locked, then after.
+  LockedRect lock;
+  ASSERT_EQ(f.tex->LockRect(0, &lock), kOk);
+  EXPECT_FALSE(f.dev->QuadHidesTarget(f.tex, 0xFFFFFFFF));
+  reinterpret_cast<uint32_t*>(lock.bits + lock.pitch)[3] = 0x00102030u;
+  ASSERT_EQ(f.tex->UnlockRect(0), kOk);
+  EXPECT_FALSE(f.dev->QuadHidesTarget(f.tex, 0xFFFFFFFF));
+  reinterpret_cast<uint32_t*>(level->Row(1))[3] = 0xFF102030u;
+  EXPECT_TRUE(f.dev->QuadHidesTarget(f.tex, 0xFFFFFFFF));
+  // Drawn as its own target it is read from a copy of what is there: never said to hide.
+  Texture* rt = nullptr;
+  ASSERT_EQ(f.dev->CreateTexture(kW, kH, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, &rt), kOk);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) reinterpret_cast<uint32_t*>(rt->Level0()->Row(y))[x] = 0xFF000000u;
+  ASSERT_EQ(f.dev->SetRenderTarget(0, rt->Level0()), kOk);
+  EXPECT_TRUE(f.dev->QuadHidesTarget(f.tex, 0xFFFFFFFF));
+  EXPECT_FALSE(f.dev->QuadHidesTarget(rt, 0xFFFFFFFF));
+  Surface* bb = nullptr;
+  ASSERT_EQ(f.dev->GetBackBuffer(0, 0, &bb), kOk);
+  ASSERT_EQ(f.dev->SetRenderTarget(0, bb), kOk);
+  bb->Release();
+  rt->Release();
+}
+
+}  // namespace
+}  // namespace gfx
