@@ -94,7 +94,8 @@ class cSaveData : public cRecord {
   int LoadStorySlot(int slot);
   // Saves into story slot 0-98 with the local time as its save time, and renews the slot's summary
   // (g_SlotList) once the file is written. A slot whose file is there but damaged is kept unless the
-  // player chose the slot (chosen), so automatic saves never write over it. A failed save says so in
+  // player chose the slot (chosen), so automatic saves never write over it; one of a newer version is
+  // kept even then, for the program that wrote it. A failed save says so in
   // an error box and the report log, and leaves the old file, the summary and the save time as they
   // were. 1 when saved; 0 otherwise (also after a fatal stop, silently).
   int SaveStorySlot(int slot, int chosen = 0);

@@ -114,9 +114,10 @@ bool SaveProgressFile(cSaveData& save, const std::string& path) {
   return false;
 }
 
-// An automatic save keeps a damaged file that is in its place.
-bool KeepsDamagedFile(const std::string& path) {
-  if (!IsDamaged(path)) return false;
+// An automatic save keeps a damaged file that is in its place; the player's own choice keeps one of a
+// newer version, which a later program may still read.
+bool KeepsDamagedFile(const std::string& path, bool chosen = false) {
+  if (chosen ? !IsNewerDataFile(path) : !IsDamaged(path)) return false;
   ShowSaveMessage("%s を読み込めないため、上書きせずに残しました！", path);
   return true;
 }
@@ -133,7 +134,7 @@ int cSaveData::SaveStorySlot(int slot, int chosen) {
   if (!InSlotRange(slot) || g_bQuit.load()) return 0;
   RecomputeResultTotal();
   const std::string path = StorySlotPath(slot);
-  if (!chosen && KeepsDamagedFile(path)) return 0;
+  if (KeepsDamagedFile(path, chosen != 0)) return 0;
   const SAVETIME kept = m_SaveTime;
   m_SaveTime = LocalSaveTime();
   if (!SaveProgressFile(*this, path)) {

@@ -22,7 +22,8 @@ class cSlotInfo : public cRecord {
   int32_t m_bExists = 0;  // the slot's file is there (whole or damaged)
   SAVETIME m_SaveTime;    // when a whole slot was saved
   // The file is there but does not load (cut short, broken, from a newer version, not a file): it
-  // cannot be continued, and only the player's own choice of the slot writes over it.
+  // cannot be continued, and only the player's own choice of the slot writes over it (never over one
+  // of a newer version).
   int32_t m_bDamaged = 0;
 };
 

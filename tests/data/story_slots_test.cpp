@@ -192,6 +192,24 @@ TEST_F(StorySlotsTest, ADamagedSlotIsNeitherLoadedNorOverwrittenByAnAutomaticSav
   EXPECT_EQ(back.m_nScore, 77);
 }
 
+// A slot of a newer version shows as damaged and stays whole, whoever saves into it.
+TEST_F(StorySlotsTest, ASlotOfANewerVersionIsNeverOverwritten) {
+  const std::vector<uint8_t> newer = FileOf(kDataVersion + 1, PlayableBody());
+  WriteSlot(4, newer);
+  ScanStorySlots(g_SlotList);
+  EXPECT_TRUE(g_SlotList[4].m_bDamaged);
+  g_SaveData.m_nScore = 31;
+  g_SaveData.m_nStorySlot = 1;
+  for (int chosen : {0, 1}) {
+    EXPECT_EQ(g_SaveData.SaveStorySlot(4, chosen), 0) << chosen;
+    EXPECT_EQ(SlotOnDisk(4), newer) << chosen;
+    EXPECT_TRUE(g_SlotList[4].m_bDamaged) << chosen;
+  }
+  // each refusal says why
+  EXPECT_EQ(m_Messages.size(), 2u);
+  EXPECT_EQ(g_SaveData.m_nStorySlot, 1);
+}
+
 TEST_F(StorySlotsTest, ASavedSlotReadsBackWithItsTimeAndInStageFlag) {
   ScanStorySlots(g_SlotList);
   g_SaveData.m_bInStage = 1;

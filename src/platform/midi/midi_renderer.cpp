@@ -13,7 +13,9 @@ class SilentSink : public cMidiSink {
   void ShortMessage(uint32_t) override {}
   void LongMessage(const uint8_t*, size_t) override {}
 };
-SilentSink g_silentSink;
+// Never destroyed: the detached loader thread and the audio thread may still hand it events while
+// the program's statics are torn down at exit, and a destroyed sink would end the run there.
+SilentSink& g_silentSink = *new SilentSink;
 
 // Loads the shared synthesiser on a thread of its own and hands it to the renderer. The thread is
 // never waited for: a run that ends while the SoundFont still loads ends at once (the load touches
