@@ -279,13 +279,16 @@ const cPathCase kStoryMissCases[] = {
      false,
      1,
      0},
+    // The title, whose cursor stands on the story, is where the game over leads: three rows down to
+    // the free list, whose first file plays.
     {"StoryMissesToGameOver",
-     kStoryToStage + Key(700, "Z") + Key(1100, "Z") + Key(1500, "Z"),
-     1700,
+     kStoryToStage + Key(700, "Z") + Key(1100, "Z") + Key(1500, "Z") + Key(1620, "DOWN") + Key(1626, "DOWN") +
+         Key(1632, "DOWN") + Key(1640, "Z") + Key(1740, "Z"),
+     1960,
      "",
      eStory::TimesOut,
-     {kStoryHeroColumn, kStoryHeroColumn, kStoryHeroColumn},
-     false,
+     {kStoryHeroColumn, kStoryHeroColumn, kStoryHeroColumn, kFreeHeroColumn},
+     true,
      false,
      -1,
      0},

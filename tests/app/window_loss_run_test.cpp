@@ -204,16 +204,22 @@ TEST_F(WindowLossRunTest, ARunEndsWhileItsBoxWaits) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_NE(report().find("のロードに失敗"), std::string::npos) << report() << output();
     std::this_thread::sleep_for(std::chrono::seconds(1));  // the box is up
+    // Without a window manager to give it the keyboard, the box has it all the same; waited for, not
+    // assumed after the second: a busy machine may take longer to show the box.
+    Window focus = 0;
+    const auto focusDeadline = Clock::now() + kWaitForStart;
+    while (Clock::now() < focusDeadline) {
+      int revert = 0;
+      XGetInputFocus(m_server.Connection(), &focus, &revert);
+      if (focus == window) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(focus, window) << "the keyboard is not the box's";
 
     // The game window is still the program's to answer for, and the box is no program of its own.
     EXPECT_TRUE(answersPing(m_server.Connection(), window, std::chrono::seconds(10)))
         << "the window does not answer the window manager while the box waits";
     EXPECT_EQ(qc4ProcessesOn(m_server.Name()), std::set<pid_t>{m_qc4});
-    // Without a window manager to give it the keyboard, the box has it all the same.
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(m_server.Connection(), &focus, &revert);
-    EXPECT_EQ(focus, window) << "the keyboard is not the box's";
 
     if (c.signal) {
       ASSERT_EQ(::kill(m_qc4, SIGTERM), 0);
