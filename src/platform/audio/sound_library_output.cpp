@@ -12,14 +12,14 @@ void ignoreSoundError(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 
 void SilenceSoundLibraryOutput() {
-  // The library is the one the window system's sound output was built with; without it there is
+  // The library is the one SDL's sound output loads by itself, later; it is loaded here first and
+  // kept loaded, so that SDL gets this same copy with its handler already set. Without it there is
   // nothing to silence.
   void* set = dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler");
   if (!set) {
-    void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    static void* const library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
     if (!library) return;
     set = dlsym(library, "snd_lib_error_set_handler");
-    dlclose(library);  // still loaded: the sound output holds it
   }
   if (set) reinterpret_cast<SetSoundErrorHandler>(set)(ignoreSoundError);
 }
