@@ -4,7 +4,8 @@
 //    program, the player's files written whole and no window placement read from the dead window;
 //  - a message box waiting over the game window: the window still answers the window manager's
 //    pings, the box is no process of its own, and SIGTERM or the window destroyed ends the run at once,
-//    through the close path, with nothing left running.
+//    through the close path, with nothing left running;
+//  - a dialog waiting over the game window (the replay-save dialog): the same as for a box.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -100,18 +101,21 @@ class WindowLossRunTest : public testing::Test {
   }
   void TearDown() override { stop(m_qc4); }
 
-  void writeIni(int direct3d) {
+  void writeIni(int direct3d, const std::string& more = "") {
     std::ofstream ini(m_game / "System.ini", std::ios::binary);
-    ini << "Direct3D=" << direct3d << "\r\nWindowMode=1\r\nVSync=2\r\nShowFps=0\r\nExit\r\n";
+    ini << "Direct3D=" << direct3d << "\r\nWindowMode=1\r\nVSync=2\r\nShowFps=0\r\n" << more << "Exit\r\n";
   }
 
   // Starts qc4 on the game in a window on the X server, and waits until its window is on screen; the
   // window, 0 when the run ended or the window never came.
-  Window startQc4(const std::vector<std::string>& extraEnv = {}) {
+  Window startQc4(const std::vector<std::string>& extraEnv = {}, const std::vector<std::string>& extraArgs = {}) {
     std::vector<std::string> env = qc4Environment(m_server);
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     // The frame limit only ends a run the test lost track of (an hour at 60 frames a second).
-    m_qc4 = spawn(kQc4, {"--frames", "216000", m_game.string()}, env, {"WAYLAND_DISPLAY"}, outputPath());
+    std::vector<std::string> args{"--frames", "216000"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    args.push_back(m_game.string());
+    m_qc4 = spawn(kQc4, args, env, {"WAYLAND_DISPLAY"}, outputPath());
     const auto deadline = Clock::now() + kWaitForStart;
     while (Clock::now() < deadline) {
       if (int status = 0; ::waitpid(m_qc4, &status, WNOHANG) == m_qc4) {
@@ -233,6 +237,60 @@ TEST_F(WindowLossRunTest, ARunEndsWhileItsBoxWaits) {
     EXPECT_EQ(output().find("X Error"), std::string::npos) << output();
     EXPECT_EQ(qc4ProcessesOn(m_server.Name()), std::set<pid_t>{});
     EXPECT_FALSE(fs::exists(m_game / "user_data" / "Free.dat"));
+  }
+}
+
+// A stage played with replays on: F1 (from the input script) opens the replay-save dialog over the
+// game window. The run ends while it waits, by SIGTERM or by its window destroyed from outside: the
+// dialog ends as its close box would (no replay is saved), and the run closes through its close path.
+TEST_F(WindowLossRunTest, ARunEndsWhileItsDialogWaits) {
+  struct Case {
+    const char* name;
+    bool signal;  // SIGTERM, else the window destroyed
+    int exitCode;
+  };
+  const Case cases[] = {{"SIGTERM", true, 128 + SIGTERM}, {"window destroyed", false, 0}};
+  writeIni(1, "Replay_On=2\r\n");
+  const fs::path script = m_dir / "f1.input", traceDir = m_dir / "trace";
+  // The trace's lines reach a temporary file beside it as the frames come.
+  const auto traced = [&traceDir] {
+    std::string lines;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(traceDir, ec)) lines += readFile(entry.path());
+    return lines;
+  };
+  std::ofstream(script) << "60 press F1\n62 release F1\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(traceDir);
+    fs::create_directories(traceDir);
+    const Window window = startQc4({}, {"--test-play", "data\\stg4\\c01-1.stg4", "--input", script.string(), "--trace",
+                                        (traceDir / "play.trace").string()});
+    ASSERT_NE(window, 0u);
+    // The stage stops at the frame of F1 (60) while the dialog is up.
+    const auto deadline = Clock::now() + kWaitForStart;
+    while (traced().find("\"frame\":59,") == std::string::npos && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(traced().find("\"frame\":59,"), std::string::npos) << output();
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the dialog is up
+    EXPECT_EQ(traced().find("\"frame\":70,"), std::string::npos) << "the stage did not wait for the dialog";
+
+    EXPECT_TRUE(answersPing(m_server.Connection(), window, std::chrono::seconds(10)))
+        << "the window does not answer the window manager while the dialog waits";
+    if (c.signal) {
+      ASSERT_EQ(::kill(m_qc4, SIGTERM), 0);
+    } else {
+      XDestroyWindow(m_server.Connection(), window);
+      XSync(m_server.Connection(), False);
+    }
+    const int status = waitForQc4();
+    ASSERT_NE(status, -1) << "qc4 did not end while its dialog waited:\n" << output();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << status << "\n" << output();
+    EXPECT_EQ(output().find("X Error"), std::string::npos) << output();
+    EXPECT_EQ(output().find("ERROR: AddressSanitizer"), std::string::npos) << output();
+    EXPECT_EQ(qc4ProcessesOn(m_server.Name()), std::set<pid_t>{});
+    const fs::path replays = m_game / "user_data" / "rpl4";
+    EXPECT_TRUE(!fs::exists(replays) || fs::is_empty(replays)) << "a replay was saved";
   }
 }
 

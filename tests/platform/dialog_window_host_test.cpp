@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -14,9 +15,11 @@
 
 #include "platform/dialog/dialog_box.h"
 #include "platform/dialog/dialog_hosts.h"
+#include "platform/dialog/file_chooser.h"
 #include "platform/dialog_items.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
+#include "platform/stop_signals.h"
 #include "platform/window/game_window.h"
 
 namespace {
@@ -201,5 +204,45 @@ TEST_F(DialogWindowHost, EscLeavesItOpenTheCloseBoxCloses) {
               SDL_PushEvent(&e);
             }),
             0);
+}
+
+// Ctrl-C or SIGTERM while a dialog or the file chooser waits: it ends at once as its close box would
+// end it, and the signal stays for the user-interface loop, which closes the run. One that waits on
+// is nudged every 5 s with Enter and a quit event (the dialog then ends with OK).
+TEST_F(DialogWindowHost, AStopSignalEndsItAsClosed) {
+  InstallStopSignals();
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  std::atomic<bool> done{false};
+  std::atomic<int> nudges{0};
+  std::thread watchdog([&] {
+    while (!done.load()) {
+      for (int waited = 0; !done.load() && waited < 5000; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (done.load()) return;
+      nudges.fetch_add(1);
+      pushKey(SDL_SCANCODE_RETURN);
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  });
+  const int result = DialogBoxParam(testTemplate(), nullptr, testProc, 0);
+  const int nudgedDialog = nudges.load();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  FileChooserRequest request;
+  request.title = "テスト";
+  request.pattern = "*.none";
+  std::string path;
+  const bool chosen = m_pHost->ChooseFile(request, path);
+  const int nudgedChooser = nudges.load() - nudgedDialog;
+  done.store(true);
+  watchdog.join();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(nudgedDialog, 0) << "the dialog waited on after the signal";
+  EXPECT_FALSE(chosen);
+  EXPECT_EQ(nudgedChooser, 0) << "the file chooser waited on after the signal";
+  EXPECT_EQ(TakeStopSignal(), SIGTERM);
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
 }
 }  // namespace

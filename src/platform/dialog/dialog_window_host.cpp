@@ -24,13 +24,21 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/virtual_keys.h"
 #include "platform/message_box.h"
+#include "platform/stop_signals.h"
 #include "platform/window/game_window.h"
 #include "platform/window/game_window_sdl.h"
 #include "platform/window/overlay_screen.h"
+#include "platform/window/window_loss.h"
 
 namespace {
 constexpr int kWidth = 640, kHeight = 480;
+constexpr int kFrameMs = 16;  // the pace of the dialog's frames while no event comes
 std::atomic<uint64_t> g_framesDrawn{0};
+
+// A stop signal, or the window taken away, closes the run: a dialog gives way as its close box would
+// end it, and the signal stays for the user-interface loop to take. Nothing more is drawn then: the
+// window may be gone.
+bool runClosing() { return StopSignalPending() != 0 || WindowLost(); }
 
 // Where the dialog is drawn, over the picture it covers.
 class Screen {
@@ -377,18 +385,30 @@ class WindowDialogHost : public DialogHost {
     Session session(screen.Renderer());
     SDL_StartTextInput();
     while (!DialogEnded(dialog)) {
+      // Taking the events also answers the window manager's pings to the window. They are polled,
+      // not waited for: SDL wakes a wait with a message to the window, and one sent to a window
+      // destroyed from outside fails only when the window system ends, ending the program there.
+      bool anyEvent = false;
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, 16)) {
-        do { handleEvent(dialog, session, e); } while (!DialogEnded(dialog) && SDL_PollEvent(&e));
+      while (!DialogEnded(dialog) && SDL_PollEvent(&e)) {
+        anyEvent = true;
+        handleEvent(dialog, session, e);
       }
       // The game thread is stopped, but other threads may still send to this one.
       PumpDialogMessages(dialog);
       if (DialogEnded(dialog)) break;
+      if (runClosing()) {
+        DialogCloseBox(dialog);
+        // A dialog whose procedure keeps it open on WM_CLOSE still gives way to the close of the run.
+        if (!DialogEnded(dialog)) EndDialog(dialog, 0);
+        break;
+      }
       session.NewFrame();
       const int clicked = drawDialog(dialog);
       session.Render(screen);
       if (clicked == -1) DialogCloseBox(dialog);
       if (clicked > 0) DialogClick(dialog, clicked);
+      if (!anyEvent) SDL_Delay(kFrameMs);
     }
     SDL_StopTextInput();
     ReleaseAllKeys();
@@ -412,6 +432,7 @@ class WindowDialogHost : public DialogHost {
         DialogKey(dialog, vk, false);
         return;
       }
+      case SDL_SYSWMEVENT: NoteWindowLossEvent(e); return;
       case SDL_TEXTEDITING: DialogSetComposition(dialog, e.edit.text); return;
       case SDL_TEXTINPUT:
         DialogSetComposition(dialog, "");
@@ -450,19 +471,22 @@ bool WindowDialogHost::ChooseFile(const FileChooserRequest& request, std::string
   SDL_StartTextInput();
   for (;;) {
     int action = 0;  // 1 choose, -1 cancel
+    bool anyEvent = false;
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 16)) {
-      do {
-        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) action = -1;
-        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) action = -1;
-        if (e.type == SDL_KEYDOWN &&
-            (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER))
-          action = 1;
-        session.OnEvent(e);
-        session.OnKeyboardEvent(e);
-        otherEvent(e);
-      } while (SDL_PollEvent(&e));
+    while (SDL_PollEvent(&e)) {  // polled, not waited for: see WindowDialogHost::Run
+      anyEvent = true;
+      if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) action = -1;
+      if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) action = -1;
+      if (e.type == SDL_KEYDOWN &&
+          (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER))
+        action = 1;
+      if (e.type == SDL_SYSWMEVENT) NoteWindowLossEvent(e);
+      session.OnEvent(e);
+      session.OnKeyboardEvent(e);
+      otherEvent(e);
     }
+    if (runClosing()) break;  // cancelled
+    if (!anyEvent) SDL_Delay(kFrameMs);
     session.NewFrame();
     ImGui::SetNextWindowPos(ImVec2(40, 40));
     ImGui::SetNextWindowSize(ImVec2(kWidth - 80, kHeight - 80));
