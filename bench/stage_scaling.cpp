@@ -16,15 +16,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "core/log.h"
 #include "data/game_data.h"
 #include "objects/play_objects.h"
@@ -34,28 +33,6 @@
 #include "stage/install_stage_play.h"
 #include "stage/scene_stage.h"
 #include "stage/stage_loading.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -215,13 +192,13 @@ void BM_StageScaling(benchmark::State& state, int count, int level) {
   frameCpuMs.reserve(kFrames + 16);
   uint64_t allocations = 0;
   for (auto _ : state) {
-    const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+    const uint64_t before = ThreadAllocations();
     const auto start = std::chrono::steady_clock::now();
     const double startCpu = ThreadCpuMs();
     stage.Scene().Step();
     frameCpuMs.push_back(ThreadCpuMs() - startCpu);
     frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += ThreadAllocations() - before;
   }
   const size_t n = frameMs.size();
   double sum = 0;

@@ -18,8 +18,10 @@ namespace {
 bool WindowPlacement(const std::vector<uint8_t>& bytes) {
   cWindowData data(FreshRecord<cWindowData>());
   if (!LoadIntoFresh(data, bytes)) return true;
-  data.ClampToWorkArea(0, 0, 1920, 1040);
-  (void)data.SizeFitsWorkArea(1920, 1040);
+  data.HoldCorner(1920, 1040);
+  int width = 0, height = 0;
+  (void)data.ClientSizeFor(1, 1920, 1040, width, height);
+  (void)data.ClientSizeFor(2, 1920, 1040, width, height);
   return data.m_nX >= 0 && data.m_nY >= 0 && data.m_nX <= 1920 && data.m_nY <= 1040 &&
          LoadWriteReload<cWindowData>(bytes);
 }
