@@ -32,114 +32,16 @@
 #include "stage/stage_loading.h"
 
 #include "allocation_counter.h"
+#include "crowded_stage.h"
 
 namespace {
 
-// The calling thread's processor time: on a shared machine the wall clock also counts the time
-// other programs held the core.
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using crowded_stage::FireShots;
+using crowded_stage::ThreadCpuMs;
 
-constexpr int kColumns = 1000;
-constexpr int kRows = 100;
-constexpr int kFloorRow = 98;
-
-cCharaType Chara(int column, int row, int group) {
-  cCharaType type;
-  type.m_nGraphic = 1;
-  type.m_nControl = 1;
-  type.m_nScale = 1;
-  type.m_nMaxHp = 10;
-  type.m_nOpt28 = static_cast<int8_t>(group);
-  type.m_nCellX = static_cast<int16_t>(column);
-  type.m_nCellY = static_cast<int16_t>(row);
-  type.m_nCarriedItem = kNoCarriedItem;
-  cFlowCmd code;
-  code.m_nKind = 37;  // "コードの実行"
-  code.m_strText = "C1 = C1 + 1";
-  cFlow flow;
-  flow.m_nTrigger = 0;
-  flow.m_aCmds = {code};
-  type.m_aFlows = {flow};
-  return type;
-}
-
-// The heavy stage as a file in the current folder.
-void WriteHeavyStage(const char* path) {
-  cStageData stage;
-  stage.m_nWidth = kColumns;
-  stage.m_nHeight = kRows;
-  stage.m_nHitCheckLevel = 9;
-  for (int c = 0; c < kColumns; ++c) {
-    cBlockType floor;
-    floor.m_nGraphic = 1;
-    floor.m_nContact = 1;
-    floor.m_nCellX = static_cast<int16_t>(c);
-    floor.m_nCellY = kFloorRow + 1;
-    stage.m_aBlocks.push_back(floor);
-  }
-  cCharaType hero = Chara(2, kFloorRow, 0);
-  hero.m_nControl = 0;
-  hero.m_aFlows.clear();
-  stage.m_aCharas.push_back(hero);
-  for (int i = 0; i < 300; ++i) stage.m_aCharas.push_back(Chara(10 + (i * 3) % (kColumns - 20), kFloorRow, i % 8));
-  for (int i = 0; i < 60; ++i) {
-    cCharaType block = Chara(20 + i * 16, kFloorRow - 3, i % 8);
-    block.m_bBlockChara = 1;
-    block.m_nMoveMode = 2;  // flying, colliding with blocks
-    stage.m_aCharas.push_back(block);
-    stage.m_aCharas.push_back(Chara(20 + i * 16, kFloorRow - 4, (i + 1) % 8));  // its rider
-  }
-  for (int i = 0; i < 200; ++i) {
-    cItemType item;
-    item.m_nGraphic = 1;
-    item.m_nCellX = static_cast<int16_t>(5 + i * 5);
-    item.m_nCellY = kFloorRow - 1;
-    stage.m_aItems.push_back(item);
-  }
-  stage.SaveFile(path);
-}
-
+// 500 shots drifting at most 432 dots in the run, so right- and left-going ones start 440 dots apart.
 constexpr int kShots = 500;
-
-// Shots of the characters' own groups as their shot command fires them, within the 10 cells beyond
-// the view where a computer character's shots stay in flight: a third along the row of the
-// characters and riders (where they cross characters of other groups), the others above it. They
-// drift slowly (right-going ones from the left part, left-going ones from the right part), pass
-// through blocks and pierce characters, so that all of them stay in flight for the whole run.
-void FireShots(cStageState& stage) {
-  std::vector<cChara*> firers;
-  for (cChara& chara : g_CharaList)
-    if (!chara.m_Type.m_bBlockChara) firers.push_back(&chara);
-  cEdShot settings;
-  settings.m_bThroughBlocks = 1;
-  settings.m_nS45 = 1;  // pierces characters
-  settings.m_nS46 = 1;  // and block characters
-  constexpr int kMargin = 10 * 32 - 48;
-  const int left = static_cast<int>(stage.m_ScrollX.m_dPosition) - kMargin;
-  const int width = 640 + 2 * kMargin;
-  const int top = static_cast<int>(stage.m_ScrollY.m_dPosition) - kMargin;
-  const int height = 480 + 2 * kMargin;
-  const int floorTop = (kFloorRow + 10) * 32;
-  constexpr double kSpeed = 0.12;  // dots a frame: 432 dots in the run
-  constexpr int kDrift = 440;
-  for (int i = 0; i < kShots; ++i) {
-    cChara& firer = *firers[static_cast<size_t>(i * 7) % firers.size()];
-    const bool right = i % 2 == 0;
-    SHOTLAUNCH launch;
-    launch.nX = left + (right ? 0 : kDrift) + (i * 37) % (width - kDrift);
-    launch.nY = i % 3 == 0 ? floorTop - (i * 13) % 64 : top + (i * 53) % (floorTop - 64 - top);
-    launch.nY = std::min(launch.nY, top + height - 16);
-    launch.dVelX = right ? kSpeed : -kSpeed;
-    cShot& shot = stage.m_ShotList.emplace_back();
-    shot.InitShot(stage.m_nNextShotId++, firer, kCmdKindShot, settings, launch);
-    shot.RegisterShotLinks();
-    stage.m_aShotGroups.at(static_cast<size_t>(shot.m_nKind)).push_back(&shot);
-  }
-}
+constexpr int kDrift = 440;
 
 class HeavyStage {
  public:
@@ -153,7 +55,7 @@ class HeavyStage {
     g_PlayObjects.Reset();
     InstallStagePlay();
     g_InputStates.resize(1);
-    WriteHeavyStage("data\\stg4\\heavy.stg4_000");
+    crowded_stage::WriteCrowdedStage("data\\stg4\\heavy.stg4_000", {300, 60, 200, 9});
     g_PlayObjects.Reset();
     const auto start = std::chrono::steady_clock::now();
     const double startCpu = ThreadCpuMs();
@@ -163,7 +65,7 @@ class HeavyStage {
     m_lpScene->m_nPhase = kStagePhasePlay;
     m_dLoadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     m_dLoadCpuMs = ThreadCpuMs() - startCpu;
-    if (m_bLoaded) FireShots(*m_lpScene);
+    if (m_bLoaded) FireShots(*m_lpScene, kShots, kDrift);
   }
   ~HeavyStage() {
     delete m_lpScene;

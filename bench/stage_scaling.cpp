@@ -25,6 +25,7 @@
 
 #include "allocation_counter.h"
 #include "core/log.h"
+#include "crowded_stage.h"
 #include "data/game_data.h"
 #include "objects/play_objects.h"
 #include "objects/shot.h"
@@ -36,104 +37,16 @@
 
 namespace {
 
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using crowded_stage::FireShots;
+using crowded_stage::ThreadCpuMs;
 
-constexpr int kColumns = 1000;
-constexpr int kRows = 100;
-constexpr int kFloorRow = 98;
-constexpr int kGroups = 8;
 constexpr int kFrames = 600;
+constexpr int kDrift = 80;
 
-cCharaType Chara(int column, int row, int group) {
-  cCharaType type;
-  type.m_nGraphic = 1;
-  type.m_nControl = 1;
-  type.m_nScale = 1;
-  type.m_nMaxHp = 10;
-  type.m_nOpt28 = static_cast<int8_t>(group);
-  type.m_nCellX = static_cast<int16_t>(column);
-  type.m_nCellY = static_cast<int16_t>(row);
-  type.m_nCarriedItem = kNoCarriedItem;
-  cFlowCmd code;
-  code.m_nKind = 37;  // "コードの実行"
-  code.m_strText = "C1 = C1 + 1";
-  cFlow flow;
-  flow.m_nTrigger = 0;
-  flow.m_aCmds = {code};
-  type.m_aFlows = {flow};
-  return type;
-}
-
+// 80% of the characters walk, a tenth are block characters each with a rider; no items.
 void WriteStage(const char* path, int count, int level) {
-  const int columns = kColumns;
-  cStageData stage;
-  stage.m_nWidth = columns;
-  stage.m_nHeight = kRows;
-  stage.m_nHitCheckLevel = level;
-  for (int c = 0; c < columns; ++c) {
-    cBlockType floor;
-    floor.m_nGraphic = 1;
-    floor.m_nContact = 1;
-    floor.m_nCellX = static_cast<int16_t>(c);
-    floor.m_nCellY = kFloorRow + 1;
-    stage.m_aBlocks.push_back(floor);
-  }
-  cCharaType hero = Chara(2, kFloorRow, 0);
-  hero.m_nControl = 0;
-  hero.m_aFlows.clear();
-  stage.m_aCharas.push_back(hero);
   const int walkers = count * 8 / 10;
-  const int blocks = (count - walkers) / 2;
-  for (int i = 0; i < walkers; ++i)
-    stage.m_aCharas.push_back(Chara(10 + (i * 3) % (columns - 20), kFloorRow, i % kGroups));
-  for (int i = 0; i < blocks; ++i) {
-    const int column = 20 + (i * 16) % (columns - 40);
-    cCharaType block = Chara(column, kFloorRow - 3, i % kGroups);
-    block.m_bBlockChara = 1;
-    block.m_nMoveMode = 2;  // flying, colliding with blocks
-    stage.m_aCharas.push_back(block);
-    stage.m_aCharas.push_back(Chara(column, kFloorRow - 4, (i + 1) % kGroups));  // its rider
-  }
-  stage.SaveFile(path);
-}
-
-// As many shots as characters, of the firers' own groups, within the 10 cells beyond the view where
-// a computer character's shots stay in flight: a third along the characters' row, the others above
-// it. They drift slowly, pass through blocks and pierce, so that they stay in flight for the run.
-void FireShots(cStageState& stage, int count) {
-  std::vector<cChara*> firers;
-  for (cChara& chara : g_CharaList)
-    if (!chara.m_Type.m_bBlockChara) firers.push_back(&chara);
-  if (firers.empty()) return;
-  cEdShot settings;
-  settings.m_bThroughBlocks = 1;
-  settings.m_nS45 = 1;
-  settings.m_nS46 = 1;
-  constexpr int kMargin = 10 * 32 - 48;
-  const int left = static_cast<int>(stage.m_ScrollX.m_dPosition) - kMargin;
-  const int width = 640 + 2 * kMargin;
-  const int top = static_cast<int>(stage.m_ScrollY.m_dPosition) - kMargin;
-  const int height = 480 + 2 * kMargin;
-  const int floorTop = (kFloorRow + 10) * 32;
-  constexpr double kSpeed = 0.12;  // dots a frame
-  constexpr int kDrift = 80;
-  for (int i = 0; i < count; ++i) {
-    cChara& firer = *firers[static_cast<size_t>(i * 7) % firers.size()];
-    const bool right = i % 2 == 0;
-    SHOTLAUNCH launch;
-    launch.nX = left + (right ? 0 : kDrift) + (i * 37) % (width - kDrift);
-    launch.nY = i % 3 == 0 ? floorTop - (i * 13) % 64 : top + (i * 53) % (floorTop - 64 - top);
-    launch.nY = std::min(launch.nY, top + height - 16);
-    launch.dVelX = right ? kSpeed : -kSpeed;
-    cShot& shot = stage.m_ShotList.emplace_back();
-    shot.InitShot(stage.m_nNextShotId++, firer, kCmdKindShot, settings, launch);
-    shot.RegisterShotLinks();
-    stage.m_aShotGroups.at(static_cast<size_t>(shot.m_nKind)).push_back(&shot);
-  }
+  crowded_stage::WriteCrowdedStage(path, {walkers, (count - walkers) / 2, 0, level});
 }
 
 class cScalingStage {
@@ -154,7 +67,7 @@ class cScalingStage {
     m_lpScene = new cSceneStage;
     m_lpScene->SetupStage(0, 1);
     m_lpScene->m_nPhase = kStagePhasePlay;
-    if (m_bLoaded) FireShots(*m_lpScene, count);
+    if (m_bLoaded) FireShots(*m_lpScene, count, kDrift);
   }
   ~cScalingStage() {
     delete m_lpScene;
