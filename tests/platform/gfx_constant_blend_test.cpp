@@ -9,18 +9,14 @@
 #include "platform/gfx/d3d_device.h"
 #include "platform/gfx/pixel_format.h"
 #include "platform/gfx/surface.h"
+#include "test_support/xorshift_sequence.h"
 
 namespace gfx {
 namespace {
 
-struct Sequence {
-  uint32_t s = 2463534242u;
-  uint32_t Next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-  }
+// Each test file starts the shared sequence at a seed of its own.
+struct Sequence : XorshiftSequence {
+  Sequence(uint32_t seed = 2463534242u) : XorshiftSequence{seed} {}
 };
 
 constexpr int kW = 37, kH = 5;

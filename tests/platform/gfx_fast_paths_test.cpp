@@ -11,19 +11,14 @@
 #include "platform/gfx/pixel_format.h"
 #include "platform/gfx/simd.h"
 #include "platform/gfx/surface.h"
+#include "test_support/xorshift_sequence.h"
 
 namespace gfx {
 namespace {
 
-// A small deterministic sequence for test pictures.
-struct Sequence {
-  uint32_t s = 2463534242u;
-  uint32_t Next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-  }
+// Each test file starts the shared sequence at a seed of its own.
+struct Sequence : XorshiftSequence {
+  Sequence(uint32_t seed = 2463534242u) : XorshiftSequence{seed} {}
 };
 
 // Runs `body` with the AVX2 loops allowed and then forbidden, naming the pass in failures.

@@ -12,18 +12,14 @@
 #include "platform/gfx/pixel_format.h"
 #include "platform/gfx/simd.h"
 #include "platform/gfx/surface.h"
+#include "test_support/xorshift_sequence.h"
 
 namespace gfx {
 namespace {
 
-struct Sequence {
-  uint32_t s = 88172645u;
-  uint32_t Next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-  }
+// Each test file starts the shared sequence at a seed of its own.
+struct Sequence : XorshiftSequence {
+  Sequence(uint32_t seed = 88172645u) : XorshiftSequence{seed} {}
 };
 
 constexpr int kTargetW = 48, kTargetH = 6, kTexW = 80, kTexH = 6;

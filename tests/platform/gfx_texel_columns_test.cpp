@@ -12,18 +12,14 @@
 #include "platform/gfx/d3d_device.h"
 #include "platform/gfx/pixel_format.h"
 #include "platform/gfx/surface.h"
+#include "test_support/xorshift_sequence.h"
 
 namespace gfx {
 namespace {
 
-struct Sequence {
-  uint32_t s = 1812433253u;
-  uint32_t Next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-  }
+// Each test file starts the shared sequence at a seed of its own.
+struct Sequence : XorshiftSequence {
+  Sequence(uint32_t seed = 1812433253u) : XorshiftSequence{seed} {}
 };
 
 constexpr int kTargetW = 96, kTargetH = 2;
