@@ -2,9 +2,11 @@
 // first demo stage) and, when a display is there (DISPLAY set, e.g. under Xvfb), in a window in the
 // same stage. Each case runs qc4 for a few hundred frames and reports the peak resident memory (the
 // kernel's high-water mark of the process) and the peak private memory (the private dirty pages of
-// /proc/PID/smaps_rollup, sampled every 10 ms while it runs), in MB. Targets: a stage headless within
-// 48 MB resident; in a window within 64 MB private memory. The time of an iteration is the run's
-// wall time, which these figures do not judge.
+// /proc/PID/smaps, sampled every 10 ms while it runs), in MB, and of that peak the part in mappings of
+// files (the libraries' and the program's own pages written to, such as a drawing library's tables),
+// the rest being the heap, big blocks and stacks. Targets: a stage headless within 48 MB resident; in
+// a window within 64 MB private memory. The time of an iteration is the run's wall time, which these
+// figures do not judge.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,6 +14,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -37,21 +40,35 @@ const cMemoryCase kCases[] = {
 
 constexpr int kFrames = 600;
 
+struct cPrivate {
+  long nTotalKb = 0;
+  long nFilesKb = 0;  // in mappings of files
+};
+
 // The private dirty memory of a running process in kB (0 once it has ended).
-long PrivateDirtyKb(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string key;
-  long value = 0;
-  while (in >> key) {
-    if (key == "Private_Dirty:" && in >> value) return value;
-    in.ignore(1 << 16, '\n');
+cPrivate PrivateDirty(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+  cPrivate result;
+  std::string line;
+  bool inFile = false;
+  while (std::getline(in, line)) {
+    // A mapping's first line: "start-end perms offset dev inode [path]"; a file's path starts with '/'.
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' ')) {
+      const size_t path = line.find('/');
+      inFile = path != std::string::npos && line.find(" /") == path - 1;
+      continue;
+    }
+    if (line.rfind("Private_Dirty:", 0) != 0) continue;
+    const long kb = std::strtol(line.c_str() + 14, nullptr, 10);
+    result.nTotalKb += kb;
+    if (inFile) result.nFilesKb += kb;
   }
-  return 0;
+  return result;
 }
 
 struct cPeaks {
   long nResidentKb = -1;  // -1: the run failed
-  long nPrivateKb = 0;
+  cPrivate privateKb;     // at the peak of the total
 };
 
 cPeaks RunQc4(const cBenchDemoGame& game, const cMemoryCase& c) {
@@ -77,7 +94,8 @@ cPeaks RunQc4(const cBenchDemoGame& game, const cMemoryCase& c) {
   int status = 0;
   rusage usage{};
   for (;;) {
-    peaks.nPrivateKb = std::max(peaks.nPrivateKb, PrivateDirtyKb(pid));
+    const cPrivate now = PrivateDirty(pid);
+    if (now.nTotalKb > peaks.privateKb.nTotalKb) peaks.privateKb = now;
     const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
     if (done < 0) return peaks;
@@ -105,7 +123,7 @@ void BM_Memory(benchmark::State& state, const cMemoryCase& c) {
     return;
   }
   long resident = 0;
-  long privateKb = 0;
+  cPrivate privateKb;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const cPeaks peaks = RunQc4(game, c);
@@ -114,11 +132,12 @@ void BM_Memory(benchmark::State& state, const cMemoryCase& c) {
       return;
     }
     resident = std::max(resident, peaks.nResidentKb);
-    privateKb = std::max(privateKb, peaks.nPrivateKb);
+    if (peaks.privateKb.nTotalKb > privateKb.nTotalKb) privateKb = peaks.privateKb;
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["peak_resident_MB"] = static_cast<double>(resident) / 1024.0;
-  state.counters["peak_private_MB"] = static_cast<double>(privateKb) / 1024.0;
+  state.counters["peak_private_MB"] = static_cast<double>(privateKb.nTotalKb) / 1024.0;
+  state.counters["peak_private_files_MB"] = static_cast<double>(privateKb.nFilesKb) / 1024.0;
 }
 
 void RegisterMemory() {

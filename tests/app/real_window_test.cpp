@@ -127,7 +127,7 @@ bool readWindow(Display* display, Window window, Picture& picture) {
 struct WindowCase {
   const char* name;
   int direct3d;          // System.ini's drawing mode, in a window
-  const char* renderer;  // SDL_RENDER_DRIVER; empty: SDL's own choice (OpenGL on Xvfb's Mesa)
+  const char* renderer;  // SDL_RENDER_DRIVER; empty: qc4's own choice (the software renderer)
   const char* screen;    // the X screen's size: the window opens at the largest zoom that fits it
   int depth;             // the X screen's colour depth, which the game draws at in a window
   int zoom;              // the window's zoom there
@@ -239,16 +239,17 @@ TEST_P(RealWindowTest, TheWindowShowsTheDumpedFrame) {
   EXPECT_EQ(windowVsDump, "") << "the window's picture is not the frame dump";
 }
 
-// Both drawing modes through SDL's own renderer choice and through the software renderer a machine
-// without OpenGL gets, on a 24-bit and a 16-bit desktop, and zoomed to 200 % on a larger one.
+// Both drawing modes through qc4's own renderer choice (the software renderer, straight into the
+// window's pixels) and through OpenGL (Xvfb's Mesa), on a 24-bit and a 16-bit desktop, and zoomed to
+// 200 % on a larger one.
 INSTANTIATE_TEST_SUITE_P(Modes, RealWindowTest,
                          testing::Values(WindowCase{"Direct3D", 1, "", "1024x768", 24, 1},
                                          WindowCase{"DirectDraw", 0, "", "1024x768", 24, 1},
-                                         WindowCase{"SoftwareRenderer", 1, "software", "1024x768", 24, 1},
+                                         WindowCase{"OpenGlRenderer", 1, "opengl", "1024x768", 24, 1},
                                          WindowCase{"Direct3DDesktop16", 1, "", "1024x768", 16, 1},
-                                         WindowCase{"DirectDrawDesktop16Software", 0, "software", "1024x768", 16, 1},
+                                         WindowCase{"DirectDrawDesktop16OpenGl", 0, "opengl", "1024x768", 16, 1},
                                          WindowCase{"Direct3DZoom2", 1, "", "1600x1200", 24, 2},
-                                         WindowCase{"DirectDrawZoom2Software", 0, "software", "1600x1200", 24, 2}),
+                                         WindowCase{"DirectDrawZoom2OpenGl", 0, "opengl", "1600x1200", 24, 2}),
                          [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

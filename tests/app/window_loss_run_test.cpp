@@ -146,15 +146,15 @@ class WindowLossRunTest : public testing::Test {
   pid_t m_qc4 = -1;
 };
 
-// Both drawing modes, through SDL's own renderer choice (OpenGL on Xvfb's Mesa) and through the
-// software renderer: each draws into the window its own way, and fails its own way once it is gone.
+// Both drawing modes, through the OpenGL renderer (Xvfb's Mesa) and through the software renderer
+// qc4 chooses itself: each draws into the window its own way, and fails its own way once it is gone.
 TEST_F(WindowLossRunTest, AWindowDestroyedFromOutsideClosesTheRun) {
   struct Case {
     const char* name;
     int direct3d;
     std::vector<std::string> env;
   };
-  const Case cases[] = {{"Direct3D", 1, {}}, {"DirectDrawSoftware", 0, {"SDL_RENDER_DRIVER=software"}}};
+  const Case cases[] = {{"Direct3DOpenGl", 1, {"SDL_RENDER_DRIVER=opengl"}}, {"DirectDrawSoftware", 0, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeIni(c.direct3d);

@@ -11,6 +11,7 @@
 #include "platform/input/joystick.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/virtual_keys.h"
+#include "platform/window/frame_present.h"
 #include "platform/window/game_window_sdl.h"
 #include "platform/window/window_loss.h"
 
@@ -26,8 +27,7 @@ struct State {
   HWND target = nullptr;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int textureWidth = 0, textureHeight = 0;
+  FramePresenter presenter;
   uint64_t shownSerial = 0;
   int zoomKeys = 0;  // Alt+1 .. Alt+zoomKeys choose a zoom
   // The virtual window of headless runs.
@@ -70,6 +70,16 @@ bool HasDisplay() {
   return EnvironmentSet("SDL_VIDEODRIVER") || EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY");
 }
 
+// The game draws every frame in software; putting it on screen is one scaled copy. SDL's software
+// renderer does that copy into the window's own pixels (shared with the X server), where its OpenGL
+// renderer, and its OpenGL-backed window pixels, bring a whole drawing library with them: on a machine
+// without a graphics card (Mesa's software OpenGL) that is private memory out of all proportion to the
+// same picture, some 30 MB under Xvfb. The environment variables of the same names still choose otherwise.
+void PreferSoftwarePresentation() {
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 std::string utf8(const char* cp932) {
   std::string out;
   Cp932ToUtf8(cp932 ? cp932 : "", out);
@@ -92,6 +102,7 @@ bool GameWindowInit(bool headless, std::string* why) {
       return false;
     }
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    PreferSoftwarePresentation();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
       if (why) *why = SDL_GetError();
       return false;
@@ -138,17 +149,17 @@ bool GameWindowCreate(HWND target, int x, int y, int clientWidth, int clientHeig
   // (dialogs, boxes) works in its 640 x 480 coordinates.
   SDL_RenderSetLogicalSize(s_window.renderer, kPictureWidth, kPictureHeight);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  s_window.presenter.Attach(s_window.window, s_window.renderer);
   WatchWindowLoss(s_window.window);
   s_window.exists = true;
   return true;
 }
 
 void GameWindowDestroy() {
-  if (s_window.texture) SDL_DestroyTexture(s_window.texture);
+  s_window.presenter.Detach();
   if (s_window.renderer) SDL_DestroyRenderer(s_window.renderer);
   if (s_window.window) SDL_DestroyWindow(s_window.window);
   if (s_window.window) UnwatchWindowLoss();
-  s_window.texture = nullptr;
   s_window.renderer = nullptr;
   s_window.window = nullptr;
   s_window.exists = false;
@@ -370,25 +381,5 @@ void ShowLatestFrame() {
   auto frame = gfx::TheFrameMailbox().TakeIfNewer(&serial);
   if (!frame) return;
   s_window.shownSerial = serial;
-  if (frame->width <= 0 || frame->height <= 0) return;
-  if (!s_window.texture || s_window.textureWidth != frame->width || s_window.textureHeight != frame->height) {
-    if (s_window.texture) SDL_DestroyTexture(s_window.texture);
-    s_window.texture = SDL_CreateTexture(s_window.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         frame->width, frame->height);
-    if (!s_window.texture) return;
-    SDL_SetTextureBlendMode(s_window.texture, SDL_BLENDMODE_NONE);
-    s_window.textureWidth = frame->width;
-    s_window.textureHeight = frame->height;
-  }
-  SDL_UpdateTexture(s_window.texture, nullptr, frame->pixels.data(), frame->width * 4);
-  // In a window the picture covers the whole client area, whatever its shape (1280 x 480 draws it
-  // twice as wide); full screen keeps its 4:3 with bars. Dialogs and boxes drawn over the picture
-  // keep the 640 x 480 coordinates either way.
-  const bool stretch = !s_window.fullscreen;
-  if (stretch) SDL_RenderSetLogicalSize(s_window.renderer, 0, 0);
-  SDL_SetRenderDrawColor(s_window.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(s_window.renderer);
-  SDL_RenderCopy(s_window.renderer, s_window.texture, nullptr, nullptr);
-  SDL_RenderPresent(s_window.renderer);
-  if (stretch) SDL_RenderSetLogicalSize(s_window.renderer, kPictureWidth, kPictureHeight);
+  s_window.presenter.Present(*frame, s_window.fullscreen);
 }
