@@ -94,6 +94,48 @@ TEST(WindowSmoke, AWindowShowsThePictureOverItsWholeClientArea) {
   gfx::TheFrameMailbox().Clear();
 }
 
+// A new size of the window (a zoom, a maximised window) gives it new pixels: the picture already
+// shown is drawn into them at the new size, before any newer frame comes (none does while a dialog
+// runs or the game is inactive).
+TEST(WindowSmoke, AResizedWindowShowsTheLastPictureAtItsNewSize) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!driver) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string why;
+  ASSERT_TRUE(GameWindowInit(false, &why)) << why;
+  HWND target = CreateMessageWindow([](HWND, uint32_t, WPARAM, LPARAM) -> LRESULT { return 0; });
+  ASSERT_TRUE(GameWindowCreate(target, 0, 0, 640, 480));
+  GameWindowShow();
+  PumpWindowEvents();
+  gfx::Frame frame;
+  frame.width = 640;
+  frame.height = 480;
+  frame.pixels.assign(640 * 480, 0x0000FF00u);
+  gfx::TheFrameMailbox().Post(frame);
+  ShowLatestFrame();
+
+  for (const auto& [w, h] : {std::pair{1280, 960}, std::pair{640, 480}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    GameWindowPlace(0, 0, w, h);
+    PumpWindowEvents();
+    ShowLatestFrame();
+    SDL_Surface* shown = SDL_GetWindowSurface(GameWindowSdlWindow());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->w, w);
+    ASSERT_EQ(shown->format->BytesPerPixel, 4);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 1, h - 1}, std::pair{w / 2, h / 2}}) {
+      const Uint32 p = static_cast<const Uint32*>(shown->pixels)[y * (shown->pitch / 4) + x];
+      Uint8 r = 0, g = 0, b = 0;
+      SDL_GetRGB(p, shown->format, &r, &g, &b);
+      EXPECT_EQ((r << 16) | (g << 8) | b, 0x00FF00) << "at " << x << "," << y;
+    }
+  }
+
+  GameWindowDestroy();
+  DestroyMessageWindow(target);
+  GameWindowShutdown();
+  gfx::TheFrameMailbox().Clear();
+}
+
 // Alt+digit chooses a zoom only among the sizes offered; any other Alt+digit stays a key press.
 TEST(WindowSmoke, ZoomKeysOfferOnlyTheSizesGiven) {
   const char* driver = std::getenv("SDL_VIDEODRIVER");

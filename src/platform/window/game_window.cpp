@@ -324,7 +324,12 @@ void PumpWindowEvents() {
             post(WM_ACTIVATEAPP, 0, 0);
             break;
           case SDL_WINDOWEVENT_MOVED: post(kWmMove, 0, packPoint(e.window.data1, e.window.data2)); break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: post(kWmSize, 0, packPoint(e.window.data1, e.window.data2)); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The window's pixels are made anew at the new size: the picture is drawn into them again,
+            // even when no newer frame comes (a dialog runs, the game is inactive).
+            s_window.shownSerial = 0;
+            post(kWmSize, 0, packPoint(e.window.data1, e.window.data2));
+            break;
           case SDL_WINDOWEVENT_EXPOSED: s_window.shownSerial = 0; break;
           default: break;
         }
