@@ -95,6 +95,44 @@ TEST(FramePresent, FillsAWindowAndKeepsFourToThreeInFullScreen) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// On a 16-bit desktop the window's pixels are RGB565: the picture is placed the same way, in the
+// same colours, scaled or not.
+TEST(FramePresent, PutsThePictureIntoPixelsOfAnotherDepth) {
+  const gfx::Frame frame = quarters();
+  const PresentCase cases[] = {
+      {640, 480, false, {0, 0, 640, 480}},
+      {1280, 960, false, {0, 0, 1280, 960}},
+      {1920, 1080, true, {240, 0, 1440, 1080}},
+  };
+  FramePresenter presenter;
+  for (const PresentCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.fullscreen ? " full screen" : " window"));
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 16, SDL_PIXELFORMAT_RGB565);
+    ASSERT_NE(target, nullptr);
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0x80, 0x80, 0x80));
+    ASSERT_TRUE(presenter.Put(frame, target, c.fullscreen));
+    auto colourAt = [target](int x, int y) {
+      const Uint16 p = static_cast<const Uint16*>(target->pixels)[y * (target->pitch / 2) + x];
+      Uint8 r = 0, g = 0, b = 0;
+      SDL_GetRGB(p, target->format, &r, &g, &b);
+      return static_cast<uint32_t>(r << 16 | g << 8 | b);
+    };
+    const SDL_Rect& p = c.picture;
+    EXPECT_EQ(colourAt(p.x, p.y), kTopLeft);
+    EXPECT_EQ(colourAt(p.x + p.w - 1, p.y), kTopRight);
+    EXPECT_EQ(colourAt(p.x, p.y + p.h - 1), kBottomLeft);
+    EXPECT_EQ(colourAt(p.x + p.w - 1, p.y + p.h - 1), kBottomRight);
+    EXPECT_EQ(colourAt(p.x + p.w / 2 - 1, p.y + p.h / 2 - 1), kTopLeft);
+    EXPECT_EQ(colourAt(p.x + p.w / 2, p.y + p.h / 2), kBottomRight);
+    if (p.x > 0) {
+      EXPECT_EQ(colourAt(p.x - 1, c.height / 2), kBlack);
+      EXPECT_EQ(colourAt(p.x + p.w, c.height / 2), kBlack);
+    }
+    SDL_FreeSurface(target);
+  }
+  presenter.Detach();
+}
+
 // A frame without pixels, or a presenter without a window, puts nothing on screen.
 TEST(FramePresent, RefusesWhatItCannotShow) {
   FramePresenter presenter;

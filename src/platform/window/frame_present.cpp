@@ -34,6 +34,8 @@ void FramePresenter::Attach(SDL_Window* window, SDL_Renderer* renderer) {
 void FramePresenter::Detach() {
   if (m_pTexture) SDL_DestroyTexture(m_pTexture);
   m_pTexture = nullptr;
+  if (m_pConverted) SDL_FreeSurface(m_pConverted);
+  m_pConverted = nullptr;
   m_nTextureWidth = m_nTextureHeight = 0;
   m_pWindow = nullptr;
   m_pRenderer = nullptr;
@@ -49,7 +51,13 @@ bool FramePresenter::Present(const gfx::Frame& frame, bool fullscreen) {
 
 bool FramePresenter::presentDirect(const gfx::Frame& frame, bool fullscreen) {
   SDL_Surface* target = SDL_GetWindowSurface(m_pWindow);
-  if (!target) return false;
+  return target && Put(frame, target, fullscreen) && SDL_UpdateWindowSurface(m_pWindow) == 0;
+}
+
+bool FramePresenter::Put(const gfx::Frame& frame, SDL_Surface* target, bool fullscreen) {
+  if (!target || frame.width <= 0 || frame.height <= 0 ||
+      frame.pixels.size() < static_cast<size_t>(frame.width) * frame.height)
+    return false;
   // The mailbox's pixels, borrowed for the copy (0x00RRGGBB is SDL's RGB888): nothing is copied
   // before the scaling copy into the window.
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.pixels.data()), frame.width,
@@ -58,10 +66,34 @@ bool FramePresenter::presentDirect(const gfx::Frame& frame, bool fullscreen) {
   SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
   SDL_Rect to = pictureRect(target->w, target->h, fullscreen);
   if (to.w != target->w || to.h != target->h) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  const bool copied = (to.w == frame.width && to.h == frame.height ? SDL_BlitSurface(source, nullptr, target, &to)
-                                                                   : SDL_BlitScaled(source, nullptr, target, &to)) == 0;
+  bool copied = false;
+  if (to.w == frame.width && to.h == frame.height) {
+    copied = SDL_BlitSurface(source, nullptr, target, &to) == 0;
+  } else if (source->format->format == target->format->format) {
+    copied = SDL_BlitScaled(source, nullptr, target, &to) == 0;
+  } else {
+    // A desktop of another depth (16 bits): SDL scales between two formats one pixel at a time,
+    // some ten times slower than converting first at the picture's size and scaling within the
+    // window's format (at zoom 3, more than a frame's time per frame). The same pixels either way.
+    SDL_Surface* converted = convertedSurface(frame.width, frame.height, target->format->format);
+    copied = converted && SDL_BlitSurface(source, nullptr, converted, nullptr) == 0 &&
+             SDL_BlitScaled(converted, nullptr, target, &to) == 0;
+  }
   SDL_FreeSurface(source);
-  return copied && SDL_UpdateWindowSurface(m_pWindow) == 0;
+  return copied;
+}
+
+SDL_Surface* FramePresenter::convertedSurface(int width, int height, uint32_t format) {
+  if (m_pConverted &&
+      (m_pConverted->w != width || m_pConverted->h != height || m_pConverted->format->format != format)) {
+    SDL_FreeSurface(m_pConverted);
+    m_pConverted = nullptr;
+  }
+  if (!m_pConverted) {
+    m_pConverted = SDL_CreateRGBSurfaceWithFormat(0, width, height, SDL_BITSPERPIXEL(format), format);
+    if (m_pConverted) SDL_SetSurfaceBlendMode(m_pConverted, SDL_BLENDMODE_NONE);
+  }
+  return m_pConverted;
 }
 
 bool FramePresenter::presentThroughTexture(const gfx::Frame& frame, bool fullscreen) {

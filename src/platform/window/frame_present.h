@@ -10,6 +10,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace gfx {
 struct Frame;
@@ -23,16 +24,21 @@ class FramePresenter {
   void Detach();
   // false when the frame could not be put on screen.
   bool Present(const gfx::Frame& frame, bool fullscreen);
+  // Puts the frame into `target`'s pixels, placed as Present places it; false when it could not.
+  bool Put(const gfx::Frame& frame, SDL_Surface* target, bool fullscreen);
   // Whether frames go straight into the window's pixels (SDL's software renderer).
   bool Direct() const { return m_bDirect; }
 
  private:
   bool presentDirect(const gfx::Frame& frame, bool fullscreen);
   bool presentThroughTexture(const gfx::Frame& frame, bool fullscreen);
+  // The frame in the window's pixel format, kept between frames (desktops of another depth only).
+  SDL_Surface* convertedSurface(int width, int height, uint32_t format);
 
   SDL_Window* m_pWindow = nullptr;
   SDL_Renderer* m_pRenderer = nullptr;
   SDL_Texture* m_pTexture = nullptr;
+  SDL_Surface* m_pConverted = nullptr;
   int m_nTextureWidth = 0, m_nTextureHeight = 0;
   bool m_bDirect = false;
 };
