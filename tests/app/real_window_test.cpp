@@ -241,7 +241,7 @@ TEST_P(RealWindowTest, TheWindowShowsTheDumpedFrame) {
 
 // Both drawing modes through qc4's own renderer choice (the software renderer, straight into the
 // window's pixels) and through OpenGL (Xvfb's Mesa), on a 24-bit and a 16-bit desktop, and zoomed to
-// 200 % on a larger one.
+// 200 % on a larger one (at both depths).
 INSTANTIATE_TEST_SUITE_P(Modes, RealWindowTest,
                          testing::Values(WindowCase{"Direct3D", 1, "", "1024x768", 24, 1},
                                          WindowCase{"DirectDraw", 0, "", "1024x768", 24, 1},
@@ -249,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, RealWindowTest,
                                          WindowCase{"Direct3DDesktop16", 1, "", "1024x768", 16, 1},
                                          WindowCase{"DirectDrawDesktop16OpenGl", 0, "opengl", "1024x768", 16, 1},
                                          WindowCase{"Direct3DZoom2", 1, "", "1600x1200", 24, 2},
-                                         WindowCase{"DirectDrawZoom2OpenGl", 0, "opengl", "1600x1200", 24, 2}),
+                                         WindowCase{"DirectDrawZoom2OpenGl", 0, "opengl", "1600x1200", 24, 2},
+                                         WindowCase{"DirectDrawDesktop16Zoom2", 0, "", "1600x1200", 16, 2}),
                          [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
