@@ -12,6 +12,7 @@
 #include "media/graphics/palette.h"
 #include "media/graphics/surface.h"
 #include "media/graphics/surface_table.h"
+#include "platform/window/game_window.h"
 #include "shell/game_loop.h"
 #include "shell/scene_mgr.h"
 #include "shell/system_ini.h"
@@ -80,6 +81,9 @@ bool LoadSystemSurfaces() {
                                         info.nMemoryType, info.nMemoryKind, info.bAlias, info.bPalMap, info.nMirrorX,
                                         info.nMirrorY, 0));
   RedrawAndPresent();
+  // Start-up runs on the window's thread before the window's loop takes frames: the picture goes
+  // into the window here, or it would show only once everything has loaded.
+  ShowLatestFrame();
   return DDLoadSurfaces(g_SurfaceData, kSystemSlots, static_cast<int>(std::size(kSystemSlots)));
 }
 

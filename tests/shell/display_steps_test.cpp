@@ -1,13 +1,22 @@
 // The frame loop's display chores on a real graphics device: lost DirectDraw surfaces come back with
-// their pictures before the frame runs, and the 8-bit palette-table set-up shifts the game palette.
+// their pictures before the frame runs, and the 8-bit palette-table set-up shifts the game palette;
+// start-up shows its loading picture in the window while the rest of the system pictures load.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "media/graphics/graphics_fixture.h"
+#include "platform/gfx/frame_mailbox.h"
 #include "platform/message_box.h"
+#include "platform/messages.h"
+#include "platform/window/game_window.h"
+#include "platform/window/game_window_sdl.h"
 #include "shell/palette_helpers.h"
 #include "shell/scene_mgr.h"
+#include "shell/startup_media.h"
 
 using namespace gfxtest;
 
@@ -79,5 +88,42 @@ TEST(LoadHbtPalette, NothingToDoOutsideEightBits) {
   Display d(kModes[4]);
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(LoadHbtPalette(3), 1);  // no blend table wanted, none read
+}
+// Start-up runs on the window's own thread before the window's loop does: the loading picture is put
+// into the window at once, not only once start-up has ended.
+TEST(StartupDisplay, TheWindowShowsTheLoadingPictureWhileTheRestLoads) {
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ASSERT_TRUE(GameWindowInit(false));
+  HWND target = CreateMessageWindow([](HWND, uint32_t, WPARAM, LPARAM) -> LRESULT { return 0; });
+  ASSERT_TRUE(GameWindowCreate(target, 0, 0, 640, 480));
+  GameWindowShow();
+  {
+    Display d(kModes[4]);  // DirectDraw, 32 bits, windowed
+    ASSERT_TRUE(d.ok);
+    const auto pal = testPalette();
+    WriteFile(d.Dir() / "bmp/Loading.bmp", MakeBmp(
+                                               640, 480, [](int x, int) { return x < 320 ? 200u : 60u; }, pal));
+    for (const char* sheet : {"bmp/Debug.bmp", "bmp/Symbol.bmp"})
+      WriteFile(d.Dir() / sheet, MakeBmp(
+                                     32, 32, [](int, int) { return 5u; }, pal));
+    ASSERT_TRUE(LoadSystemSurfaces());
+    const auto frame = gfx::TheFrameMailbox().Latest();
+    ASSERT_TRUE(frame);
+    SDL_Surface* shown = SDL_GetWindowSurface(GameWindowSdlWindow());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->format->BytesPerPixel, 4);
+    for (int x : {10, 630}) {
+      const uint32_t presented = frame->pixels[240 * 640 + x] & 0xFFFFFF;
+      EXPECT_NE(presented, 0u);
+      const Uint32 p = static_cast<const Uint32*>(shown->pixels)[240 * (shown->pitch / 4) + x];
+      Uint8 r = 0, g = 0, b = 0;
+      SDL_GetRGB(p, shown->format, &r, &g, &b);
+      EXPECT_EQ(static_cast<uint32_t>(r << 16 | g << 8 | b), presented) << "at x " << x;
+    }
+  }
+  GameWindowDestroy();
+  DestroyMessageWindow(target);
+  GameWindowShutdown();
+  gfx::TheFrameMailbox().Clear();
 }
 }  // namespace
