@@ -7,8 +7,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #endif
 
 #if defined(__has_feature)
@@ -25,6 +27,8 @@ namespace {
 constexpr size_t kLargePage = size_t{2} << 20;
 // Room made at once: what a start-up of a game at 640 x 480 uses, with some to spare.
 constexpr size_t kHeapRoom = size_t{48} << 20;
+// What such a start-up writes of it before its first frame.
+constexpr size_t kReadyAhead = size_t{16} << 20;
 
 void setUp() {
   // Every thread allocates from the one heap, every buffer below 64 MB from the heap rather than
@@ -44,7 +48,18 @@ void setUp() {
   const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
   const uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
   // Only when the room came from the heap itself (not from a mapping of its own).
-  if (end > first && end - first <= 2 * kHeapRoom) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  if (end <= first || end - first > 2 * kHeapRoom) return;
+  auto* base = reinterpret_cast<char*>(first);
+  madvise(base, end - first, MADV_HUGEPAGE);
+  // The kernel clears each page before the heap first uses it, the largest single cost of start-up
+  // left: the first pages are made ready on a thread of their own meanwhile, so that the clearing runs
+  // beside start-up rather than in its way. Making a page ready writes nothing into it (a page start-up
+  // already uses is left as it is), a step at a time so that the process's own mapping calls never
+  // wait long behind it.
+  const size_t ready = std::min(kReadyAhead, end - first);
+  std::thread([base, ready] {
+    for (size_t done = 0; done < ready; done += kLargePage) madvise(base + done, kLargePage, MADV_POPULATE_WRITE);
+  }).detach();
 }
 #else
 void setUp() {}
