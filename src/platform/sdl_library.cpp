@@ -71,10 +71,10 @@ void* Symbol(const char* name) {
 }  // namespace
 
 // Each forwarder looks its function up once.
-#define QC4_SDL(ret, name, params, args)                                             \
-  extern "C" ret name params {                                                       \
+#define QC4_SDL(ret, name, params, args)                                           \
+  extern "C" ret name params {                                                     \
     static const auto function = reinterpret_cast<decltype(&name)>(Symbol(#name)); \
-    return function args;                                                            \
+    return function args;                                                          \
   }
 
 // Answered without the library while it is closed: hints wait for it, nothing has been started,
