@@ -70,9 +70,11 @@ int RunChild(int argc, char** argv) {
     return 2;
   }
   std::atomic<bool> done{false};
+  // The watcher looks every half millisecond: often enough to be late by at most that, seldom enough
+  // to take next to nothing of the processor time the game's start-up needs on a busy machine.
   std::thread watcher([&] {
     auto waitFor = [&](auto condition) {
-      while (!done.load() && !condition()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+      while (!done.load() && !condition()) std::this_thread::sleep_for(std::chrono::microseconds(500));
       return condition();
     };
     // The first frame's input is polled before it is drawn and shown. Should its frame be shown
