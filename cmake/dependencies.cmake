@@ -13,6 +13,12 @@ endif()
 target_link_libraries(qc4_sdl_headers INTERFACE ${CMAKE_DL_LIBS})
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# Fontconfig is opened by the font lookup's thread (src/platform/font/font_faces.cpp): only its
+# headers are taken at build time.
+add_library(qc4_fontconfig_headers INTERFACE)
+get_target_property(fontconfig_includes PkgConfig::FONTCONFIG INTERFACE_INCLUDE_DIRECTORIES)
+target_include_directories(qc4_fontconfig_headers SYSTEM INTERFACE ${fontconfig_includes})
+target_link_libraries(qc4_fontconfig_headers INTERFACE ${CMAKE_DL_LIBS})
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile vorbis ogg)
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
