@@ -147,6 +147,7 @@ QC4_SDL(int, SDL_GetDisplayBounds, (int displayIndex, SDL_Rect * rect), (display
 QC4_SDL(const char *, SDL_GetDisplayName, (int displayIndex), (displayIndex))
 QC4_SDL(int, SDL_GetDisplayUsableBounds, (int displayIndex, SDL_Rect * rect), (displayIndex, rect))
 QC4_SDL(const char *, SDL_GetError, (void), ())
+QC4_SDL(const char *, SDL_GetHint, (const char *name), (name))
 QC4_SDL(Uint32, SDL_GetGlobalMouseState, (int *x, int *y), (x, y))
 QC4_SDL(SDL_Window *, SDL_GetKeyboardFocus, (void), ())
 QC4_SDL(SDL_Keymod, SDL_GetModState, (void), ())
