@@ -1,45 +1,64 @@
 // Start-up benchmark: from starting the program to its first frame shown, on the demo game, run
-// headless for one frame (`qc4 --headless --frames 1 DEMO`). Target: under 150 ms.
+// headless for one frame (`qc4 --headless --frames 1 DEMO`). Target: a median under 150 ms, on a
+// quiet machine and on a busy one.
 //
 // Each iteration starts a new process (this program again, running the game as qc4 does), so that
 // nothing stays loaded or cached inside the process from one run to the next. The child notes the
 // moment the first game frame (not the loading picture shown during start-up) reaches the frame
 // mailbox and reports it, measured from just before the parent started it (one monotonic clock for
-// both), through a pipe. The whole run, closing down after that frame included, is reported beside
-// it.
+// both), through a pipe, with the processor time the child had used by then (all its threads, user
+// and system). The whole run, closing down after that frame included, is reported beside it.
+//
+// The busy case runs the same measurement while one spinning thread per hardware core runs in this
+// program, started before its first run and stopped after its last: the child then gets about half
+// of each core, so that its time follows the processor time it needs rather than the machine's other
+// work at the moment.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "demo_game.h"
 #include "platform/gfx/frame_mailbox.h"
 #include "shell/command_line.h"
 #include "shell/game_loop.h"
 #include "shell/program.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr const char* kChildFlag = "--startup-child";
+constexpr int kRuns = 20;
 
 int64_t NowNanoseconds() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
+// The processor time of the whole process so far, user and system, in nanoseconds.
+int64_t ProcessCpuNanoseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto ns = [](const timeval& t) { return int64_t{t.tv_sec} * 1000000000 + int64_t{t.tv_usec} * 1000; };
+  return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
+// What the child reports: nanoseconds from the start to the first frame, and processor time by then.
+struct cFirstFrame {
+  int64_t elapsed = -1;
+  int64_t cpu = -1;
+};
+
 // The child: runs the game as qc4 does (the arguments after the start time and the pipe) while a
-// watcher writes the nanoseconds from the start to the first frame into the pipe.
+// watcher writes the time to the first frame into the pipe.
 int RunChild(int argc, char** argv) {
   if (argc < 4) return 2;
   const int64_t started = std::strtoll(argv[2], nullptr, 10);
@@ -51,21 +70,24 @@ int RunChild(int argc, char** argv) {
     return 2;
   }
   std::atomic<bool> done{false};
+  // The watcher looks every half millisecond: often enough to be late by at most that, seldom enough
+  // to take next to nothing of the processor time the game's start-up needs on a busy machine.
   std::thread watcher([&] {
     auto waitFor = [&](auto condition) {
-      while (!done.load() && !condition()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+      while (!done.load() && !condition()) std::this_thread::sleep_for(std::chrono::microseconds(500));
       return condition();
     };
     // The first frame's input is polled before it is drawn and shown. Should its frame be shown
     // before the watcher takes the serial, the wait runs to the end of the program: a slower
     // result, never a faster one.
-    int64_t elapsed = -1;
+    cFirstFrame report;
     if (waitFor([] { return PolledFrames() >= 1; })) {
       const uint64_t before = gfx::TheFrameMailbox().Serial();
       waitFor([&] { return gfx::TheFrameMailbox().Serial() > before; });
-      elapsed = NowNanoseconds() - started;
+      report.elapsed = NowNanoseconds() - started;
+      report.cpu = ProcessCpuNanoseconds();
     }
-    if (write(fd, &elapsed, sizeof elapsed) != static_cast<ssize_t>(sizeof elapsed)) std::perror("startup child");
+    if (write(fd, &report, sizeof report) != static_cast<ssize_t>(sizeof report)) std::perror("startup child");
   });
   const int code = RunProgram(commandLine);
   done = true;
@@ -74,85 +96,95 @@ int RunChild(int argc, char** argv) {
   return code;
 }
 
-// The demo game, made once per benchmark run in a temporary folder by the demo generator.
-class DemoGame {
- public:
-  DemoGame() {
-    char tmpl[] = "/tmp/qc4_bench_startup_XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) return;
-    m_dir = tmpl;
-    const std::string command = std::string(QC4_MAKE_DEMO) + " " + m_dir.string() + " >/dev/null";
-    m_ok = std::system(command.c_str()) == 0;
-  }
-  ~DemoGame() {
-    std::error_code ec;
-    if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ec);
-  }
-  bool ok() const { return m_ok; }
-  std::string Dir() const { return m_dir.string(); }
-
- private:
-  std::filesystem::path m_dir;
-  bool m_ok = false;
+// One headless run of one frame, in seconds; false when it could not be started or failed.
+struct cRun {
+  double firstFrame = 0, cpu = 0, whole = 0;
 };
 
-// One headless run of one frame; false when it could not be started or failed.
-bool RunOnce(const std::string& gameDir, double* firstFrameSeconds, double* wholeRunSeconds) {
+bool RunOnce(const std::string& gameDir, cRun* run) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   const int64_t started = NowNanoseconds();
-  const std::string startedText = std::to_string(started), fdText = std::to_string(fds[1]);
-  std::vector<std::string> args = {"/proc/self/exe", kChildFlag, startedText, fdText,
-                                   "--headless",     "--frames", "1",         gameDir};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = SpawnBenchChild(
+      {kChildFlag, std::to_string(started), std::to_string(fds[1]), "--headless", "--frames", "1", gameDir}, fds[0]);
   close(fds[1]);
-  int64_t elapsed = -1;
-  const bool reported = spawned == 0 && read(fds[0], &elapsed, sizeof elapsed) == static_cast<ssize_t>(sizeof elapsed);
+  cFirstFrame report;
+  const bool reported = pid > 0 && read(fds[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report);
   close(fds[0]);
-  int status = 0;
-  if (spawned == 0) waitpid(pid, &status, 0);
-  *wholeRunSeconds = (NowNanoseconds() - started) / 1e9;
-  *firstFrameSeconds = elapsed / 1e9;
-  return reported && elapsed > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const bool ok = WaitBenchChild(pid);
+  run->whole = (NowNanoseconds() - started) / 1e9;
+  run->firstFrame = report.elapsed / 1e9;
+  run->cpu = report.cpu / 1e9;
+  return reported && ok && report.elapsed > 0;
 }
 
-double g_firstFrameTotal = 0, g_wholeRunTotal = 0;
-int g_runs = 0;
+// One spinning thread per hardware core while it lives.
+class cBusyCores {
+ public:
+  cBusyCores() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < cores; ++i)
+      m_Threads.emplace_back([this] {
+        volatile uint64_t spin = 0;
+        while (!m_bStop.load(std::memory_order_relaxed)) spin = spin * 3 + 1;
+      });
+  }
+  ~cBusyCores() {
+    m_bStop = true;
+    for (std::thread& t : m_Threads) t.join();
+  }
+  cBusyCores(const cBusyCores&) = delete;
+  cBusyCores& operator=(const cBusyCores&) = delete;
 
-void BM_StartToFirstFrame(benchmark::State& state) {
-  DemoGame game;
-  if (!game.ok()) {
+ private:
+  std::atomic<bool> m_bStop{false};
+  std::vector<std::thread> m_Threads;
+};
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The medians of the last repetition of each case, for the summary.
+double g_quietMedianMs = 0, g_busyMedianMs = 0;
+
+void RunCase(benchmark::State& state, bool busy) {
+  cBenchDemoGame game;
+  if (!game.Ok()) {
     state.SkipWithError("the demo game could not be made");
     return;
   }
-  double wholeTotal = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    double firstFrame = 0, whole = 0;
-    if (!RunOnce(game.Dir(), &firstFrame, &whole)) {
-      state.SkipWithError("the headless run failed");
-      return;
+  std::vector<double> firstFrames, cpus, wholes;
+  {
+    std::unique_ptr<cBusyCores> load;
+    if (busy) load = std::make_unique<cBusyCores>();
+    for (auto _ : state) {
+      cRun run;
+      if (!RunOnce(game.Dir(), &run)) {
+        state.SkipWithError("the headless run failed");
+        return;
+      }
+      state.SetIterationTime(run.firstFrame);
+      firstFrames.push_back(run.firstFrame);
+      cpus.push_back(run.cpu);
+      wholes.push_back(run.whole);
     }
-    state.SetIterationTime(firstFrame);
-    g_firstFrameTotal += firstFrame;
-    wholeTotal += whole;
-    ++runs;
   }
-  g_wholeRunTotal += wholeTotal;
-  g_runs += runs;
-  state.counters["whole_run_ms"] = benchmark::Counter(wholeTotal * 1000 / runs);
+  const double median = Median(firstFrames) * 1000;
+  state.counters["median_ms"] = median;
+  state.counters["cpu_ms"] = Median(cpus) * 1000;
+  state.counters["whole_run_ms"] = Median(wholes) * 1000;
+  (busy ? g_busyMedianMs : g_quietMedianMs) = median;
 }
 
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_StartToFirstFrame(benchmark::State& state) { RunCase(state, false); }
+void BM_StartToFirstFrameBusy(benchmark::State& state) { RunCase(state, true); }
+
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK(BM_StartToFirstFrameBusy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 }  // namespace
 
@@ -160,9 +192,9 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == kChildFlag) return RunChild(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (g_runs > 0)
-    std::printf("\nstart to first frame %.1f ms (target: under 150 ms); whole run of one frame %.1f ms\n",
-                g_firstFrameTotal * 1000 / g_runs, g_wholeRunTotal * 1000 / g_runs);
+  if (g_quietMedianMs > 0 || g_busyMedianMs > 0)
+    std::printf("\nstart to first frame, median: %.1f ms quiet, %.1f ms busy (target: under 150 ms each)\n",
+                g_quietMedianMs, g_busyMedianMs);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,8 +1,24 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# SDL is opened when it is first called (src/platform/sdl_library.cpp): only its headers are taken at
+# build time, so that a run that never opens a window never loads it.
+add_library(qc4_sdl_headers INTERFACE)
+get_target_property(sdl2_includes PkgConfig::SDL2 INTERFACE_INCLUDE_DIRECTORIES)
+get_target_property(sdl2_options PkgConfig::SDL2 INTERFACE_COMPILE_OPTIONS)
+target_include_directories(qc4_sdl_headers SYSTEM INTERFACE ${sdl2_includes})
+if(sdl2_options)
+  target_compile_options(qc4_sdl_headers INTERFACE ${sdl2_options})
+endif()
+target_link_libraries(qc4_sdl_headers INTERFACE ${CMAKE_DL_LIBS})
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# Fontconfig is opened by the font lookup's thread (src/platform/font/font_faces.cpp): only its
+# headers are taken at build time.
+add_library(qc4_fontconfig_headers INTERFACE)
+get_target_property(fontconfig_includes PkgConfig::FONTCONFIG INTERFACE_INCLUDE_DIRECTORIES)
+target_include_directories(qc4_fontconfig_headers SYSTEM INTERFACE ${fontconfig_includes})
+target_link_libraries(qc4_fontconfig_headers INTERFACE ${CMAKE_DL_LIBS})
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile vorbis ogg)
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/file_helpers.h"
 #include "core/log.h"
@@ -207,6 +208,19 @@ bool loadRequired(cRecord& record, const char* path) {
   return false;
 }
 
+// The list positions, written at the close only when they differ from the file's: the file left as
+// it is when nothing changed, so that the close does not wait for the disk to take the same bytes
+// again. Anything but a regular file in its place is left to the save, which refuses it as always.
+void saveListPositions(cRecord& record, const char* path) {
+  const std::vector<uint8_t> bytes = record.SaveToBytes();
+  cFileInfo info;
+  std::vector<uint8_t> stored;
+  if (GetFileInfo(path, &info) && !info.isFolder && !info.isSymlink && info.size == bytes.size() &&
+      ReadWholeFile(path, bytes.size(), stored) && stored == bytes)
+    return;
+  record.SaveFile(path);
+}
+
 void placeWindow() {
   cWindowData data;
   if (!data.LoadFile(kWindowDataPath)) {
@@ -324,8 +338,8 @@ void AppExit() {
   ExitWorkers();
   // The list positions, once the game ran, and never after a fatal stop (SaveFile refuses then).
   if (g_GameStarted.load() && !g_bQuit.load()) {
-    g_ReplayData.SaveFile(kReplayDataPath);
-    g_FreeData.SaveFile(kFreeDataPath);
+    saveListPositions(g_ReplayData, kReplayDataPath);
+    saveListPositions(g_FreeData, kFreeDataPath);
   }
   DS_Release();
   g_BgmPlayer.ReleaseBgm();

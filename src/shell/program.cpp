@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/gfx/frame_mailbox.h"
 #include "platform/headless/input_script.h"
+#include "platform/heap_pages.h"
 #include "platform/host_file_stream.h"
 #include "platform/message_box.h"
 #include "platform/stop_signals.h"
@@ -73,6 +74,8 @@ void UnwatchNamedPlay() {
 }  // namespace
 
 int RunProgram(const cCommandLine& cl, bool (*openOutputs)(std::string* error)) {
+  // Before the first picture is loaded.
+  UseLargeHeapPages();
   // Files named on the command line are this system's paths (UTF-8), relative to where qc4 was
   // started, not to the game folder.
   const std::string dumpPath = AbsoluteHostPath(cl.dumpFrame);

@@ -6,6 +6,7 @@
 // first line and the display's report once the display exists; the worker threads are gone at the end.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -282,6 +283,28 @@ TEST_F(StartupRunTest, ListPositionsReadAtStartAndWrittenAtExit) {
   // Written again at the end, as they were read.
   EXPECT_EQ(readFile(m_game / "user_data" / "Free.dat"), freeBytes);
   EXPECT_EQ(readFile(m_game / "user_data" / "Replay.dat"), replayBytes);
+}
+
+// The close writes the list positions only where the file differs from them: a file holding the
+// same bytes is left as it is (the same file, not a copy put in its place) and a missing one is
+// written.
+TEST_F(StartupRunTest, ListPositionsAreWrittenOnlyWhereTheFileDiffers) {
+  writeIni(0);
+  const std::string freeBytes =
+      int32(986) + int32(2) + int32(3) + int32(0) + int32(1) + int32(15) + std::string("c01-1.stg4_000", 15);
+  const fs::path freePath = m_game / "user_data" / "Free.dat";
+  const fs::path replayPath = m_game / "user_data" / "Replay.dat";
+  writeFile(freePath, freeBytes);
+  fs::remove(replayPath);
+  struct stat before {};
+  ASSERT_EQ(stat(freePath.c_str(), &before), 0);
+
+  ASSERT_EQ(run(3), 0);
+  struct stat after {};
+  ASSERT_EQ(stat(freePath.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(readFile(freePath), freeBytes);
+  EXPECT_TRUE(fs::is_regular_file(replayPath));
 }
 
 // A run whose start-up ended saves no list positions.

@@ -119,11 +119,14 @@ void cFont::Create(const char* face, int charWidth, int height, int cellWidth, i
     m_dwColor = (r & 255) | (g & 255) << 8 | (b & 255) << 16;
     if (!m_lpGdiFont) m_lpGdiFont = RasterFont::Create(m_szFace, height, charWidth);
   }
-  if (!m_WorkSD.lpDT && !m_WorkSD.lpDD) {
-    if (!DDCreateSurface(&m_WorkSD, g_BackBufferSD.nWidth, g_BackBufferSD.nHeight, 1, 0, 0, 0, 0) && !lpDTCon) {
-      ECLogPrintf("DDCreateSurface Font::Work");
-      FatalStop();
-    }
+  // The work surface, as large as the back buffer, is needed only by text drawn onto a surface the
+  // device cannot draw into: with Direct3D it is made by the first such text (most games have none),
+  // with DirectDraw here, where a font without it cannot draw at all.
+  m_nWorkWidth = g_BackBufferSD.nWidth;
+  m_nWorkHeight = g_BackBufferSD.nHeight;
+  if (!lpDTCon && !m_WorkSD.lpDD && !DDCreateSurface(&m_WorkSD, m_nWorkWidth, m_nWorkHeight, 1, 0, 0, 0, 0)) {
+    ECLogPrintf("DDCreateSurface Font::Work");
+    FatalStop();
   }
   if (lpDTCon) {
     m_nSerial = lpDTCon->nNextFontSerial++;
@@ -480,6 +483,7 @@ void cFont::DrawString(DDSURFACEDATA* dst, int x, int y, const char* text, int b
   }
   int w = 0, h = 0;
   Measure(text, &w, &h);
+  if (lpDTCon && !m_WorkSD.lpDT) MakeWorkSurface();
   DDFillRect(&m_WorkSD, 0, 0, w, h, 0);
   if (lpDTCon && Caching()) {
     // Cached glyphs go straight to the destination; a character drawn directly opens its own scene.
@@ -496,6 +500,18 @@ void cFont::DrawString(DDSURFACEDATA* dst, int x, int y, const char* text, int b
   }
   DDBlt(dst, x, y, w, h, &m_WorkSD, 0, 0, 1);
   if (icons && m_lpIcons) DrawIcons(dst, x, y, text);
+}
+
+void cFont::MakeWorkSurface() {
+  // Making a render target clears it through the device, which leaves the idle target set: the
+  // caller's target is put back.
+  gfx::Surface* target = nullptr;
+  if (g_lpDevice && gfx::Failed(g_lpDevice->GetRenderTarget(0, &target))) target = nullptr;
+  DDCreateSurface(&m_WorkSD, m_nWorkWidth, m_nWorkHeight, 1, 0, 0, 0, 0);
+  if (target) {
+    g_lpDevice->SetRenderTarget(0, target);
+    target->Release();
+  }
 }
 
 void cFont::DrawStringF(DDSURFACEDATA* dst, int x, int y, const char* format, ...) {

@@ -84,6 +84,7 @@ class cFont {
   uint32_t m_dwShadowColor = 0;
   int m_bCentre = 0;
   DDSURFACEDATA m_WorkSD{};
+  int m_nWorkWidth = 0, m_nWorkHeight = 0;  // the work surface's size, as the back buffer was when made
   DDSURFACEDATA* m_lpSkin = nullptr;
   int m_nFrame = 0, m_nFrameColor = 0;
   DDSURFACEDATA* m_lpIcons = nullptr;
@@ -108,6 +109,8 @@ class cFont {
   bool CacheFullWidth(const char* ch, DDSURFACEDATA* finalDst, int dx, int dy);
   void DrawSheet(cGlyphSheet* sheet, bool first);
   void DeleteSheets();
+  // Direct3D: the work surface, made on first need.
+  void MakeWorkSurface();
 };
 
 constexpr int kFontCount = 3;

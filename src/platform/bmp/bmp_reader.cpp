@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -268,11 +269,23 @@ BmpError BmpParser::DecodeUncompressed(const BmpLayout& layout, BmpImage& image)
   const int width = layout.width;
   const int bits = layout.bitsPerPixel;
   const size_t paletteSize = image.palette.size();
+  // One byte a pixel: each row's indexes are copied as they are and their colours taken from the
+  // palette made into pixels once.
+  std::array<uint32_t, 256> colours{};
+  if (bits == 8)
+    for (size_t i = 0; i < paletteSize && i < colours.size(); ++i)
+      colours[i] = MakePixel(image.palette[i].red, image.palette[i].green, image.palette[i].blue);
   for (int y = 0; y < layout.height; ++y) {
     const int fileRow = layout.topDown ? y : layout.height - 1 - y;
     const uint8_t* row = m_data + layout.pixelOffset + stride * fileRow;
     uint32_t* out = image.pixels.data() + static_cast<size_t>(y) * width;
-    if (bits <= 8) {
+    if (bits == 8) {
+      uint8_t highest = 0;
+      for (int x = 0; x < width; ++x) highest = std::max(highest, row[x]);
+      if (highest >= paletteSize) return BmpError::BadPixelIndex;
+      std::memcpy(image.indexes.data() + static_cast<size_t>(y) * width, row, static_cast<size_t>(width));
+      for (int x = 0; x < width; ++x) out[x] = colours[row[x]];
+    } else if (bits < 8) {
       uint8_t* indexOut = image.indexes.data() + static_cast<size_t>(y) * width;
       const int perByte = 8 / bits;
       const uint8_t valueMask = static_cast<uint8_t>((1u << bits) - 1);

@@ -1,6 +1,7 @@
 // Windows face names to installed fonts, through fontconfig.
 #include "platform/font/font_faces.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -105,28 +106,69 @@ struct FamilyFace {
   int distance = 0;
 };
 
+// Fontconfig, opened by the lookup's own thread (with the library it reads its configuration with)
+// rather than at start, where loading it would hold up the program's start by as long.
+struct FontconfigApi {
+  decltype(&FcInit) init = nullptr;
+  decltype(&FcPatternCreate) patternCreate = nullptr;
+  decltype(&FcPatternAddString) patternAddString = nullptr;
+  decltype(&FcPatternGetString) patternGetString = nullptr;
+  decltype(&FcPatternGetInteger) patternGetInteger = nullptr;
+  decltype(&FcPatternDestroy) patternDestroy = nullptr;
+  decltype(&FcObjectSetCreate) objectSetCreate = nullptr;
+  decltype(&FcObjectSetAdd) objectSetAdd = nullptr;
+  decltype(&FcObjectSetDestroy) objectSetDestroy = nullptr;
+  decltype(&FcFontList) fontList = nullptr;
+  decltype(&FcFontSetDestroy) fontSetDestroy = nullptr;
+};
+
+template <class Function>
+bool ResolveSymbol(void* library, const char* name, Function& into) {
+  into = reinterpret_cast<Function>(dlsym(library, name));
+  return into != nullptr;
+}
+
+// The library's functions, or false when it is not installed (the lookup then finds nothing).
+bool OpenFontconfig(FontconfigApi& fc) {
+  void* library = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return false;
+  return ResolveSymbol(library, "FcInit", fc.init) && ResolveSymbol(library, "FcPatternCreate", fc.patternCreate) &&
+         ResolveSymbol(library, "FcPatternAddString", fc.patternAddString) &&
+         ResolveSymbol(library, "FcPatternGetString", fc.patternGetString) &&
+         ResolveSymbol(library, "FcPatternGetInteger", fc.patternGetInteger) &&
+         ResolveSymbol(library, "FcPatternDestroy", fc.patternDestroy) &&
+         ResolveSymbol(library, "FcObjectSetCreate", fc.objectSetCreate) &&
+         ResolveSymbol(library, "FcObjectSetAdd", fc.objectSetAdd) &&
+         ResolveSymbol(library, "FcObjectSetDestroy", fc.objectSetDestroy) &&
+         ResolveSymbol(library, "FcFontList", fc.fontList) &&
+         ResolveSymbol(library, "FcFontSetDestroy", fc.fontSetDestroy);
+}
+
 // The best installed face of each wanted family (lower-case name), found in one fontconfig query.
 std::map<std::string, ResolvedFontFile> FindFamilies(const std::vector<std::string>& families) {
   std::map<std::string, FamilyFace> best;
-  if (!FcInit()) return {};
-  FcPattern* pattern = FcPatternCreate();
+  FontconfigApi fc;
+  if (!OpenFontconfig(fc) || !fc.init()) return {};
+  FcPattern* pattern = fc.patternCreate();
   for (const std::string& family : families)
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr);
-  FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    fc.patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcObjectSet* objects = fc.objectSetCreate();
+  for (const char* object : {FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH})
+    fc.objectSetAdd(objects, object);
+  FcFontSet* fonts = fc.fontList(nullptr, pattern, objects);
   for (int f = 0; fonts != nullptr && f < fonts->nfont; ++f) {
     FcPattern* font = fonts->fonts[f];
     FcChar8* file = nullptr;
-    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+    if (fc.patternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
     int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
-    FcPatternGetInteger(font, FC_INDEX, 0, &index);
-    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(font, FC_SLANT, 0, &slant);
-    FcPatternGetInteger(font, FC_WIDTH, 0, &width);
+    fc.patternGetInteger(font, FC_INDEX, 0, &index);
+    fc.patternGetInteger(font, FC_WEIGHT, 0, &weight);
+    fc.patternGetInteger(font, FC_SLANT, 0, &slant);
+    fc.patternGetInteger(font, FC_WIDTH, 0, &width);
     const int distance = (slant != FC_SLANT_ROMAN ? 1000000 : 0) + std::abs(weight - FC_WEIGHT_REGULAR) * 1000 +
                          std::abs(width - FC_WIDTH_NORMAL);
     FcChar8* name = nullptr;
-    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    for (int i = 0; fc.patternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
       const std::string lower = LowerAscii(reinterpret_cast<const char*>(name));
       if (std::find(families.begin(), families.end(), lower) == families.end()) continue;
       const std::string path = reinterpret_cast<const char*>(file);
@@ -141,9 +183,9 @@ std::map<std::string, ResolvedFontFile> FindFamilies(const std::vector<std::stri
       face.distance = distance;
     }
   }
-  if (fonts != nullptr) FcFontSetDestroy(fonts);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
+  if (fonts != nullptr) fc.fontSetDestroy(fonts);
+  fc.objectSetDestroy(objects);
+  fc.patternDestroy(pattern);
   std::map<std::string, ResolvedFontFile> found;
   for (auto& [family, face] : best) found[family] = face.file;
   return found;

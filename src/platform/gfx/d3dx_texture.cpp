@@ -1,6 +1,7 @@
 // Helper-library textures: blank textures sized for the device, textures from decoded pictures
 // with a colour key.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gfx/d3dx.h"
 #include "platform/gfx/pixel_format.h"
@@ -51,6 +52,20 @@ Result CreateTextureFromImage(Device* device, const ImageArgb& image, int width,
   const int bpp = BytesPerPixel(format);
   const int cw = std::min(image.width, level->Width()), ch = std::min(image.height, level->Height());
   // The texture starts as transparent black: only the picture's part is written.
+  if (format == Format::A8R8G8B8) {
+    // The picture's own pixel layout: a copy with the key colour made transparent black.
+    for (int y = 0; y < ch; ++y) {
+      const uint32_t* src = image.pixels.data() + static_cast<size_t>(y) * image.width;
+      auto* dst = reinterpret_cast<uint32_t*>(level->Row(y));
+      if (colourKey == 0) {
+        std::memcpy(dst, src, static_cast<size_t>(cw) * 4);
+        continue;
+      }
+      for (int x = 0; x < cw; ++x) dst[x] = src[x] == colourKey ? 0u : src[x];
+    }
+    *out = tex;
+    return kOk;
+  }
   for (int y = 0; y < ch; ++y) {
     const uint32_t* src = image.pixels.data() + static_cast<size_t>(y) * image.width;
     uint8_t* dst = level->Row(y);

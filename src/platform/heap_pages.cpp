@@ -1,0 +1,72 @@
+#include "platform/heap_pages.h"
+
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <thread>
+#endif
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QC4_OWN_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QC4_OWN_HEAP 1
+#endif
+
+namespace {
+#if defined(__GLIBC__) && !defined(QC4_OWN_HEAP)
+constexpr size_t kLargePage = size_t{2} << 20;
+// Room made at once: what a start-up of a game at 640 x 480 uses, with some to spare.
+constexpr size_t kHeapRoom = size_t{48} << 20;
+// What such a start-up writes of it before its first frame.
+constexpr size_t kReadyAhead = size_t{16} << 20;
+
+void setUp() {
+  // Every thread allocates from the one heap, every buffer below 64 MB from the heap rather than
+  // from a mapping of its own (a mapping is new memory, faulted in page by page, each time), and
+  // freed memory stays for the next buffer instead of going back to the system.
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  // Later growth comes in steps of this much.
+  mallopt(M_TOP_PAD, 16 << 20);
+  // The heap grows now by the whole room, which stays as its free top once given back; memory that
+  // is never written costs nothing.
+  void* room = std::malloc(kHeapRoom);
+  if (room == nullptr) return;
+  const auto start = reinterpret_cast<uintptr_t>(room);
+  std::free(room);
+  const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
+  const uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+  // Only when the room came from the heap itself (not from a mapping of its own).
+  if (end <= first || end - first > 2 * kHeapRoom) return;
+  auto* base = reinterpret_cast<char*>(first);
+  madvise(base, end - first, MADV_HUGEPAGE);
+  // The kernel clears each page before the heap first uses it, the largest single cost of start-up
+  // left: the first pages are made ready on a thread of their own meanwhile, so that the clearing runs
+  // beside start-up rather than in its way. Making a page ready writes nothing into it (a page start-up
+  // already uses is left as it is), a step at a time so that the process's own mapping calls never
+  // wait long behind it.
+  const size_t ready = std::min(kReadyAhead, end - first);
+  std::thread([base, ready] {
+    for (size_t done = 0; done < ready; done += kLargePage) madvise(base + done, kLargePage, MADV_POPULATE_WRITE);
+  }).detach();
+}
+#else
+void setUp() {}
+#endif
+}  // namespace
+
+void UseLargeHeapPages() {
+  static std::once_flag s_once;
+  std::call_once(s_once, setUp);
+}
