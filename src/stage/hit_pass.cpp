@@ -62,6 +62,7 @@ struct cBounds {
     if (r.right > right) right = r.right;
     if (r.bottom > bottom) bottom = r.bottom;
   }
+  void Add(const cBounds& b) { Add(cDblRect{b.left, b.top, b.right, b.bottom}); }
   bool Meets(const cDblRect& r) const {
     return r.left <= right && r.right >= left && r.top <= bottom && r.bottom >= top;
   }
@@ -301,15 +302,25 @@ bool TakesPartInShotHits(const cCharaBase& chara, bool activeOnly) {
 }
 const cDblRect& ShotBoxOf(const cCharaBase& chara) { return chara.m_ShotBox.rect; }
 
-// The shots of a group list that may hit: not ended (and active under the active-only rule).
-void TakeShots(std::list<cShot*>& shots, bool activeOnly, std::vector<cShotEntry>& entries) {
+// The shots of a group list that may hit: not ended (and active under the active-only rule), and
+// meeting the targets' bounds (a shot beyond them meets no target: the pass would pass it over
+// for every group).
+void TakeShots(std::list<cShot*>& shots, bool activeOnly, const cBounds& targets, std::vector<cShotEntry>& entries) {
   entries.clear();
   int32_t place = 0;
   for (auto pos = shots.begin(); pos != shots.end(); ++pos, ++place) {
     const cShot& shot = **pos;
-    if (!shot.m_bErase && (!activeOnly || shot.m_bActive))
+    if (!shot.m_bErase && (!activeOnly || shot.m_bActive) && (FullScans() || targets.Meets(shot.m_HitBox.rect)))
       entries.push_back({shot.m_HitBox.rect, cRectIndex::QuestionOf(shot.m_HitBox.rect), pos, place});
   }
+}
+
+// The bounds of the candidates of every group but s (taken now, as the pass would take them).
+cBounds OtherGroupsBounds(cStageState& stage, cGroupCandidates& targets, int s) {
+  cBounds bounds;
+  for (int c = 0; c < static_cast<int>(stage.m_aCharaGroups.size()); ++c)
+    if (c != s && !VecAt(stage.m_aCharaGroups, c).empty()) bounds.Add(targets.Group(c).bounds);
+  return bounds;
 }
 
 // Section 1: every shot that has not ended against the characters of every other group.
@@ -327,7 +338,7 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
       if (c == s) continue;
       if (VecAt(stage.m_aCharaGroups, c).empty()) continue;
       if (!shotsTaken) {
-        TakeShots(shots, activeOnly, entries);
+        TakeShots(shots, activeOnly, OtherGroupsBounds(stage, targets, s), entries);
         shotsTaken = true;
       }
       for (size_t k = 0; k < entries.size();) {
@@ -374,7 +385,7 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
         const bool drop = due && !shot.m_bErase;
         if (drop) DropShot(stage, shots, pos);
         if (renewed) {
-          TakeShots(shots, activeOnly, entries);
+          TakeShots(shots, activeOnly, OtherGroupsBounds(stage, targets, s), entries);
           k = FirstFrom(entries, drop ? shotPlace : shotPlace + 1);
         } else if (drop) {
           // Quiet hits changed no other shot: the entries stay, less the dropped one.
