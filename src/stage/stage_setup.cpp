@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <list>
 #include <new>
 #include <stdexcept>
 
@@ -111,7 +112,10 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
   const double x = (column + kMarginCells) * kCell + 16;
   const double y = (row + kMarginCells) * kCell + 16;
   for (int i = 0; i <= repeat; ++i) {
-    cChara chara;
+    // Made where it will stay: a list of its own holds it until it joins the characters, so that
+    // it is neither copied nor seen in the character list before it is placed.
+    std::list<cChara> made;
+    cChara& chara = made.emplace_back();
     // Each copy of a repeated placement knows its copy number (the commands' per-copy terms).
     chara.InitChara(m_nNextCharaId, type, carried, x, y, i);
     chara.PlaceCharaOnGrid(column, row);
@@ -120,7 +124,7 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
     if (!chara.IsInsideStage(1)) continue;
     chara.AfterMoveX();
     chara.AfterMoveY();
-    g_CharaList.push_back(chara);
+    g_CharaList.splice(g_CharaList.end(), made);
     NoteCharaListChanged();
     g_CharaList.back().UpdateScreenRect();
     ++m_nNextCharaId;
@@ -128,11 +132,12 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
 }
 
 void cSceneStage::CreateItemsFromType(int column, int row, cItemType& type) {
-  cItem item;
+  std::list<cItem> made;
+  cItem& item = made.emplace_back();
   item.InitItem(m_nNextItemId, type, 0);
   item.PlaceItemOnGrid(column, row, 1);
   if (!item.IsInsideStage(1)) return;
-  g_ItemList.push_back(item);
+  g_ItemList.splice(g_ItemList.end(), made);
   g_ItemList.back().UpdateScreenRect();
   ++m_nNextItemId;
 }
