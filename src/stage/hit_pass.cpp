@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <list>
 #include <vector>
@@ -199,6 +200,50 @@ class cGroupCandidates {
   std::vector<cCandidateGroup>& m_Groups;
 };
 
+// Where the shots of the stage's list stand, for dropping many while nothing else changes the list:
+// the list is walked once and its places sorted by the shots' addresses.
+class cShotPlaces {
+ public:
+  // The place of shot, which the caller erases at once.
+  std::list<cShot>::iterator Take(std::list<cShot>& list, const cShot* shot) {
+    if (!m_bMade) Make(list);
+    auto at = std::lower_bound(m_aPlaces.begin(), m_aPlaces.end(), shot, [](const cPlace& place, const cShot* s) {
+      return std::less<const cShot*>()(place.lpShot, s);
+    });
+    if (at != m_aPlaces.end() && at->lpShot == shot && !at->bGone) {
+      at->bGone = true;
+      return at->pos;
+    }
+    return std::find_if(list.begin(), list.end(), [shot](const cShot& candidate) { return &candidate == shot; });
+  }
+
+ private:
+  struct cPlace {
+    const cShot* lpShot = nullptr;
+    std::list<cShot>::iterator pos;
+    bool bGone = false;
+  };
+  void Make(std::list<cShot>& list) {
+    m_aPlaces.clear();
+    for (auto pos = list.begin(); pos != list.end(); ++pos) m_aPlaces.push_back({&*pos, pos, false});
+    std::sort(m_aPlaces.begin(), m_aPlaces.end(),
+              [](const cPlace& x, const cPlace& y) { return std::less<const cShot*>()(x.lpShot, y.lpShot); });
+    m_bMade = true;
+  }
+
+  std::vector<cPlace> m_aPlaces;
+  bool m_bMade = false;
+};
+
+// The shots of one group for section 4, in list order, with their rectangles filed.
+struct cBreakGroup {
+  std::vector<std::list<cShot*>::iterator> aPos;
+  std::vector<cDblRect> aRects;
+  std::vector<uint8_t> abGone;
+  cRectIndex index;
+  bool bTaken = false;
+};
+
 // The snapshots keep their capacity from one sub-step to the next, so the pass allocates nothing
 // once they have grown to the stage's groups. Per thread, and set aside while in use: a pass that
 // finds them in use (it cannot be run again from inside itself today) takes fresh ones.
@@ -208,6 +253,7 @@ struct cHitScratch {
   std::vector<cShotEntry> aShots;
   std::vector<uint32_t> anFound;
   std::vector<int32_t> anBreakable;
+  std::vector<cBreakGroup> aBreakGroups;
   bool bInUse = false;
 };
 
@@ -523,11 +569,21 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, bool& stirredAny) {
   return 0;
 }
 
-// Section 4: shots of different groups that meet, at least one of them breakable. Of two breakable
+// A shot leaves its group's list and the stage's shot list; places finds it in the latter.
+void DropBrokenShot(cStageState& stage, std::list<cShot*>& group, std::list<cShot*>::iterator pos,
+                    cShotPlaces& places) {
+  const cShot* shot = *pos;
+  group.erase(pos);
+  auto it = places.Take(stage.m_ShotList, shot);
+  if (it != stage.m_ShotList.end()) stage.m_ShotList.erase(it);
+}
+
+// Section 4 as plain scans of every pair (under full scans, to compare the search with): shots of
+// different groups that meet, at least one of them breakable. Of two breakable
 // shots the weaker goes (both at equal strength); a breakable one goes against an unbreakable one.
 // Nothing but the breaks changes the shots here, so the breakable shots of each group are counted
 // first: a pair of groups, or a shot that cannot break, meeting no breakable shot is passed over.
-void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable) {
+void ShotsAgainstShotsInFull(cStageState& stage, std::vector<int32_t>& breakable) {
   const int groups = static_cast<int>(stage.m_aShotGroups.size());
   breakable.assign(static_cast<size_t>(groups), 0);
   for (int g = 0; g < groups; ++g)
@@ -582,6 +638,81 @@ void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable) {
   }
 }
 
+// Section 4: shots of different groups that meet, at least one of them breakable. Of two breakable
+// shots the weaker goes (both at equal strength); a breakable one goes against an unbreakable one.
+// Nothing but the breaks changes the shots here, so the breakable shots of each group are counted
+// first: a pair of groups, or a shot that cannot break, meeting no breakable shot is passed over.
+// For the same reason each group's rectangles are filed once (cRectIndex): a shot asks only for the
+// shots of the other group near it, still in list order, and a broken shot is marked gone.
+void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std::vector<cBreakGroup>& taken,
+                       std::vector<uint32_t>& found) {
+  const int groups = static_cast<int>(stage.m_aShotGroups.size());
+  breakable.assign(static_cast<size_t>(groups), 0);
+  for (int g = 0; g < groups; ++g)
+    for (const cShot* shot : VecAt(stage.m_aShotGroups, g))
+      if (IsBreakable(*shot)) ++breakable[static_cast<size_t>(g)];
+  if (taken.size() < static_cast<size_t>(groups)) taken.resize(static_cast<size_t>(groups));
+  for (cBreakGroup& group : taken) group.bTaken = false;
+  auto take = [&](int g) -> cBreakGroup& {
+    cBreakGroup& group = taken[static_cast<size_t>(g)];
+    if (group.bTaken) return group;
+    std::list<cShot*>& shots = VecAt(stage.m_aShotGroups, g);
+    group.aPos.clear();
+    group.aRects.clear();
+    for (auto pos = shots.begin(); pos != shots.end(); ++pos) {
+      group.aPos.push_back(pos);
+      group.aRects.push_back((*pos)->m_HitBox.rect);
+    }
+    group.abGone.assign(group.aPos.size(), 0);
+    group.index.Build(group.aRects);
+    group.bTaken = true;
+    return group;
+  };
+  cShotPlaces places;
+  for (int j = 0; j < groups; ++j) {
+    if (VecAt(stage.m_aShotGroups, j).empty()) continue;
+    int32_t& firstBreakable = breakable[static_cast<size_t>(j)];
+    for (int k = j + 1; k < groups; ++k) {
+      if (VecAt(stage.m_aShotGroups, k).empty()) continue;
+      int32_t& secondBreakable = breakable[static_cast<size_t>(k)];
+      if (firstBreakable == 0 && secondBreakable == 0) continue;
+      cBreakGroup& first = take(j);
+      cBreakGroup& second = take(k);
+      for (size_t zi = 0; zi < first.aPos.size(); ++zi) {
+        if (first.abGone[zi]) continue;
+        const cShot& z = **first.aPos[zi];
+        const bool zBreaks = IsBreakable(z);
+        if (!zBreaks && secondBreakable == 0) continue;
+        bool zDue = false;
+        second.index.Query(z.m_HitBox.rect, found);
+        for (const uint32_t ai : found) {
+          if (second.abGone[ai]) continue;
+          const cShot& a = **second.aPos[ai];
+          const bool aBreaks = IsBreakable(a);
+          if ((!zBreaks && !aBreaks) || !IsOverlapRect(z.m_HitBox.rect, a.m_HitBox.rect)) continue;
+          bool aGoes = aBreaks;
+          if (zBreaks && aBreaks) {
+            zDue = zDue || BreakStrength(a) >= BreakStrength(z);
+            aGoes = BreakStrength(a) <= BreakStrength(z);
+          } else if (zBreaks) {
+            zDue = true;
+          }
+          if (aGoes) {
+            second.abGone[ai] = 1;
+            DropBrokenShot(stage, VecAt(stage.m_aShotGroups, k), second.aPos[ai], places);
+            --secondBreakable;
+          }
+        }
+        if (zDue) {
+          first.abGone[zi] = 1;
+          DropBrokenShot(stage, VecAt(stage.m_aShotGroups, j), first.aPos[zi], places);
+          --firstBreakable;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int ResolveHits(cStageState& stage) {
@@ -603,6 +734,10 @@ int ResolveHits(cStageState& stage) {
   if (anyEnded) EraseEndedShots(stage);
   bool bodiesStirred = false;
   if (const int result = BodyAttacks(stage, *scratch, bodiesStirred)) return result;
-  if (anyBreakable || bodiesStirred) ShotsAgainstShots(stage, (*scratch).anBreakable);
+  if (!anyBreakable && !bodiesStirred) return 0;
+  if (FullScans())
+    ShotsAgainstShotsInFull(stage, (*scratch).anBreakable);
+  else
+    ShotsAgainstShots(stage, (*scratch).anBreakable, (*scratch).aBreakGroups, (*scratch).anFound);
   return 0;
 }
