@@ -200,21 +200,28 @@ class cGroupCandidates {
   std::vector<cCandidateGroup>& m_Groups;
 };
 
-// Where the shots of the stage's list stand, for dropping many while nothing else changes the list:
-// the list is walked once and its places sorted by the shots' addresses.
+// Where the shots of the stage's list stand, for dropping many in one pass. Only the pass erases
+// from the list meanwhile (flows only flag shots), though flows may add shots at its end. From the
+// second drop on, the list is walked once and its places sorted by the shots' addresses; a shot
+// not found among them (added since, or at the address of one dropped) is looked for from the
+// list's end.
 class cShotPlaces {
  public:
-  // The place of shot, which the caller erases at once.
+  // The place of shot, which the caller erases at once; the list's end when it is not there.
   std::list<cShot>::iterator Take(std::list<cShot>& list, const cShot* shot) {
-    if (!m_bMade) Make(list);
-    auto at = std::lower_bound(m_aPlaces.begin(), m_aPlaces.end(), shot, [](const cPlace& place, const cShot* s) {
-      return std::less<const cShot*>()(place.lpShot, s);
-    });
-    if (at != m_aPlaces.end() && at->lpShot == shot && !at->bGone) {
-      at->bGone = true;
-      return at->pos;
+    if (!m_bMade && m_nTaken++ > 0) Make(list);
+    if (m_bMade) {
+      auto at = std::lower_bound(m_aPlaces.begin(), m_aPlaces.end(), shot, [](const cPlace& place, const cShot* s) {
+        return std::less<const cShot*>()(place.lpShot, s);
+      });
+      if (at != m_aPlaces.end() && at->lpShot == shot && !at->bGone) {
+        at->bGone = true;
+        return at->pos;
+      }
     }
-    return std::find_if(list.begin(), list.end(), [shot](const cShot& candidate) { return &candidate == shot; });
+    auto found =
+        std::find_if(list.rbegin(), list.rend(), [shot](const cShot& candidate) { return &candidate == shot; });
+    return found == list.rend() ? list.end() : std::prev(found.base());
   }
 
  private:
@@ -232,6 +239,7 @@ class cShotPlaces {
   }
 
   std::vector<cPlace> m_aPlaces;
+  int m_nTaken = 0;
   bool m_bMade = false;
 };
 
@@ -278,6 +286,18 @@ void DropShot(cStageState& stage, std::list<cShot*>& group, std::list<cShot*>::i
   pos = group.erase(pos);
   auto it = std::find_if(stage.m_ShotList.begin(), stage.m_ShotList.end(),
                          [shot](const cShot& candidate) { return &candidate == shot; });
+  if (it != stage.m_ShotList.end()) stage.m_ShotList.erase(it);
+}
+
+// The same, places finding the shot in the stage's list (full scans search it from its start).
+void DropShot(cStageState& stage, std::list<cShot*>& group, std::list<cShot*>::iterator& pos, cShotPlaces& places) {
+  if (FullScans()) {
+    DropShot(stage, group, pos);
+    return;
+  }
+  const cShot* shot = *pos;
+  pos = group.erase(pos);
+  auto it = places.Take(stage.m_ShotList, shot);
   if (it != stage.m_ShotList.end()) stage.m_ShotList.erase(it);
 }
 
@@ -375,6 +395,7 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
   cGroupCandidates targets(stage, TakesPartInShotHits, ShotBoxOf, false, scratch.aShotTargets);
   std::vector<cShotEntry>& entries = scratch.aShots;
   std::vector<uint32_t>& found = scratch.anFound;
+  cShotPlaces places;
   const int groups = static_cast<int>(stage.m_aShotGroups.size());
   for (int s = 0; s < groups; ++s) {
     std::list<cShot*>& shots = VecAt(stage.m_aShotGroups, s);
@@ -429,7 +450,7 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
           continue;
         }
         const bool drop = due && !shot.m_bErase;
-        if (drop) DropShot(stage, shots, pos);
+        if (drop) DropShot(stage, shots, pos, places);
         if (renewed) {
           TakeShots(shots, activeOnly, OtherGroupsBounds(stage, targets, s), entries);
           k = FirstFrom(entries, drop ? shotPlace : shotPlace + 1);
@@ -572,10 +593,7 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, bool& stirredAny) {
 // A shot leaves its group's list and the stage's shot list; places finds it in the latter.
 void DropBrokenShot(cStageState& stage, std::list<cShot*>& group, std::list<cShot*>::iterator pos,
                     cShotPlaces& places) {
-  const cShot* shot = *pos;
-  group.erase(pos);
-  auto it = places.Take(stage.m_ShotList, shot);
-  if (it != stage.m_ShotList.end()) stage.m_ShotList.erase(it);
+  DropShot(stage, group, pos, places);
 }
 
 // Section 4 as plain scans of every pair (under full scans, to compare the search with): shots of
