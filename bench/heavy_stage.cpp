@@ -24,6 +24,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -58,6 +59,18 @@ using crowded_stage::ThreadCpuMs;
 
 constexpr const char* kStageFile = "data\\stg4\\heavy.stg4";
 
+// Minor page faults of the whole process so far: memory touched for the first time.
+double ProcessPageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_minflt);
+}
+
+// The page faults of the last LoadAndSetUp, and its heap allocations on the calling thread (the
+// loader thread's are not counted).
+double s_dLoadFaults = 0;
+double s_dLoadAllocations = 0;
+
 // Loads the heavy stage's file (written before) and sets it up to its first frame; loaded: false
 // when it did not load. ms and cpuMs: the time it took (cpuMs: cpuClock's processor time).
 cSceneStage* LoadAndSetUp(bool& loaded, double& ms, double& cpuMs, clockid_t cpuClock = CLOCK_THREAD_CPUTIME_ID) {
@@ -69,12 +82,16 @@ cSceneStage* LoadAndSetUp(bool& loaded, double& ms, double& cpuMs, clockid_t cpu
   g_PlayObjects.Reset();
   const auto start = std::chrono::steady_clock::now();
   const double startCpu = cpuNow();
+  const double startFaults = ProcessPageFaults();
+  const uint64_t startAllocations = ThreadAllocations();
   loaded = LoadPlayStage(kStageFile, true, &g_StageData, &g_HeroType) != 0;
   auto* scene = new cSceneStage;
   scene->SetupStage(0, 1);
   scene->m_nPhase = kStagePhasePlay;
   ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   cpuMs = cpuNow() - startCpu;
+  s_dLoadFaults = ProcessPageFaults() - startFaults;
+  s_dLoadAllocations = static_cast<double>(ThreadAllocations() - startAllocations);
   return scene;
 }
 
@@ -154,6 +171,8 @@ void BM_HeavyStageFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] = n ? static_cast<double>(allocations) / static_cast<double>(n) : 0;
   state.counters["load_setup_ms"] = stage.LoadMs();
   state.counters["load_setup_cpu_ms"] = stage.LoadCpuMs();
+  state.counters["load_setup_page_faults"] = s_dLoadFaults;
+  state.counters["load_setup_allocations"] = s_dLoadAllocations;
   state.counters["characters"] = static_cast<double>(g_CharaList.size());
   state.counters["shots"] = static_cast<double>(stage.Scene().m_ShotList.size());
   // The block table's memory at the end (its cells are made only where blocks have been put or
@@ -205,14 +224,14 @@ constexpr const char* kLoadChildFlag = "--heavy-stage-load-child";
 int RunLoadChild(FILE* out) {
   HeavyStage stage(CLOCK_PROCESS_CPUTIME_ID);
   if (!stage.Loaded()) return 1;
-  std::fprintf(out, "%.6f %.6f\n", stage.LoadMs(), stage.LoadCpuMs());
+  std::fprintf(out, "%.6f %.6f %.0f %.0f\n", stage.LoadMs(), stage.LoadCpuMs(), s_dLoadFaults, s_dLoadAllocations);
   std::fflush(out);
   return 0;
 }
 
 // The first load and set-up of a run: this program run anew as a child process; false when the
 // child could not run or the stage did not load.
-bool LoadInChild(double& ms, double& cpuMs) {
+bool LoadInChild(double& ms, double& cpuMs, double& faults) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -237,29 +256,34 @@ bool LoadInChild(double& ms, double& cpuMs) {
   close(pipeEnds[0]);
   int status = 0;
   if (spawned) waitpid(child, &status, 0);
-  return spawned && WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::sscanf(text, "%lf %lf", &ms, &cpuMs) == 2;
+  return spawned && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+         std::sscanf(text, "%lf %lf %lf", &ms, &cpuMs, &faults) == 3;
 }
 
 // Each iteration is one first load and set-up of the heavy stage; busy: while every core spins.
 void BM_HeavyStageLoad(benchmark::State& state, bool busy) {
   std::vector<double> ms;
   std::vector<double> cpuMs;
+  std::vector<double> faults;
   {
     std::unique_ptr<cBusyMachine> machine(busy ? new cBusyMachine : nullptr);
     for (auto _ : state) {
       double wall = 0;
       double cpu = 0;
-      if (!LoadInChild(wall, cpu)) {
+      double touched = 0;
+      if (!LoadInChild(wall, cpu, touched)) {
         state.SkipWithError("the heavy stage did not load");
         return;
       }
       ms.push_back(wall);
       cpuMs.push_back(cpu);
+      faults.push_back(touched);
     }
   }
   state.counters["load_setup_median_ms"] = MedianOf(ms);
   state.counters["load_setup_max_ms"] = ms.empty() ? 0 : ms.back();
   state.counters["load_setup_median_cpu_ms"] = MedianOf(cpuMs);
+  state.counters["load_setup_median_page_faults"] = MedianOf(faults);
 }
 BENCHMARK_CAPTURE(BM_HeavyStageLoad, quiet, false)->Iterations(21)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HeavyStageLoad, busy, true)->Iterations(21)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <list>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "core/containers.h"
@@ -268,15 +269,16 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   for (cCharaType& placed : g_StageFile.m_aCharas) {
     if (placed.m_nControl != 1) continue;
     const int carried = placed.m_nCarriedItem;
-    cItem item;
+    // Made only for a character that carries one.
+    std::optional<cItem> item;
     // Any number outside the placed items (a damaged file) carries nothing.
     const bool carries = carried >= 0 && carried < static_cast<int>(g_StageFile.m_aItems.size());
     if (carries) {
-      item.InitItem(m_nNextItemId++, g_StageFile.m_aItems[static_cast<size_t>(carried)], 1);
+      item.emplace().InitItem(m_nNextItemId++, g_StageFile.m_aItems[static_cast<size_t>(carried)], 1);
       carriedPlacements[static_cast<size_t>(carried)] = true;
     }
     // The placement's direction byte and its repeat byte (the count of further characters).
-    CreateCharasFromType(placed.m_nCellX, placed.m_nCellY, placed, carries ? &item : nullptr, placed.m_nFacing,
+    CreateCharasFromType(placed.m_nCellX, placed.m_nCellY, placed, item ? &*item : nullptr, placed.m_nFacing,
                          std::max<int>(placed.m_nOpt6, 0));
   }
   for (size_t i = 0; i < g_StageFile.m_aItems.size(); ++i) {
