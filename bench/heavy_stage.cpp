@@ -9,12 +9,13 @@
 // (file read, upgrades, set-up up to its first frame) in ms, the characters and shots left at the
 // end and the block table's memory at the end in kB (beside what a table of every cell would take);
 // the frames and the load and set-up also in processor time, which other programs on a shared
-// machine do not lengthen. Targets: at most 1 ms a frame on one core, no allocation per frame
+// machine do not lengthen, with the load's page faults (memory touched for the first time) and its
+// heap allocations on the calling thread. Targets: at most 1 ms a frame on one core, no allocation per frame
 // outside summons and removals, at most 20 ms to load and set up.
 // BM_HeavyStageLoad/quiet loads and sets up the same stage again and again, each time in a fresh
 // child process as the first load of a run (memory the process has yet to touch, tables yet to be
-// made), and reports the median in ms and in processor time (of the whole child: the loader thread
-// included); BM_HeavyStageLoad/busy does the same while the benchmark keeps every core of the
+// made), and reports the median in ms, in processor time (of the whole child: the loader thread
+// included) and in page faults; BM_HeavyStageLoad/busy does the same while the benchmark keeps every core of the
 // machine busy with a spinning thread of its own (one per hardware core, each held to its core,
 // started before and stopped after the loads): the load and set-up on a busy machine, whose median
 // is to stay within 20 ms.
