@@ -9,6 +9,7 @@ void cAnimSeq::LoadAnimePatterns(const std::vector<cFrameScript>* source) {
   m_aAnims.assign(source->size(), {});
   for (size_t a = 0; a < source->size(); ++a) {
     std::vector<cAnimFrame>& frames = m_aAnims[a];
+    frames.reserve((*source)[a].size() + 1);  // the steps and an end mark, in one allocation
     for (const cScriptStep& step : (*source)[a]) {
       frames.push_back({step.nPattern, step.nFrames, static_cast<uint8_t>(step.bLock ? 1 : 0)});
       if (step.nPattern < 0) break;

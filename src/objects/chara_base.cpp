@@ -175,10 +175,15 @@ void cCharaBase::SetAnimeSet(int number, int forced) {
   if (!forced && number == m_nAnimeSet) return;
   m_nAnimeSet = number;
   const cAnimeSetData& set = VecAt(g_Database.m_aAnimeSet, number);
-  std::vector<cFrameScript> scripts;
-  scripts.reserve(set.m_aAnimes.size());
-  for (const cAnimeData& anime : set.m_aAnimes) {
-    cFrameScript& script = scripts.emplace_back();
+  // The scripts are only a step on the way to the patterns: the thread's buffer keeps its capacity,
+  // so that setting up many characters allocates for their patterns alone.
+  thread_local std::vector<cFrameScript> t_Scripts;
+  std::vector<cFrameScript>& scripts = t_Scripts;
+  scripts.resize(set.m_aAnimes.size());
+  for (size_t a = 0; a < set.m_aAnimes.size(); ++a) {
+    const cAnimeData& anime = set.m_aAnimes[a];
+    cFrameScript& script = scripts[a];
+    script.clear();
     for (const cAnimeFrame& frame : anime.m_aFrames)
       script.push_back({frame.m_nPattern, frame.m_nDuration * kFramesPerTenth, 1});
     script.push_back({kScriptRestart, 0, 1});

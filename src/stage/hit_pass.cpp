@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <list>
 #include <vector>
@@ -62,6 +63,7 @@ struct cBounds {
     if (r.right > right) right = r.right;
     if (r.bottom > bottom) bottom = r.bottom;
   }
+  void Add(const cBounds& b) { Add(cDblRect{b.left, b.top, b.right, b.bottom}); }
   bool Meets(const cDblRect& r) const {
     return r.left <= right && r.right >= left && r.top <= bottom && r.bottom >= top;
   }
@@ -198,6 +200,58 @@ class cGroupCandidates {
   std::vector<cCandidateGroup>& m_Groups;
 };
 
+// Where the shots of the stage's list stand, for dropping many in one pass. Only the pass erases
+// from the list meanwhile (flows only flag shots), though flows may add shots at its end. From the
+// second drop on, the list is walked once and its places sorted by the shots' addresses; a shot
+// not found among them (added since, or at the address of one dropped) is looked for from the
+// list's end.
+class cShotPlaces {
+ public:
+  // The place of shot, which the caller erases at once; the list's end when it is not there.
+  std::list<cShot>::iterator Take(std::list<cShot>& list, const cShot* shot) {
+    if (!m_bMade && m_nTaken++ > 0) Make(list);
+    if (m_bMade) {
+      auto at = std::lower_bound(m_aPlaces.begin(), m_aPlaces.end(), shot, [](const cPlace& place, const cShot* s) {
+        return std::less<const cShot*>()(place.lpShot, s);
+      });
+      if (at != m_aPlaces.end() && at->lpShot == shot && !at->bGone) {
+        at->bGone = true;
+        return at->pos;
+      }
+    }
+    auto found =
+        std::find_if(list.rbegin(), list.rend(), [shot](const cShot& candidate) { return &candidate == shot; });
+    return found == list.rend() ? list.end() : std::prev(found.base());
+  }
+
+ private:
+  struct cPlace {
+    const cShot* lpShot = nullptr;
+    std::list<cShot>::iterator pos;
+    bool bGone = false;
+  };
+  void Make(std::list<cShot>& list) {
+    m_aPlaces.clear();
+    for (auto pos = list.begin(); pos != list.end(); ++pos) m_aPlaces.push_back({&*pos, pos, false});
+    std::sort(m_aPlaces.begin(), m_aPlaces.end(),
+              [](const cPlace& x, const cPlace& y) { return std::less<const cShot*>()(x.lpShot, y.lpShot); });
+    m_bMade = true;
+  }
+
+  std::vector<cPlace> m_aPlaces;
+  int m_nTaken = 0;
+  bool m_bMade = false;
+};
+
+// The shots of one group for section 4, in list order, with their rectangles filed.
+struct cBreakGroup {
+  std::vector<std::list<cShot*>::iterator> aPos;
+  std::vector<cDblRect> aRects;
+  std::vector<uint8_t> abGone;
+  cRectIndex index;
+  bool bTaken = false;
+};
+
 // The snapshots keep their capacity from one sub-step to the next, so the pass allocates nothing
 // once they have grown to the stage's groups. Per thread, and set aside while in use: a pass that
 // finds them in use (it cannot be run again from inside itself today) takes fresh ones.
@@ -207,6 +261,7 @@ struct cHitScratch {
   std::vector<cShotEntry> aShots;
   std::vector<uint32_t> anFound;
   std::vector<int32_t> anBreakable;
+  std::vector<cBreakGroup> aBreakGroups;
   bool bInUse = false;
 };
 
@@ -231,6 +286,18 @@ void DropShot(cStageState& stage, std::list<cShot*>& group, std::list<cShot*>::i
   pos = group.erase(pos);
   auto it = std::find_if(stage.m_ShotList.begin(), stage.m_ShotList.end(),
                          [shot](const cShot& candidate) { return &candidate == shot; });
+  if (it != stage.m_ShotList.end()) stage.m_ShotList.erase(it);
+}
+
+// The same, places finding the shot in the stage's list (full scans search it from its start).
+void DropShot(cStageState& stage, std::list<cShot*>& group, std::list<cShot*>::iterator& pos, cShotPlaces& places) {
+  if (FullScans()) {
+    DropShot(stage, group, pos);
+    return;
+  }
+  const cShot* shot = *pos;
+  pos = group.erase(pos);
+  auto it = places.Take(stage.m_ShotList, shot);
   if (it != stage.m_ShotList.end()) stage.m_ShotList.erase(it);
 }
 
@@ -301,15 +368,25 @@ bool TakesPartInShotHits(const cCharaBase& chara, bool activeOnly) {
 }
 const cDblRect& ShotBoxOf(const cCharaBase& chara) { return chara.m_ShotBox.rect; }
 
-// The shots of a group list that may hit: not ended (and active under the active-only rule).
-void TakeShots(std::list<cShot*>& shots, bool activeOnly, std::vector<cShotEntry>& entries) {
+// The shots of a group list that may hit: not ended (and active under the active-only rule), and
+// meeting the targets' bounds (a shot beyond them meets no target: the pass would pass it over
+// for every group).
+void TakeShots(std::list<cShot*>& shots, bool activeOnly, const cBounds& targets, std::vector<cShotEntry>& entries) {
   entries.clear();
   int32_t place = 0;
   for (auto pos = shots.begin(); pos != shots.end(); ++pos, ++place) {
     const cShot& shot = **pos;
-    if (!shot.m_bErase && (!activeOnly || shot.m_bActive))
+    if (!shot.m_bErase && (!activeOnly || shot.m_bActive) && (FullScans() || targets.Meets(shot.m_HitBox.rect)))
       entries.push_back({shot.m_HitBox.rect, cRectIndex::QuestionOf(shot.m_HitBox.rect), pos, place});
   }
+}
+
+// The bounds of the candidates of every group but s (taken now, as the pass would take them).
+cBounds OtherGroupsBounds(cStageState& stage, cGroupCandidates& targets, int s) {
+  cBounds bounds;
+  for (int c = 0; c < static_cast<int>(stage.m_aCharaGroups.size()); ++c)
+    if (c != s && !VecAt(stage.m_aCharaGroups, c).empty()) bounds.Add(targets.Group(c).bounds);
+  return bounds;
 }
 
 // Section 1: every shot that has not ended against the characters of every other group.
@@ -318,6 +395,7 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
   cGroupCandidates targets(stage, TakesPartInShotHits, ShotBoxOf, false, scratch.aShotTargets);
   std::vector<cShotEntry>& entries = scratch.aShots;
   std::vector<uint32_t>& found = scratch.anFound;
+  cShotPlaces places;
   const int groups = static_cast<int>(stage.m_aShotGroups.size());
   for (int s = 0; s < groups; ++s) {
     std::list<cShot*>& shots = VecAt(stage.m_aShotGroups, s);
@@ -327,7 +405,7 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
       if (c == s) continue;
       if (VecAt(stage.m_aCharaGroups, c).empty()) continue;
       if (!shotsTaken) {
-        TakeShots(shots, activeOnly, entries);
+        TakeShots(shots, activeOnly, OtherGroupsBounds(stage, targets, s), entries);
         shotsTaken = true;
       }
       for (size_t k = 0; k < entries.size();) {
@@ -372,9 +450,9 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
           continue;
         }
         const bool drop = due && !shot.m_bErase;
-        if (drop) DropShot(stage, shots, pos);
+        if (drop) DropShot(stage, shots, pos, places);
         if (renewed) {
-          TakeShots(shots, activeOnly, entries);
+          TakeShots(shots, activeOnly, OtherGroupsBounds(stage, targets, s), entries);
           k = FirstFrom(entries, drop ? shotPlace : shotPlace + 1);
         } else if (drop) {
           // Quiet hits changed no other shot: the entries stay, less the dropped one.
@@ -512,11 +590,18 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, bool& stirredAny) {
   return 0;
 }
 
-// Section 4: shots of different groups that meet, at least one of them breakable. Of two breakable
+// A shot leaves its group's list and the stage's shot list; places finds it in the latter.
+void DropBrokenShot(cStageState& stage, std::list<cShot*>& group, std::list<cShot*>::iterator pos,
+                    cShotPlaces& places) {
+  DropShot(stage, group, pos, places);
+}
+
+// Section 4 as plain scans of every pair (under full scans, to compare the search with): shots of
+// different groups that meet, at least one of them breakable. Of two breakable
 // shots the weaker goes (both at equal strength); a breakable one goes against an unbreakable one.
 // Nothing but the breaks changes the shots here, so the breakable shots of each group are counted
 // first: a pair of groups, or a shot that cannot break, meeting no breakable shot is passed over.
-void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable) {
+void ShotsAgainstShotsInFull(cStageState& stage, std::vector<int32_t>& breakable) {
   const int groups = static_cast<int>(stage.m_aShotGroups.size());
   breakable.assign(static_cast<size_t>(groups), 0);
   for (int g = 0; g < groups; ++g)
@@ -571,6 +656,81 @@ void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable) {
   }
 }
 
+// Section 4: shots of different groups that meet, at least one of them breakable. Of two breakable
+// shots the weaker goes (both at equal strength); a breakable one goes against an unbreakable one.
+// Nothing but the breaks changes the shots here, so the breakable shots of each group are counted
+// first: a pair of groups, or a shot that cannot break, meeting no breakable shot is passed over.
+// For the same reason each group's rectangles are filed once (cRectIndex): a shot asks only for the
+// shots of the other group near it, still in list order, and a broken shot is marked gone.
+void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std::vector<cBreakGroup>& taken,
+                       std::vector<uint32_t>& found) {
+  const int groups = static_cast<int>(stage.m_aShotGroups.size());
+  breakable.assign(static_cast<size_t>(groups), 0);
+  for (int g = 0; g < groups; ++g)
+    for (const cShot* shot : VecAt(stage.m_aShotGroups, g))
+      if (IsBreakable(*shot)) ++breakable[static_cast<size_t>(g)];
+  if (taken.size() < static_cast<size_t>(groups)) taken.resize(static_cast<size_t>(groups));
+  for (cBreakGroup& group : taken) group.bTaken = false;
+  auto take = [&](int g) -> cBreakGroup& {
+    cBreakGroup& group = taken[static_cast<size_t>(g)];
+    if (group.bTaken) return group;
+    std::list<cShot*>& shots = VecAt(stage.m_aShotGroups, g);
+    group.aPos.clear();
+    group.aRects.clear();
+    for (auto pos = shots.begin(); pos != shots.end(); ++pos) {
+      group.aPos.push_back(pos);
+      group.aRects.push_back((*pos)->m_HitBox.rect);
+    }
+    group.abGone.assign(group.aPos.size(), 0);
+    group.index.Build(group.aRects);
+    group.bTaken = true;
+    return group;
+  };
+  cShotPlaces places;
+  for (int j = 0; j < groups; ++j) {
+    if (VecAt(stage.m_aShotGroups, j).empty()) continue;
+    int32_t& firstBreakable = breakable[static_cast<size_t>(j)];
+    for (int k = j + 1; k < groups; ++k) {
+      if (VecAt(stage.m_aShotGroups, k).empty()) continue;
+      int32_t& secondBreakable = breakable[static_cast<size_t>(k)];
+      if (firstBreakable == 0 && secondBreakable == 0) continue;
+      cBreakGroup& first = take(j);
+      cBreakGroup& second = take(k);
+      for (size_t zi = 0; zi < first.aPos.size(); ++zi) {
+        if (first.abGone[zi]) continue;
+        const cShot& z = **first.aPos[zi];
+        const bool zBreaks = IsBreakable(z);
+        if (!zBreaks && secondBreakable == 0) continue;
+        bool zDue = false;
+        second.index.Query(z.m_HitBox.rect, found);
+        for (const uint32_t ai : found) {
+          if (second.abGone[ai]) continue;
+          const cShot& a = **second.aPos[ai];
+          const bool aBreaks = IsBreakable(a);
+          if ((!zBreaks && !aBreaks) || !IsOverlapRect(z.m_HitBox.rect, a.m_HitBox.rect)) continue;
+          bool aGoes = aBreaks;
+          if (zBreaks && aBreaks) {
+            zDue = zDue || BreakStrength(a) >= BreakStrength(z);
+            aGoes = BreakStrength(a) <= BreakStrength(z);
+          } else if (zBreaks) {
+            zDue = true;
+          }
+          if (aGoes) {
+            second.abGone[ai] = 1;
+            DropBrokenShot(stage, VecAt(stage.m_aShotGroups, k), second.aPos[ai], places);
+            --secondBreakable;
+          }
+        }
+        if (zDue) {
+          first.abGone[zi] = 1;
+          DropBrokenShot(stage, VecAt(stage.m_aShotGroups, j), first.aPos[zi], places);
+          --firstBreakable;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int ResolveHits(cStageState& stage) {
@@ -592,6 +752,10 @@ int ResolveHits(cStageState& stage) {
   if (anyEnded) EraseEndedShots(stage);
   bool bodiesStirred = false;
   if (const int result = BodyAttacks(stage, *scratch, bodiesStirred)) return result;
-  if (anyBreakable || bodiesStirred) ShotsAgainstShots(stage, (*scratch).anBreakable);
+  if (!anyBreakable && !bodiesStirred) return 0;
+  if (FullScans())
+    ShotsAgainstShotsInFull(stage, (*scratch).anBreakable);
+  else
+    ShotsAgainstShots(stage, (*scratch).anBreakable, (*scratch).aBreakGroups, (*scratch).anFound);
   return 0;
 }

@@ -49,7 +49,9 @@ bool IsCrushed(const cCharaBase& chara) {
 }
 
 // A character acts in this sub-step when it lives, is present and acts now (the activity pass).
-bool Acts(const cChara& chara) { return !chara.m_bDead && chara.m_bActive && chara.m_bActing; }
+// Most characters of a large stage do not act now: that is asked first, so that the passes over
+// them read as little of each as they can.
+bool Acts(const cChara& chara) { return chara.m_bActing && chara.m_bActive && !chara.m_bDead; }
 
 // Counts a lifetime down; true when it runs out (goes below 0). A count already at 0 or below runs
 // out without being counted past the lowest int.
@@ -58,14 +60,13 @@ bool LifetimeRunsOut(int32_t& lifetime) {
   return lifetime <= 0 || --lifetime < 0;
 }
 
-// Summoned characters and items with a lifetime count it down and go when it runs out.
-void CountDownLifetimes() {
-  for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
-    if (!it->m_bDead && LifetimeRunsOut(it->m_nLifetime))
-      it = RemoveCharaQuietly(it);
-    else
-      ++it;
-  }
+// A summoned character with a lifetime counts it down; true when it runs out.
+bool CharaLifetimeRunsOut(cChara& chara) {
+  return chara.m_nLifetime != kUnlimitedLifetime && !chara.m_bDead && LifetimeRunsOut(chara.m_nLifetime);
+}
+
+// Items with a lifetime count it down and go when it runs out.
+void CountDownItemLifetimes() {
   for (auto it = g_ItemList.begin(); it != g_ItemList.end();) {
     if (LifetimeRunsOut(it->m_nLifetime))
       it = g_ItemList.erase(it);
@@ -154,7 +155,7 @@ bool FinishCharaSubStep(const cSubStepEnds& ends, std::list<cChara>::iterator& i
 bool StepBlockCharas(const cSubStepEnds& ends) {
   for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
     cChara& chara = *it;
-    if (!chara.m_Type.m_bBlockChara || !Acts(chara)) {
+    if (!Acts(chara) || !chara.m_Type.m_bBlockChara) {
       ++it;
       continue;
     }
@@ -242,7 +243,7 @@ bool StepHero(const cSubStepEnds& ends, cStageState& stage, cHero& hero) {
 bool StepOtherCharas(const cSubStepEnds& ends) {
   for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
     cChara& chara = *it;
-    if (chara.m_Type.m_bBlockChara || !Acts(chara)) {
+    if (!Acts(chara) || chara.m_Type.m_bBlockChara) {
       ++it;
       continue;
     }
@@ -288,13 +289,24 @@ int RunLogicSubStep(const cSubStepEnds& ends) {
   cHero& hero = VecAt(g_HeroList, 0);
   // Every character of the sub-step may look for the block characters.
   cBlockCharaPass blockCharas;
-  if (!hero.m_bDead) CountDownLifetimes();
-  for (cChara& chara : g_CharaList) {
+  // One pass over the characters: those whose lifetime runs out go (only while the hero lives), the
+  // others start the sub-step. Neither part of a character's start reads another character, so
+  // each may follow the other's removal.
+  const bool countLifetimes = !hero.m_bDead;
+  const bool screenRects = !NoScreenRectPerSubStep();
+  for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
+    cChara& chara = *it;
+    if (countLifetimes && CharaLifetimeRunsOut(chara)) {
+      it = RemoveCharaQuietly(it);
+      continue;
+    }
     chara.TickInvincible();
     chara.ClearContacts();
     chara.SavePrevRect();
-    if (!NoScreenRectPerSubStep()) chara.UpdateScreenRect();
+    if (screenRects) chara.UpdateScreenRect();
+    ++it;
   }
+  if (countLifetimes) CountDownItemLifetimes();
   hero.TickInvincible();
   hero.ClearContacts();
   hero.SavePrevRect();

@@ -2,6 +2,10 @@
 #include "stage/stage_loading.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 #include "core/file_helpers.h"
@@ -9,7 +13,6 @@
 #include "core/read_fault.h"
 #include "core/record.h"
 #include "core/thread.h"
-#include "platform/clock.h"
 #include "platform/messages.h"
 
 std::string g_StagePath;
@@ -22,34 +25,54 @@ std::atomic<int> g_bLoadDone{0};
 std::atomic<int> g_bLoadFinished{0};
 // Why the read failed; written by the loader thread before it raises g_bLoadFinished.
 cReadFault s_LoadFault;
+// Rung when the loader thread raises g_bLoadFinished, so that the waiting caller goes on at once.
+std::mutex s_LoadMutex;
+std::condition_variable s_LoadFinishedBell;
 
-unsigned LoadStageThreadProc(void*) {
-  if (g_StageFile.LoadFile(g_StagePath)) g_bLoadDone.store(1);
+void RaiseLoadFinished() {
+  {
+    std::lock_guard lock(s_LoadMutex);
+    g_bLoadFinished.store(1);
+  }
+  s_LoadFinishedBell.notify_all();
+}
+
+// Waits up to ms real milliseconds for the loader thread to finish. It is real time: how long a
+// read takes must not move the virtual clock of a headless run.
+void WaitForLoadFinished(int ms) {
+  std::unique_lock lock(s_LoadMutex);
+  s_LoadFinishedBell.wait_for(lock, std::chrono::milliseconds(ms), [] { return g_bLoadFinished.load() != 0; });
+}
+
+// The file's bytes, read once by the caller (which checks the trailer on them); the loader thread
+// takes the stage from them.
+unsigned LoadStageThreadProc(void* file) {
+  if (g_StageFile.LoadFromFile(*static_cast<cDataFile*>(file))) g_bLoadDone.store(1);
   s_LoadFault = LastReadFault();
-  g_bLoadFinished.store(1);
+  RaiseLoadFinished();
   return 0;
 }
 
 enum class eLoaderRead { kRead, kFailed, kQuit };
 
-// Reads g_StagePath into g_StageFile on the loader thread thLoad, which the window's close stops
+// Takes the stage of file (g_StagePath's) into g_StageFile on the loader thread thLoad, which the window's close stops
 // with the other workers. The calling thread meanwhile takes the messages of its own queue, so that
 // a thread sending to it is answered; a quit among them ends the wait.
-eLoaderRead ReadOnLoaderThread() {
+eLoaderRead ReadOnLoaderThread(cDataFile& file) {
   g_bLoadDone.store(0);
   g_bLoadFinished.store(0);
   s_LoadFault = cReadFault{};
-  if (!thLoad.Start(LoadStageThreadProc, nullptr)) {
+  if (!thLoad.Start(LoadStageThreadProc, &file)) {
     // No thread to read on: the read happens here.
-    LoadStageThreadProc(nullptr);
+    LoadStageThreadProc(&file);
     return g_bLoadDone.load() ? eLoaderRead::kRead : eLoaderRead::kFailed;
   }
   while (!g_bLoadFinished.load()) {
     MSG msg;
     if (!PeekMessage(&msg, true)) {
-      // A short pause instead of the original's busy loop: the read takes as long anyway. It is
-      // real time: how long a read takes must not move the virtual clock of a headless run.
-      WaitRealTime(1);
+      // A short pause instead of a busy loop, which the loader's end cuts short; messages sent
+      // meanwhile are answered within a millisecond.
+      WaitForLoadFinished(1);
       continue;
     }
     if (msg.message == WM_QUIT) {
@@ -128,8 +151,12 @@ int LoadPlayStage(const std::string& path, bool resolveNewest, cStageData* setti
     g_StagePath = path;
   }
   ToRelativePathStr(g_StagePath, false);
-  if (!CheckStageTrailer(g_StagePath)) return 0;
-  switch (ReadOnLoaderThread()) {
+  // The file is read once: the trailer is checked on its bytes, and the loader takes the stage
+  // from them.
+  std::unique_ptr<cDataFile> file = OpenDataFileR(g_StagePath.c_str());
+  if (!file) return TakeLoadedStage(false, LastReadFault(), settingsOut, heroOut);
+  if (!IsStageFileIntact(file->Bytes())) return RefuseDamagedStage(g_StagePath);
+  switch (ReadOnLoaderThread(*file)) {
     case eLoaderRead::kRead: return TakeLoadedStage(true, s_LoadFault, settingsOut, heroOut);
     case eLoaderRead::kQuit: return 0;  // the program is closing: nothing to tell
     case eLoaderRead::kFailed: return TakeLoadedStage(false, s_LoadFault, settingsOut, heroOut);

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <list>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "core/containers.h"
@@ -111,7 +113,10 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
   const double x = (column + kMarginCells) * kCell + 16;
   const double y = (row + kMarginCells) * kCell + 16;
   for (int i = 0; i <= repeat; ++i) {
-    cChara chara;
+    // Made where it will stay: a list of its own holds it until it joins the characters, so that
+    // it is neither copied nor seen in the character list before it is placed.
+    std::list<cChara> made;
+    cChara& chara = made.emplace_back();
     // Each copy of a repeated placement knows its copy number (the commands' per-copy terms).
     chara.InitChara(m_nNextCharaId, type, carried, x, y, i);
     chara.PlaceCharaOnGrid(column, row);
@@ -120,7 +125,7 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
     if (!chara.IsInsideStage(1)) continue;
     chara.AfterMoveX();
     chara.AfterMoveY();
-    g_CharaList.push_back(chara);
+    g_CharaList.splice(g_CharaList.end(), made);
     NoteCharaListChanged();
     g_CharaList.back().UpdateScreenRect();
     ++m_nNextCharaId;
@@ -128,11 +133,12 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
 }
 
 void cSceneStage::CreateItemsFromType(int column, int row, cItemType& type) {
-  cItem item;
+  std::list<cItem> made;
+  cItem& item = made.emplace_back();
   item.InitItem(m_nNextItemId, type, 0);
   item.PlaceItemOnGrid(column, row, 1);
   if (!item.IsInsideStage(1)) return;
-  g_ItemList.push_back(item);
+  g_ItemList.splice(g_ItemList.end(), made);
   g_ItemList.back().UpdateScreenRect();
   ++m_nNextItemId;
 }
@@ -263,15 +269,16 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   for (cCharaType& placed : g_StageFile.m_aCharas) {
     if (placed.m_nControl != 1) continue;
     const int carried = placed.m_nCarriedItem;
-    cItem item;
+    // Made only for a character that carries one.
+    std::optional<cItem> item;
     // Any number outside the placed items (a damaged file) carries nothing.
     const bool carries = carried >= 0 && carried < static_cast<int>(g_StageFile.m_aItems.size());
     if (carries) {
-      item.InitItem(m_nNextItemId++, g_StageFile.m_aItems[static_cast<size_t>(carried)], 1);
+      item.emplace().InitItem(m_nNextItemId++, g_StageFile.m_aItems[static_cast<size_t>(carried)], 1);
       carriedPlacements[static_cast<size_t>(carried)] = true;
     }
     // The placement's direction byte and its repeat byte (the count of further characters).
-    CreateCharasFromType(placed.m_nCellX, placed.m_nCellY, placed, carries ? &item : nullptr, placed.m_nFacing,
+    CreateCharasFromType(placed.m_nCellX, placed.m_nCellY, placed, item ? &*item : nullptr, placed.m_nFacing,
                          std::max<int>(placed.m_nOpt6, 0));
   }
   for (size_t i = 0; i < g_StageFile.m_aItems.size(); ++i) {
