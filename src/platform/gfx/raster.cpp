@@ -13,6 +13,7 @@
 #include "platform/gfx/raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -434,7 +435,20 @@ struct TexelBlock {
   intptr_t texPitch;
   const int* rows;
   int h;
+  // Per texel row, whether all its texels are opaque (null: not known). Blending by the texels' own
+  // alpha copies such a row; only quads reading their columns forwards give it.
+  const uint8_t* opaqueRows = nullptr;
 };
+
+// Copies texel row rows[y] onto destination row y when the row is known opaque: blending texels of
+// full alpha by their alpha writes them as they are. Returns whether it did.
+inline bool CopiedOpaqueRow(const TexelBlock& b, int y, const QuadSpan& span) {
+  const int ty = b.rows[y];
+  if (!b.opaqueRows || !b.opaqueRows[ty]) return false;
+  std::memcpy(b.dst + y * b.dstPitch + span.x0 * 4, b.tex + ty * b.texPitch + span.cols[0] * 4,
+              static_cast<size_t>(span.x1 - span.x0) * 4);
+  return true;
+}
 
 #if QC4_GFX_AVX2
 // SrcAlphaRow32 over every row of a quad, eight texels at a time with AVX2. One call per quad: a
@@ -445,6 +459,9 @@ QC4_TARGET_AVX2 void SrcAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& spa
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
   const int n = span.x1 - span.x0;
   for (int y = 0; y < b.h; ++y) {
+    if constexpr (!Mirrored) {
+      if (CopiedOpaqueRow(b, y, span)) continue;
+    }
     uint32_t* d = reinterpret_cast<uint32_t*>(b.dst + y * b.dstPitch) + span.x0;
     const uint32_t* s = reinterpret_cast<const uint32_t*>(b.tex + b.rows[y] * b.texPitch) + span.cols[0];
     int i = 0;
@@ -709,8 +726,13 @@ void TexelRect(const TexelBlock& b, const QuadSpan& span, uint32_t alpha) {
     }
   }
 #endif
-  for (int y = 0; y < b.h; ++y)
+  for (int y = 0; y < b.h; ++y) {
+    if constexpr (SF == Format::A8R8G8B8 && (DF == Format::X8R8G8B8 || DF == Format::A8R8G8B8) && !ConstAlpha &&
+                  SrcAlphaBlend) {
+      if (span.contiguous && CopiedOpaqueRow(b, y, span)) continue;
+    }
     TexelRow<SF, DF, ConstAlpha, SrcAlphaBlend>(b.dst + y * b.dstPitch, b.tex + b.rows[y] * b.texPitch, span, alpha);
+  }
 }
 
 using TexelRectFn = void (*)(const TexelBlock&, const QuadSpan&, uint32_t);
@@ -1110,6 +1132,8 @@ int FillTexelTable(int* out, int n, int64_t p0, double a, double b, float ta, fl
   // Positions stay far inside the doubles' exact integers; the texture coordinates are finite.
   thread_local std::vector<uint8_t> pending;
   if (UseAvx2() && n >= 4 && std::llabs(p0) < (int64_t{1} << 40) && std::isfinite(a) && std::isfinite(span)) {
+    // Room for a screen's width at once, so that later quads allocate nothing.
+    pending.reserve(std::max<size_t>(static_cast<size_t>(n / 4), 256));
     pending.resize(static_cast<size_t>(n / 4));
     done = EvaluateTexelGroupsAvx2(out, n, p0, a, span, ta, static_cast<double>(tb) - ta, size, pending.data());
     for (int g = 0; g < done / 4; ++g)
@@ -1134,6 +1158,33 @@ bool TableSteps(const TexelTableKey& k) {
   return scale == 1.0 || scale == -1.0;
 }
 
+// Stepped tables of textures up to kRampSize texels wide or high need no filling: a column (or
+// row) table stepping forwards from `first` is kAscending + first, one stepping backwards is
+// kDescending + (kRampSize - 1 - first), both read-only and shared.
+constexpr int kRampSize = 4096;
+template <int Step>
+constexpr std::array<int, kRampSize> MakeRamp() {
+  std::array<int, kRampSize> ramp{};
+  for (int i = 0; i < kRampSize; ++i) ramp[static_cast<size_t>(i)] = Step > 0 ? i : kRampSize - 1 - i;
+  return ramp;
+}
+constexpr std::array<int, kRampSize> kAscending = MakeRamp<1>();
+constexpr std::array<int, kRampSize> kDescending = MakeRamp<-1>();
+
+// The ramp holding the stepped table for `key` (TableSteps), or null when it does not step inside
+// the texture (addressing then decides at the edge) or the texture is wider than the ramps.
+const int* SteppedRamp(const TexelTableKey& k, int* step) {
+  if (k.size > kRampSize) return nullptr;
+  const double span = k.b - k.a;
+  const double f = (static_cast<double>(k.p0) - k.a) / span;
+  const int first = TexelIndex((k.ta + f * (static_cast<double>(k.tb) - k.ta)) * k.size, k.size, k.address);
+  const bool forwards = (static_cast<double>(k.tb) - k.ta) * k.size / span > 0;
+  const int64_t last = first + int64_t{forwards ? 1 : -1} * (k.n - 1);
+  if (last < 0 || last >= k.size) return nullptr;
+  *step = forwards ? 1 : -1;
+  return forwards ? kAscending.data() + first : kDescending.data() + (kRampSize - 1 - first);
+}
+
 // Texel tables: those made pixel by pixel (a texture whose size is not a power of two has texture
 // coordinates that are not exact, so its 1:1 mapping is not recognised) are kept with the inputs
 // they were made from, since quads drawn one after another often map their columns or rows alike
@@ -1145,25 +1196,34 @@ class TexelTables {
   // The table for `key` and its step (see FillTexelTable).
   const int* Get(const TexelTableKey& key, int* step) {
     if (TableSteps(key)) {
+      if (const int* ramp = SteppedRamp(key, step)) return ramp;
       if (static_cast<int>(m_aScratch.size()) < key.n) m_aScratch.resize(Capacity(key.n));
       *step = Fill(m_aScratch.data(), key);
       return m_aScratch.data();
     }
+    if (key.n > m_nCapacity) Grow(key.n);
     const int i = static_cast<int>(Hash(key) % kCount);
+    int* table = m_aStorage.data() + static_cast<size_t>(i) * static_cast<size_t>(m_nCapacity);
     if (!(m_aKeys[i] == key)) {
       m_aKeys[i] = TexelTableKey{};  // the table is being rewritten
-      if (static_cast<int>(m_aTables[i].size()) < key.n) m_aTables[i].resize(Capacity(key.n));
-      m_anSteps[i] = Fill(m_aTables[i].data(), key);
+      m_anSteps[i] = Fill(table, key);
       m_aKeys[i] = key;
     }
     *step = m_anSteps[i];
-    return m_aTables[i].data();
+    return table;
   }
 
  private:
   static constexpr uint64_t kCount = 64;
-  // A table grows at once to a screen's width, so that the quads of later frames find room.
+  // Room grows at once to a screen's width, so that the quads of later frames find it.
   static size_t Capacity(int n) { return static_cast<size_t>(std::max(n, 1024)); }
+  // Every kept table gets room for `n` entries, all in one block: once a table of the widest size
+  // drawn has been made, making others allocates nothing. The kept tables are dropped.
+  void Grow(int n) {
+    m_nCapacity = static_cast<int>(Capacity(n));
+    m_aStorage.assign(kCount * static_cast<size_t>(m_nCapacity), 0);
+    for (TexelTableKey& k : m_aKeys) k = TexelTableKey{};
+  }
   static int Fill(int* out, const TexelTableKey& k) {
     return FillTexelTable(out, k.n, k.p0, k.a, k.b, k.ta, k.tb, k.size, k.address);
   }
@@ -1185,15 +1245,84 @@ class TexelTables {
     return h;
   }
   TexelTableKey m_aKeys[kCount];
-  std::vector<int> m_aTables[kCount];
+  std::vector<int> m_aStorage;  // kCount tables of m_nCapacity entries
+  int m_nCapacity = 0;
   int m_anSteps[kCount] = {};
   std::vector<int> m_aScratch;
 };
+
+// What the quads of one draw share: the blend, and for the diffuse colour last seen the stage's
+// shade and the row loops picked for it (a draw's quads mostly share one colour).
+class QuadSetup {
+ public:
+  QuadSetup(const State& st, const Surface* tex, Format df)
+      : m_st(st), m_blend(ClassifyBlend(st)), m_tex(tex), m_df(df) {}
+  BlendKind Blend() const { return m_blend; }
+  Shade ShadeFor(uint32_t diffuse, uint32_t* constant) {
+    if (!m_bKnown || diffuse != m_diffuse) {
+      m_shade = ClassifyShade(m_st, diffuse, &m_constant);
+      m_diffuse = diffuse;
+      m_bKnown = true;
+      m_abFnKnown[0] = m_abFnKnown[1] = false;
+    }
+    *constant = m_constant;
+    return m_shade;
+  }
+  // The row loops for the shade last asked for, blending by source alpha or copying.
+  TexelRectFn RowLoops(bool srcAlpha) {
+    const int k = srcAlpha ? 1 : 0;
+    if (!m_abFnKnown[k]) {
+      m_afn[k] = m_shade == Shade::TexelModAlpha
+                     ? PickModAlphaRect(m_tex->GetFormat(), m_df, srcAlpha)
+                     : PickTexelRect(m_tex->GetFormat(), m_df, m_shade == Shade::TexelConstAlpha, srcAlpha);
+      m_abFnKnown[k] = true;
+    }
+    return m_afn[k];
+  }
+
+ private:
+  const State& m_st;
+  BlendKind m_blend;
+  const Surface* m_tex;
+  Format m_df;
+  bool m_bKnown = false;
+  uint32_t m_diffuse = 0;
+  Shade m_shade = Shade::Generic;
+  uint32_t m_constant = 0;
+  TexelRectFn m_afn[2] = {};
+  bool m_abFnKnown[2] = {};
+};
+
+bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex& v0, const Vertex& v1, const Vertex& v2,
+                         const Vertex& v3, int64_t* pixels);
 
 }  // namespace
 
 bool DrawAlignedQuad(const DrawContext& ctx, const Vertex& v0, const Vertex& v1, const Vertex& v2, const Vertex& v3,
                      int64_t* pixels) {
+  QuadSetup setup(*ctx.state, ctx.texture, ctx.target->GetFormat());
+  return DrawAlignedQuadWith(setup, ctx, v0, v1, v2, v3, pixels);
+}
+
+int64_t DrawQuadStrips(const DrawContext& ctx, const Vertex* v, int count) {
+  QuadSetup setup(*ctx.state, ctx.texture, ctx.target->GetFormat());
+  int64_t written = 0;
+  for (int k = 0; k < count; ++k, v += 4) {
+    int64_t pixels = 0;
+    if (DrawAlignedQuadWith(setup, ctx, v[0], v[1], v[2], v[3], &pixels)) {
+      written += pixels;
+      continue;
+    }
+    written += DrawTriangle(ctx, v[0], v[1], v[2], false);
+    written += DrawTriangle(ctx, v[1], v[2], v[3], true);
+  }
+  return written;
+}
+
+namespace {
+
+bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex& v0, const Vertex& v1, const Vertex& v2,
+                         const Vertex& v3, int64_t* pixels) {
   *pixels = 0;
   if (v0.diffuse != v1.diffuse || v1.diffuse != v2.diffuse || v2.diffuse != v3.diffuse) return false;
   float xA, xB, yA, yB, uA, uB, vA, vB;
@@ -1250,8 +1379,8 @@ bool DrawAlignedQuad(const DrawContext& ctx, const Vertex& v0, const Vertex& v1,
 
   const uint32_t diffuse = v0.diffuse;
   uint32_t constant = 0;
-  const Shade shade = ClassifyShade(st, diffuse, &constant);
-  const BlendKind blend = ClassifyBlend(st);
+  const Shade shade = setup.ShadeFor(diffuse, &constant);
+  const BlendKind blend = setup.Blend();
   const Surface* tex = ctx.texture;
   const Format df = target->GetFormat();
   const int dbpp = BytesPerPixel(df);
@@ -1306,14 +1435,18 @@ bool DrawAlignedQuad(const DrawContext& ctx, const Vertex& v0, const Vertex& v1,
     // Texels that all have full alpha blend as they are copied: an opaque picture drawn forwards is
     // copied row by row. Asked only of quads covering half the texture or more, since a texture
     // changed since it was last asked is looked through whole.
+    // Otherwise, of a 32-bit picture, its rows that are opaque are.
+    const uint8_t* opaqueRows = nullptr;
     if (srcAlpha && shade == Shade::TexelDirect && span.contiguous &&
-        int64_t{w} * h * 2 >= int64_t{tex->Width()} * tex->Height() && tex->AllOpaque())
-      srcAlpha = false;
-    TexelRectFn fn = shade == Shade::TexelModAlpha
-                         ? PickModAlphaRect(tex->GetFormat(), df, srcAlpha)
-                         : PickTexelRect(tex->GetFormat(), df, shade == Shade::TexelConstAlpha, srcAlpha);
-    if (fn) {
-      const TexelBlock block{target->Row(static_cast<int>(py0)), target->Pitch(), tex->Row(0), tex->Pitch(), rows, h};
+        int64_t{w} * h * 2 >= int64_t{tex->Width()} * tex->Height()) {
+      if (tex->AllOpaque())
+        srcAlpha = false;
+      else if (tex->GetFormat() == Format::A8R8G8B8 && BytesPerPixel(df) == 4)
+        opaqueRows = tex->OpaqueRows();
+    }
+    if (TexelRectFn fn = setup.RowLoops(srcAlpha)) {
+      TexelBlock block{target->Row(static_cast<int>(py0)), target->Pitch(), tex->Row(0), tex->Pitch(), rows, h};
+      block.opaqueRows = opaqueRows;
       fn(block, span, shade == Shade::TexelModAlpha ? constant >> 24 : constant & 0xFF000000u);
       return true;
     }
@@ -1335,5 +1468,7 @@ bool DrawAlignedQuad(const DrawContext& ctx, const Vertex& v0, const Vertex& v1,
   }
   return true;
 }
+
+}  // namespace
 
 }  // namespace gfx::raster

@@ -80,9 +80,11 @@ bool Surface::AllOpaque() const {
   // While locked the pixels may be changing under the caller's pointer.
   if (m_locked || !m_bits) return false;
   if (m_opaqueKnown) return m_opaque;
+  m_opaqueRows.resize(static_cast<size_t>(m_height));
   bool opaque = true;
-  for (int y = 0; y < m_height && opaque; ++y) {
+  for (int y = 0; y < m_height; ++y) {
     const uint8_t* row = Row(y);
+    bool rowOpaque = true;
     if (m_format == Format::A8R8G8B8) {
       uint32_t all = 0xFFFFFFFFu;
       for (int x = 0; x < m_width; ++x) {
@@ -90,7 +92,7 @@ bool Surface::AllOpaque() const {
         std::memcpy(&p, row + 4 * x, 4);
         all &= p;
       }
-      opaque = (all >> 24) == 255;
+      rowOpaque = (all >> 24) == 255;
     } else if (m_format == Format::A1R5G5B5) {
       uint32_t all = 0xFFFF;
       for (int x = 0; x < m_width; ++x) {
@@ -98,12 +100,20 @@ bool Surface::AllOpaque() const {
         std::memcpy(&p, row + 2 * x, 2);
         all &= p;
       }
-      opaque = (all & 0x8000) != 0;
+      rowOpaque = (all & 0x8000) != 0;
     }
+    m_opaqueRows[static_cast<size_t>(y)] = rowOpaque ? 1 : 0;
+    opaque = opaque && rowOpaque;
   }
   m_opaque = opaque;
   m_opaqueKnown = true;
   return opaque;
+}
+
+const uint8_t* Surface::OpaqueRows() const {
+  if (m_locked || !m_bits) return nullptr;
+  AllOpaque();
+  return m_opaqueRows.data();
 }
 
 SurfaceDesc Surface::GetDesc() const {
