@@ -74,6 +74,7 @@ inline int64_t RoundHalfAway(double x) {
 // Texel index from a coordinate in texels (snapped to 1/256 texel, floored), then addressed.
 inline int TexelIndex(double t, int size, uint32_t address) {
   const int64_t q = FloorDiv(RoundHalfAway(t * 256.0), 256);
+  if (q >= 0 && q < size) return static_cast<int>(q);  // inside the texture every addressing keeps it
   switch (address) {
     case kAddressClamp: return static_cast<int>(std::clamp<int64_t>(q, 0, size - 1));
     case kAddressMirror: {
@@ -1152,11 +1153,10 @@ int FillTexelTable(int* out, int n, int64_t p0, double a, double b, float ta, fl
   return forwards ? 1 : backwards ? -1 : 0;
 }
 
-// Whether FillTexelTable makes the table by stepping (cheaply) rather than pixel by pixel.
-bool TableSteps(const TexelTableKey& k) {
-  const double scale = (static_cast<double>(k.tb) - k.ta) * k.size / (k.b - k.a);
-  return scale == 1.0 || scale == -1.0;
-}
+// Texels per pixel of a table (signed); FillTexelTable makes the table by stepping (cheaply) rather
+// than pixel by pixel when that is 1 or -1.
+double TableScale(const TexelTableKey& k) { return (static_cast<double>(k.tb) - k.ta) * k.size / (k.b - k.a); }
+bool TableSteps(double scale) { return scale == 1.0 || scale == -1.0; }
 
 // Stepped tables of textures up to kRampSize texels wide or high need no filling: a column (or
 // row) table stepping forwards from `first` is kAscending + first, one stepping backwards is
@@ -1171,14 +1171,13 @@ constexpr std::array<int, kRampSize> MakeRamp() {
 constexpr std::array<int, kRampSize> kAscending = MakeRamp<1>();
 constexpr std::array<int, kRampSize> kDescending = MakeRamp<-1>();
 
-// The ramp holding the stepped table for `key` (TableSteps), or null when it does not step inside
+// The ramp holding the stepped table for `key` (whose scale steps), or null when it does not step inside
 // the texture (addressing then decides at the edge) or the texture is wider than the ramps.
-const int* SteppedRamp(const TexelTableKey& k, int* step) {
+const int* SteppedRamp(const TexelTableKey& k, double scale, int* step) {
   if (k.size > kRampSize) return nullptr;
-  const double span = k.b - k.a;
-  const double f = (static_cast<double>(k.p0) - k.a) / span;
+  const double f = (static_cast<double>(k.p0) - k.a) / (k.b - k.a);
   const int first = TexelIndex((k.ta + f * (static_cast<double>(k.tb) - k.ta)) * k.size, k.size, k.address);
-  const bool forwards = (static_cast<double>(k.tb) - k.ta) * k.size / span > 0;
+  const bool forwards = scale > 0;
   const int64_t last = first + int64_t{forwards ? 1 : -1} * (k.n - 1);
   if (last < 0 || last >= k.size) return nullptr;
   *step = forwards ? 1 : -1;
@@ -1195,8 +1194,8 @@ class TexelTables {
  public:
   // The table for `key` and its step (see FillTexelTable).
   const int* Get(const TexelTableKey& key, int* step) {
-    if (TableSteps(key)) {
-      if (const int* ramp = SteppedRamp(key, step)) return ramp;
+    if (const double scale = TableScale(key); TableSteps(scale)) {
+      if (const int* ramp = SteppedRamp(key, scale, step)) return ramp;
       if (static_cast<int>(m_aScratch.size()) < key.n) m_aScratch.resize(Capacity(key.n));
       *step = Fill(m_aScratch.data(), key);
       return m_aScratch.data();
