@@ -2,13 +2,15 @@
 // (DrawPrimitiveUP strips) and as triangle lists (the general triangle path): sheets of power-of-two
 // sizes read 1:1 forwards and mirrored (their column and row tables step), other sizes, stretched and
 // wrapped quads, quads of other diffuse colours between, quads that are not rectangles, over the
-// target's edges; a texture drawn onto itself; and the calls refused alike.
+// target's edges, with the AVX2 loops allowed and forbidden; a texture drawn onto itself; and the
+// calls refused alike.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/gfx/d3d_device.h"
 #include "platform/gfx/pixel_format.h"
+#include "platform/gfx/simd.h"
 #include "platform/gfx/surface.h"
 #include "test_support/xorshift_sequence.h"
 
@@ -192,15 +194,19 @@ TEST(QuadBatch, ManyQuadsToACallMatchOneCallEachAndTheTrianglePath) {
       {24, 12, Format::A8R8G8B8, Format::X8R8G8B8, false},
       {24, 12, Format::A8R8G8B8, Format::A8R8G8B8, false},
   };
-  for (const SheetCase& c : cases)
-    for (uint32_t seed : {1u, 77u}) {
-      SCOPED_TRACE(testing::Message() << c.texW << " x " << c.texH << " " << FormatName(c.texture) << " on "
-                                      << FormatName(c.target) << (c.alphaDisabled ? " opaque" : "") << " seed "
-                                      << seed);
-      const std::vector<uint32_t> batch = DrawSheet(c, How::Batch, seed);
-      EXPECT_EQ(batch, DrawSheet(c, How::OneByOne, seed));
-      EXPECT_EQ(batch, DrawSheet(c, How::Triangles, seed));
-    }
+  for (bool avx2 : {true, false}) {
+    AllowAvx2(avx2);
+    for (const SheetCase& c : cases)
+      for (uint32_t seed : {1u, 77u}) {
+        SCOPED_TRACE(testing::Message() << c.texW << " x " << c.texH << " " << FormatName(c.texture) << " on "
+                                        << FormatName(c.target) << (c.alphaDisabled ? " opaque" : "") << " seed "
+                                        << seed << (avx2 ? "" : ", baseline loops"));
+        const std::vector<uint32_t> batch = DrawSheet(c, How::Batch, seed);
+        EXPECT_EQ(batch, DrawSheet(c, How::OneByOne, seed));
+        EXPECT_EQ(batch, DrawSheet(c, How::Triangles, seed));
+      }
+  }
+  AllowAvx2(true);
 }
 
 // A render-target texture drawn onto itself: each quad reads what the quads before it drew.

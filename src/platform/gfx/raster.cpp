@@ -452,19 +452,35 @@ inline bool CopiedOpaqueRow(const TexelBlock& b, int y, const QuadSpan& span) {
 }
 
 #if QC4_GFX_AVX2
+// Texels d[k] .. d[end - 1] of a row blended one by one (s[k], or s[-k] mirrored): groups holding a
+// partial alpha and a row's last few pixels. Kept out of the vector loop, which then keeps its
+// constants in registers.
+template <Format DF, bool Mirrored>
+__attribute__((noinline)) void BlendTexels32(uint32_t* d, const uint32_t* s, int k, int end) {
+  for (; k < end; ++k) BlendTexel32<DF>(d + k, Mirrored ? s[-k] : s[k]);
+}
+
 // SrcAlphaRow32 over every row of a quad, eight texels at a time with AVX2. One call per quad: a
-// sprite's rows are only a few vector steps long, so the rows loop lives in here too.
+// sprite's rows are only a few vector steps long, so the rows loop lives in here too, with what it
+// needs of the block read once (the destination's stores could otherwise alias it).
 template <Format DF, bool Mirrored>
 QC4_TARGET_AVX2 void SrcAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& span) {
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-  const int n = span.x1 - span.x0;
-  for (int y = 0; y < b.h; ++y) {
-    if constexpr (!Mirrored) {
-      if (CopiedOpaqueRow(b, y, span)) continue;
+  const int n = span.x1 - span.x0, h = b.h;
+  const intptr_t dstPitch = b.dstPitch, texPitch = b.texPitch;
+  const int* const rows = b.rows;
+  const uint8_t* const tex = b.tex + static_cast<intptr_t>(span.cols[0]) * 4;
+  const uint8_t* const opaqueRows = Mirrored ? nullptr : b.opaqueRows;
+  uint8_t* dstRow = b.dst + static_cast<intptr_t>(span.x0) * 4;
+  for (int y = 0; y < h; ++y, dstRow += dstPitch) {
+    const int ty = rows[y];
+    uint32_t* d = reinterpret_cast<uint32_t*>(dstRow);
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(tex + ty * texPitch);
+    if (opaqueRows && opaqueRows[ty]) {
+      std::memcpy(d, s, static_cast<size_t>(n) * 4);
+      continue;
     }
-    uint32_t* d = reinterpret_cast<uint32_t*>(b.dst + y * b.dstPitch) + span.x0;
-    const uint32_t* s = reinterpret_cast<const uint32_t*>(b.tex + b.rows[y] * b.texPitch) + span.cols[0];
     int i = 0;
     for (; i + 8 <= n; i += 8) {
       __m256i t;
@@ -474,26 +490,24 @@ QC4_TARGET_AVX2 void SrcAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& spa
       } else {
         t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
       }
-      const __m256i a = _mm256_and_si256(t, alphaMask);
-      const __m256i zero = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
-      const __m256i full = _mm256_cmpeq_epi32(a, alphaMask);
       // Opaque and transparent runs (backgrounds, sprite bodies and margins) leave the destination
-      // unread; mixed groups choose per pixel.
-      const int fullBits = _mm256_movemask_epi8(full);
-      if (fullBits == -1) {
+      // unread; groups of both choose per pixel; groups with a partial alpha blend pixel by pixel.
+      if (_mm256_testc_si256(t, alphaMask)) {  // every alpha 255
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), t);
         continue;
       }
-      const int zeroBits = _mm256_movemask_epi8(zero);
-      if (zeroBits == -1) continue;
-      if ((fullBits | zeroBits) == -1) {
+      if (_mm256_testz_si256(t, alphaMask)) continue;  // every alpha 0
+      const __m256i a = _mm256_and_si256(t, alphaMask);
+      const __m256i zero = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
+      const __m256i full = _mm256_cmpeq_epi32(a, alphaMask);
+      if (_mm256_movemask_epi8(_mm256_or_si256(zero, full)) == -1) {
         const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(t, dv, zero));
         continue;
       }
-      for (int k = i; k < i + 8; ++k) BlendTexel32<DF>(d + k, Mirrored ? s[-k] : s[k]);
+      BlendTexels32<DF, Mirrored>(d, s, i, i + 8);
     }
-    for (; i < n; ++i) BlendTexel32<DF>(d + i, Mirrored ? s[-i] : s[i]);
+    if (i < n) BlendTexels32<DF, Mirrored>(d, s, i, n);
   }
 }
 #endif
