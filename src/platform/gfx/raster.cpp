@@ -460,6 +460,8 @@ __attribute__((noinline)) void BlendTexels32(uint32_t* d, const uint32_t* s, int
   for (; k < end; ++k) BlendTexel32<DF>(d + k, Mirrored ? s[-k] : s[k]);
 }
 
+QC4_TARGET_AVX2 inline __m256i ModAlphaBlend8(__m256i t, __m256i dv, __m256i k);
+
 // SrcAlphaRow32 over every row of a quad, eight texels at a time with AVX2. One call per quad: a
 // sprite's rows are only a few vector steps long, so the rows loop lives in here too, with what it
 // needs of the block read once (the destination's stores could otherwise alias it).
@@ -500,12 +502,17 @@ QC4_TARGET_AVX2 void SrcAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& spa
       const __m256i a = _mm256_and_si256(t, alphaMask);
       const __m256i zero = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
       const __m256i full = _mm256_cmpeq_epi32(a, alphaMask);
+      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
       if (_mm256_movemask_epi8(_mm256_or_si256(zero, full)) == -1) {
-        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(t, dv, zero));
         continue;
       }
-      BlendTexels32<DF, Mirrored>(d, s, i, i + 8);
+      // Blending by the texel's own alpha is blending by its alpha scaled by 255 (which keeps it):
+      // the destination read with an opaque top byte when it has none, the result written so;
+      // transparent texels leave the destination as it is.
+      const __m256i top = _mm256_set1_epi32(DF == Format::X8R8G8B8 ? static_cast<int>(0xFF000000u) : 0);
+      const __m256i blended = _mm256_or_si256(ModAlphaBlend8(t, _mm256_or_si256(dv, top), _mm256_set1_epi32(255)), top);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(blended, dv, zero));
     }
     if (i < n) BlendTexels32<DF, Mirrored>(d, s, i, n);
   }
