@@ -1176,8 +1176,30 @@ int FillTexelTable(int* out, int n, int64_t p0, double a, double b, float ta, fl
 
 // Texels per pixel of a table (signed); FillTexelTable makes the table by stepping (cheaply) rather
 // than pixel by pixel when that is 1 or -1.
-double TableScale(const TexelTableKey& k) { return (static_cast<double>(k.tb) - k.ta) * k.size / (k.b - k.a); }
 bool TableSteps(double scale) { return scale == 1.0 || scale == -1.0; }
+
+// The last quotient worked out, kept with its operands bit for bit: the quads of a draw mostly have
+// the same extent and offset, and dividing the very same operands gives the very same quotient.
+class LastQuotient {
+ public:
+  double Of(double numerator, double denominator) {
+    uint64_t n, d;
+    std::memcpy(&n, &numerator, sizeof n);
+    std::memcpy(&d, &denominator, sizeof d);
+    if (!m_bKnown || n != m_nNumerator || d != m_nDenominator) {
+      m_quotient = numerator / denominator;
+      m_nNumerator = n;
+      m_nDenominator = d;
+      m_bKnown = true;
+    }
+    return m_quotient;
+  }
+
+ private:
+  bool m_bKnown = false;
+  uint64_t m_nNumerator = 0, m_nDenominator = 0;
+  double m_quotient = 0;
+};
 
 // Stepped tables of textures up to kRampSize texels wide or high need no filling: a column (or
 // row) table stepping forwards from `first` is kAscending + first, one stepping backwards is
@@ -1194,9 +1216,9 @@ constexpr std::array<int, kRampSize> kDescending = MakeRamp<-1>();
 
 // The ramp holding the stepped table for `key` (whose scale steps), or null when it does not step inside
 // the texture (addressing then decides at the edge) or the texture is wider than the ramps.
-const int* SteppedRamp(const TexelTableKey& k, double scale, int* step) {
+const int* SteppedRamp(const TexelTableKey& k, double scale, LastQuotient& offset, int* step) {
   if (k.size > kRampSize) return nullptr;
-  const double f = (static_cast<double>(k.p0) - k.a) / (k.b - k.a);
+  const double f = offset.Of(static_cast<double>(k.p0) - k.a, k.b - k.a);
   const int first = TexelIndex((k.ta + f * (static_cast<double>(k.tb) - k.ta)) * k.size, k.size, k.address);
   const bool forwards = scale > 0;
   const int64_t last = first + int64_t{forwards ? 1 : -1} * (k.n - 1);
@@ -1215,8 +1237,10 @@ class TexelTables {
  public:
   // The table for `key` and its step (see FillTexelTable).
   const int* Get(const TexelTableKey& key, int* step) {
-    if (const double scale = TableScale(key); TableSteps(scale)) {
-      if (const int* ramp = SteppedRamp(key, scale, step)) return ramp;
+    // The table's scale in texels per pixel, as FillTexelTable works it out.
+    const double scale = m_scale.Of((static_cast<double>(key.tb) - key.ta) * key.size, key.b - key.a);
+    if (TableSteps(scale)) {
+      if (const int* ramp = SteppedRamp(key, scale, m_offset, step)) return ramp;
       if (static_cast<int>(m_aScratch.size()) < key.n) m_aScratch.resize(Capacity(key.n));
       *step = Fill(m_aScratch.data(), key);
       return m_aScratch.data();
@@ -1269,15 +1293,27 @@ class TexelTables {
   int m_nCapacity = 0;
   int m_anSteps[kCount] = {};
   std::vector<int> m_aScratch;
+  LastQuotient m_scale, m_offset;  // of stepped tables: the scale, the first pixel's share of the span
 };
 
-// What the quads of one draw share: the blend, and for the diffuse colour last seen the stage's
-// shade and the row loops picked for it (a draw's quads mostly share one colour).
+// Texel column and row tables kept between draws (one drawing thread at a time; thread_local keeps
+// threads apart).
+struct KeptTables {
+  TexelTables columns, rows;
+};
+KeptTables& TheKeptTables() {
+  thread_local KeptTables s_tables;
+  return s_tables;
+}
+
+// What the quads of one draw share: the blend, the kept tables, and for the diffuse colour last
+// seen the stage's shade and the row loops picked for it (a draw's quads mostly share one colour).
 class QuadSetup {
  public:
   QuadSetup(const State& st, const Surface* tex, Format df)
-      : m_st(st), m_blend(ClassifyBlend(st)), m_tex(tex), m_df(df) {}
+      : m_st(st), m_blend(ClassifyBlend(st)), m_tex(tex), m_df(df), m_tables(TheKeptTables()) {}
   BlendKind Blend() const { return m_blend; }
+  KeptTables& Tables() { return m_tables; }
   Shade ShadeFor(uint32_t diffuse, uint32_t* constant) {
     if (!m_bKnown || diffuse != m_diffuse) {
       m_shade = ClassifyShade(m_st, diffuse, &m_constant);
@@ -1311,6 +1347,7 @@ class QuadSetup {
   uint32_t m_constant = 0;
   TexelRectFn m_afn[2] = {};
   bool m_abFnKnown[2] = {};
+  KeptTables& m_tables;
 };
 
 bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex& v0, const Vertex& v1, const Vertex& v2,
@@ -1345,25 +1382,36 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
                          const Vertex& v3, int64_t* pixels) {
   *pixels = 0;
   if (v0.diffuse != v1.diffuse || v1.diffuse != v2.diffuse || v2.diffuse != v3.diffuse) return false;
+  // The corners snapped once: the cull and the covered pixels both start from them.
   float xA, xB, yA, yB, uA, uB, vA, vB;
+  int64_t XA, XB, YA, YB;
+  const int64_t x0 = Snap(v0.x), y0 = Snap(v0.y), x1 = Snap(v1.x), y1 = Snap(v1.y), x2 = Snap(v2.x), y2 = Snap(v2.y);
   if (v0.x == v1.x && v2.x == v3.x && v0.y == v2.y && v1.y == v3.y) {
     if (v0.u != v1.u || v2.u != v3.u || v0.v != v2.v || v1.v != v3.v) return false;
     xA = v0.x;
     xB = v2.x;
+    XA = x0;
+    XB = x2;
     uA = v0.u;
     uB = v2.u;
     yA = v0.y;
     yB = v1.y;
+    YA = y0;
+    YB = y1;
     vA = v0.v;
     vB = v1.v;
   } else if (v0.y == v1.y && v2.y == v3.y && v0.x == v2.x && v1.x == v3.x) {
     if (v0.u != v2.u || v1.u != v3.u || v0.v != v1.v || v2.v != v3.v) return false;
     xA = v0.x;
     xB = v1.x;
+    XA = x0;
+    XB = x1;
     uA = v0.u;
     uB = v1.u;
     yA = v0.y;
     yB = v2.y;
+    YA = y0;
+    YB = y2;
     vA = v0.v;
     vB = v2.v;
   } else {
@@ -1374,22 +1422,24 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
   // products is 0 for an aligned quad, so the sign is exact, and a quad may reach far beyond the
   // target (a fill of a damaged size), where the products would overflow 64 bits.
   {
-    const double cross = static_cast<double>(Snap(v1.x) - Snap(v0.x)) * static_cast<double>(Snap(v2.y) - Snap(v0.y)) -
-                         static_cast<double>(Snap(v1.y) - Snap(v0.y)) * static_cast<double>(Snap(v2.x) - Snap(v0.x));
+    const double cross = static_cast<double>(x1 - x0) * static_cast<double>(y2 - y0) -
+                         static_cast<double>(y1 - y0) * static_cast<double>(x2 - x0);
     if (cross == 0) return true;
     const bool clockwise = cross > 0;
     if (st.cullMode == kCullCw && clockwise) return true;
     if (st.cullMode == kCullCcw && !clockwise) return true;
   }
+  // Snapping keeps the order of the corners (ties stay ties).
   if (xA > xB) {
     std::swap(xA, xB);
+    std::swap(XA, XB);
     std::swap(uA, uB);
   }
   if (yA > yB) {
     std::swap(yA, yB);
+    std::swap(YA, YB);
     std::swap(vA, vB);
   }
-  const int64_t XA = Snap(xA), XB = Snap(xB), YA = Snap(yA), YB = Snap(yB);
   Surface* target = ctx.target;
   const int64_t px0 = std::max<int64_t>(CeilDiv(XA, 256), 0);
   const int64_t px1 = std::min<int64_t>(CeilDiv(XB, 256), target->Width());
@@ -1407,9 +1457,10 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
   const int w = static_cast<int>(px1 - px0), h = static_cast<int>(py1 - py0);
   *pixels = int64_t{w} * h;
 
-  // Texel column per destination column, texel row per destination row. Kept between draws with
-  // what they were made from (one drawing thread at a time; thread_local keeps threads apart).
-  thread_local TexelTables colTables, rowTables;
+  // Texel column per destination column, texel row per destination row, kept between draws with
+  // what they were made from.
+  TexelTables& colTables = setup.Tables().columns;
+  TexelTables& rowTables = setup.Tables().rows;
   const int* cols = nullptr;
   const int* rows = nullptr;
   int colStep = 0, rowStep = 0;  // rowStep: unused, rows are read through the table
