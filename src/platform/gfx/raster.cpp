@@ -1512,8 +1512,8 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
         int64_t{w} * h * 2 >= int64_t{tex->Width()} * tex->Height()) {
       if (tex->AllOpaque())
         srcAlpha = false;
-      else if (tex->GetFormat() == Format::A8R8G8B8 && BytesPerPixel(df) == 4)
-        opaqueRows = tex->OpaqueRows();
+      else if (tex->GetFormat() == Format::A8R8G8B8 && BytesPerPixel(df) == 4 && !tex->IsRenderTarget())
+        opaqueRows = tex->OpaqueRows();  // a picture (a render target changes from frame to frame)
     }
     if (TexelRectFn fn = setup.RowLoops(srcAlpha)) {
       TexelBlock block{target->Row(static_cast<int>(py0)), target->Pitch(), tex->Row(0), tex->Pitch(), rows, h};
