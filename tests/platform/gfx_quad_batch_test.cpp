@@ -2,8 +2,8 @@
 // (DrawPrimitiveUP strips) and as triangle lists (the general triangle path): sheets of power-of-two
 // sizes read 1:1 forwards and mirrored (their column and row tables step), other sizes, stretched and
 // wrapped quads, quads of other diffuse colours between, quads that are not rectangles, over the
-// target's edges, with the AVX2 loops allowed and forbidden; a texture drawn onto itself; and the
-// calls refused alike.
+// target's edges, with the AVX2 loops allowed and forbidden; a picture changed between draws; a
+// texture drawn onto itself; and the calls refused alike.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -207,6 +207,44 @@ TEST(QuadBatch, ManyQuadsToACallMatchOneCallEachAndTheTrianglePath) {
       }
   }
   AllowAvx2(true);
+}
+
+// A picture drawn whole, then changed (a texel of an opaque row made transparent, through a lock)
+// and drawn again: its rows are looked at afresh.
+TEST(QuadBatch, AChangedPictureIsLookedAtAfresh) {
+  auto draw = [](How how) {
+    Device3D d(Format::X8R8G8B8);
+    Sequence seq;
+    Texture* tex = nullptr;
+    EXPECT_EQ(d.dev->CreateTexture(24, 12, 1, 0, Format::A8R8G8B8, Pool::Managed, &tex), kOk);
+    FillTexture(tex, seq);
+    Surface* bb = nullptr;
+    EXPECT_EQ(d.dev->GetBackBuffer(0, 0, &bb), kOk);
+    for (int y = 0; y < kTargetH; ++y)
+      for (int x = 0; x < kTargetW; ++x) StorePixel(bb->Row(y) + 4 * x, 4, seq.Next());
+    SetBlitState(d.dev, false);
+    d.dev->SetTexture(0, tex);
+    std::vector<Vertex> quad = {{1.5f, 2.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                                {1.5f, 14.5f, 0, 1, 0xFFFFFFFF, 0, 1},
+                                {25.5f, 2.5f, 0, 1, 0xFFFFFFFF, 1, 0},
+                                {25.5f, 14.5f, 0, 1, 0xFFFFFFFF, 1, 1}};
+    EXPECT_EQ(d.dev->BeginScene(), kOk);
+    Draw(d.dev, how, quad);
+    EXPECT_EQ(d.dev->EndScene(), kOk);
+    LockedRect locked;
+    EXPECT_EQ(tex->LockRect(0, &locked), kOk);
+    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + 4 * locked.pitch)[5] = 0x00123456;  // row 4
+    EXPECT_EQ(tex->UnlockRect(0), kOk);
+    for (Vertex& v : quad) v.x += 30;
+    EXPECT_EQ(d.dev->BeginScene(), kOk);
+    Draw(d.dev, how, quad);
+    EXPECT_EQ(d.dev->EndScene(), kOk);
+    std::vector<uint32_t> out = Pixels(bb);
+    bb->Release();
+    tex->Release();
+    return out;
+  };
+  EXPECT_EQ(draw(How::Batch), draw(How::Triangles));
 }
 
 // A render-target texture drawn onto itself: each quad reads what the quads before it drew.
