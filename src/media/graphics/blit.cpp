@@ -225,8 +225,9 @@ void DDClearToTransparent(DDSURFACEDATA* dst, int x, int y, int w, int h) {
 
 void DDDrawQuadStrips(const gfx::Vertex* v, size_t count) {
   gfx::Device* d = g_lpDevice;
-  for (size_t k = 0; k < count; ++k)
-    d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, v + 4 * k, static_cast<int>(sizeof(gfx::Vertex)));
+  constexpr size_t kQuadsPerCall = 16384;
+  for (size_t k = 0; k < count; k += kQuadsPerCall)
+    d->DrawQuadStripsUP(static_cast<int>(std::min(kQuadsPerCall, count - k)), v + 4 * k);
   d->SetStreamSource(0, nullptr, 0, 0);
   d->SetIndices(nullptr);
 }

@@ -655,6 +655,27 @@ Result Device::DrawPrimitiveUP(PrimitiveType type, int primitiveCount, const voi
   return DrawVertices(type, ptrs, primitiveCount);
 }
 
+Result Device::DrawQuadStripsUP(int quadCount, const Vertex* vertices) {
+  if (!m_inScene || quadCount <= 0 || !vertices || !m_target) return kErrInvalidCall;
+  if (m_lost) return kOk;
+  const Surface* texture = m_texture ? m_texture->Level0() : nullptr;
+  if (texture && texture == m_target && ReadsTexels(m_state)) {
+    // Each quad reads the target as the quads before it left it.
+    for (int k = 0; k < quadCount; ++k) {
+      const Vertex* quad = vertices + 4 * k;
+      const Vertex* ptrs[4] = {&quad[0], &quad[1], &quad[2], &quad[3]};
+      if (const Result r = DrawVertices(PrimitiveType::TriangleStrip, ptrs, 2); Failed(r)) return r;
+    }
+    return kOk;
+  }
+  raster::DrawContext ctx;
+  ctx.target = m_target;
+  ctx.texture = texture;
+  ctx.state = &m_state;
+  m_pixelsDrawn += raster::DrawQuadStrips(ctx, vertices, quadCount);
+  return kOk;
+}
+
 Result Device::Present() {
   if (m_lost) return kErrDeviceLost;
   if (m_inScene) return kErrInvalidCall;

@@ -233,6 +233,10 @@ class Device : public RefCounted {
                               int primitiveCount);
   // Draws from caller memory (no stream source needed).
   Result DrawPrimitiveUP(PrimitiveType type, int primitiveCount, const void* vertices, int stride);
+  // Draws `quadCount` quads from caller memory, four vertices each in strip order, exactly as that
+  // many DrawPrimitiveUP(TriangleStrip, 2, ...) calls one after another would; the draw state is
+  // looked at once for them all.
+  Result DrawQuadStripsUP(int quadCount, const Vertex* vertices);
 
   // ---- presentation and loss -------------------------------------------------------------------
   // Shows the back buffer (converted to RGB, posted to the frame mailbox). kErrDeviceLost while lost;

@@ -13,6 +13,7 @@
 #include "platform/gfx/raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,7 @@ inline int64_t RoundHalfAway(double x) {
 // Texel index from a coordinate in texels (snapped to 1/256 texel, floored), then addressed.
 inline int TexelIndex(double t, int size, uint32_t address) {
   const int64_t q = FloorDiv(RoundHalfAway(t * 256.0), 256);
+  if (q >= 0 && q < size) return static_cast<int>(q);  // inside the texture every addressing keeps it
   switch (address) {
     case kAddressClamp: return static_cast<int>(std::clamp<int64_t>(q, 0, size - 1));
     case kAddressMirror: {
@@ -434,19 +436,53 @@ struct TexelBlock {
   intptr_t texPitch;
   const int* rows;
   int h;
+  // Per texel row, whether all its texels are opaque (null: not known). Blending by the texels' own
+  // alpha copies such a row; only quads reading their columns forwards give it.
+  const uint8_t* opaqueRows = nullptr;
 };
 
+// Copies texel row rows[y] onto destination row y when the row is known opaque: blending texels of
+// full alpha by their alpha writes them as they are. Returns whether it did.
+inline bool CopiedOpaqueRow(const TexelBlock& b, int y, const QuadSpan& span) {
+  const int ty = b.rows[y];
+  if (!b.opaqueRows || !b.opaqueRows[ty]) return false;
+  std::memcpy(b.dst + y * b.dstPitch + span.x0 * 4, b.tex + ty * b.texPitch + span.cols[0] * 4,
+              static_cast<size_t>(span.x1 - span.x0) * 4);
+  return true;
+}
+
 #if QC4_GFX_AVX2
+// Texels d[k] .. d[end - 1] of a row blended one by one (s[k], or s[-k] mirrored): groups holding a
+// partial alpha and a row's last few pixels. Kept out of the vector loop, which then keeps its
+// constants in registers.
+template <Format DF, bool Mirrored>
+__attribute__((noinline)) void BlendTexels32(uint32_t* d, const uint32_t* s, int k, int end) {
+  for (; k < end; ++k) BlendTexel32<DF>(d + k, Mirrored ? s[-k] : s[k]);
+}
+
+QC4_TARGET_AVX2 inline __m256i ModAlphaBlend8(__m256i t, __m256i dv, __m256i k);
+
 // SrcAlphaRow32 over every row of a quad, eight texels at a time with AVX2. One call per quad: a
-// sprite's rows are only a few vector steps long, so the rows loop lives in here too.
+// sprite's rows are only a few vector steps long, so the rows loop lives in here too, with what it
+// needs of the block read once (the destination's stores could otherwise alias it).
 template <Format DF, bool Mirrored>
 QC4_TARGET_AVX2 void SrcAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& span) {
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-  const int n = span.x1 - span.x0;
-  for (int y = 0; y < b.h; ++y) {
-    uint32_t* d = reinterpret_cast<uint32_t*>(b.dst + y * b.dstPitch) + span.x0;
-    const uint32_t* s = reinterpret_cast<const uint32_t*>(b.tex + b.rows[y] * b.texPitch) + span.cols[0];
+  const int n = span.x1 - span.x0, h = b.h;
+  const intptr_t dstPitch = b.dstPitch, texPitch = b.texPitch;
+  const int* const rows = b.rows;
+  const uint8_t* const tex = b.tex + static_cast<intptr_t>(span.cols[0]) * 4;
+  const uint8_t* const opaqueRows = Mirrored ? nullptr : b.opaqueRows;
+  uint8_t* dstRow = b.dst + static_cast<intptr_t>(span.x0) * 4;
+  for (int y = 0; y < h; ++y, dstRow += dstPitch) {
+    const int ty = rows[y];
+    uint32_t* d = reinterpret_cast<uint32_t*>(dstRow);
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(tex + ty * texPitch);
+    if (opaqueRows && opaqueRows[ty]) {
+      std::memcpy(d, s, static_cast<size_t>(n) * 4);
+      continue;
+    }
     int i = 0;
     for (; i + 8 <= n; i += 8) {
       __m256i t;
@@ -456,26 +492,29 @@ QC4_TARGET_AVX2 void SrcAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& spa
       } else {
         t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
       }
-      const __m256i a = _mm256_and_si256(t, alphaMask);
-      const __m256i zero = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
-      const __m256i full = _mm256_cmpeq_epi32(a, alphaMask);
       // Opaque and transparent runs (backgrounds, sprite bodies and margins) leave the destination
-      // unread; mixed groups choose per pixel.
-      const int fullBits = _mm256_movemask_epi8(full);
-      if (fullBits == -1) {
+      // unread; groups of both choose per pixel; groups with a partial alpha blend pixel by pixel.
+      if (_mm256_testc_si256(t, alphaMask)) {  // every alpha 255
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), t);
         continue;
       }
-      const int zeroBits = _mm256_movemask_epi8(zero);
-      if (zeroBits == -1) continue;
-      if ((fullBits | zeroBits) == -1) {
-        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      if (_mm256_testz_si256(t, alphaMask)) continue;  // every alpha 0
+      const __m256i a = _mm256_and_si256(t, alphaMask);
+      const __m256i zero = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
+      const __m256i full = _mm256_cmpeq_epi32(a, alphaMask);
+      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      if (_mm256_movemask_epi8(_mm256_or_si256(zero, full)) == -1) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(t, dv, zero));
         continue;
       }
-      for (int k = i; k < i + 8; ++k) BlendTexel32<DF>(d + k, Mirrored ? s[-k] : s[k]);
+      // Blending by the texel's own alpha is blending by its alpha scaled by 255 (which keeps it):
+      // the destination read with an opaque top byte when it has none, the result written so;
+      // transparent texels leave the destination as it is.
+      const __m256i top = _mm256_set1_epi32(DF == Format::X8R8G8B8 ? static_cast<int>(0xFF000000u) : 0);
+      const __m256i blended = _mm256_or_si256(ModAlphaBlend8(t, _mm256_or_si256(dv, top), _mm256_set1_epi32(255)), top);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(blended, dv, zero));
     }
-    for (; i < n; ++i) BlendTexel32<DF>(d + i, Mirrored ? s[-i] : s[i]);
+    if (i < n) BlendTexels32<DF, Mirrored>(d, s, i, n);
   }
 }
 #endif
@@ -709,8 +748,13 @@ void TexelRect(const TexelBlock& b, const QuadSpan& span, uint32_t alpha) {
     }
   }
 #endif
-  for (int y = 0; y < b.h; ++y)
+  for (int y = 0; y < b.h; ++y) {
+    if constexpr (SF == Format::A8R8G8B8 && (DF == Format::X8R8G8B8 || DF == Format::A8R8G8B8) && !ConstAlpha &&
+                  SrcAlphaBlend) {
+      if (span.contiguous && CopiedOpaqueRow(b, y, span)) continue;
+    }
     TexelRow<SF, DF, ConstAlpha, SrcAlphaBlend>(b.dst + y * b.dstPitch, b.tex + b.rows[y] * b.texPitch, span, alpha);
+  }
 }
 
 using TexelRectFn = void (*)(const TexelBlock&, const QuadSpan&, uint32_t);
@@ -1110,6 +1154,8 @@ int FillTexelTable(int* out, int n, int64_t p0, double a, double b, float ta, fl
   // Positions stay far inside the doubles' exact integers; the texture coordinates are finite.
   thread_local std::vector<uint8_t> pending;
   if (UseAvx2() && n >= 4 && std::llabs(p0) < (int64_t{1} << 40) && std::isfinite(a) && std::isfinite(span)) {
+    // Room for a screen's width at once, so that later quads allocate nothing.
+    pending.reserve(std::max<size_t>(static_cast<size_t>(n / 4), 256));
     pending.resize(static_cast<size_t>(n / 4));
     done = EvaluateTexelGroupsAvx2(out, n, p0, a, span, ta, static_cast<double>(tb) - ta, size, pending.data());
     for (int g = 0; g < done / 4; ++g)
@@ -1128,10 +1174,57 @@ int FillTexelTable(int* out, int n, int64_t p0, double a, double b, float ta, fl
   return forwards ? 1 : backwards ? -1 : 0;
 }
 
-// Whether FillTexelTable makes the table by stepping (cheaply) rather than pixel by pixel.
-bool TableSteps(const TexelTableKey& k) {
-  const double scale = (static_cast<double>(k.tb) - k.ta) * k.size / (k.b - k.a);
-  return scale == 1.0 || scale == -1.0;
+// Texels per pixel of a table (signed); FillTexelTable makes the table by stepping (cheaply) rather
+// than pixel by pixel when that is 1 or -1.
+bool TableSteps(double scale) { return scale == 1.0 || scale == -1.0; }
+
+// The last quotient worked out, kept with its operands bit for bit: the quads of a draw mostly have
+// the same extent and offset, and dividing the very same operands gives the very same quotient.
+class LastQuotient {
+ public:
+  double Of(double numerator, double denominator) {
+    uint64_t n, d;
+    std::memcpy(&n, &numerator, sizeof n);
+    std::memcpy(&d, &denominator, sizeof d);
+    if (!m_bKnown || n != m_nNumerator || d != m_nDenominator) {
+      m_quotient = numerator / denominator;
+      m_nNumerator = n;
+      m_nDenominator = d;
+      m_bKnown = true;
+    }
+    return m_quotient;
+  }
+
+ private:
+  bool m_bKnown = false;
+  uint64_t m_nNumerator = 0, m_nDenominator = 0;
+  double m_quotient = 0;
+};
+
+// Stepped tables of textures up to kRampSize texels wide or high need no filling: a column (or
+// row) table stepping forwards from `first` is kAscending + first, one stepping backwards is
+// kDescending + (kRampSize - 1 - first), both read-only and shared.
+constexpr int kRampSize = 4096;
+template <int Step>
+constexpr std::array<int, kRampSize> MakeRamp() {
+  std::array<int, kRampSize> ramp{};
+  for (int i = 0; i < kRampSize; ++i) ramp[static_cast<size_t>(i)] = Step > 0 ? i : kRampSize - 1 - i;
+  return ramp;
+}
+constexpr std::array<int, kRampSize> kAscending = MakeRamp<1>();
+constexpr std::array<int, kRampSize> kDescending = MakeRamp<-1>();
+
+// The ramp holding the stepped table for `key` (whose scale steps), or null when it does not step inside
+// the texture (addressing then decides at the edge) or the texture is wider than the ramps.
+const int* SteppedRamp(const TexelTableKey& k, double scale, LastQuotient& offset, int* step) {
+  if (k.size > kRampSize) return nullptr;
+  const double f = offset.Of(static_cast<double>(k.p0) - k.a, k.b - k.a);
+  const int first = TexelIndex((k.ta + f * (static_cast<double>(k.tb) - k.ta)) * k.size, k.size, k.address);
+  const bool forwards = scale > 0;
+  const int64_t last = first + int64_t{forwards ? 1 : -1} * (k.n - 1);
+  if (last < 0 || last >= k.size) return nullptr;
+  *step = forwards ? 1 : -1;
+  return forwards ? kAscending.data() + first : kDescending.data() + (kRampSize - 1 - first);
 }
 
 // Texel tables: those made pixel by pixel (a texture whose size is not a power of two has texture
@@ -1144,26 +1237,37 @@ class TexelTables {
  public:
   // The table for `key` and its step (see FillTexelTable).
   const int* Get(const TexelTableKey& key, int* step) {
-    if (TableSteps(key)) {
+    // The table's scale in texels per pixel, as FillTexelTable works it out.
+    const double scale = m_scale.Of((static_cast<double>(key.tb) - key.ta) * key.size, key.b - key.a);
+    if (TableSteps(scale)) {
+      if (const int* ramp = SteppedRamp(key, scale, m_offset, step)) return ramp;
       if (static_cast<int>(m_aScratch.size()) < key.n) m_aScratch.resize(Capacity(key.n));
       *step = Fill(m_aScratch.data(), key);
       return m_aScratch.data();
     }
+    if (key.n > m_nCapacity) Grow(key.n);
     const int i = static_cast<int>(Hash(key) % kCount);
+    int* table = m_aStorage.data() + static_cast<size_t>(i) * static_cast<size_t>(m_nCapacity);
     if (!(m_aKeys[i] == key)) {
       m_aKeys[i] = TexelTableKey{};  // the table is being rewritten
-      if (static_cast<int>(m_aTables[i].size()) < key.n) m_aTables[i].resize(Capacity(key.n));
-      m_anSteps[i] = Fill(m_aTables[i].data(), key);
+      m_anSteps[i] = Fill(table, key);
       m_aKeys[i] = key;
     }
     *step = m_anSteps[i];
-    return m_aTables[i].data();
+    return table;
   }
 
  private:
   static constexpr uint64_t kCount = 64;
-  // A table grows at once to a screen's width, so that the quads of later frames find room.
+  // Room grows at once to a screen's width, so that the quads of later frames find it.
   static size_t Capacity(int n) { return static_cast<size_t>(std::max(n, 1024)); }
+  // Every kept table gets room for `n` entries, all in one block: once a table of the widest size
+  // drawn has been made, making others allocates nothing. The kept tables are dropped.
+  void Grow(int n) {
+    m_nCapacity = static_cast<int>(Capacity(n));
+    m_aStorage.assign(kCount * static_cast<size_t>(m_nCapacity), 0);
+    for (TexelTableKey& k : m_aKeys) k = TexelTableKey{};
+  }
   static int Fill(int* out, const TexelTableKey& k) {
     return FillTexelTable(out, k.n, k.p0, k.a, k.b, k.ta, k.tb, k.size, k.address);
   }
@@ -1185,36 +1289,129 @@ class TexelTables {
     return h;
   }
   TexelTableKey m_aKeys[kCount];
-  std::vector<int> m_aTables[kCount];
+  std::vector<int> m_aStorage;  // kCount tables of m_nCapacity entries
+  int m_nCapacity = 0;
   int m_anSteps[kCount] = {};
   std::vector<int> m_aScratch;
+  LastQuotient m_scale, m_offset;  // of stepped tables: the scale, the first pixel's share of the span
 };
+
+// Texel column and row tables kept between draws (one drawing thread at a time; thread_local keeps
+// threads apart).
+struct KeptTables {
+  TexelTables columns, rows;
+};
+KeptTables& TheKeptTables() {
+  thread_local KeptTables s_tables;
+  return s_tables;
+}
+
+// What the quads of one draw share: the blend, the kept tables, and for the diffuse colour last
+// seen the stage's shade and the row loops picked for it (a draw's quads mostly share one colour).
+class QuadSetup {
+ public:
+  QuadSetup(const State& st, const Surface* tex, Format df)
+      : m_st(st), m_blend(ClassifyBlend(st)), m_tex(tex), m_df(df), m_tables(TheKeptTables()) {}
+  BlendKind Blend() const { return m_blend; }
+  KeptTables& Tables() { return m_tables; }
+  Shade ShadeFor(uint32_t diffuse, uint32_t* constant) {
+    if (!m_bKnown || diffuse != m_diffuse) {
+      m_shade = ClassifyShade(m_st, diffuse, &m_constant);
+      m_diffuse = diffuse;
+      m_bKnown = true;
+      m_abFnKnown[0] = m_abFnKnown[1] = false;
+    }
+    *constant = m_constant;
+    return m_shade;
+  }
+  // The row loops for the shade last asked for, blending by source alpha or copying.
+  TexelRectFn RowLoops(bool srcAlpha) {
+    const int k = srcAlpha ? 1 : 0;
+    if (!m_abFnKnown[k]) {
+      m_afn[k] = m_shade == Shade::TexelModAlpha
+                     ? PickModAlphaRect(m_tex->GetFormat(), m_df, srcAlpha)
+                     : PickTexelRect(m_tex->GetFormat(), m_df, m_shade == Shade::TexelConstAlpha, srcAlpha);
+      m_abFnKnown[k] = true;
+    }
+    return m_afn[k];
+  }
+
+ private:
+  const State& m_st;
+  BlendKind m_blend;
+  const Surface* m_tex;
+  Format m_df;
+  bool m_bKnown = false;
+  uint32_t m_diffuse = 0;
+  Shade m_shade = Shade::Generic;
+  uint32_t m_constant = 0;
+  TexelRectFn m_afn[2] = {};
+  bool m_abFnKnown[2] = {};
+  KeptTables& m_tables;
+};
+
+bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex& v0, const Vertex& v1, const Vertex& v2,
+                         const Vertex& v3, int64_t* pixels);
 
 }  // namespace
 
 bool DrawAlignedQuad(const DrawContext& ctx, const Vertex& v0, const Vertex& v1, const Vertex& v2, const Vertex& v3,
                      int64_t* pixels) {
+  QuadSetup setup(*ctx.state, ctx.texture, ctx.target->GetFormat());
+  return DrawAlignedQuadWith(setup, ctx, v0, v1, v2, v3, pixels);
+}
+
+int64_t DrawQuadStrips(const DrawContext& ctx, const Vertex* v, int count) {
+  QuadSetup setup(*ctx.state, ctx.texture, ctx.target->GetFormat());
+  int64_t written = 0;
+  for (int k = 0; k < count; ++k, v += 4) {
+    int64_t pixels = 0;
+    if (DrawAlignedQuadWith(setup, ctx, v[0], v[1], v[2], v[3], &pixels)) {
+      written += pixels;
+      continue;
+    }
+    written += DrawTriangle(ctx, v[0], v[1], v[2], false);
+    written += DrawTriangle(ctx, v[1], v[2], v[3], true);
+  }
+  return written;
+}
+
+namespace {
+
+bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex& v0, const Vertex& v1, const Vertex& v2,
+                         const Vertex& v3, int64_t* pixels) {
   *pixels = 0;
   if (v0.diffuse != v1.diffuse || v1.diffuse != v2.diffuse || v2.diffuse != v3.diffuse) return false;
+  // The corners snapped once: the cull and the covered pixels both start from them.
   float xA, xB, yA, yB, uA, uB, vA, vB;
+  int64_t XA, XB, YA, YB;
+  const int64_t x0 = Snap(v0.x), y0 = Snap(v0.y), x1 = Snap(v1.x), y1 = Snap(v1.y), x2 = Snap(v2.x), y2 = Snap(v2.y);
   if (v0.x == v1.x && v2.x == v3.x && v0.y == v2.y && v1.y == v3.y) {
     if (v0.u != v1.u || v2.u != v3.u || v0.v != v2.v || v1.v != v3.v) return false;
     xA = v0.x;
     xB = v2.x;
+    XA = x0;
+    XB = x2;
     uA = v0.u;
     uB = v2.u;
     yA = v0.y;
     yB = v1.y;
+    YA = y0;
+    YB = y1;
     vA = v0.v;
     vB = v1.v;
   } else if (v0.y == v1.y && v2.y == v3.y && v0.x == v2.x && v1.x == v3.x) {
     if (v0.u != v2.u || v1.u != v3.u || v0.v != v1.v || v2.v != v3.v) return false;
     xA = v0.x;
     xB = v1.x;
+    XA = x0;
+    XB = x1;
     uA = v0.u;
     uB = v1.u;
     yA = v0.y;
     yB = v2.y;
+    YA = y0;
+    YB = y2;
     vA = v0.v;
     vB = v2.v;
   } else {
@@ -1225,22 +1422,24 @@ bool DrawAlignedQuad(const DrawContext& ctx, const Vertex& v0, const Vertex& v1,
   // products is 0 for an aligned quad, so the sign is exact, and a quad may reach far beyond the
   // target (a fill of a damaged size), where the products would overflow 64 bits.
   {
-    const double cross = static_cast<double>(Snap(v1.x) - Snap(v0.x)) * static_cast<double>(Snap(v2.y) - Snap(v0.y)) -
-                         static_cast<double>(Snap(v1.y) - Snap(v0.y)) * static_cast<double>(Snap(v2.x) - Snap(v0.x));
+    const double cross = static_cast<double>(x1 - x0) * static_cast<double>(y2 - y0) -
+                         static_cast<double>(y1 - y0) * static_cast<double>(x2 - x0);
     if (cross == 0) return true;
     const bool clockwise = cross > 0;
     if (st.cullMode == kCullCw && clockwise) return true;
     if (st.cullMode == kCullCcw && !clockwise) return true;
   }
+  // Snapping keeps the order of the corners (ties stay ties).
   if (xA > xB) {
     std::swap(xA, xB);
+    std::swap(XA, XB);
     std::swap(uA, uB);
   }
   if (yA > yB) {
     std::swap(yA, yB);
+    std::swap(YA, YB);
     std::swap(vA, vB);
   }
-  const int64_t XA = Snap(xA), XB = Snap(xB), YA = Snap(yA), YB = Snap(yB);
   Surface* target = ctx.target;
   const int64_t px0 = std::max<int64_t>(CeilDiv(XA, 256), 0);
   const int64_t px1 = std::min<int64_t>(CeilDiv(XB, 256), target->Width());
@@ -1250,17 +1449,18 @@ bool DrawAlignedQuad(const DrawContext& ctx, const Vertex& v0, const Vertex& v1,
 
   const uint32_t diffuse = v0.diffuse;
   uint32_t constant = 0;
-  const Shade shade = ClassifyShade(st, diffuse, &constant);
-  const BlendKind blend = ClassifyBlend(st);
+  const Shade shade = setup.ShadeFor(diffuse, &constant);
+  const BlendKind blend = setup.Blend();
   const Surface* tex = ctx.texture;
   const Format df = target->GetFormat();
   const int dbpp = BytesPerPixel(df);
   const int w = static_cast<int>(px1 - px0), h = static_cast<int>(py1 - py0);
   *pixels = int64_t{w} * h;
 
-  // Texel column per destination column, texel row per destination row. Kept between draws with
-  // what they were made from (one drawing thread at a time; thread_local keeps threads apart).
-  thread_local TexelTables colTables, rowTables;
+  // Texel column per destination column, texel row per destination row, kept between draws with
+  // what they were made from.
+  TexelTables& colTables = setup.Tables().columns;
+  TexelTables& rowTables = setup.Tables().rows;
   const int* cols = nullptr;
   const int* rows = nullptr;
   int colStep = 0, rowStep = 0;  // rowStep: unused, rows are read through the table
@@ -1306,14 +1506,18 @@ bool DrawAlignedQuad(const DrawContext& ctx, const Vertex& v0, const Vertex& v1,
     // Texels that all have full alpha blend as they are copied: an opaque picture drawn forwards is
     // copied row by row. Asked only of quads covering half the texture or more, since a texture
     // changed since it was last asked is looked through whole.
+    // Otherwise, of a 32-bit picture, its rows that are opaque are.
+    const uint8_t* opaqueRows = nullptr;
     if (srcAlpha && shade == Shade::TexelDirect && span.contiguous &&
-        int64_t{w} * h * 2 >= int64_t{tex->Width()} * tex->Height() && tex->AllOpaque())
-      srcAlpha = false;
-    TexelRectFn fn = shade == Shade::TexelModAlpha
-                         ? PickModAlphaRect(tex->GetFormat(), df, srcAlpha)
-                         : PickTexelRect(tex->GetFormat(), df, shade == Shade::TexelConstAlpha, srcAlpha);
-    if (fn) {
-      const TexelBlock block{target->Row(static_cast<int>(py0)), target->Pitch(), tex->Row(0), tex->Pitch(), rows, h};
+        int64_t{w} * h * 2 >= int64_t{tex->Width()} * tex->Height()) {
+      if (tex->AllOpaque())
+        srcAlpha = false;
+      else if (tex->GetFormat() == Format::A8R8G8B8 && BytesPerPixel(df) == 4 && !tex->IsRenderTarget())
+        opaqueRows = tex->OpaqueRows();  // a picture (a render target changes from frame to frame)
+    }
+    if (TexelRectFn fn = setup.RowLoops(srcAlpha)) {
+      TexelBlock block{target->Row(static_cast<int>(py0)), target->Pitch(), tex->Row(0), tex->Pitch(), rows, h};
+      block.opaqueRows = opaqueRows;
       fn(block, span, shade == Shade::TexelModAlpha ? constant >> 24 : constant & 0xFF000000u);
       return true;
     }
@@ -1335,5 +1539,7 @@ bool DrawAlignedQuad(const DrawContext& ctx, const Vertex& v0, const Vertex& v1,
   }
   return true;
 }
+
+}  // namespace
 
 }  // namespace gfx::raster

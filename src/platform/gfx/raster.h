@@ -30,6 +30,10 @@ int64_t DrawTriangle(const DrawContext& ctx, const Vertex& a, const Vertex& b, c
 // Returns false (drawing nothing) when the quad does not have that shape. `pixels` gets the count.
 bool DrawAlignedQuad(const DrawContext& ctx, const Vertex& v0, const Vertex& v1, const Vertex& v2, const Vertex& v3,
                      int64_t* pixels);
+// Draws `count` strip-ordered quads v[4k] .. v[4k + 3] one after another, each as DrawAlignedQuad
+// or else as the strip's two triangles draw it; the draw state is looked at once for them all.
+// Returns the number of pixels written.
+int64_t DrawQuadStrips(const DrawContext& ctx, const Vertex* v, int count);
 // Whether a pixel drawn under `state` with a constant diffuse colour comes out the same whatever the
 // target held before: blending off or ignoring the target, or the stage's alpha 255 under
 // source-alpha blending. `texelsOpaque`: every texel the draw may read has alpha 255.

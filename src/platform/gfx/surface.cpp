@@ -76,34 +76,52 @@ void Surface::WipeContents() {
   if (m_bits) std::memset(m_bits, 0, static_cast<size_t>(m_pitch) * m_height);
 }
 
+namespace {
+// Whether every pixel of a row of `width` pixels has full alpha (always so in a format without it).
+bool RowOpaque(const uint8_t* row, int width, Format format) {
+  if (format == Format::A8R8G8B8) {
+    uint32_t all = 0xFFFFFFFFu;
+    for (int x = 0; x < width; ++x) {
+      uint32_t p;
+      std::memcpy(&p, row + 4 * x, 4);
+      all &= p;
+    }
+    return (all >> 24) == 255;
+  }
+  if (format == Format::A1R5G5B5) {
+    uint32_t all = 0xFFFF;
+    for (int x = 0; x < width; ++x) {
+      uint16_t p;
+      std::memcpy(&p, row + 2 * x, 2);
+      all &= p;
+    }
+    return (all & 0x8000) != 0;
+  }
+  return true;
+}
+}  // namespace
+
 bool Surface::AllOpaque() const {
   // While locked the pixels may be changing under the caller's pointer.
   if (m_locked || !m_bits) return false;
   if (m_opaqueKnown) return m_opaque;
   bool opaque = true;
-  for (int y = 0; y < m_height && opaque; ++y) {
-    const uint8_t* row = Row(y);
-    if (m_format == Format::A8R8G8B8) {
-      uint32_t all = 0xFFFFFFFFu;
-      for (int x = 0; x < m_width; ++x) {
-        uint32_t p;
-        std::memcpy(&p, row + 4 * x, 4);
-        all &= p;
-      }
-      opaque = (all >> 24) == 255;
-    } else if (m_format == Format::A1R5G5B5) {
-      uint32_t all = 0xFFFF;
-      for (int x = 0; x < m_width; ++x) {
-        uint16_t p;
-        std::memcpy(&p, row + 2 * x, 2);
-        all &= p;
-      }
-      opaque = (all & 0x8000) != 0;
-    }
-  }
+  for (int y = 0; y < m_height && opaque; ++y) opaque = RowOpaque(Row(y), m_width, m_format);
   m_opaque = opaque;
   m_opaqueKnown = true;
+  m_opaqueRowsKnown = false;  // the pixels have changed since the rows were looked at
   return opaque;
+}
+
+const uint8_t* Surface::OpaqueRows() const {
+  if (m_locked || !m_bits) return nullptr;
+  AllOpaque();
+  if (!m_opaqueRowsKnown) {
+    m_opaqueRows.resize(static_cast<size_t>(m_height));
+    for (int y = 0; y < m_height; ++y) m_opaqueRows[static_cast<size_t>(y)] = RowOpaque(Row(y), m_width, m_format);
+    m_opaqueRowsKnown = true;
+  }
+  return m_opaqueRows.data();
 }
 
 SurfaceDesc Surface::GetDesc() const {

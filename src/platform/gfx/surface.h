@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gfx/gfx_types.h"
 
@@ -156,6 +157,10 @@ class Surface : public RefCounted {
   // question after the pixels may have changed (a lock, writable access, a blit into it) and kept
   // until then, so that a picture drawn frame after frame is looked through once.
   bool AllOpaque() const;
+  // Per row, 1 when every pixel of that row has full alpha and 0 when not: worked out on the first
+  // question after the pixels may have changed and kept until then, as AllOpaque. Null while
+  // locked.
+  const uint8_t* OpaqueRows() const;
 
  protected:
   ~Surface() override;
@@ -192,6 +197,8 @@ class Surface : public RefCounted {
   bool m_holdsOwnerRef = false;        // this surface keeps its device / display alive
   mutable bool m_opaqueKnown = false;  // m_opaque holds for the pixels as they are
   mutable bool m_opaque = false;
+  mutable bool m_opaqueRowsKnown = false;     // m_opaqueRows holds while m_opaqueKnown does too
+  mutable std::vector<uint8_t> m_opaqueRows;  // per row, as OpaqueRows gives it
 };
 
 // The 256-entry palette of the 8-bit display. Changing entries of the palette attached to the shown
