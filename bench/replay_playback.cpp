@@ -148,7 +148,7 @@ void NoteFrame() {
   auto* stage = dynamic_cast<cSceneStage*>(g_SceneMgr.CurrentScene());
   log.lastPhase = stage ? stage->m_nPhase : -1;
   log.lastAt = now;
-  log.lastCpuAt = ThreadCpuSeconds();
+  log.lastCpuAt = cpuNow;
   log.logicDone = false;
   log.lastAllocations = ThreadAllocations();
 }
