@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -26,7 +25,6 @@
 #include <ctime>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/game_data.h"
@@ -108,6 +106,9 @@ struct cFrameLog {
   uint64_t logicDoneAllocations = 0;
   bool logicDone = false;  // the frame's logic has ended (its drawing follows)
   int lastPhase = -1;      // -1: not the stage
+  // The first and the last play frame count seen at the end of a frame's logic, and when.
+  int firstStageFrame = 0, lastStageFrame = 0;
+  double firstStageFrameAt = 0, lastStageFrameAt = 0;
 };
 cFrameLog g_frameLog;
 constexpr int kWarmPlayFrames = 60;
@@ -115,8 +116,19 @@ void (*g_gameAfterFrameLogic)(int32_t) = nullptr;
 
 void NoteLogicDone(int32_t frame) {
   if (g_gameAfterFrameLogic) g_gameAfterFrameLogic(frame);
-  g_frameLog.logicDone = true;
-  g_frameLog.logicDoneAllocations = ThreadAllocations();
+  cFrameLog& log = g_frameLog;
+  const int frames = LastStageFrames();
+  if (frames != log.lastStageFrame) {
+    const double now = SecondsNow();
+    if (log.firstStageFrame == 0) {
+      log.firstStageFrame = frames;
+      log.firstStageFrameAt = now;
+    }
+    log.lastStageFrame = frames;
+    log.lastStageFrameAt = now;
+  }
+  log.logicDone = true;
+  log.logicDoneAllocations = ThreadAllocations();
 }
 
 // Puts NoteLogicDone in front of the installed look at each play frame after its logic.
@@ -167,46 +179,26 @@ struct cPlaybackResult {
   double warmPlayAllocations = 0, warmDrawAllocations = 0, warmPlayFrames = 0;
 };
 
-// The playback child: plays the replay while a watcher notes when each play frame's logic is done,
-// and writes the play frames after the first and the seconds they took into the pipe.
+// The playback child: plays the replay, noting on the game thread when each play frame's logic is
+// done (a watcher thread polling for it would take the core from the frames it times), and writes
+// the play frames after the first and the seconds they took into the pipe.
 int RunPlaybackChild(int argc, char** argv) {
   if (argc < 3) return kExitBadCommandLine;
   const int fd = std::atoi(argv[2]);
-  std::atomic<bool> done{false};
-  std::thread watcher([&] {
-    int first = 0;
-    int last = 0;
-    double firstAt = 0;
-    double lastAt = 0;
-    while (!done.load()) {
-      const int frames = LastStageFrames();
-      if (frames != last) {
-        const double now = SecondsNow();
-        if (first == 0) {
-          first = frames;
-          firstAt = now;
-        }
-        last = frames;
-        lastAt = now;
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-    const cPlaybackResult result{static_cast<double>(last - first),
-                                 lastAt - firstAt,
-                                 Median(g_frameLog.fadeMs),
-                                 Median(g_frameLog.playMs),
-                                 static_cast<double>(g_frameLog.playMs.size()),
-                                 g_frameLog.playCpuSeconds,
-                                 static_cast<double>(g_frameLog.warmPlayAllocations),
-                                 static_cast<double>(g_frameLog.warmDrawAllocations),
-                                 static_cast<double>(g_frameLog.warmPlayFrames)};
-    if (write(fd, &result, sizeof result) != static_cast<ssize_t>(sizeof result)) std::perror("playback child");
-  });
   SetFrameObserver(NoteFrame);
   const int code = RunGameAsQc4(std::vector<std::string>(argv + 3, argv + argc), WatchFrameLogic);
   SetFrameObserver(nullptr);
-  done = true;
-  watcher.join();
+  const cFrameLog& log = g_frameLog;
+  const cPlaybackResult result{static_cast<double>(log.lastStageFrame - log.firstStageFrame),
+                               log.lastStageFrameAt - log.firstStageFrameAt,
+                               Median(log.fadeMs),
+                               Median(log.playMs),
+                               static_cast<double>(log.playMs.size()),
+                               log.playCpuSeconds,
+                               static_cast<double>(log.warmPlayAllocations),
+                               static_cast<double>(log.warmDrawAllocations),
+                               static_cast<double>(log.warmPlayFrames)};
+  if (write(fd, &result, sizeof result) != static_cast<ssize_t>(sizeof result)) std::perror("playback child");
   close(fd);
   return code;
 }
