@@ -1,14 +1,16 @@
 // Replay playback. BM_DemoReplayPlayback plays a whole replay of the demo game's first stage
 // headless, logic and drawing, as `qc4 --headless --play-replay` does, and reports its play frames
-// per second (target: at least 2000). The demo game is made by the demo generator and the replay is
+// per second (target: at least 5000). The demo game is made by the demo generator and the replay is
 // recorded in the set-up by the program itself, from a scripted test play that clears the stage;
 // each iteration is one run of the replay in a child process, timed from its first play frame to
 // its last (the start-up and the stage's intro before them are left out).
 //
 // Each run also notes, on the game thread, how long every frame took and how many heap allocations
 // it made: reported are a fade frame's time (the stage's fade-in) in play frames (target: at most
-// 2; medians of both) and the allocations of a play frame once warm (after its first second;
-// logic and drawing together, the drawing's own target being none).
+// 2; medians of both) and the allocations of a play frame once warm (after its first second): of
+// the whole frame, and of its drawing and present alone (from the end of its logic on; target:
+// none). Beside the rate by the wall clock, the rate by the game thread's processor time, which
+// shows past the load of other programs on a shared machine.
 //
 // Besides, the replay side of a play frame alone: the input taken from the log of a one-hour play
 // whose keys change every few frames (one iteration = one frame; the log rewinds at its end), with
@@ -16,14 +18,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/game_data.h"
@@ -37,6 +38,7 @@
 #include "stage/play_trace.h"
 #include "stage/replay_play.h"
 #include "stage/scene_stage.h"
+#include "stage/stage_play_hooks.h"
 #include "stage/stage_start.h"
 
 #include "allocation_counter.h"
@@ -57,13 +59,21 @@ constexpr const char* kClearFirstStage =
     "260 release RIGHT\n"
     "365 press RIGHT\n";
 
+// The calling thread's processor time: on a shared machine the wall clock also counts the time other
+// programs held the core.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 double SecondsNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// A run of the game in the child, as qc4's own entry runs it: stage play installed, the replay files
-// of the command line set up before and written after. Its exit status.
-int RunGameAsQc4(const std::vector<std::string>& args) {
+// A run of the game in the child, as qc4's own entry runs it: stage play installed (then `afterInstall`
+// when given), the replay files of the command line set up before and written after. Its exit status.
+int RunGameAsQc4(const std::vector<std::string>& args, void (*afterInstall)() = nullptr) {
   cCommandLine commandLine;
   std::string error;
   if (!ParseCommandLine(args, commandLine, &error)) {
@@ -74,35 +84,75 @@ int RunGameAsQc4(const std::vector<std::string>& args) {
   options.strRecordPath = commandLine.recordReplay;
   options.strPlayPath = commandLine.playReplay;
   InstallStagePlay();
+  if (afterInstall) afterInstall();
   int code = RunProgram(commandLine, [](std::string* e) { return SetReplayRunOptions(options, e); });
   if (!FinishReplayRun(&error) && code == kExitNormal) code = kExitCannotRun;
   return code;
 }
 
 // What the playback child notes frame by frame on the game thread: the time and the allocations of
-// each frame of the stage's fade-in and of its play, by the stage's phase when the frame began.
+// each frame of the stage's fade-in and of its play, by the stage's phase when the frame began; of a
+// play frame also the allocations from the end of its logic to the end of the frame (its drawing and
+// present).
 struct cFrameLog {
   std::vector<double> fadeMs, playMs;
+  double playCpuSeconds = 0;  // the game thread's processor time in the play frames
+  double lastCpuAt = 0;
   uint64_t warmPlayAllocations = 0;
+  uint64_t warmDrawAllocations = 0;
   int warmPlayFrames = 0;
   double lastAt = 0;
   uint64_t lastAllocations = 0;
-  int lastPhase = -1;  // -1: not the stage
+  uint64_t logicDoneAllocations = 0;
+  bool logicDone = false;  // the frame's logic has ended (its drawing follows)
+  int lastPhase = -1;      // -1: not the stage
+  // The first and the last play frame count seen at the end of a frame's logic, and when.
+  int firstStageFrame = 0, lastStageFrame = 0;
+  double firstStageFrameAt = 0, lastStageFrameAt = 0;
 };
 cFrameLog g_frameLog;
 constexpr int kWarmPlayFrames = 60;
+void (*g_gameAfterFrameLogic)(int32_t) = nullptr;
+
+void NoteLogicDone(int32_t frame) {
+  if (g_gameAfterFrameLogic) g_gameAfterFrameLogic(frame);
+  cFrameLog& log = g_frameLog;
+  const int frames = LastStageFrames();
+  if (frames != log.lastStageFrame) {
+    const double now = SecondsNow();
+    if (log.firstStageFrame == 0) {
+      log.firstStageFrame = frames;
+      log.firstStageFrameAt = now;
+    }
+    log.lastStageFrame = frames;
+    log.lastStageFrameAt = now;
+  }
+  log.logicDone = true;
+  log.logicDoneAllocations = ThreadAllocations();
+}
+
+// Puts NoteLogicDone in front of the installed look at each play frame after its logic.
+void WatchFrameLogic() {
+  cStagePlayHooks hooks = StagePlayHooks();
+  g_gameAfterFrameLogic = hooks.afterFrameLogic;
+  hooks.afterFrameLogic = NoteLogicDone;
+  SetStagePlayHooks(hooks);
+}
 
 void NoteFrame() {
   cFrameLog& log = g_frameLog;
   const double now = SecondsNow();
+  const double cpuNow = ThreadCpuSeconds();
   const uint64_t allocations = ThreadAllocations();
   if (log.lastAt > 0) {
     const double ms = (now - log.lastAt) * 1e3;
     if (log.lastPhase == kStagePhaseFadeIn) log.fadeMs.push_back(ms);
     if (log.lastPhase == kStagePhasePlay) {
       log.playMs.push_back(ms);
+      log.playCpuSeconds += cpuNow - log.lastCpuAt;
       if (static_cast<int>(log.playMs.size()) > kWarmPlayFrames) {
         log.warmPlayAllocations += allocations - log.lastAllocations;
+        if (log.logicDone) log.warmDrawAllocations += allocations - log.logicDoneAllocations;
         ++log.warmPlayFrames;
       }
     }
@@ -110,6 +160,8 @@ void NoteFrame() {
   auto* stage = dynamic_cast<cSceneStage*>(g_SceneMgr.CurrentScene());
   log.lastPhase = stage ? stage->m_nPhase : -1;
   log.lastAt = now;
+  log.lastCpuAt = cpuNow;
+  log.logicDone = false;
   log.lastAllocations = ThreadAllocations();
 }
 
@@ -123,46 +175,30 @@ double Median(std::vector<double> v) {
 struct cPlaybackResult {
   double frames = 0, seconds = 0;
   double fadeMs = 0, playMs = 0;
-  double warmPlayAllocations = 0, warmPlayFrames = 0;
+  double cpuPlayFrames = 0, cpuPlaySeconds = 0;
+  double warmPlayAllocations = 0, warmDrawAllocations = 0, warmPlayFrames = 0;
 };
 
-// The playback child: plays the replay while a watcher notes when each play frame's logic is done,
-// and writes the play frames after the first and the seconds they took into the pipe.
+// The playback child: plays the replay, noting on the game thread when each play frame's logic is
+// done (a watcher thread polling for it would take the core from the frames it times), and writes
+// the play frames after the first and the seconds they took into the pipe.
 int RunPlaybackChild(int argc, char** argv) {
   if (argc < 3) return kExitBadCommandLine;
   const int fd = std::atoi(argv[2]);
-  std::atomic<bool> done{false};
-  std::thread watcher([&] {
-    int first = 0;
-    int last = 0;
-    double firstAt = 0;
-    double lastAt = 0;
-    while (!done.load()) {
-      const int frames = LastStageFrames();
-      if (frames != last) {
-        const double now = SecondsNow();
-        if (first == 0) {
-          first = frames;
-          firstAt = now;
-        }
-        last = frames;
-        lastAt = now;
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-    const cPlaybackResult result{static_cast<double>(last - first),
-                                 lastAt - firstAt,
-                                 Median(g_frameLog.fadeMs),
-                                 Median(g_frameLog.playMs),
-                                 static_cast<double>(g_frameLog.warmPlayAllocations),
-                                 static_cast<double>(g_frameLog.warmPlayFrames)};
-    if (write(fd, &result, sizeof result) != static_cast<ssize_t>(sizeof result)) std::perror("playback child");
-  });
   SetFrameObserver(NoteFrame);
-  const int code = RunGameAsQc4(std::vector<std::string>(argv + 3, argv + argc));
+  const int code = RunGameAsQc4(std::vector<std::string>(argv + 3, argv + argc), WatchFrameLogic);
   SetFrameObserver(nullptr);
-  done = true;
-  watcher.join();
+  const cFrameLog& log = g_frameLog;
+  const cPlaybackResult result{static_cast<double>(log.lastStageFrame - log.firstStageFrame),
+                               log.lastStageFrameAt - log.firstStageFrameAt,
+                               Median(log.fadeMs),
+                               Median(log.playMs),
+                               static_cast<double>(log.playMs.size()),
+                               log.playCpuSeconds,
+                               static_cast<double>(log.warmPlayAllocations),
+                               static_cast<double>(log.warmDrawAllocations),
+                               static_cast<double>(log.warmPlayFrames)};
+  if (write(fd, &result, sizeof result) != static_cast<ssize_t>(sizeof result)) std::perror("playback child");
   close(fd);
   return code;
 }
@@ -199,7 +235,10 @@ void BM_DemoReplayPlayback(benchmark::State& state) {
   double frames = 0;
   double seconds = 0;
   std::vector<double> fadeInPlayFrames;
+  double cpuFrames = 0;
+  double cpuSeconds = 0;
   double warmAllocations = 0;
+  double warmDrawAllocations = 0;
   double warmFrames = 0;
   for (auto _ : state) {
     int fds[2];
@@ -221,13 +260,20 @@ void BM_DemoReplayPlayback(benchmark::State& state) {
     frames += result.frames;
     seconds += result.seconds;
     if (result.playMs > 0) fadeInPlayFrames.push_back(result.fadeMs / result.playMs);
+    cpuFrames += result.cpuPlayFrames;
+    cpuSeconds += result.cpuPlaySeconds;
     warmAllocations += result.warmPlayAllocations;
+    warmDrawAllocations += result.warmDrawAllocations;
     warmFrames += result.warmPlayFrames;
   }
   state.counters["play_frames"] = frames / static_cast<double>(state.iterations());
   state.counters["frames_per_second"] = frames / seconds;
+  // The same rate by the game thread's processor time alone, which other programs on the core do not
+  // lengthen.
+  state.counters["cpu_frames_per_second"] = cpuSeconds > 0 ? cpuFrames / cpuSeconds : 0;
   state.counters["fade_frame_in_play_frames"] = Median(fadeInPlayFrames);
   state.counters["allocs_per_play_frame"] = warmFrames > 0 ? warmAllocations / warmFrames : 0;
+  state.counters["draw_allocs_per_play_frame"] = warmFrames > 0 ? warmDrawAllocations / warmFrames : 0;
 }
 BENCHMARK(BM_DemoReplayPlayback)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

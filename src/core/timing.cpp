@@ -156,6 +156,18 @@ bool CheckFramePace(int fps, bool show, void* surface) {
   return true;
 }
 
+uint32_t FramePaceWaitMs(int fps) {
+  const cFramePaceHooks& hooks = g_framePaceHooks;
+  const cFramePacer& p = g_pacer;
+  if ((hooks.hasDevice && !hooks.hasDevice()) || fps == 0 || !p.started) return 0;
+  // The same test as CheckFramePace's, moved on a ms at a time (a window holds at most 1000 ms).
+  const double due = p.frames * (1000.0 / fps);
+  const uint32_t elapsed = timeGetTime() - p.windowStart;
+  uint32_t wait = 0;
+  while (due > static_cast<double>(elapsed + wait)) ++wait;
+  return wait;
+}
+
 cFramePaceHooks SetFramePaceHooks(const cFramePaceHooks& hooks) { return std::exchange(g_framePaceHooks, hooks); }
 
 void ResetFrameTiming() {

@@ -31,6 +31,9 @@ bool CheckFrameInterval(int fps);
 // With show and a surface, averages of the frame time and of the published rate (over 16 frames)
 // are drawn on the surface through the overlay hook. No device or fps 0: always true.
 bool CheckFramePace(int fps, bool show, void* surface);
+// The whole ms after which CheckFramePace(fps, ...) next lets a frame through (0: it would now). A
+// wait on the virtual clock takes them in one step, where polling each ms gives the same times.
+uint32_t FramePaceWaitMs(int fps);
 
 // What CheckFramePace asks of the graphics layer, which installs it when it creates the display
 // (before the game thread runs).

@@ -134,6 +134,8 @@ int RunProgram(const cCommandLine& cl, bool (*openOutputs)(std::string* error)) 
   InstallStopSignals();
   UseInputScript(script);
   SetFrameLimit(cl.frames);
+  // Frames are made for a window, or for the picture a headless run keeps at its end.
+  gfx::TheFrameMailbox().SetFramesWanted(!cl.headless || !dumpPath.empty());
   if (cl.headless) {
     SetVirtualClock(true);
     // A box nobody answers would wait forever: the run stops instead, and fails.

@@ -119,6 +119,26 @@ TEST_F(TimingTest, FramePaceSpreadsSixtyFramesOverEachSecond) {
   EXPECT_TRUE(CheckFramePace(0, false, nullptr));
 }
 
+TEST_F(TimingTest, FramePaceWaitIsTheMsThatPollingTakes) {
+  // Before the first frame, and at several rates across two windows: the ms reported are exactly
+  // the ms a poll each ms sleeps before the frame is let through.
+  for (int fps : {60, 50, 30, 7, 1000}) {
+    ResetFrameTiming();
+    EXPECT_EQ(FramePaceWaitMs(fps), 0u) << fps;
+    for (int frame = 0; frame < 2 * fps + 3; ++frame) {
+      const uint32_t wait = FramePaceWaitMs(fps);
+      uint32_t polled = 0;
+      while (!CheckFramePace(fps, false, nullptr)) {
+        QcSleep(1);
+        ++polled;
+      }
+      ASSERT_EQ(wait, polled) << fps << " frame " << frame;
+      if (frame % 3 == 0) AdvanceVirtualTime(2);  // a frame that took its time
+    }
+  }
+  EXPECT_EQ(FramePaceWaitMs(0), 0u);
+}
+
 TEST_F(TimingTest, FramePaceOverlayAndDeviceHook) {
   g_overlays.clear();
   g_deviceThere = false;

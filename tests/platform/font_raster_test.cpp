@@ -148,11 +148,19 @@ TEST(RasterFont, CallbackAndBufferDrawingAgreeAndClip) {
   EXPECT_EQ(plotted, buffered.pixels);
   EXPECT_EQ(penEnd, 3 + font->MeasureCp932("Aあ").width);
 
-  // Text hanging over every edge of a small buffer stays inside it (the sanitizer checks).
+  // Text hanging over every edge of a small buffer stays inside it (the sanitizer checks) and keeps
+  // exactly the pixels that fall inside.
   std::vector<uint8_t> small(6 * 5, 0);
   for (int x : {-12, -3, 2}) {
-    for (int y : {-10, -4, 3})
+    for (int y : {-10, -4, 3}) {
+      std::vector<uint8_t> alone(small.size(), 0), clipped(small.size(), 0);
       font->DrawCp932("あW", x, y, GlyphRender::Monochrome, CoverageTarget{small.data(), 6, 5, 6});
+      font->DrawCp932("あW", x, y, GlyphRender::Monochrome, CoverageTarget{alone.data(), 6, 5, 6});
+      font->DrawCp932("あW", x, y, GlyphRender::Monochrome, [&](int px, int py, uint8_t coverage) {
+        if (px >= 0 && py >= 0 && px < 6 && py < 5) clipped[static_cast<size_t>(py) * 6 + px] = coverage;
+      });
+      EXPECT_EQ(alone, clipped) << x << "," << y;
+    }
   }
   int inked = 0;
   for (uint8_t value : small) inked += value != 0;

@@ -4,8 +4,10 @@
 #include "test_support/temp_dir.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/d3dx.h"
 #include "platform/gfx/frame_mailbox.h"
@@ -208,6 +210,68 @@ TEST(D3dxFont, DefaultGlyphsComeFromTheSystemFont) {
   EXPECT_GT(lit, 10);
   back->Release();
   font->Release();
+}
+
+// One text object drawing a run of texts (the same text again, in another colour, clipped, after a
+// measure of another) leaves exactly the pixels a new text object leaves for each.
+TEST(D3dxFont, TextsDrawnInTurnMatchEachDrawnAlone) {
+  Direct3D* d3d = Direct3D::Create();
+  Device* dev = nullptr;
+  PresentParams pp;
+  pp.backBufferWidth = 48;
+  pp.backBufferHeight = 40;
+  ASSERT_EQ(d3d->CreateDevice(true, &pp, &dev), kOk);
+  dev->SetRenderState(kRsCullMode, kCullNone);
+  Surface* back = nullptr;
+  dev->GetBackBuffer(0, 0, &back);
+  FontDesc desc;
+  desc.height = 16;
+  std::strcpy(desc.faceName, "ＭＳ ゴシック");
+  auto draw = [&](Font* font, const char* measured, const char* text, Rect at, uint32_t format, Colour colour) {
+    dev->Clear(0, nullptr, kClearTarget, 0xFF000000, 1, 0);
+    Rect size{0, 0, 0, 0};
+    if (measured) font->DrawTextA(nullptr, measured, -1, &size, kDtCalcRect, 0);
+    EXPECT_EQ(dev->BeginScene(), kOk);
+    const int height = font->DrawTextA(nullptr, text, -1, &at, format, colour);
+    dev->EndScene();
+    std::vector<uint32_t> pixels{static_cast<uint32_t>(height)};
+    for (int y = 0; y < back->Height(); ++y)
+      for (int x = 0; x < back->Width(); ++x) pixels.push_back(Px(back, x, y));
+    return pixels;
+  };
+  const struct {
+    const char* measured;
+    const char* text;
+    Rect at;
+    uint32_t format;
+    Colour colour;
+  } steps[] = {
+      {nullptr, "Ab", {1, 1, 1, 1}, kDtNoClip, 0xFF663322},
+      {nullptr, "Ab", {0, 0, 0, 0}, kDtNoClip, 0xFFFFFFFF},
+      {nullptr, "cd", {0, 0, 0, 0}, kDtNoClip, 0xFFFFFFFF},
+      {"xyz", "xyz", {2, 3, 2, 3}, kDtNoClip, 0xFF00FF00},
+      {"Ab", "Ab", {0, 0, 9, 7}, 0, 0xFFFFFFFF},
+      {nullptr, "Ab", {0, 0, 9, 7}, 0, 0x80FF0000},
+      {nullptr, "Ab", {4, 2, 4, 2}, kDtNoClip, 0xFFFFFFFF},
+      {nullptr, "A\nあ", {0, 0, 0, 0}, kDtNoClip, 0xFFFFFFFF},
+      {nullptr, "A\nあ", {0, 0, 0, 0}, kDtSingleLine | kDtNoClip, 0xFFFF00FF},
+      {nullptr, "", {0, 0, 0, 0}, kDtNoClip, 0xFFFFFFFF},
+      {nullptr, "Ab", {1, 1, 1, 1}, kDtNoClip, 0xFF663322},
+  };
+  Font* kept = nullptr;
+  ASSERT_EQ(CreateFontIndirect(dev, desc, &kept), kOk);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const auto& step = steps[i];
+    Font* fresh = nullptr;
+    ASSERT_EQ(CreateFontIndirect(dev, desc, &fresh), kOk);
+    const std::vector<uint32_t> alone = draw(fresh, step.measured, step.text, step.at, step.format, step.colour);
+    fresh->Release();
+    EXPECT_EQ(draw(kept, step.measured, step.text, step.at, step.format, step.colour), alone) << i;
+  }
+  kept->Release();
+  back->Release();
+  EXPECT_EQ(dev->Release(), 0);
+  d3d->Release();
 }
 
 TEST(FramePng, WritesTheLatestFrame) {

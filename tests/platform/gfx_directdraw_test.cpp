@@ -321,6 +321,39 @@ TEST(DirectDrawDisplay, WindowBltOntoThePrimaryCopiesAndPresents) {
   DirectDraw::SetDesktopFormat(Format::X8R8G8B8);
 }
 
+// With no frame wanted, a flip and a window's copy onto the primary still show the picture on the
+// primary, but make no frame.
+TEST(DirectDrawDisplay, UnwantedFramesAreNotMade) {
+  const uint64_t serial = TheFrameMailbox().Serial();
+  TheFrameMailbox().SetFramesWanted(false);
+  {
+    Display d(32, 1);
+    const Rect all{0, 0, 16, 8};
+    d.back->Blt(&all, nullptr, nullptr, kBltColorFill, 0x123456);
+    ASSERT_EQ(d.primary->Flip(), kOk);
+    EXPECT_EQ(TheFrameMailbox().Serial(), serial);
+    EXPECT_EQ(LoadPixel(d.primary->Row(2) + 4, 4), 0x123456u);
+  }
+
+  DirectDraw* dd = nullptr;
+  ASSERT_EQ(DirectDraw::Create(&dd), kOk);
+  dd->SetCooperativeLevel(false);
+  Surface *primary = nullptr, *back = nullptr;
+  ASSERT_EQ(dd->CreatePrimarySurface(0, &primary, 5, 3), kOk);
+  ASSERT_EQ(dd->CreateSurface(5, 3, Pool::Default, &back), kOk);
+  const int bpp = BytesPerPixel(back->GetFormat());
+  StorePixel(back->Row(2) + 4 * bpp, bpp, 0x00ABCDEF);
+  ASSERT_EQ(primary->Blt(nullptr, back, nullptr, kBltWait), kOk);
+  EXPECT_EQ(LoadPixel(primary->Row(2) + 4 * bpp, bpp), LoadPixel(back->Row(2) + 4 * bpp, bpp));
+  EXPECT_EQ(TheFrameMailbox().Serial(), serial);
+  TheFrameMailbox().SetFramesWanted(true);
+  ASSERT_EQ(primary->Blt(nullptr, back, nullptr, kBltWait), kOk);
+  EXPECT_EQ(TheFrameMailbox().Serial(), serial + 1);
+  back->Release();
+  primary->Release();
+  EXPECT_EQ(dd->Release(), 0);
+}
+
 TEST(DirectDrawDisplay, ProvokedLossAndRestore) {
   Display d(16, 1);
   Surface *video = nullptr, *system = nullptr;

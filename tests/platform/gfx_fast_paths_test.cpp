@@ -312,5 +312,27 @@ TEST(FastPixelRows, MailboxReusesOnlyFramesNoReaderHolds) {
   EXPECT_EQ(box.Latest(), nullptr);
 }
 
+TEST(FastPixelRows, MailboxPostReusesTheHolderOfAFrameNoReaderHolds) {
+  FrameMailbox box;
+  auto post = [&](uint32_t value) {
+    Frame f = box.Blank(2, 2);
+    for (uint32_t& p : f.pixels) p = value;
+    box.Post(std::move(f));
+  };
+  post(1);
+  const Frame* first = box.Latest().get();
+  post(2);
+  post(3);  // frame 1 was replaced with nobody holding it: its holder carries frame 3
+  EXPECT_EQ(box.Latest().get(), first);
+  EXPECT_EQ(box.Latest()->serial, 3u);
+  EXPECT_EQ(box.Latest()->pixels, std::vector<uint32_t>(4, 3));
+  std::shared_ptr<const Frame> held = box.Latest();
+  post(4);
+  post(5);  // frame 3 is held: its holder stays the reader's
+  EXPECT_NE(box.Latest().get(), first);
+  EXPECT_EQ(held->serial, 3u);
+  EXPECT_EQ(held->pixels, std::vector<uint32_t>(4, 3));
+}
+
 }  // namespace
 }  // namespace gfx

@@ -369,6 +369,23 @@ TEST(QuadFormats, SixteenBitTargetsAndTextures) {
   }
 }
 
+// A run that looks at no frame has the present make none: the mailbox keeps its last frame.
+TEST(QuadPresent, MakesNoFrameWhenNoneIsWanted) {
+  Fixture f;
+  f.dev->Clear(0, nullptr, kClearTarget, 0xFF102030, 1, 0);
+  ASSERT_EQ(f.dev->Present(), kOk);
+  const uint64_t serial = TheFrameMailbox().Serial();
+  TheFrameMailbox().SetFramesWanted(false);
+  f.dev->Clear(0, nullptr, kClearTarget, 0xFF405060, 1, 0);
+  EXPECT_EQ(f.dev->Present(), kOk);
+  EXPECT_EQ(TheFrameMailbox().Serial(), serial);
+  EXPECT_EQ(TheFrameMailbox().Latest()->At(0, 0), 0x102030u);
+  TheFrameMailbox().SetFramesWanted(true);
+  EXPECT_EQ(f.dev->Present(), kOk);
+  EXPECT_EQ(TheFrameMailbox().Serial(), serial + 1);
+  EXPECT_EQ(TheFrameMailbox().Latest()->At(0, 0), 0x405060u);
+}
+
 TEST(QuadClear, RectanglesAreClippedToTheTarget) {
   Fixture f;
   Texture* rt = f.Target(6, 4, Format::A1R5G5B5);

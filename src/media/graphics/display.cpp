@@ -2,6 +2,7 @@
 // buffer.
 #include "media/graphics/display.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/log.h"
@@ -397,7 +398,10 @@ int DDPresent(int fps, int showFps, DDSURFACEDATA* fontSheet) {
   if (!lpDTCon || !g_lpDevice) return 1;
   if (lpDTCon->bVirtualBackBuffer) DDCopyVirtualBackBuffer();
   if (!g_bVSync) {
-    while (!CheckFramePace(fps, showFps != 0, fontSheet)) QcSleep(1);
+    // On the virtual clock of a headless run the wait is taken whole: the same time passes as in
+    // steps of a ms, without a thread switch for each of them.
+    while (!CheckFramePace(fps, showFps != 0, fontSheet))
+      QcSleep(IsVirtualClock() ? std::max<uint32_t>(1, FramePaceWaitMs(fps)) : 1);
   }
   DDEndScene();
   gfx::Result hr = g_lpDevice->Present();

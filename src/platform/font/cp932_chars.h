@@ -18,6 +18,17 @@ inline constexpr char32_t kCp932Undefined = U'\u30FB';
 // a lead byte without a valid trail byte takes 1) and returns its code point or kCp932Undefined.
 char32_t DecodeCp932Char(const char* text, size_t size, size_t& length);
 
+// Calls f(code point) for each character of the text in turn, as Cp932ToUtf32 decodes them.
+template <typename F>
+void ForEachCp932Char(std::string_view text, F&& f) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t length = 1;
+    f(DecodeCp932Char(text.data() + pos, text.size() - pos, length));
+    pos += length;
+  }
+}
+
 // Decodes a whole string into code points, one per character.
 std::u32string Cp932ToUtf32(std::string_view text);
 

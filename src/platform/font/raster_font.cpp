@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/font/cp932_chars.h"
@@ -216,12 +217,17 @@ TextExtent RasterFont::MeasureUtf32(std::u32string_view text) {
   return extent;
 }
 
-TextExtent RasterFont::MeasureCp932(std::string_view text) { return MeasureUtf32(Cp932ToUtf32(text)); }
+TextExtent RasterFont::MeasureCp932(std::string_view text) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  TextExtent extent{0, m_metrics.height};
+  ForEachCp932Char(text, [&](char32_t ch) { extent.width += AdvanceLocked(ch); });
+  return extent;
+}
 
 int RasterFont::DrawCp932(std::string_view text, int x, int y, GlyphRender mode, const PlotFunction& plot) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   int pen = x;
-  for (char32_t ch : Cp932ToUtf32(text)) {
+  ForEachCp932Char(text, [&](char32_t ch) {
     const GlyphBitmap& glyph = GlyphLocked(ch, mode);
     for (int row = 0; row < glyph.height; ++row) {
       for (int column = 0; column < glyph.width; ++column) {
@@ -230,18 +236,31 @@ int RasterFont::DrawCp932(std::string_view text, int x, int y, GlyphRender mode,
       }
     }
     pen += glyph.advance;
-  }
+  });
   return pen;
 }
 
 int RasterFont::DrawCp932(std::string_view text, int x, int y, GlyphRender mode, const CoverageTarget& target) {
-  if (target.pixels == nullptr || target.width <= 0 || target.height <= 0 || target.pitch < target.width) {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  if (target.pixels == nullptr || target.width <= 0 || target.height <= 0 || target.pitch < target.width)
     return x + MeasureCp932(text).width;
-  }
-  return DrawCp932(text, x, y, mode, [&target](int px, int py, uint8_t coverage) {
-    if (px < 0 || py < 0 || px >= target.width || py >= target.height) return;
-    uint8_t& pixel = target.pixels[static_cast<size_t>(py) * target.pitch + px];
-    pixel = std::max(pixel, coverage);
+  // Each glyph's mask, clipped to the buffer row by row, keeps the larger coverage where glyphs
+  // overlap.
+  int pen = x;
+  ForEachCp932Char(text, [&](char32_t ch) {
+    const GlyphBitmap& glyph = GlyphLocked(ch, mode);
+    const int64_t left = int64_t{pen} + glyph.left, top = int64_t{y} + glyph.top;
+    const int64_t firstColumn = std::max<int64_t>(0, -left);
+    const int64_t endColumn = std::min<int64_t>(glyph.width, target.width - left);
+    const int64_t firstRow = std::max<int64_t>(0, -top);
+    const int64_t endRow = std::min<int64_t>(glyph.height, target.height - top);
+    for (int64_t row = firstRow; row < endRow; ++row) {
+      const uint8_t* source = glyph.coverage.data() + row * glyph.width;
+      uint8_t* pixels = target.pixels + (top + row) * target.pitch;
+      for (int64_t column = firstColumn; column < endColumn; ++column)
+        pixels[left + column] = std::max(pixels[left + column], source[column]);
+    }
+    pen += glyph.advance;
   });
+  return pen;
 }

@@ -679,6 +679,7 @@ Result Device::DrawQuadStripsUP(int quadCount, const Vertex* vertices) {
 Result Device::Present() {
   if (m_lost) return kErrDeviceLost;
   if (m_inScene) return kErrInvalidCall;
+  if (!TheFrameMailbox().FramesWanted()) return kOk;
   const Surface* bb = m_backBuffer;
   Frame frame = TheFrameMailbox().Blank(bb->Width(), bb->Height());
   ImageToRgb32(bb->GetFormat(), bb->Bits(), static_cast<size_t>(bb->Pitch()), frame.width, frame.height,

@@ -161,6 +161,14 @@ class Font : public RefCounted {
   // The text and its lines of the call being drawn, kept so that drawing allocates nothing once warm.
   std::string m_singleLine;
   std::vector<std::string_view> m_lines;
+  // The text measured last and its size; the part of the scratch texture that holds its picture
+  // (0 x 0: none).
+  std::string m_lastText;
+  bool m_bLastValid = false;
+  int m_lastWidth = 0;
+  int m_lastHeight = 0;
+  int m_scratchWidth = 0;
+  int m_scratchHeight = 0;
 };
 // Creates a text object. Fails (kErrInvalidCall) when no glyph source can be made for the desc.
 Result CreateFontIndirect(Device* device, const FontDesc& desc, Font** out);

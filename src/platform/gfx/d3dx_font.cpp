@@ -72,13 +72,23 @@ int Font::DrawTextA(Sprite* sprite, const char* text, int count, Rect* rect, uin
     text = m_singleLine.c_str();
     count = static_cast<int>(m_singleLine.size());
   }
-  SplitLines(text, count, m_lines);
-  const std::vector<std::string_view>& lines = m_lines;
+  // The text measured last is often drawn next, and a text with a shadow twice in a row: its size
+  // is kept, and so is the scratch texture's picture of it while nothing else is uploaded.
+  const std::string_view whole(text, static_cast<size_t>(count));
   const int lineHeight = m_glyphs->LineHeight();
-  int width = 0;
-  for (const std::string_view& line : lines)
-    width = std::max(width, m_glyphs->MeasureLine(line.data(), static_cast<int>(line.size())));
-  const int height = lineHeight * static_cast<int>(lines.size());
+  if (!m_bLastValid || whole != m_lastText) {
+    SplitLines(text, count, m_lines);
+    int lastWidth = 0;
+    for (const std::string_view& line : m_lines)
+      lastWidth = std::max(lastWidth, m_glyphs->MeasureLine(line.data(), static_cast<int>(line.size())));
+    m_lastText.assign(whole);
+    m_lastWidth = lastWidth;
+    m_lastHeight = lineHeight * static_cast<int>(m_lines.size());
+    m_bLastValid = true;
+    m_scratchWidth = m_scratchHeight = 0;
+  }
+  const int width = m_lastWidth;
+  const int height = m_lastHeight;
   if (format & kDtCalcRect) {
     rect->right = rect->left + width;
     rect->bottom = rect->top + height;
@@ -92,13 +102,6 @@ int Font::DrawTextA(Sprite* sprite, const char* text, int count, Rect* rect, uin
   if (w <= 0 || h <= 0) return height;
   if (m_device->IsLost()) return height;
   if (sprite && sprite->InBegin()) sprite->Flush();
-
-  // Coverage of the whole text, then uploaded as white texels with coverage alpha.
-  const int pitch = width;
-  m_coverage.assign(static_cast<size_t>(width) * height, 0);
-  for (size_t i = 0; i < lines.size(); ++i)
-    m_glyphs->DrawLine(lines[i].data(), static_cast<int>(lines[i].size()), 0, static_cast<int>(i) * lineHeight,
-                       m_coverage.data(), width, height, pitch);
 
   const DeviceCaps& caps = m_device->Caps();
   int tw = caps.pow2Textures ? RoundUpPow2(w) : w, th = caps.pow2Textures ? RoundUpPow2(h) : h;
@@ -114,13 +117,25 @@ int Font::DrawTextA(Sprite* sprite, const char* text, int count, Rect* rect, uin
     const int nh = m_scratch ? std::max(th, m_scratch->Height()) : th;
     if (m_scratch) m_scratch->Release();
     m_scratch = nullptr;
+    m_scratchWidth = m_scratchHeight = 0;
     if (Failed(m_device->CreateTexture(nw, nh, 1, 0, Format::A8R8G8B8, Pool::Managed, &m_scratch))) return 0;
   }
-  Surface* level = m_scratch->Level0();
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(level->Row(y));
-    const uint8_t* cov = m_coverage.data() + static_cast<size_t>(y) * pitch;
-    for (int x = 0; x < w; ++x) row[x] = uint32_t{cov[x]} << 24 | 0x00FFFFFF;
+  if (m_scratchWidth != w || m_scratchHeight != h) {
+    // Coverage of the whole text, then uploaded as white texels with coverage alpha.
+    SplitLines(text, count, m_lines);
+    const int pitch = width;
+    m_coverage.assign(static_cast<size_t>(width) * height, 0);
+    for (size_t i = 0; i < m_lines.size(); ++i)
+      m_glyphs->DrawLine(m_lines[i].data(), static_cast<int>(m_lines[i].size()), 0, static_cast<int>(i) * lineHeight,
+                         m_coverage.data(), width, height, pitch);
+    Surface* level = m_scratch->Level0();
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(level->Row(y));
+      const uint8_t* cov = m_coverage.data() + static_cast<size_t>(y) * pitch;
+      for (int x = 0; x < w; ++x) row[x] = uint32_t{cov[x]} << 24 | 0x00FFFFFF;
+    }
+    m_scratchWidth = w;
+    m_scratchHeight = h;
   }
   const SavedDrawState saved(m_device);
   SavedDrawState::SetTextured(m_device, true);
@@ -130,7 +145,13 @@ int Font::DrawTextA(Sprite* sprite, const char* text, int count, Rect* rect, uin
   return height;
 }
 
-Result Font::OnLostDevice() { return kOk; }
-Result Font::OnResetDevice() { return kOk; }
+Result Font::OnLostDevice() {
+  m_scratchWidth = m_scratchHeight = 0;
+  return kOk;
+}
+Result Font::OnResetDevice() {
+  m_scratchWidth = m_scratchHeight = 0;
+  return kOk;
+}
 
 }  // namespace gfx

@@ -177,6 +177,7 @@ void DirectDraw::SimulateDisplayLoss() {
 void DirectDraw::PresentSurface(const Surface* surface) {
   if (!surface || surface->IsLost()) return;
   m_shown = surface;
+  if (!TheFrameMailbox().FramesWanted()) return;
   Frame frame = TheFrameMailbox().Blank(surface->Width(), surface->Height());
   const PaletteEntry* palette = surface->GetPalette() ? surface->GetPalette()->Entries() : nullptr;
   ImageToRgb32(surface->GetFormat(), surface->Bits(), static_cast<size_t>(surface->Pitch()), frame.width, frame.height,
@@ -186,6 +187,11 @@ void DirectDraw::PresentSurface(const Surface* surface) {
 
 void DirectDraw::CopyAndPresent(Surface* primary, const Surface* source) {
   m_shown = primary;
+  if (!TheFrameMailbox().FramesWanted()) {
+    const size_t rowBytes = static_cast<size_t>(primary->Width()) * BytesPerPixel(primary->GetFormat());
+    for (int y = 0; y < primary->Height(); ++y) std::memcpy(primary->Row(y), source->Row(y), rowBytes);
+    return;
+  }
   Frame frame = TheFrameMailbox().Blank(primary->Width(), primary->Height());
   const PaletteEntry* palette = primary->GetPalette() ? primary->GetPalette()->Entries() : nullptr;
   const size_t rowBytes = static_cast<size_t>(primary->Width()) * BytesPerPixel(primary->GetFormat());

@@ -8,15 +8,24 @@
 namespace gfx {
 
 void FrameMailbox::Post(Frame frame) {
-  auto shared = std::make_shared<Frame>(std::move(frame));
+  // The holder of a replaced frame nobody held is taken again, so that a post allocates nothing once
+  // the first two frames are made.
+  std::shared_ptr<Frame> shared;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    shared = std::move(m_spareFrame);
+  }
+  if (!shared) shared = std::make_shared<Frame>();
+  *shared = std::move(frame);
   std::lock_guard<std::mutex> lock(m_mutex);
   shared->serial = ++m_serial;
   // Readers copy the pointer only under the lock, so a count of one here means no reader holds
-  // the old frame and none can take it: its pixel memory is free for the next Blank. The fence
-  // orders the last reader's reads (released by its count decrement) before that reuse.
+  // the old frame and none can take it: its holder and pixel memory are free for the next Blank
+  // and Post. The fence orders the last reader's reads (released by its count decrement) before
+  // that reuse.
   if (m_frame && m_frame.use_count() == 1) {
     std::atomic_thread_fence(std::memory_order_acquire);
-    m_spare = std::move(m_frame->pixels);
+    m_spareFrame = std::move(m_frame);
   }
   m_frame = std::move(shared);
 }
@@ -27,8 +36,10 @@ Frame FrameMailbox::Blank(int width, int height) {
   frame.height = height;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    frame.pixels = std::move(m_spare);
-    m_spare = {};
+    if (m_spareFrame) {
+      frame.pixels = std::move(m_spareFrame->pixels);
+      m_spareFrame->pixels = {};
+    }
   }
   frame.pixels.resize(static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0));
   return frame;
@@ -54,7 +65,7 @@ uint64_t FrameMailbox::Serial() const {
 void FrameMailbox::Clear() {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_frame.reset();
-  m_spare = {};
+  m_spareFrame.reset();
 }
 
 FrameMailbox& TheFrameMailbox() {

@@ -5,6 +5,7 @@
 // thread. Only the latest frame is kept: a reader that falls behind skips frames. Thread-safe.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -24,7 +25,8 @@ struct Frame {
 
 class FrameMailbox {
  public:
-  // Replaces the held frame (its serial is set here).
+  // Replaces the held frame (its serial is set here). Allocates nothing when an earlier frame nobody
+  // holds any more is there to reuse.
   void Post(Frame frame);
   // A frame of width x height whose pixels the caller overwrites entirely: it reuses the pixel
   // memory of an earlier frame that nobody holds any more, so posting every frame allocates and
@@ -36,12 +38,17 @@ class FrameMailbox {
   std::shared_ptr<const Frame> TakeIfNewer(uint64_t* lastSerial) const;
   uint64_t Serial() const;
   void Clear();
+  // Whether anybody will look at the frames of this run (yes unless told otherwise): a headless run
+  // that keeps no picture says no, and the devices then make no frame when they present.
+  void SetFramesWanted(bool wanted) { m_bFramesWanted.store(wanted, std::memory_order_relaxed); }
+  bool FramesWanted() const { return m_bFramesWanted.load(std::memory_order_relaxed); }
 
  private:
   mutable std::mutex m_mutex;
   std::shared_ptr<Frame> m_frame;
-  std::vector<uint32_t> m_spare;  // pixels of a replaced frame no reader held
+  std::shared_ptr<Frame> m_spareFrame;  // a replaced frame no reader held: its holder and pixels
   uint64_t m_serial = 0;
+  std::atomic<bool> m_bFramesWanted{true};
 };
 
 // The process's mailbox, which every device posts to.
