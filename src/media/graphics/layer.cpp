@@ -28,8 +28,15 @@ struct cLayer {
   std::vector<cTextureKey> keys;
   std::vector<gfx::Vertex> vertices;  // the quads of the join being drawn
   // Opens the layer afresh; its lists keep their memory, so that a frame's layers allocate nothing
-  // once the first frames have sized them.
+  // once the first frames have sized them. A first opening makes room for a screenful of quads, so
+  // that a join larger than any before it (a crowd coming into view late in a stage) seldom grows it.
+  static constexpr size_t kFirstRoom = 256;
   void Open(int group) {
+    if (draws.capacity() < kFirstRoom) {
+      draws.reserve(kFirstRoom);
+      keys.reserve(kFirstRoom);
+      vertices.reserve(4 * kFirstRoom);
+    }
     bQueue = 1;
     draws.clear();
     nSequence = 0;
