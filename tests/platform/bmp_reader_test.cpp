@@ -294,8 +294,7 @@ TEST(BmpReader, EightBitTablesAndIndexes) {
   BmpDecodeResult result = DecodeBmp(withCount(full.Build(), 0));
   ASSERT_TRUE(result.ok()) << BmpErrorName(result.error);
   EXPECT_EQ(result.image.palette.size(), 256u);
-  EXPECT_EQ(result.image.PixelAt(0, 0),
-            0xFF000000u | (255u * 16 + 2) % 256 << 16 | (255u * 16 + 1) % 256 << 8 | (255u * 16) % 256);
+  EXPECT_EQ(result.image.PixelAt(0, 0), 0xFFF2F1F0u);  // entry 255 of the grey table: 240, 241, 242
 
   BmpBuilder over = full;
   over.palette = GreyPalette(300);
