@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 #endif
 
@@ -56,10 +57,14 @@ void setUp() {
   // beside start-up rather than in its way. Making a page ready writes nothing into it (a page start-up
   // already uses is left as it is), a step at a time so that the process's own mapping calls never
   // wait long behind it.
+  // A thread that cannot be made (no memory or threads to spare) only leaves the pages to be cleared
+  // as start-up first writes them: never a reason to stop.
   const size_t ready = std::min(kReadyAhead, end - first);
-  std::thread([base, ready] {
-    for (size_t done = 0; done < ready; done += kLargePage) madvise(base + done, kLargePage, MADV_POPULATE_WRITE);
-  }).detach();
+  try {
+    std::thread([base, ready] {
+      for (size_t done = 0; done < ready; done += kLargePage) madvise(base + done, kLargePage, MADV_POPULATE_WRITE);
+    }).detach();
+  } catch (const std::system_error&) {}
 }
 #else
 void setUp() {}

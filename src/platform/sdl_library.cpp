@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,8 +28,9 @@ constexpr const char* kLibraryName = "libSDL2-2.0.so.0";
 struct cSdlLibrary {
   std::mutex mutex;
   void* handle = nullptr;
-  // Hints set before the library was opened, given to it as it opens (in their order).
-  std::vector<std::pair<std::string, std::string>> pendingHints;
+  // Hints set before the library was opened, given to it as it opens (in their order); no value
+  // clears the hint.
+  std::vector<std::pair<std::string, std::optional<std::string>>> pendingHints;
 };
 
 cSdlLibrary& Library() {
@@ -54,7 +56,7 @@ void* Handle() {
     std::_Exit(127);
   }
   if (auto setHint = reinterpret_cast<SetHintFunction>(dlsym(handle, "SDL_SetHint")))
-    for (const auto& [name, value] : library.pendingHints) setHint(name.c_str(), value.c_str());
+    for (const auto& [name, value] : library.pendingHints) setHint(name.c_str(), value ? value->c_str() : nullptr);
   library.pendingHints.clear();
   library.handle = handle;
   return handle;
@@ -91,8 +93,9 @@ extern "C" SDL_bool SDL_SetHint(const char* name, const char* value) {
     cSdlLibrary& library = Library();
     std::lock_guard<std::mutex> lock(library.mutex);
     if (!library.handle) {
-      if (!name) return SDL_FALSE;
-      library.pendingHints.emplace_back(name, value ? value : "");
+      // As the library answers: a hint the environment names keeps the environment's value.
+      if (!name || std::getenv(name)) return SDL_FALSE;
+      library.pendingHints.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
       return SDL_TRUE;
     }
   }

@@ -278,6 +278,47 @@ TEST(BmpReader, DamagedHeadersAreRefused) {
   EXPECT_EQ(LoadBmpFile("/nonexistent/none.bmp").error, BmpError::FileUnreadable);
 }
 
+// 8-bit colour tables: a count of 0 means the whole table, a count above 256 is read as 256 when its
+// entries fit before the pixels; an index past a short table is refused wherever it stands (last
+// pixel of a top-down picture of odd width), while padding bytes past the row are never looked at.
+TEST(BmpReader, EightBitTablesAndIndexes) {
+  auto withCount = [](std::vector<uint8_t> bytes, uint32_t count) {
+    for (int i = 0; i < 4; ++i) bytes[46 + i] = static_cast<uint8_t>(count >> (8 * i));
+    return bytes;
+  };
+  BmpBuilder full;
+  full.width = 2;
+  full.height = 1;
+  full.palette = GreyPalette(256);
+  full.pixels = {255, 3, 0, 0};
+  BmpDecodeResult result = DecodeBmp(withCount(full.Build(), 0));
+  ASSERT_TRUE(result.ok()) << BmpErrorName(result.error);
+  EXPECT_EQ(result.image.palette.size(), 256u);
+  EXPECT_EQ(result.image.PixelAt(0, 0), 0xFFF2F1F0u);  // entry 255 of the grey table: 240, 241, 242
+
+  BmpBuilder over = full;
+  over.palette = GreyPalette(300);
+  result = DecodeBmp(over.Build());
+  ASSERT_TRUE(result.ok()) << BmpErrorName(result.error);
+  EXPECT_EQ(result.image.palette.size(), 256u);
+  EXPECT_EQ(result.image.indexes, (std::vector<uint8_t>{255, 3}));
+  EXPECT_EQ(DecodeBmp(withCount(full.Build(), 300)).error, BmpError::BadPalette);
+
+  BmpBuilder odd;
+  odd.width = 5;
+  odd.height = -2;
+  odd.palette = GreyPalette(6);
+  odd.pixels = {0, 1, 2, 3, 4, 200, 201, 202, 5, 4, 3, 2, 1, 200, 200, 200};
+  result = DecodeBmp(odd.Build());
+  ASSERT_TRUE(result.ok()) << BmpErrorName(result.error);
+  EXPECT_EQ(result.image.indexes, (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 4, 3, 2, 1}));
+  EXPECT_EQ(result.image.PixelAt(0, 1), Grey(5));
+  odd.pixels[12] = 6;
+  result = DecodeBmp(odd.Build());
+  EXPECT_EQ(result.error, BmpError::BadPixelIndex);
+  EXPECT_TRUE(result.image.pixels.empty());
+}
+
 TEST(BmpReader, EveryTruncationIsRefused) {
   BmpBuilder file;
   file.width = 5;

@@ -71,6 +71,32 @@ TEST(D3dxTexture, SixteenBitKeyIsComparedBeforeNarrowing) {
   t->Release();
 }
 
+// Every format, keyed or not, a texture smaller than the picture too: each texel is the picture's
+// pixel in the texture's format, a key pixel (and a pixel of value 0) transparent black, and texels
+// outside the picture transparent black.
+TEST(D3dxTexture, EveryFormatHoldsThePicturePixelByPixel) {
+  ImageArgb img = Picture();
+  img.width = 4;
+  img.pixels = {0xFFFF00FF, 0xFF102030, 0x80A0B0C0, 0x00000000, 0x00FF00FF, 0xFFFF00FF, 0x7FFFFFFF, 0xFF123456};
+  for (const Format format : {Format::A8R8G8B8, Format::X8R8G8B8, Format::A1R5G5B5, Format::R5G6B5})
+    for (const uint32_t key : {0u, 0xFFFF00FFu})
+      for (const int size : {kDefaultSize, 2}) {
+        Dev d;
+        Texture* t = nullptr;
+        ASSERT_EQ(CreateTextureFromImage(d.dev, img, size, size, 1, 0, format, Pool::Managed, key, &t), kOk);
+        Surface* s = t->Level0();
+        for (int y = 0; y < s->Height(); ++y)
+          for (int x = 0; x < s->Width(); ++x) {
+            const bool inside = x < img.width && y < img.height;
+            const uint32_t argb = inside ? img.pixels[static_cast<size_t>(y) * img.width + x] : 0;
+            const uint32_t expect = argb == 0 || (key != 0 && argb == key) ? 0u : ArgbToPixel(format, argb);
+            EXPECT_EQ(Px(s, x, y), expect)
+                << static_cast<int>(format) << " key " << key << " size " << size << " at " << x << "," << y;
+          }
+        t->Release();
+      }
+}
+
 TEST(D3dxTexture, SizesFollowTheCaps) {
   struct Case {
     DeviceCaps caps;

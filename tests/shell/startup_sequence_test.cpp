@@ -307,6 +307,40 @@ TEST_F(StartupRunTest, ListPositionsAreWrittenOnlyWhereTheFileDiffers) {
   EXPECT_TRUE(fs::is_regular_file(replayPath));
 }
 
+// A file that differs from the list positions in a single byte, at the same size (an older version
+// number whose body reads the same), is written again; a link (even to the same bytes) and a FIFO in
+// a file's place are left as they are, and what a link points to is never written.
+TEST_F(StartupRunTest, ListPositionsReplaceADifferingFileButNeverALinkOrAFifo) {
+  writeIni(0);
+  const std::string body = int32(2) + int32(3) + int32(0) + int32(1) + int32(15) + std::string("c01-1.stg4_000", 15);
+  const fs::path freePath = m_game / "user_data" / "Free.dat";
+  writeFile(freePath, int32(985) + body);
+  ASSERT_EQ(run(3), 0);
+  EXPECT_EQ(readFile(freePath), int32(986) + body);
+
+  // The same bytes the close would write, behind a link: the save neither follows nor skips past it.
+  const std::string defaultsBytes = readFile(m_game / "user_data" / "Replay.dat");
+  ASSERT_FALSE(defaultsBytes.empty());
+  const fs::path outside = TestTempDir() / "startup_outside_replay.dat";
+  writeFile(outside, defaultsBytes);
+  fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write);
+  struct stat outsideBefore {};
+  ASSERT_EQ(stat(outside.c_str(), &outsideBefore), 0);
+  fs::remove(m_game / "user_data" / "Replay.dat");
+  fs::create_symlink(outside, m_game / "user_data" / "Replay.dat");
+  fs::remove(freePath);
+  ASSERT_EQ(mkfifo(freePath.c_str(), 0600), 0);
+
+  ASSERT_EQ(run(3), 0);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(freePath)));
+  struct stat outsideAfter {};
+  ASSERT_EQ(stat(outside.c_str(), &outsideAfter), 0);
+  EXPECT_EQ(outsideAfter.st_ino, outsideBefore.st_ino);
+  EXPECT_EQ(outsideAfter.st_mtim.tv_nsec, outsideBefore.st_mtim.tv_nsec);
+  EXPECT_EQ(readFile(outside), defaultsBytes);
+  fs::remove(outside);
+}
+
 // A run whose start-up ended saves no list positions.
 // Only a Direct3D window in window mode 2 gets a frame the player can drag to another size.
 TEST_F(StartupRunTest, OnlyADirect3DWindowInModeTwoIsSizable) {

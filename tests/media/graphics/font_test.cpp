@@ -1,7 +1,9 @@
 // Fonts: measuring on the cell grid, the glyph sheets and cached drawing, icons and the digit strip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "graphics_fixture.h"
 #include "platform/font/raster_font.h"
@@ -159,6 +161,33 @@ TEST(Fonts, Direct3DShadowLiesOneSixteenthOfTheCellDownAndRightAtLeastOnePixel) 
     EXPECT_EQ(bounds[1][2], bounds[0][2] + c.offset) << c.cell;
     EXPECT_EQ(bounds[1][3], bounds[0][3] + c.offset) << c.cell;
     DDReleaseSurface(&target);
+  }
+}
+
+// With Direct3D a font's work surface is made by the first text drawn onto a surface the device
+// cannot draw into; that first text comes out as every later one does, in both depths.
+TEST(Fonts, Direct3DWorkSurfaceMadeByTheFirstTextThatNeedsItDrawsThatText) {
+  for (const Mode& mode : {kModes[0], kModes[1]}) {
+    Display d(mode);
+    ASSERT_TRUE(d.ok);
+    cFont font;
+    font.Create("ＭＳ ゴシック", 0, 16, 16, 16, 241, 1, nullptr, 1, 240, nullptr, 0);
+    EXPECT_EQ(font.m_WorkSD.lpDT, nullptr) << mode.name;
+    std::vector<uint32_t> drawn[2];
+    for (auto& pixels : drawn) {
+      DDSURFACEDATA target{};
+      ASSERT_TRUE(DDCreateSurface(&target, 64, 32, 1, 1, 1, 0, 0));
+      DDFillSurface(&target, 7);
+      font.DrawString(&target, 4, 4, "Aあ", 0);
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) pixels.push_back(ReadRaw(&target, x, y));
+      DDReleaseSurface(&target);
+    }
+    EXPECT_NE(font.m_WorkSD.lpDT, nullptr) << mode.name;
+    EXPECT_EQ(drawn[0], drawn[1]) << mode.name;
+    EXPECT_NE(std::count(drawn[0].begin(), drawn[0].end(), drawn[0][0]), static_cast<long>(drawn[0].size()))
+        << mode.name;
+    font.Release();
   }
 }
 
