@@ -149,10 +149,16 @@ std::map<std::string, ResolvedFontFile> FindFamilies(const std::vector<std::stri
   std::map<std::string, FamilyFace> best;
   FontconfigApi fc;
   if (!OpenFontconfig(fc) || !fc.init()) return {};
+  // Out of memory here finds no face through fontconfig; the package's files still serve.
   FcPattern* pattern = fc.patternCreate();
+  if (pattern == nullptr) return {};
   for (const std::string& family : families)
     fc.patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcObjectSet* objects = fc.objectSetCreate();
+  if (objects == nullptr) {
+    fc.patternDestroy(pattern);
+    return {};
+  }
   for (const char* object : {FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH})
     fc.objectSetAdd(objects, object);
   FcFontSet* fonts = fc.fontList(nullptr, pattern, objects);
