@@ -184,6 +184,24 @@ TEST(LogicSubStep, LifetimesRunOutBelowZero) {
   EXPECT_TRUE(g_ItemList.empty());
 }
 
+// While the hero lies defeated no lifetime is counted, yet every character still starts its
+// sub-steps (its invincibility runs down).
+TEST(LogicSubStep, LifetimesWaitWhileTheHeroIsDefeated) {
+  cScriptedPlay play(0);
+  cStageHarness h(SubStepStage({"H.C", "###"}));
+  ActivateAll();
+  h.Hero().m_bDead = 1;
+  h.Chara(0).m_nLifetime = 0;
+  h.Chara(0).m_nInvincible = 3;
+  cItem& item = g_ItemList.emplace_back();
+  item.m_nLifetime = 0;
+  h.Step();
+  ASSERT_EQ(g_CharaList.size(), 1u);
+  EXPECT_EQ(h.Chara(0).m_nLifetime, 0);
+  EXPECT_EQ(h.Chara(0).m_nInvincible, 2);
+  EXPECT_EQ(g_ItemList.size(), 1u);
+}
+
 // A character's screen rectangle follows it at the start of every sub-step, unless the project
 // keeps the older rule of refreshing it only where it is drawn.
 TEST(LogicSubStep, ScreenRectanglesAreRefreshedPerSubStepUnlessTheProjectSaysNot) {

@@ -1,9 +1,10 @@
 // The stage's searches for hits and block characters against the plain full scans: crowded stages
 // made from fixed seeds (eight groups on top of each other, block characters with riders, shots of
-// every kind, flows that move, enlarge, spoil and summon characters in the middle of the hit pass,
-// lifetimes running out) are played twice, once with full scans, and must give the same hits in the
-// same order (the start conditions the hit triggers ask, the hit effects, the sounds, the defeats)
-// and the same characters and shots after every frame.
+// every kind, flows that move, enlarge, spoil and summon characters and fire shots in the middle of
+// the hit pass, lifetimes running out, a crowd of shots above every character that only break one
+// another until a character's box reaches them) are played twice, once with full scans, and
+// must give the same hits in the same order (the start conditions the hit triggers ask, the hit
+// effects, the sounds, the defeats) and the same characters and shots after every frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,6 +47,9 @@ class cSeeded {
 // Everything the run shows, in the order it happened.
 std::ostringstream* t_lpLog = nullptr;
 int t_nSummons = 0;
+int t_nFired = 0;
+int t_nStretches = 0;
+int t_nFrame = 0;
 
 void Log(const std::string& line) {
   if (t_lpLog) *t_lpLog << line << '\n';
@@ -70,6 +74,48 @@ void Shift(cCharaBase& chara, double dx) {
   }
 }
 
+struct cShotMaking {
+  cDblRect rect;
+  int group = 0;
+  bool projectile = true;
+  int power = 0;
+  int impact = 0;
+  bool piercesCharas = false;
+  bool piercesBlocks = false;
+  bool breakable = false;
+  int strength = 0;
+};
+
+// A shot of the group, owned by owner, listed as a flow's shot command lists it: at the end of the
+// stage's list and of its group's.
+void AddShot(cStageState& stage, cCharaBase& owner, const cShotMaking& m) {
+  cShot& shot = stage.m_ShotList.emplace_back();
+  shot.m_bIsShot = m.projectile;
+  shot.m_bActive = 1;
+  shot.m_nKind = m.group;
+  shot.m_Settings.m_nShotGroup = static_cast<int8_t>(m.group);
+  shot.m_Settings.m_nPower = m.power;
+  shot.m_Settings.m_nImpact = static_cast<int8_t>(m.impact);
+  shot.m_Settings.m_nS45 = static_cast<int8_t>(m.piercesCharas);
+  shot.m_Settings.m_nS46 = static_cast<int8_t>(m.piercesBlocks);
+  shot.m_Settings.m_nS47 = static_cast<int8_t>(m.breakable);
+  shot.m_Settings.m_nS48 = static_cast<int8_t>(m.strength);
+  shot.m_Settings.m_nEffect = static_cast<int16_t>(20 + m.group);
+  shot.m_Settings.m_bThroughBlocks = 1;
+  shot.m_bGravityFree = 1;
+  shot.m_dX = m.rect.left;
+  shot.m_dY = m.rect.top;
+  shot.m_dX2 = m.rect.right;
+  shot.m_dY2 = m.rect.bottom;
+  shot.m_HitBox.rect = m.rect;
+  shot.m_nNumber = stage.m_nNextShotId++;
+  shot.m_lpOwner = &owner;
+  shot.m_nOwnerNumber = owner.m_nNumber;
+  shot.m_bCountsForOwner = 1;
+  owner.m_aShotLinks.push_back({&shot, kShotLinkOwner});
+  stage.m_aShotGroups[static_cast<size_t>(m.group)].push_back(&shot);
+}
+
 // A flow start condition asked: logged, and some characters act on it as their flows might
 // (answering false, so that no flow starts).
 bool ActOnTrigger(cFlowState& state, cCharaBase& chara) {
@@ -78,6 +124,25 @@ bool ActOnTrigger(cFlowState& state, cCharaBase& chara) {
   Log("try " + std::to_string(trigger) + " " + std::to_string(number));
   if (trigger == 9 && number % 5 == 0) Shift(chara, 40.0);
   if (trigger == 9 && number % 13 == 0) chara.m_ShotBox.rect.left = std::numeric_limits<double>::quiet_NaN();
+  // A shot fired back: of the character's group, so that it meets the groups still to come in this
+  // pass; half of them breakable.
+  cStageHarness* harness = cStageHarness::Active();
+  if (trigger == 9 && number % 4 == 1 && t_nFired < 60 && harness) {
+    ++t_nFired;
+    cShotMaking m;
+    const cDblRect& box = chara.m_ShotBox.rect;
+    m.rect = {box.left - 12, box.top, box.right + 12, box.bottom};
+    m.group = chara.m_nKind;
+    m.power = 1;
+    m.breakable = t_nFired % 2 == 0;
+    m.strength = t_nFired % 3;
+    AddShot(harness->Stage(), chara, m);
+  }
+  // Late in the play a few boxes reach over the whole stage, up to the shots above it.
+  if (trigger == 9 && number % 17 == 3 && t_nFrame >= 6 && t_nStretches < 3) {
+    ++t_nStretches;
+    chara.m_ShotBox.rect = {-1e6, -1e6, 1e6, 1e6};
+  }
   if (trigger == 6 && number % 11 == 0) {
     const double huge = 1e300;
     chara.m_CharaBox.rect = {-huge, -huge, huge, huge};
@@ -146,21 +211,15 @@ void AddShots(cStageState& stage, cSeeded& random) {
   for (int i = 0; i < 300; ++i) {
     cChara& at = *charas[static_cast<size_t>(random.Below(static_cast<int>(charas.size())))];
     cChara& owner = *charas[static_cast<size_t>(random.Below(static_cast<int>(charas.size())))];
-    const int group = owner.m_nKind;
-    cShot& shot = stage.m_ShotList.emplace_back();
-    shot.m_bIsShot = random.Below(5) != 0;
-    shot.m_bActive = 1;
-    shot.m_nKind = group;
-    shot.m_Settings.m_nShotGroup = static_cast<int8_t>(group);
-    shot.m_Settings.m_nPower = random.Below(3);
-    shot.m_Settings.m_nImpact = static_cast<int8_t>(random.Below(3));
-    shot.m_Settings.m_nS45 = static_cast<int8_t>(random.Below(2));
-    shot.m_Settings.m_nS46 = static_cast<int8_t>(random.Below(2));
-    shot.m_Settings.m_nS47 = static_cast<int8_t>(random.Below(4) == 0);
-    shot.m_Settings.m_nS48 = static_cast<int8_t>(random.Below(3));
-    shot.m_Settings.m_nEffect = static_cast<int16_t>(20 + group);
-    shot.m_Settings.m_bThroughBlocks = 1;
-    shot.m_bGravityFree = 1;
+    cShotMaking m;
+    m.group = owner.m_nKind;
+    m.projectile = random.Below(5) != 0;
+    m.power = random.Below(3);
+    m.impact = random.Below(3);
+    m.piercesCharas = random.Below(2) != 0;
+    m.piercesBlocks = random.Below(2) != 0;
+    m.breakable = random.Below(4) == 0;
+    m.strength = random.Below(3);
     const double dx = random.Below(64) - 32;
     const double dy = random.Below(32) - 16;
     cDblRect r = at.m_ShotBox.rect;
@@ -168,17 +227,22 @@ void AddShots(cStageState& stage, cSeeded& random) {
     if (i % 37 == 5) r = {-1e300, -1e300, 1e300, 1e300};
     if (i % 37 == 11) r.left = std::numeric_limits<double>::quiet_NaN();
     if (i % 37 == 17) std::swap(r.left, r.right);
-    shot.m_dX = r.left;
-    shot.m_dY = r.top;
-    shot.m_dX2 = r.right;
-    shot.m_dY2 = r.bottom;
-    shot.m_HitBox.rect = r;
-    shot.m_nNumber = stage.m_nNextShotId++;
-    shot.m_lpOwner = &owner;
-    shot.m_nOwnerNumber = owner.m_nNumber;
-    shot.m_bCountsForOwner = 1;
-    owner.m_aShotLinks.push_back({&shot, kShotLinkOwner});
-    stage.m_aShotGroups[static_cast<size_t>(group)].push_back(&shot);
+    m.rect = r;
+    AddShot(stage, owner, m);
+  }
+  // In the map's top margin, above every character (some of no width or height): these shots meet
+  // no character and are many in each group, so that they only break one another, many in a pass.
+  for (int i = 0; i < kGroups * 80; ++i) {
+    cChara& owner = *charas[static_cast<size_t>(random.Below(static_cast<int>(charas.size())))];
+    cShotMaking m;
+    m.group = i % kGroups;
+    m.power = 1;
+    m.breakable = random.Below(2) == 0;
+    m.strength = random.Below(4);
+    const double x = 40 + random.Below(1400);
+    const double y = 20 + random.Below(260);
+    m.rect = {x, y, x + random.Below(40), y + random.Below(20)};
+    AddShot(stage, owner, m);
   }
 }
 
@@ -217,6 +281,9 @@ std::string PlayCrowd(uint32_t seed, int level, bool fullScans) {
   std::ostringstream log;
   t_lpLog = &log;
   t_nSummons = 0;
+  t_nFired = 0;
+  t_nStretches = 0;
+  t_nFrame = 0;
   SetFullScans(fullScans);
   {
     cHooksGuard<cHarnessPlugins> plugins(SetHarnessPlugins, WithStagePlay(CurrentHarnessPlugins()));
@@ -233,11 +300,20 @@ std::string PlayCrowd(uint32_t seed, int level, bool fullScans) {
       if (random.Below(3) == 0) WatchFlows(chara);
       if (random.Below(9) == 0) chara.m_nLifetime = 5 + random.Below(60);
     }
+    // Shots off the view stay (the shot keep areas are off), so that the whole crowd takes part.
+    const cStageQuad keptAreas[2] = {g_StageFile.m_aKeepAreas[3], g_StageFile.m_aKeepAreas[4]};
+    for (int area : {3, 4}) {
+      cStageQuad& keep = g_StageFile.m_aKeepAreas[area];
+      keep.m_bLeftOn = keep.m_bRightOn = keep.m_bTopOn = keep.m_bBottomOn = 0;
+    }
     AddShots(h.Stage(), random);
     for (int frame = 0; frame < 24; ++frame) {
+      t_nFrame = frame;
       h.Step(1);
       LogFrame(h, frame);
     }
+    g_StageFile.m_aKeepAreas[3] = keptAreas[0];
+    g_StageFile.m_aKeepAreas[4] = keptAreas[1];
   }
   SetFullScans(false);
   t_lpLog = nullptr;
