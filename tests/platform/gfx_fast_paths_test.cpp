@@ -1,6 +1,6 @@
 // The device's fast pixel loops against plain per-pixel references: rows and pictures made into
-// frames for the frame mailbox, keyed 1:1 copies, alpha-keyed quads drawn forwards and mirrored (baseline and AVX2
-// loops both), edge snapping of quads, and the mailbox reusing the memory of frames nobody holds.
+// frames for the frame mailbox, plain and keyed 1:1 copies, alpha-keyed quads drawn forwards and mirrored (baseline and
+// AVX2 loops both), edge snapping of quads, and the mailbox reusing the memory of frames nobody holds.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -144,6 +144,40 @@ TEST(FastPixelRows, KeyedCopiesSkipExactlyTheKeyedPixels) {
             for (int x = 0; x < 64; ++x)
               ASSERT_EQ(LoadPixel(dst->Row(y) + x * bpp, bpp), expect[y * 64 + x])
                   << "w " << w << " dx " << dx << " at " << x << "," << y;
+        }
+      }
+      src->Release();
+      dst->Release();
+    }
+  });
+}
+
+// Plain 1:1 copies take a vector row loop of 64-byte steps: rows of every length around those
+// steps, at every pixel size, land byte for byte where they belong and nowhere else.
+TEST(FastPixelRows, PlainCopiesWriteExactlyTheSourceRows) {
+  WithAndWithoutAvx2([] {
+    for (Format f : {Format::I8, Format::R5G6B5, Format::X8R8G8B8}) {
+      SCOPED_TRACE(FormatName(f));
+      const int bpp = BytesPerPixel(f);
+      const uint32_t fill = bpp == 1 ? 0xA5u : bpp == 2 ? 0xA5A5u : 0xA5A5A5A5u;
+      constexpr int kW = 160, kH = 5;
+      Surface* src = Surface::CreateStandalone(kW, kH, f, 8);
+      Surface* dst = Surface::CreateStandalone(kW + 8, kH + 2, f, 8);
+      Sequence seq;
+      for (int y = 0; y < kH; ++y)
+        for (int i = 0; i < kW * bpp; ++i) src->Row(y)[i] = static_cast<uint8_t>(seq.Next());
+      for (int w : {1, 7, 15, 16, 17, 31, 33, 63, 64, 65, 100, 129, 151}) {
+        for (int dx : {0, 1, 5}) {
+          for (int y = 0; y < kH + 2; ++y) std::memset(dst->Row(y), 0xA5, static_cast<size_t>(kW + 8) * bpp);
+          const Rect r{3, 0, 3 + w, kH};
+          ASSERT_EQ(dst->BltFast(dx, 1, src, &r, 0), kOk);
+          for (int y = 0; y < kH + 2; ++y)
+            for (int x = 0; x < kW + 8; ++x) {
+              const bool inside = y >= 1 && y <= kH && x >= dx && x < dx + w;
+              const uint32_t expect = inside ? LoadPixel(src->Row(y - 1) + (3 + x - dx) * bpp, bpp) : fill;
+              ASSERT_EQ(LoadPixel(dst->Row(y) + x * bpp, bpp), expect)
+                  << "w " << w << " dx " << dx << " at " << x << "," << y;
+            }
         }
       }
       src->Release();

@@ -480,7 +480,7 @@ QC4_TARGET_AVX2 void SrcAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& spa
     uint32_t* d = reinterpret_cast<uint32_t*>(dstRow);
     const uint32_t* s = reinterpret_cast<const uint32_t*>(tex + ty * texPitch);
     if (opaqueRows && opaqueRows[ty]) {
-      std::memcpy(d, s, static_cast<size_t>(n) * 4);
+      CopyRowAvx2(reinterpret_cast<uint8_t*>(d), reinterpret_cast<const uint8_t*>(s), static_cast<size_t>(n) * 4);
       continue;
     }
     int i = 0;

@@ -13,7 +13,27 @@
 #define QC4_GFX_AVX2 0
 #endif
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 namespace gfx {
+
+#if QC4_GFX_AVX2
+// Copies a row of `n` bytes (no overlap) with 32-byte loads and stores. A picture's rows are a few
+// kilobytes long, where the library's copy may choose a string instruction that is slower on some
+// processors than a plain vector loop; the bytes written are the same.
+QC4_TARGET_AVX2 inline void CopyRowAvx2(uint8_t* d, const uint8_t* s, size_t n) {
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 32), b);
+  }
+  std::memcpy(d + i, s + i, n - i);
+}
+#endif
 
 // Whether the AVX2 row loops run: the processor has AVX2 and they are allowed.
 bool UseAvx2();

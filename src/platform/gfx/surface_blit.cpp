@@ -150,6 +150,12 @@ void CopyRows(Format f, uint8_t* d, size_t dPitch, const uint8_t* s, size_t sPit
   const int bpp = BytesPerPixel(f);
   const size_t rowBytes = static_cast<size_t>(w) * bpp;
   if (!keyed) {
+#if QC4_GFX_AVX2
+    if (UseAvx2()) {
+      for (int i = 0; i < h; ++i) CopyRowAvx2(d + i * dPitch, s + i * sPitch, rowBytes);
+      return;
+    }
+#endif
     for (int i = 0; i < h; ++i) std::memcpy(d + i * dPitch, s + i * sPitch, rowBytes);
     return;
   }
