@@ -7,6 +7,8 @@
 // opens (with all of its own libraries) once for the whole process; the few calls that a headless
 // run makes without a window are answered without it (see below). A missing library ends the program
 // with the loader's message, as a library missing at start would.
+// The static analyser would otherwise see the library's C-library names in place of its own.
+#define SDL_DISABLE_ANALYZE_MACROS 1
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
@@ -25,7 +27,7 @@ namespace {
 
 constexpr const char* kLibraryName = "libSDL2-2.0.so.0";
 
-struct cSdlLibrary {
+struct SdlLibrary {
   std::mutex mutex;
   void* handle = nullptr;
   // Hints set before the library was opened, given to it as it opens (in their order); no value
@@ -33,13 +35,13 @@ struct cSdlLibrary {
   std::vector<std::pair<std::string, std::optional<std::string>>> pendingHints;
 };
 
-cSdlLibrary& Library() {
-  static cSdlLibrary library;
+SdlLibrary& Library() {
+  static SdlLibrary library;
   return library;
 }
 
 bool IsOpen() {
-  cSdlLibrary& library = Library();
+  SdlLibrary& library = Library();
   std::lock_guard<std::mutex> lock(library.mutex);
   return library.handle != nullptr;
 }
@@ -47,7 +49,7 @@ bool IsOpen() {
 using SetHintFunction = SDL_bool (*)(const char*, const char*);
 
 void* Handle() {
-  cSdlLibrary& library = Library();
+  SdlLibrary& library = Library();
   std::lock_guard<std::mutex> lock(library.mutex);
   if (library.handle) return library.handle;
   void* handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
@@ -90,7 +92,7 @@ void* Symbol(const char* name) {
 // and the environment is the process's own.
 extern "C" SDL_bool SDL_SetHint(const char* name, const char* value) {
   {
-    cSdlLibrary& library = Library();
+    SdlLibrary& library = Library();
     std::lock_guard<std::mutex> lock(library.mutex);
     if (!library.handle) {
       // As the library answers: a hint the environment names keeps the environment's value.
