@@ -51,6 +51,7 @@
 #include "stage/stage_loading.h"
 
 #include "allocation_counter.h"
+#include "busy_machine.h"
 #include "crowded_stage.h"
 
 namespace {
@@ -182,34 +183,6 @@ void BM_HeavyStageFrame(benchmark::State& state) {
   state.counters["block_table_full_kB"] = static_cast<double>(g_BlockTable.size() * sizeof(cBlock)) / 1024.0;
 }
 BENCHMARK(BM_HeavyStageFrame)->Iterations(3600)->Unit(benchmark::kMillisecond);
-
-// One spinning thread per hardware core, each held to its own core (whatever cores the benchmark
-// itself was given), from construction to destruction.
-class cBusyMachine {
- public:
-  cBusyMachine() {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned core = 0; core < cores; ++core) {
-      m_Spinners.emplace_back([this] {
-        while (!m_bStop.load(std::memory_order_relaxed)) {}
-      });
-      cpu_set_t set;
-      CPU_ZERO(&set);
-      CPU_SET(core, &set);
-      pthread_setaffinity_np(m_Spinners.back().native_handle(), sizeof(set), &set);
-    }
-  }
-  ~cBusyMachine() {
-    m_bStop.store(true);
-    for (std::thread& spinner : m_Spinners) spinner.join();
-  }
-  cBusyMachine(const cBusyMachine&) = delete;
-  cBusyMachine& operator=(const cBusyMachine&) = delete;
-
- private:
-  std::atomic<bool> m_bStop{false};
-  std::vector<std::thread> m_Spinners;
-};
 
 double MedianOf(std::vector<double>& values) {
   if (values.empty()) return 0;

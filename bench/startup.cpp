@@ -9,10 +9,10 @@
 // both), through a pipe, with the processor time the child had used by then (all its threads, user
 // and system). The whole run, closing down after that frame included, is reported beside it.
 //
-// The busy case runs the same measurement while one spinning thread per hardware core runs in this
-// program, started before its first run and stopped after its last: the child then gets about half
-// of each core, so that its time follows the processor time it needs rather than the machine's other
-// work at the moment.
+// The busy case runs the same measurement while one spinning thread per hardware core, each held to
+// its core (bench/busy_machine.h), runs in this program, started before its first run and stopped
+// after its last: the child then gets about half of each core, so that its time follows the
+// processor time it needs rather than the machine's other work at the moment.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "busy_machine.h"
 #include "demo_game.h"
 #include "platform/gfx/frame_mailbox.h"
 #include "shell/command_line.h"
@@ -118,29 +119,6 @@ bool RunOnce(const std::string& gameDir, cRun* run) {
   return reported && ok && report.elapsed > 0;
 }
 
-// One spinning thread per hardware core while it lives.
-class cBusyCores {
- public:
-  cBusyCores() {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < cores; ++i)
-      m_Threads.emplace_back([this] {
-        volatile uint64_t spin = 0;
-        while (!m_bStop.load(std::memory_order_relaxed)) spin = spin * 3 + 1;
-      });
-  }
-  ~cBusyCores() {
-    m_bStop = true;
-    for (std::thread& t : m_Threads) t.join();
-  }
-  cBusyCores(const cBusyCores&) = delete;
-  cBusyCores& operator=(const cBusyCores&) = delete;
-
- private:
-  std::atomic<bool> m_bStop{false};
-  std::vector<std::thread> m_Threads;
-};
-
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -159,8 +137,8 @@ void RunCase(benchmark::State& state, bool busy) {
   }
   std::vector<double> firstFrames, cpus, wholes;
   {
-    std::unique_ptr<cBusyCores> load;
-    if (busy) load = std::make_unique<cBusyCores>();
+    std::unique_ptr<cBusyMachine> load;
+    if (busy) load = std::make_unique<cBusyMachine>();
     for (auto _ : state) {
       cRun run;
       if (!RunOnce(game.Dir(), &run)) {
