@@ -596,6 +596,25 @@ void DropBrokenShot(cStageState& stage, std::list<cShot*>& group, std::list<cSho
   DropShot(stage, group, pos, places);
 }
 
+// The breakable shots of each shot group, counted.
+void CountBreakable(const cStageState& stage, std::vector<int32_t>& breakable) {
+  breakable.assign(stage.m_aShotGroups.size(), 0);
+  for (size_t g = 0; g < stage.m_aShotGroups.size(); ++g)
+    for (const cShot* shot : stage.m_aShotGroups[g])
+      if (IsBreakable(*shot)) ++breakable[g];
+}
+
+// What two shots of different groups that meet, at least one of them breakable, break: of two
+// breakable shots the weaker (both at equal strength); else the breakable one.
+struct cMeeting {
+  bool bShooterBreaks;  // z, the shot of the first group
+  bool bOtherBreaks;    // a, the shot of the second group
+};
+cMeeting Meet(const cShot& z, bool zBreaks, const cShot& a, bool aBreaks) {
+  if (zBreaks && aBreaks) return {BreakStrength(a) >= BreakStrength(z), BreakStrength(a) <= BreakStrength(z)};
+  return {zBreaks, aBreaks};
+}
+
 // Section 4 as plain scans of every pair (under full scans, to compare the search with): shots of
 // different groups that meet, at least one of them breakable. Of two breakable
 // shots the weaker goes (both at equal strength); a breakable one goes against an unbreakable one.
@@ -603,10 +622,7 @@ void DropBrokenShot(cStageState& stage, std::list<cShot*>& group, std::list<cSho
 // first: a pair of groups, or a shot that cannot break, meeting no breakable shot is passed over.
 void ShotsAgainstShotsInFull(cStageState& stage, std::vector<int32_t>& breakable) {
   const int groups = static_cast<int>(stage.m_aShotGroups.size());
-  breakable.assign(static_cast<size_t>(groups), 0);
-  for (int g = 0; g < groups; ++g)
-    for (const cShot* shot : VecAt(stage.m_aShotGroups, g))
-      if (IsBreakable(*shot)) ++breakable[static_cast<size_t>(g)];
+  CountBreakable(stage, breakable);
   for (int j = 0; j < groups; ++j) {
     std::list<cShot*>& first = VecAt(stage.m_aShotGroups, j);
     if (first.empty()) continue;
@@ -631,14 +647,9 @@ void ShotsAgainstShotsInFull(cStageState& stage, std::vector<int32_t>& breakable
             ++aPos;
             continue;
           }
-          bool aGoes = aBreaks;
-          if (zBreaks && aBreaks) {
-            zDue = zDue || BreakStrength(a) >= BreakStrength(z);
-            aGoes = BreakStrength(a) <= BreakStrength(z);
-          } else if (zBreaks) {
-            zDue = true;
-          }
-          if (aGoes) {
+          const cMeeting meeting = Meet(z, zBreaks, a, aBreaks);
+          zDue = zDue || meeting.bShooterBreaks;
+          if (meeting.bOtherBreaks) {
             DropShot(stage, second, aPos);
             --secondBreakable;
           } else {
@@ -665,10 +676,7 @@ void ShotsAgainstShotsInFull(cStageState& stage, std::vector<int32_t>& breakable
 void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std::vector<cBreakGroup>& taken,
                        std::vector<uint32_t>& found) {
   const int groups = static_cast<int>(stage.m_aShotGroups.size());
-  breakable.assign(static_cast<size_t>(groups), 0);
-  for (int g = 0; g < groups; ++g)
-    for (const cShot* shot : VecAt(stage.m_aShotGroups, g))
-      if (IsBreakable(*shot)) ++breakable[static_cast<size_t>(g)];
+  CountBreakable(stage, breakable);
   if (taken.size() < static_cast<size_t>(groups)) taken.resize(static_cast<size_t>(groups));
   for (cBreakGroup& group : taken) group.bTaken = false;
   auto take = [&](int g) -> cBreakGroup& {
@@ -708,14 +716,9 @@ void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std:
           const cShot& a = **second.aPos[ai];
           const bool aBreaks = IsBreakable(a);
           if ((!zBreaks && !aBreaks) || !IsOverlapRect(z.m_HitBox.rect, a.m_HitBox.rect)) continue;
-          bool aGoes = aBreaks;
-          if (zBreaks && aBreaks) {
-            zDue = zDue || BreakStrength(a) >= BreakStrength(z);
-            aGoes = BreakStrength(a) <= BreakStrength(z);
-          } else if (zBreaks) {
-            zDue = true;
-          }
-          if (aGoes) {
+          const cMeeting meeting = Meet(z, zBreaks, a, aBreaks);
+          zDue = zDue || meeting.bShooterBreaks;
+          if (meeting.bOtherBreaks) {
             second.abGone[ai] = 1;
             DropBrokenShot(stage, VecAt(stage.m_aShotGroups, k), second.aPos[ai], places);
             --secondBreakable;
