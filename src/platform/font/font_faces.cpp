@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/font/cp932_chars.h"
+#include "platform/library_symbols.h"
 
 namespace {
 
@@ -121,12 +122,6 @@ struct FontconfigApi {
   decltype(&FcFontList) fontList = nullptr;
   decltype(&FcFontSetDestroy) fontSetDestroy = nullptr;
 };
-
-template <class Function>
-bool ResolveSymbol(void* library, const char* name, Function& into) {
-  into = reinterpret_cast<Function>(dlsym(library, name));
-  return into != nullptr;
-}
 
 // The library's functions, or false when it is not installed (the lookup then finds nothing).
 bool OpenFontconfig(FontconfigApi& fc) {
