@@ -11,6 +11,7 @@
 #include "platform/gfx/pixel_format.h"
 #include "platform/gfx/simd.h"
 #include "platform/gfx/surface.h"
+#include "test_support/sprite_draw_state.h"
 #include "test_support/xorshift_sequence.h"
 
 namespace gfx {
@@ -197,15 +198,7 @@ struct QuadFixture {
     pp.backBufferFormat = Format::X8R8G8B8;
     EXPECT_EQ(d3d->CreateDevice(true, &pp, &dev), kOk);
     // The game's draw state: cull none, source-alpha blending, texel colour times white, texel alpha.
-    dev->SetRenderState(kRsCullMode, kCullNone);
-    dev->SetRenderState(kRsAlphaBlendEnable, 1);
-    dev->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
-    dev->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
-    dev->SetTextureStageState(0, kTssColorOp, kOpModulate);
-    dev->SetTextureStageState(0, kTssColorArg1, kTaTexture);
-    dev->SetTextureStageState(0, kTssColorArg2, kTaDiffuse);
-    dev->SetTextureStageState(0, kTssAlphaOp, kOpSelectArg1);
-    dev->SetTextureStageState(0, kTssAlphaArg1, kTaTexture);
+    SetSpriteDrawState(dev, kOpSelectArg1);
   }
   ~QuadFixture() {
     EXPECT_EQ(dev->Release(), 0);

@@ -12,6 +12,7 @@
 #include "platform/gfx/pixel_format.h"
 #include "platform/gfx/simd.h"
 #include "platform/gfx/surface.h"
+#include "test_support/sprite_draw_state.h"
 #include "test_support/xorshift_sequence.h"
 
 namespace gfx {
@@ -46,20 +47,6 @@ struct Device3D {
     Direct3D::ResetSimulatedCaps();
   }
 };
-
-// The game's blit state: no culling, source-alpha blending, texel times diffuse.
-void SetBlitState(Device* dev, bool alphaDisabled) {
-  dev->SetRenderState(kRsCullMode, kCullNone);
-  dev->SetRenderState(kRsAlphaBlendEnable, 1);
-  dev->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
-  dev->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
-  dev->SetTextureStageState(0, kTssColorOp, kOpModulate);
-  dev->SetTextureStageState(0, kTssColorArg1, kTaTexture);
-  dev->SetTextureStageState(0, kTssColorArg2, kTaDiffuse);
-  dev->SetTextureStageState(0, kTssAlphaOp, alphaDisabled ? kOpDisable : kOpModulate);
-  dev->SetTextureStageState(0, kTssAlphaArg1, kTaTexture);
-  dev->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
-}
 
 // Keyed runs, opaque runs and a few partly transparent texels; every third row opaque whole.
 uint32_t Texel(int x, int y, uint32_t r) {
@@ -161,7 +148,7 @@ std::vector<uint32_t> DrawSheet(const SheetCase& c, How how, uint32_t seed) {
   const int bytes = BytesPerPixel(c.target);
   for (int y = 0; y < kTargetH; ++y)
     for (int x = 0; x < kTargetW; ++x) StorePixel(bb->Row(y) + bytes * x, bytes, seq.Next());
-  SetBlitState(d.dev, c.alphaDisabled);
+  SetSpriteDrawState(d.dev, c.alphaDisabled ? kOpDisable : kOpModulate);
   d.dev->SetTexture(0, tex);
   EXPECT_EQ(d.dev->BeginScene(), kOk);
   for (int round = 0; round < 3; ++round) Draw(d.dev, how, MakeQuads(c, seq));
@@ -222,7 +209,7 @@ TEST(QuadBatch, AChangedPictureIsLookedAtAfresh) {
     EXPECT_EQ(d.dev->GetBackBuffer(0, 0, &bb), kOk);
     for (int y = 0; y < kTargetH; ++y)
       for (int x = 0; x < kTargetW; ++x) StorePixel(bb->Row(y) + 4 * x, 4, seq.Next());
-    SetBlitState(d.dev, false);
+    SetSpriteDrawState(d.dev, kOpModulate);
     d.dev->SetTexture(0, tex);
     std::vector<Vertex> quad = {{1.5f, 2.5f, 0, 1, 0xFFFFFFFF, 0, 0},
                                 {1.5f, 14.5f, 0, 1, 0xFFFFFFFF, 0, 1},
@@ -256,7 +243,7 @@ TEST(QuadBatch, ATextureDrawnOntoItselfReadsTheQuadsBefore) {
     EXPECT_EQ(d.dev->CreateTexture(64, 32, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, &rt), kOk);
     FillTexture(rt, seq);
     EXPECT_EQ(d.dev->SetRenderTarget(0, rt->Level0()), kOk);
-    SetBlitState(d.dev, false);
+    SetSpriteDrawState(d.dev, kOpModulate);
     d.dev->SetTexture(0, rt);
     std::vector<Vertex> quads;
     for (int k = 0; k < 6; ++k) {

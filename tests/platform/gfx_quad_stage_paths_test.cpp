@@ -12,6 +12,7 @@
 #include "platform/gfx/pixel_format.h"
 #include "platform/gfx/simd.h"
 #include "platform/gfx/surface.h"
+#include "test_support/sprite_draw_state.h"
 #include "test_support/xorshift_sequence.h"
 
 namespace gfx {
@@ -36,15 +37,8 @@ struct Pipeline {
     pp.backBufferHeight = kTargetH;
     pp.backBufferFormat = Format::X8R8G8B8;
     EXPECT_EQ(d3d->CreateDevice(true, &pp, &dev), kOk);
-    dev->SetRenderState(kRsCullMode, kCullNone);
-    dev->SetRenderState(kRsAlphaBlendEnable, 1);
-    dev->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
-    dev->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
-    dev->SetTextureStageState(0, kTssColorOp, kOpModulate);
-    dev->SetTextureStageState(0, kTssColorArg1, kTaTexture);
-    dev->SetTextureStageState(0, kTssColorArg2, kTaDiffuse);
-    dev->SetTextureStageState(0, kTssAlphaArg1, kTaTexture);
-    dev->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
+    // Each case chooses its alpha operation (Draw).
+    SetSpriteDrawState(dev, kOpModulate);
   }
   ~Pipeline() {
     EXPECT_EQ(dev->Release(), 0);
