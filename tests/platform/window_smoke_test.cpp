@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -14,6 +15,44 @@
 #include "platform/window/game_window_sdl.h"
 
 namespace {
+
+// A shown game window of 640 x 480 under the dummy driver (unless a driver is chosen), closed again
+// with the mailbox emptied; `ok` says whether it opened.
+class cShownWindow {
+ public:
+  cShownWindow() {
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string why;
+    if (!GameWindowInit(false, &why)) {
+      ADD_FAILURE() << why;
+      return;
+    }
+    m_target = CreateMessageWindow([](HWND, uint32_t, WPARAM, LPARAM) -> LRESULT { return 0; });
+    ok = GameWindowCreate(m_target, 0, 0, 640, 480);
+    GameWindowShow();
+  }
+  ~cShownWindow() {
+    GameWindowDestroy();
+    if (m_target) DestroyMessageWindow(m_target);
+    GameWindowShutdown();
+    gfx::TheFrameMailbox().Clear();
+  }
+  cShownWindow(const cShownWindow&) = delete;
+  cShownWindow& operator=(const cShownWindow&) = delete;
+  bool ok = false;
+
+ private:
+  HWND m_target = nullptr;
+};
+
+// The colour (0xRRGGBB) of pixel (x, y) of a window's 32-bit pixels.
+uint32_t ColourAt(const SDL_Surface* shown, int x, int y) {
+  const Uint32 p = static_cast<const Uint32*>(shown->pixels)[y * (shown->pitch / 4) + x];
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(p, shown->format, &r, &g, &b);
+  return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+}
+
 TEST(WindowSmoke, CreatesShowsAndDestroysUnderTheDummyDriver) {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (!driver) setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -54,13 +93,8 @@ TEST(WindowSmoke, CreatesShowsAndDestroysUnderTheDummyDriver) {
 // In a window the picture fills the client area, whatever its shape: at 1280 x 480 it is drawn twice
 // as wide, not centred between bars.
 TEST(WindowSmoke, AWindowShowsThePictureOverItsWholeClientArea) {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (!driver) setenv("SDL_VIDEODRIVER", "dummy", 1);
-  std::string why;
-  ASSERT_TRUE(GameWindowInit(false, &why)) << why;
-  HWND target = CreateMessageWindow([](HWND, uint32_t, WPARAM, LPARAM) -> LRESULT { return 0; });
-  ASSERT_TRUE(GameWindowCreate(target, 0, 0, 640, 480));
-  GameWindowShow();
+  cShownWindow window;
+  ASSERT_TRUE(window.ok);
   GameWindowPlace(0, 0, 1280, 480);
   PumpWindowEvents();
 
@@ -77,34 +111,18 @@ TEST(WindowSmoke, AWindowShowsThePictureOverItsWholeClientArea) {
   ASSERT_NE(shown, nullptr);
   ASSERT_EQ(shown->w, 1280);
   ASSERT_EQ(shown->format->BytesPerPixel, 4);
-  auto colourAt = [shown](int x, int y) {
-    const Uint32 p = static_cast<const Uint32*>(shown->pixels)[y * (shown->pitch / 4) + x];
-    Uint8 r = 0, g = 0, b = 0;
-    SDL_GetRGB(p, shown->format, &r, &g, &b);
-    return (r << 16) | (g << 8) | b;
-  };
-  EXPECT_EQ(colourAt(4, 240), 0xFF0000);
-  EXPECT_EQ(colourAt(636, 10), 0xFF0000);
-  EXPECT_EQ(colourAt(644, 470), 0x0000FF);
-  EXPECT_EQ(colourAt(1275, 240), 0x0000FF);
-
-  GameWindowDestroy();
-  DestroyMessageWindow(target);
-  GameWindowShutdown();
-  gfx::TheFrameMailbox().Clear();
+  EXPECT_EQ(ColourAt(shown, 4, 240), 0xFF0000u);
+  EXPECT_EQ(ColourAt(shown, 636, 10), 0xFF0000u);
+  EXPECT_EQ(ColourAt(shown, 644, 470), 0x0000FFu);
+  EXPECT_EQ(ColourAt(shown, 1275, 240), 0x0000FFu);
 }
 
 // A new size of the window (a zoom, a maximised window) gives it new pixels: the picture already
 // shown is drawn into them at the new size, before any newer frame comes (none does while a dialog
 // runs or the game is inactive).
 TEST(WindowSmoke, AResizedWindowShowsTheLastPictureAtItsNewSize) {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (!driver) setenv("SDL_VIDEODRIVER", "dummy", 1);
-  std::string why;
-  ASSERT_TRUE(GameWindowInit(false, &why)) << why;
-  HWND target = CreateMessageWindow([](HWND, uint32_t, WPARAM, LPARAM) -> LRESULT { return 0; });
-  ASSERT_TRUE(GameWindowCreate(target, 0, 0, 640, 480));
-  GameWindowShow();
+  cShownWindow window;
+  ASSERT_TRUE(window.ok);
   PumpWindowEvents();
   gfx::Frame frame;
   frame.width = 640;
@@ -122,18 +140,9 @@ TEST(WindowSmoke, AResizedWindowShowsTheLastPictureAtItsNewSize) {
     ASSERT_NE(shown, nullptr);
     ASSERT_EQ(shown->w, w);
     ASSERT_EQ(shown->format->BytesPerPixel, 4);
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 1, h - 1}, std::pair{w / 2, h / 2}}) {
-      const Uint32 p = static_cast<const Uint32*>(shown->pixels)[y * (shown->pitch / 4) + x];
-      Uint8 r = 0, g = 0, b = 0;
-      SDL_GetRGB(p, shown->format, &r, &g, &b);
-      EXPECT_EQ((r << 16) | (g << 8) | b, 0x00FF00) << "at " << x << "," << y;
-    }
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 1, h - 1}, std::pair{w / 2, h / 2}})
+      EXPECT_EQ(ColourAt(shown, x, y), 0x00FF00u) << "at " << x << "," << y;
   }
-
-  GameWindowDestroy();
-  DestroyMessageWindow(target);
-  GameWindowShutdown();
-  gfx::TheFrameMailbox().Clear();
 }
 
 // Alt+digit chooses a zoom only among the sizes offered; any other Alt+digit stays a key press.
