@@ -3,18 +3,54 @@
 // shots fired around the view that stay in flight for the whole run.
 #pragma once
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "data/game_data.h"
 #include "objects/play_objects.h"
 #include "objects/shot.h"
+#include "platform/message_box.h"
+#include "shell/input_state.h"
+#include "stage/install_stage_play.h"
 #include "stage/scene_stage.h"
 
 namespace crowded_stage {
+
+// A fresh temporary game folder with a data/stg4 folder, current while it lives, with stage play
+// installed for one player, fresh play objects and every message box answered at once; the folder,
+// the play objects and the message boxes are put back as they were when it goes.
+class cStageFolder {
+ public:
+  explicit cStageFolder(const char* prefix) {
+    std::string folder = std::string("/tmp/") + prefix + "_XXXXXX";
+    m_Dir = mkdtemp(folder.data());
+    m_Old = std::filesystem::current_path();
+    std::filesystem::current_path(m_Dir);
+    std::filesystem::create_directories("data/stg4");
+    SetMessageBoxHandler([](const char*, const char*, unsigned) { return 1; });
+    g_PlayObjects.Reset();
+    InstallStagePlay();
+    g_InputStates.resize(1);
+  }
+  ~cStageFolder() {
+    g_PlayObjects.Reset();
+    SetMessageBoxHandler(nullptr);
+    std::filesystem::current_path(m_Old);
+    std::filesystem::remove_all(m_Dir);
+  }
+  cStageFolder(const cStageFolder&) = delete;
+  cStageFolder& operator=(const cStageFolder&) = delete;
+
+ private:
+  std::filesystem::path m_Dir, m_Old;
+};
 
 // The calling thread's processor time: on a shared machine the wall clock also counts the time
 // other programs held the core.

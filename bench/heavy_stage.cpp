@@ -104,34 +104,21 @@ constexpr int kDrift = 440;
 class HeavyStage {
  public:
   // cpuClock: the clock of the load's processor time.
-  explicit HeavyStage(clockid_t cpuClock = CLOCK_THREAD_CPUTIME_ID) {
-    char folder[] = "/tmp/qc4_bench_stage_XXXXXX";
-    m_Dir = mkdtemp(folder);
-    m_Old = std::filesystem::current_path();
-    std::filesystem::current_path(m_Dir);
-    std::filesystem::create_directories("data/stg4");
-    SetMessageBoxHandler([](const char*, const char*, unsigned) { return 1; });
-    g_PlayObjects.Reset();
-    InstallStagePlay();
-    g_InputStates.resize(1);
+  explicit HeavyStage(clockid_t cpuClock = CLOCK_THREAD_CPUTIME_ID) : m_Folder("qc4_bench_stage") {
     crowded_stage::WriteCrowdedStage("data\\stg4\\heavy.stg4_000", {300, 60, 200, 9});
     m_lpScene = LoadAndSetUp(m_bLoaded, m_dLoadMs, m_dLoadCpuMs, cpuClock);
     if (m_bLoaded) FireShots(*m_lpScene, kShots, kDrift);
   }
-  ~HeavyStage() {
-    delete m_lpScene;
-    g_PlayObjects.Reset();
-    SetMessageBoxHandler(nullptr);
-    std::filesystem::current_path(m_Old);
-    std::filesystem::remove_all(m_Dir);
-  }
+  ~HeavyStage() { delete m_lpScene; }
+  HeavyStage(const HeavyStage&) = delete;
+  HeavyStage& operator=(const HeavyStage&) = delete;
   cSceneStage& Scene() { return *m_lpScene; }
   bool Loaded() const { return m_bLoaded; }
   double LoadMs() const { return m_dLoadMs; }
   double LoadCpuMs() const { return m_dLoadCpuMs; }
 
  private:
-  std::filesystem::path m_Dir, m_Old;
+  crowded_stage::cStageFolder m_Folder;
   cSceneStage* m_lpScene = nullptr;
   bool m_bLoaded = false;
   double m_dLoadMs = 0;

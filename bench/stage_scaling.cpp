@@ -51,16 +51,7 @@ void WriteStage(const char* path, int count, int level) {
 
 class cScalingStage {
  public:
-  cScalingStage(int count, int level) {
-    char folder[] = "/tmp/qc4_bench_scaling_XXXXXX";
-    m_Dir = mkdtemp(folder);
-    m_Old = std::filesystem::current_path();
-    std::filesystem::current_path(m_Dir);
-    std::filesystem::create_directories("data/stg4");
-    SetMessageBoxHandler([](const char*, const char*, unsigned) { return 1; });
-    g_PlayObjects.Reset();
-    InstallStagePlay();
-    g_InputStates.resize(1);
+  cScalingStage(int count, int level) : m_Folder("qc4_bench_scaling") {
     WriteStage("data\\stg4\\scaling.stg4_000", count, level);
     g_PlayObjects.Reset();
     m_bLoaded = LoadPlayStage("data\\stg4\\scaling.stg4", true, &g_StageData, &g_HeroType) != 0;
@@ -69,20 +60,14 @@ class cScalingStage {
     m_lpScene->m_nPhase = kStagePhasePlay;
     if (m_bLoaded) FireShots(*m_lpScene, count, kDrift);
   }
-  ~cScalingStage() {
-    delete m_lpScene;
-    g_PlayObjects.Reset();
-    SetMessageBoxHandler(nullptr);
-    std::filesystem::current_path(m_Old);
-    std::filesystem::remove_all(m_Dir);
-  }
+  ~cScalingStage() { delete m_lpScene; }
   cScalingStage(const cScalingStage&) = delete;
   cScalingStage& operator=(const cScalingStage&) = delete;
   cSceneStage& Scene() { return *m_lpScene; }
   bool Loaded() const { return m_bLoaded; }
 
  private:
-  std::filesystem::path m_Dir, m_Old;
+  crowded_stage::cStageFolder m_Folder;
   cSceneStage* m_lpScene = nullptr;
   bool m_bLoaded = false;
 };
