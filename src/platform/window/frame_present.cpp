@@ -20,6 +20,11 @@ SDL_Rect pictureRect(int w, int h, bool fullscreen) {
   const int height = w * kPictureHeight / kPictureWidth;
   return SDL_Rect{0, (h - height) / 2, w, height};
 }
+
+// Whether the frame has a size and the pixels of it.
+bool HoldsPicture(const gfx::Frame& frame) {
+  return frame.width > 0 && frame.height > 0 && frame.pixels.size() >= static_cast<size_t>(frame.width) * frame.height;
+}
 }  // namespace
 
 void FramePresenter::Attach(SDL_Window* window, SDL_Renderer* renderer) {
@@ -43,9 +48,7 @@ void FramePresenter::Detach() {
 }
 
 bool FramePresenter::Present(const gfx::Frame& frame, bool fullscreen) {
-  if (!m_pWindow || !m_pRenderer || frame.width <= 0 || frame.height <= 0 ||
-      frame.pixels.size() < static_cast<size_t>(frame.width) * frame.height)
-    return false;
+  if (!m_pWindow || !m_pRenderer || !HoldsPicture(frame)) return false;
   return m_bDirect ? presentDirect(frame, fullscreen) : presentThroughTexture(frame, fullscreen);
 }
 
@@ -55,9 +58,7 @@ bool FramePresenter::presentDirect(const gfx::Frame& frame, bool fullscreen) {
 }
 
 bool FramePresenter::Put(const gfx::Frame& frame, SDL_Surface* target, bool fullscreen) {
-  if (!target || frame.width <= 0 || frame.height <= 0 ||
-      frame.pixels.size() < static_cast<size_t>(frame.width) * frame.height)
-    return false;
+  if (!target || !HoldsPicture(frame)) return false;
   // The mailbox's pixels, borrowed for the copy (0x00RRGGBB is SDL's RGB888): nothing is copied
   // before the scaling copy into the window.
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.pixels.data()), frame.width,
