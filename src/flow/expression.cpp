@@ -165,8 +165,8 @@ bool CallRand(int32_t& value, const cBracketedText& code, size_t open, size_t cl
 
 // The value of code.text[begin, end): its groups and "rand" calls, left to right, each replaced by
 // its decimal value, then the flat text. A "(" that starts a word opens a group and "rand(" a call;
-// a word that begins with a value is neither, and after any other name the brackets stay in the
-// text, their contents read as words of this level.
+// after any other name, also after a value that replaced a group or call, the brackets stay in the
+// text and their contents are read as words of this level.
 int32_t EvalGroups(const cBracketedText& code, size_t begin, size_t end, cCharaBase& chara) {
   cNestingGuard nesting;
   if (g_nNesting > kMaxEvalNesting) {
@@ -179,11 +179,9 @@ int32_t EvalGroups(const cBracketedText& code, size_t begin, size_t end, cCharaB
   const std::string_view text = code.text;
   size_t copiedTo = begin;  // text[begin, copiedTo) is in flat, with groups and calls replaced
   size_t wordStart = begin;
-  bool wordBeginsWithValue = false;
   for (size_t pos = begin; pos < end;) {
     if (text[pos] == ' ') {
       wordStart = ++pos;
-      wordBeginsWithValue = false;
       continue;
     }
     if (text[pos] != '(') {
@@ -199,7 +197,7 @@ int32_t EvalGroups(const cBracketedText& code, size_t begin, size_t end, cCharaB
     int32_t value = 0;
     if (pos == wordStart) {
       value = EvalGroups(code, pos + 1, close, chara);
-    } else if (!wordBeginsWithValue && text.substr(wordStart, pos - wordStart) == g_EvalFunctions[0]) {
+    } else if (text.substr(wordStart, pos - wordStart) == g_EvalFunctions[0]) {
       if (!CallRand(value, code, pos, close, chara)) return 0;
     } else {
       ++pos;  // not a group and not a call: the brackets stay for the flat evaluation
@@ -209,7 +207,6 @@ int32_t EvalGroups(const cBracketedText& code, size_t begin, size_t end, cCharaB
     flat += std::to_string(value);
     pos = close + 1;
     copiedTo = pos;
-    wordBeginsWithValue = true;
   }
   flat.append(text, copiedTo, end - copiedTo);
   return EvalFlatText(flat, (*buffers).tokens, chara);

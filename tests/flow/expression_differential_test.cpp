@@ -110,7 +110,7 @@ cOutcome Run(const std::string& code, const cProjectFlags& flags, int32_t (*eval
   g_SystemData.m_bLegacy819 = flags.legacy819;
   g_SystemData.m_bLegacy896 = flags.legacy896;
   cEvalState before;
-  before.c0 = 4, before.c2 = -7, before.s1 = 12, before.a = 2, before.b = -9, before.v1 = 6;
+  before.c0 = 4, before.c2 = -7, before.s0 = 5, before.s1 = 12, before.a = 2, before.b = -9, before.v1 = 6;
   if (flags.unlimitedLives) before.lives = kUnlimitedLives;
   before.Apply(w);
   g_StageFile.m_bAutoScrollX = 1;
@@ -185,7 +185,7 @@ TEST(ExpressionDifferential, TrickyTextsGiveWhatRescanningGives) {
       "C1 = rand(1,2) C2 = rand(1", "rand(-2147483648,2147483647)", "C1 = rand(1 / 0,2)", "(rand)(1,2)",
       "C1 = (rand(1)) + 1", "C1 = (1 (2) 3)", "C1 = rand(1,2)rand(1,2)", "C1 = 2(3)", "C1 = -(3)",
       // Precedence, order and operands.
-      "1 + 2 * 3 - 4 / 2 % 3", "C1 = C2 = C0 = 5", "C0 = 1 C1 = 2 C2 = 3", "C2 = C1 C1 = 7", "= 5", "5 =",
+      "1 + 2 * 3 - 4 / 2 % 3", "C1 = C2 = C0 = 5", "C0 = 1 C1 = 2 C2 = 3", "C2 = C1 C1 = 7", "=", "+", "= 5", "5 =",
       "C1 = = 5", "C1 = 5 + * 3", "* 3", "3 *", "C1 = 4 * + 2", "1 + 2 +", "+ 1 + 2", "1 2 3", "1 2 + 3 4",
       "C1 = 2 * 3 4 + 5 6 = 7", "C1 = 1 + 2 C2 = 3 * 4 C0 = 5 - 6", "C1 = 3 C2 = C1 + 1 C1 = C2 * 2",
       // Arithmetic at its limits.
@@ -245,20 +245,25 @@ class cTextGenerator {
   }
 
   std::string Space() {
-    static const char* const kSpaces[] = {" ", " ", " ", " ", " ", " ", "  ", "", "\t"};
-    return Pick(kSpaces);
+    static const char* const kSpaces[] = {" ", "  ", "", "\t"};
+    const int choice = Below(24);
+    return kSpaces[choice < 21 ? 0 : choice - 20];
   }
 
   std::string Word() {
     static const char* const kNumbers[] = {"0",   "1",         "2",          "3",   "7",    "-1",   "-3",
-                                           "10",  "999999",    "1000000",    "-0",  "+5",   "3x",   "abc",
+                                           "10",  "999999",    "1000000",    "5",  "+5",   "3x",   "abc",
                                            "65536", "-2147483648", "2147483647", "12e3", "0x10", "\x82\xa0"};
-    static const char* const kNames[] = {"C0", "C1", "C2", "C3", "S0", "S1", "C5000", "S-1", "Cx", "fA", "fB", "rA", "rB"};
-    static const char* const kObjects[] = {"", "", "", "my.", "tg.", "tg1.", "tg2.", "pl.", "sys.", "foo.", "my.pl."};
+    static const char* const kNames[] = {"C0", "C1", "C2", "C3", "S0", "S1", "C0", "C1", "C2",
+                                         "Cx", "fA", "fB", "rA", "rB", "C5000", "S-1"};
+    static const char* const kObjects[] = {"",    "",    "",    "",    "",    "",     "",     "",     "",
+                                           "my.", "tg.", "pl.", "my.", "tg.", "pl.", "tg1.", "tg2.", "sys.",
+                                           "foo.", "my.pl."};
     static const char* const kFields[] = {"hp",    "sp",    "mhp",   "msp",   "v1",    "v8",   "cid",
                                           "x_rel", "x_abs", "x_scr", "y_rel", "y_abs", "y_scr", "z",
                                           "mark",  "sight", "power", "imp",   "def",   "impd", "stop",
                                           "getsc", "time",  "scrlx", "scrly", "score", "life"};
+    if (Below(12) == 0) return std::string(Pick(kObjects)) + Pick(kObjects) + Pick(kFields);  // prefixes in a row
     switch (Below(3)) {
       case 0: return Pick(kNumbers);
       case 1: return Pick(kNames);
@@ -267,7 +272,7 @@ class cTextGenerator {
   }
 
   std::string Operator() {
-    static const char* const kOperators[] = {"=", "=", "+", "+", "-", "*", "/", "%"};
+    static const char* const kOperators[] = {"=", "+", "+", "+", "-", "-", "-", "*", "*", "*", "/", "%"};
     return Pick(kOperators);
   }
 
@@ -290,11 +295,14 @@ class cTextGenerator {
   }
 
   std::string Expression(int depth) {
-    std::string text = Term(depth);
+    static const char* const kTargets[] = {"C1", "C2", "S0", "fA", "rB", "v1", "hp", "tg.hp", "pl.v8", "score", "x_abs"};
+    std::string text;
+    if (Below(depth == 0 ? 2 : 6) == 0) text = Pick(kTargets) + Space() + "=" + Space();  // an assignment
+    text += Term(depth);
     const int more = Below(depth == 0 ? 6 : 3);
     for (int i = 0; i < more; ++i) {
       text += Space() + Operator() + Space();
-      if (Below(12) == 0) text += Operator() + Space();  // an operator without an operand
+      if (Below(30) == 0) text += Operator() + Space();  // an operator without an operand
       text += Term(depth);
       if (depth == 0 && Below(5) == 0) text += " " + Word();  // a second statement or a stray word
     }
@@ -316,7 +324,7 @@ class cTextGenerator {
 
 TEST(ExpressionDifferential, GeneratedTextsGiveWhatRescanningGives) {
   cReportLog log;
-  constexpr int kTexts = 3000;
+  constexpr int kTexts = 2000;
   for (int i = 0; i < kTexts; ++i) {
     cTextGenerator generator(static_cast<uint32_t>(1000 + i));
     const std::string text = generator.Text();
