@@ -50,10 +50,19 @@ enum : int32_t { kPlayTime = 0, kPlayScrollX, kPlayScrollY, kPlayScore, kPlayLif
 // The whole code text of the running evaluation, shown by the division message.
 const std::string* g_lpCodeText = nullptr;
 
+// Whether a word (which holds no NUL) is the name; most words differ from most names in their first
+// character, which decides at once.
+bool IsName(const std::string& word, const char* name) {
+  size_t i = 0;
+  for (; i < word.size(); ++i)
+    if (name[i] != word[i]) return false;
+  return name[i] == '\0';
+}
+
 template <size_t N>
 int IndexIn(const char* const (&table)[N], const std::string& word) {
   for (size_t i = 0; i < N; ++i)
-    if (word == table[i]) return static_cast<int>(i);
+    if (IsName(word, table[i])) return static_cast<int>(i);
   return -1;
 }
 

@@ -1,0 +1,54 @@
+// Long code texts of the "コードの実行" command, evaluated for one character: a sum of 100,000 terms
+// ("C1 = 1 + 1 + ... + 1"), a row of 100,000 groups ("C1 = (1) + (1) + ... + (1)") and a word of
+// 100,000 brackets after a name ("C1 = a(a(...))"), which stay in the word and read as 0. A game's
+// flow may carry such a text, and the stage evaluates it in set-up or in a frame. One iteration
+// evaluates the text once; reported besides: the text's length in bytes. Target: each within 50 ms.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "data/save_data.h"
+#include "flow/expression.h"
+#include "objects/chara.h"
+#include "platform/message_box.h"
+
+namespace {
+
+constexpr int kTerms = 100000;
+
+std::string Repeat(const std::string& piece, int count) {
+  std::string out;
+  out.reserve(piece.size() * static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+std::string LongSum() { return "C1 = 1" + Repeat(" + 1", kTerms - 1); }
+std::string RowOfGroups() { return "C1 = " + Repeat("(1) + ", kTerms - 1) + "(1)"; }
+std::string NestedBrackets() { return "C1 = " + Repeat("a(", kTerms) + Repeat(")", kTerms); }
+
+void BM_CodeText(benchmark::State& state, std::string (*makeText)(), int32_t expected) {
+  int boxes = 0;
+  SetMessageBoxHandler([&boxes](const char*, const char*, unsigned) {
+    ++boxes;
+    return IDOK;
+  });
+  g_SaveData.ResetProgress(0);
+  cChara chara;
+  const std::string text = makeText();
+  int ok = 1;
+  for (auto _ : state) {
+    g_SaveData.m_anCommonVars[1] = -1;
+    ok &= EvalCode(text, chara);
+  }
+  SetMessageBoxHandler(nullptr);
+  if (!ok || boxes || g_SaveData.m_anCommonVars[1] != expected) state.SkipWithError("the text gave a wrong result");
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK_CAPTURE(BM_CodeText, long_sum, LongSum, kTerms)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CodeText, row_of_groups, RowOfGroups, kTerms)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CodeText, nested_brackets, NestedBrackets, 0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
