@@ -129,10 +129,10 @@ cOutcome Run(const std::string& code, const cProjectFlags& flags, int32_t (*eval
   o.stage = w.m_Harness.Stage().m_anStageVars;
   PackChara(o, w.Actor());
   PackChara(o, w.Hero());
-  for (int32_t n : {w.m_anFlowVars[0], w.m_anFlowVars[1], w.m_Harness.Stage().m_nTimer, g_SaveData.m_nScore,
-                    g_SaveData.m_nLives, w.m_Harness.Stage().m_bDefeatCheck, g_StageFile.m_nAutoScrollSpeedX,
-                    g_StageFile.m_nAutoScrollSpeedY, w.m_Harness.Stage().m_ScrollX.m_bAutoOn,
-                    w.m_Harness.Stage().m_ScrollY.m_bAutoOn})
+  for (int32_t n :
+       {w.m_anFlowVars[0], w.m_anFlowVars[1], w.m_Harness.Stage().m_nTimer, g_SaveData.m_nScore, g_SaveData.m_nLives,
+        w.m_Harness.Stage().m_bDefeatCheck, g_StageFile.m_nAutoScrollSpeedX, g_StageFile.m_nAutoScrollSpeedY,
+        w.m_Harness.Stage().m_ScrollX.m_bAutoOn, w.m_Harness.Stage().m_ScrollY.m_bAutoOn})
     o.numbers.push_back(n);
   for (const cHarnessCall& call : w.m_Harness.Calls()) {
     std::string text = call.strName;
@@ -173,6 +173,7 @@ TEST(ExpressionDifferential, TrickyTextsGiveWhatRescanningGives) {
   cReportLog log;
   const std::string nul("C1 = 5\0 C2 = 6", 14);
   const std::string nulInGroup("C1 = (5\0)", 9);
+  // clang-format off
   const std::string texts[] = {
       // Empty and stray brackets.
       "", " ", "   ", "(", ")", "()", "( )", "(())", ") C1 = 4", "C1 = 5 )", "C1 = (2 + 3) (", "(C1 = 5) (",
@@ -212,8 +213,10 @@ TEST(ExpressionDifferential, TrickyTextsGiveWhatRescanningGives) {
       Repeat("a(", 100) + Repeat(")", 100), "C1 = " + Repeat("a(", 100) + Repeat(")", 99),
       // Long texts.
       "C1 = 1" + Repeat(" + 1", 1000), "C1 = " + Repeat("(1) + ", 500) + "1", Repeat("C1 = C1 * 3 ", 300),
-      "C1 = 5" + Repeat(" = 1", 300), "C1 = " + Repeat("2 * ", 500) + "2", "C1 = " + Repeat("rand(1,2) - ", 300) + "0",
+      "C1 = 5" + Repeat(" = 1", 300), "C1 = " + Repeat("2 * ", 500) + "2",
+      "C1 = " + Repeat("rand(1,2) - ", 300) + "0",
   };
+  // clang-format on
   for (const std::string& text : texts)
     for (int legacy752 = 0; legacy752 <= 1; ++legacy752) ExpectSameOutcome(text, {.legacy752 = legacy752}, log);
   // The project settings that change reading and writing.
@@ -251,17 +254,16 @@ class cTextGenerator {
   }
 
   std::string Word() {
-    static const char* const kNumbers[] = {"0",   "1",         "2",          "3",   "7",    "-1",   "-3",
-                                           "10",  "999999",    "1000000",    "5",  "+5",   "3x",   "abc",
+    static const char* const kNumbers[] = {"0",     "1",           "2",          "3",    "7",    "-1",      "-3",
+                                           "10",    "999999",      "1000000",    "5",    "+5",   "3x",      "abc",
                                            "65536", "-2147483648", "2147483647", "12e3", "0x10", "\x82\xa0"};
-    static const char* const kNames[] = {"C0", "C1", "C2", "C3", "S0", "S1", "C0", "C1", "C2",
-                                         "Cx", "fA", "fB", "rA", "rB", "C5000", "S-1"};
-    static const char* const kObjects[] = {"",    "",    "",    "",    "",    "",     "",     "",     "",
-                                           "my.", "tg.", "pl.", "my.", "tg.", "pl.", "tg1.", "tg2.", "sys.",
-                                           "foo.", "my.pl."};
-    static const char* const kFields[] = {"hp",    "sp",    "mhp",   "msp",   "v1",    "v8",   "cid",
+    static const char* const kNames[] = {"C0", "C1", "C2", "C3", "S0", "S1", "C0",    "C1",
+                                         "C2", "Cx", "fA", "fB", "rA", "rB", "C5000", "S-1"};
+    static const char* const kObjects[] = {"",    "",    "",    "",    "",    "",     "",     "",     "",     "my.",
+                                           "tg.", "pl.", "my.", "tg.", "pl.", "tg1.", "tg2.", "sys.", "foo.", "my.pl."};
+    static const char* const kFields[] = {"hp",    "sp",    "mhp",   "msp",   "v1",    "v8",    "cid",
                                           "x_rel", "x_abs", "x_scr", "y_rel", "y_abs", "y_scr", "z",
-                                          "mark",  "sight", "power", "imp",   "def",   "impd", "stop",
+                                          "mark",  "sight", "power", "imp",   "def",   "impd",  "stop",
                                           "getsc", "time",  "scrlx", "scrly", "score", "life"};
     if (Below(12) == 0) return std::string(Pick(kObjects)) + Pick(kObjects) + Pick(kFields);  // prefixes in a row
     switch (Below(3)) {
@@ -295,7 +297,8 @@ class cTextGenerator {
   }
 
   std::string Expression(int depth) {
-    static const char* const kTargets[] = {"C1", "C2", "S0", "fA", "rB", "v1", "hp", "tg.hp", "pl.v8", "score", "x_abs"};
+    static const char* const kTargets[] = {"C1", "C2",    "S0",    "fA",    "rB",   "v1",
+                                           "hp", "tg.hp", "pl.v8", "score", "x_abs"};
     std::string text;
     if (Below(depth == 0 ? 2 : 6) == 0) text = Pick(kTargets) + Space() + "=" + Space();  // an assignment
     text += Term(depth);
