@@ -215,6 +215,9 @@ TEST(ExpressionDifferential, TrickyTextsGiveWhatRescanningGives) {
       "C1 = 1" + Repeat(" + 1", 1000), "C1 = " + Repeat("(1) + ", 500) + "1", Repeat("C1 = C1 * 3 ", 300),
       "C1 = 5" + Repeat(" = 1", 300), "C1 = " + Repeat("2 * ", 500) + "2",
       "C1 = " + Repeat("rand(1,2) - ", 300) + "0",
+      // Division messages longer than a message holds, cut inside Shift-JIS text or not.
+      "C1 = 1 / 0 " + Repeat("\x82\xa0", 700), Repeat("x", 2000) + " 1 % 0",
+      "(" + Repeat("\x82\xa0", 600) + " 1 / 0) C1 = 2",
   };
   // clang-format on
   for (const std::string& text : texts)
