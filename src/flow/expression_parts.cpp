@@ -247,6 +247,11 @@ eWord ReadWord(cToken& out, const std::string& word, int object, cCharaBase& cha
       }
       break;
   }
+  // No name starts with a digit: such a word, the most common one, is a number.
+  if (word[0] >= '0' && word[0] <= '9') {
+    out = NumberToken(LeadingInt(word.c_str()));
+    return eWord::kToken;
+  }
   if (word[0] == g_EvalVarPrefixes[0][0] || word[0] == g_EvalVarPrefixes[1][0]) return VariableToken(out, word);
   const int flowVar = IndexIn(g_EvalFlowVars, word);
   if (flowVar >= 0) {
