@@ -16,10 +16,10 @@ namespace {
 
 constexpr int kTerms = 100000;
 
-std::string Repeat(const std::string& piece, int count) {
+std::string Repeat(const std::string& unit, int count) {
   std::string out;
-  out.reserve(piece.size() * static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) out += piece;
+  out.reserve(unit.size() * static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) out += unit;
   return out;
 }
 

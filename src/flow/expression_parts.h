@@ -1,8 +1,8 @@
 #pragma once
-// The pieces the evaluator of code texts is built from, apart from its scanning: reading the words of
+// The parts the evaluator of code texts is built from, apart from its scanning: reading the words of
 // a flat text into tokens, applying one operator to two tokens, and the frame of a whole code text
 // (the error flag, the text the division message shows, the gauge change of the running character).
-// The tests run a second, straightforward evaluator over the same pieces and compare the two.
+// The tests run a second, straightforward evaluator over the same parts and compare the two.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -163,9 +163,9 @@ void ExpectSameOutcome(const std::string& code, const cProjectFlags& flags, cRep
   EXPECT_EQ(evaluated, rescanned);
 }
 
-std::string Repeat(const std::string& piece, int count) {
+std::string Repeat(const std::string& unit, int count) {
   std::string out;
-  for (int i = 0; i < count; ++i) out += piece;
+  for (int i = 0; i < count; ++i) out += unit;
   return out;
 }
 
