@@ -229,8 +229,13 @@ std::vector<cFlow> Flows(cGrammarBytes& in) {
 std::vector<uint8_t> GrammarStage(cGrammarBytes& in) {
   // The game's writer works on the run's file versions, as start-up sets them.
   g_FileVersions.Reset();
-  cStageData stage;
-  stage.LoadFromBytes(generated_seeds::Stage(kDataVersion));
+  // Read once: every input starts from a copy.
+  static const cStageData base = [] {
+    cStageData loaded;
+    loaded.LoadFromBytes(generated_seeds::Stage(kDataVersion));
+    return loaded;
+  }();
+  cStageData stage = base;
   const int hero = stage.FindHero();
   if (hero < 0) return {};
   cCharaType& heroType = stage.m_aCharas[static_cast<size_t>(hero)];
