@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "data/chara_type.h"
+#include "data/cond.h"
 #include "data/flow.h"
 #include "data/flow_cmd.h"
 #include "data/game_data.h"
+#include "data/item_type.h"
 #include "data/move_shot.h"
 #include "data/stage_data.h"
+#include "data/vocabulary_tables.h"
 #include "fuzz_targets.h"
 #include "seeds/generated_seeds.h"
 #include "stage/stage_loading.h"
@@ -33,13 +36,15 @@ constexpr int kMaxCodeStatements = 4;  // per code text
 constexpr int kMaxCodeDepth = 3;       // nested groups and calls in a code text
 constexpr int kPlayedFrames = 4;
 
-constexpr int kCharaCmdKinds = 40;
+constexpr int kMaxConds = 2;  // per flow
 constexpr int kTriggers = 27;
 constexpr int kTriggerBeforeStart = 25;
 constexpr int kTriggerByFlowOp = 26;
+// Character-context kinds (item kinds are 15 lower) that carry a text or settings.
 constexpr int kKindCode = 37;
 constexpr int kKindMessage = 19;
 constexpr int kKindStageClear = 17;
+constexpr int kItemKindOffset = 15;
 
 // Values at the limits of what the fields and parameters hold, and just beyond.
 constexpr std::array<int32_t, 28> kEdgeValues = {
@@ -174,29 +179,52 @@ std::shared_ptr<cEdShot> ShotSettings(cGrammarBytes& in) {
   return shot;
 }
 
-int CommandKind(cGrammarBytes& in) {
+// A kind of the context's table, or now and then one outside it.
+int CommandKind(cGrammarBytes& in, int kinds) {
   const uint8_t b = in.Byte();
-  if (b < 240) return b % kCharaCmdKinds;
-  constexpr std::array<int, 4> kOutside = {-1, 40, 127, -128};  // kinds outside the table
-  return kOutside[b % kOutside.size()];
+  if (b < 240) return b % kinds;
+  const std::array<int, 4> outside = {-1, kinds, 127, -128};
+  return outside[b % outside.size()];
 }
 
-cFlowCmd Command(cGrammarBytes& in) {
+// A command of a character's flow (context 0) or of an item's list (context 1).
+cFlowCmd Command(cGrammarBytes& in, int context) {
   cFlowCmd cmd;
-  cmd.m_nKind = static_cast<int8_t>(CommandKind(in));
+  cmd.m_nContext = static_cast<int8_t>(context);
+  cmd.m_nKind = static_cast<int8_t>(CommandKind(in, context == 0 ? kCharaCmdKindCount : kItemCmdKindCount));
+  // The character-context kind it runs as (item kind k >= 2 is character kind k + 15).
+  const int kind = context == 0 ? cmd.m_nKind : cmd.m_nKind >= 2 ? cmd.m_nKind + kItemKindOffset : -1;
   cmd.m_bRunOn = in.Bit() ? 1 : 0;
   cmd.m_nUseTime = in.Below(4) ? static_cast<int16_t>(in.Below(4)) : in.Value16();
   if (in.Below(8) == 0) cmd.m_nUseTimeFactor = in.Value16();
   // As many parameters as any kind reads, and some beyond (the writer keeps the kind's count).
   for (int n = in.Below(26); n > 0; --n) cmd.m_anParams.push_back(in.Value());
-  if (cmd.m_nKind == kKindCode) cmd.m_strText = CodeText(in);
-  if (cmd.m_nKind == kKindMessage || cmd.m_nKind == kKindStageClear) {
+  if (kind == kKindCode) cmd.m_strText = CodeText(in);
+  if (kind == kKindMessage || kind == kKindStageClear) {
     constexpr std::array<const char*, 4> kTexts = {"", "text\\nline", "abc\x82", "next.stg4"};
     cmd.m_strText = kTexts[in.Below(kTexts.size())];
   }
-  if (cmd.m_nKind >= 2 && cmd.m_nKind <= 7) cmd.m_pMove = MoveSettings(in);
-  if (cmd.m_nKind >= 11 && cmd.m_nKind <= 15) cmd.m_pShot = ShotSettings(in);
+  if ((kind >= 2 && kind <= 7) || kind == 20) cmd.m_pMove = MoveSettings(in);
+  if (kind >= 11 && kind <= 15) cmd.m_pShot = ShotSettings(in);
   return cmd;
+}
+
+// A start condition: any kind (and one past the table), its operands and choices at their edges.
+cCond Condition(cGrammarBytes& in) {
+  cCond cond;
+  cond.m_nKind = static_cast<int8_t>(in.Below(9));
+  cond.m_nOperand = in.Value();
+  cond.m_nRandLow = in.Value();
+  cond.m_nRandHigh = in.Value();
+  cond.m_nLeftWhose = in.Value8();
+  cond.m_nLeftWhich = in.Value8();
+  cond.m_nLeftSource = in.Value8();
+  cond.m_nVarIndex = in.Value16();
+  cond.m_nRightSource = in.Value8();
+  cond.m_nRightVarIndex = in.Value16();
+  cond.m_nOperator = in.Value8();
+  cond.m_nShape = in.Value8();
+  return cond;
 }
 
 int Trigger(cGrammarBytes& in) {
@@ -214,8 +242,18 @@ cFlow Flow(cGrammarBytes& in) {
   flow.m_nFlowId = static_cast<int8_t>(in.Below(4) ? in.Below(3) : in.Value8());
   flow.m_nGroup = static_cast<int8_t>(in.Below(4) ? 0 : in.Value8());
   flow.m_bCondLatch = in.Bit() ? 1 : 0;
-  for (int n = 1 + in.Below(kMaxCmds); n > 0; --n) flow.m_aCmds.push_back(Command(in));
+  if (in.Below(4) == 0) {
+    flow.m_nCondMode = in.Value8();
+    for (int n = 1 + in.Below(kMaxConds); n > 0; --n) flow.m_aConds.push_back(Condition(in));
+  }
+  for (int n = 1 + in.Below(kMaxCmds); n > 0; --n) flow.m_aCmds.push_back(Command(in, 0));
   return flow;
+}
+
+std::vector<cFlowCmd> ItemCommands(cGrammarBytes& in) {
+  std::vector<cFlowCmd> cmds;
+  for (int n = 1 + in.Below(kMaxCmds); n > 0; --n) cmds.push_back(Command(in, 1));
+  return cmds;
 }
 
 std::vector<cFlow> Flows(cGrammarBytes& in) {
@@ -225,7 +263,9 @@ std::vector<cFlow> Flows(cGrammarBytes& in) {
 }
 
 // The generated stage (a 40 x 30 map with a floor block, the hero, an item and palettes) with the
-// flows the bytes make: the hero's, and those of a computer character beside it when the bytes ask.
+// flows the bytes make: the hero's; when the bytes ask, those of a computer character beside it, of
+// the stage palette's character (which summons make), and the command lists of the placed item
+// (moved next to the hero, which walks into it) and of the palette's item.
 std::vector<uint8_t> GrammarStage(cGrammarBytes& in) {
   // The game's writer works on the run's file versions, as start-up sets them.
   g_FileVersions.Reset();
@@ -238,8 +278,8 @@ std::vector<uint8_t> GrammarStage(cGrammarBytes& in) {
   cStageData stage = base;
   const int hero = stage.FindHero();
   if (hero < 0) return {};
-  cCharaType& heroType = stage.m_aCharas[static_cast<size_t>(hero)];
-  heroType.m_aFlows = Flows(in);
+  stage.m_aCharas[static_cast<size_t>(hero)].m_aFlows = Flows(in);
+  const int16_t heroColumn = stage.m_aCharas[static_cast<size_t>(hero)].m_nCellX;
   if (in.Bit()) {
     cCharaType other = stage.m_aCharas[static_cast<size_t>(hero)];
     other.m_nControl = 1;
@@ -247,6 +287,12 @@ std::vector<uint8_t> GrammarStage(cGrammarBytes& in) {
     other.m_aFlows = Flows(in);
     stage.m_aCharas.push_back(std::move(other));
   }
+  if (in.Bit() && stage.m_aPalCharas.size() > 1) stage.m_aPalCharas[1].m_aFlows = Flows(in);
+  if (in.Bit() && !stage.m_aItems.empty()) {
+    stage.m_aItems[0].m_nCellX = static_cast<int16_t>(heroColumn + 1);
+    stage.m_aItems[0].m_aCmds = ItemCommands(in);
+  }
+  if (in.Bit() && stage.m_aPalItems.size() > 1) stage.m_aPalItems[1].m_aCmds = ItemCommands(in);
   return stage.SaveToBytes();
 }
 
