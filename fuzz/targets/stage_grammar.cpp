@@ -1,7 +1,8 @@
-// A stage made from a grammar of flows and commands: the fuzzer's bytes choose the hero's flows and
-// those of a computer character (triggers, command kinds, run-on flags, use times, parameters at
-// their limits and beyond, movement and shot settings, code texts from the expression grammar), on
-// a small stage of floor, hero, item and palettes. The stage is written by the game's own writer,
+// A stage made from a grammar of flows and commands: the fuzzer's bytes choose the hero's flows,
+// and those of a computer character, of the character that summons make and the command lists of
+// the items (triggers, start conditions, command kinds, run-on flags, use times, parameters at their
+// limits and beyond, movement and shot settings, code texts from the expression grammar), on a
+// small stage of floor, hero, item and palettes. The stage is written by the game's own writer,
 // loaded as a stage file is, set up and played for a few frames, as the stage_play target plays a
 // file. Where stage_play mostly finds files the loader refuses, every input here is a stage that
 // loads: what a designer (or a downloaded game) can make the flows do is what it reaches.
@@ -31,12 +32,12 @@ namespace {
 
 // Bounds of one stage, so that every input sets up and plays in milliseconds.
 constexpr int kMaxFlows = 4;           // per character
-constexpr int kMaxCmds = 6;            // per flow
+constexpr int kMaxCmds = 6;            // per flow or item
+constexpr int kMaxConds = 2;           // per flow
 constexpr int kMaxCodeStatements = 4;  // per code text
 constexpr int kMaxCodeDepth = 3;       // nested groups and calls in a code text
 constexpr int kPlayedFrames = 4;
 
-constexpr int kMaxConds = 2;  // per flow
 constexpr int kTriggers = 27;
 constexpr int kTriggerBeforeStart = 25;
 constexpr int kTriggerByFlowOp = 26;

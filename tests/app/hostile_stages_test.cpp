@@ -153,9 +153,10 @@ void PrintTo(const cHostileCase& c, std::ostream* os) { *os << c.name; }
 // Frames of a run: the stage's intro, its set-up and about 30 frames of play.
 constexpr int kFrames = 40;
 // What kills a run and fails its case: far beyond what a sound run takes (about a second, and a few
-// hundred MB with the sanitizers' shadow memory), far below what the faults took (minutes, gigabytes).
+// hundred MB with the sanitizers' shadow memory; a stage may hold up to 1 GB of commands), far below
+// what the faults took (minutes, gigabytes).
 constexpr auto kTimeLimit = std::chrono::seconds(30);
-constexpr long kMemoryLimitKb = 1536L * 1024;
+constexpr long kMemoryLimitKb = 2048L * 1024;
 
 struct cRunResult {
   int status = 0;  // exit status, or -1 when a signal ended the run
