@@ -339,7 +339,7 @@ const cHostileCase kOnceFaultyCases[] = {
     // A before-stage-start flow whose one command starts "このフロー" again: the start is cut, the
     // stage plays.
     {"FlowStartingItself", [] { return HeroFlows({Flow(kBeforeStageStart, {FlowOp(0, 0)})}); }, eEnd::kFrameLimit},
-    // Three such flows, each starting "このフロー以外全て".
+    // Three such flows, each starting "このフロー以外全て": the starts are cut, the stage plays.
     {"ThreeFlowsStartingAllOthers",
      [] {
        const cBytes flow = Flow(kBeforeStageStart, {FlowOp(0, 1)});
@@ -356,7 +356,7 @@ const cHostileCase kOnceFaultyCases[] = {
        return HeroFlows(cByteList(4000, flow));
      },
      eEnd::kRefused, u8"メモリ不足により、ステージの初期設定に失敗しました！"},
-    // "C1 = 1 + 1 + ... + 1" of 10^5 terms in set-up.
+    // "C1 = 1 + 1 + ... + 1" of 10^5 terms in set-up: evaluated at once, C1 is 100000, the stage plays.
     {"CodeTextOf100000Terms",
      [] { return HeroFlows({Flow(kBeforeStageStart, {Code("C1 = 1" + Repeated(" + 1", 99999))})}); },
      eEnd::kFrameLimit,
@@ -381,13 +381,13 @@ const cHostileCase kOnceFaultyCases[] = {
      {},
      kAnyValue,
      true},
-    // One always-running flow per command kind 0 to 31, every parameter at its type's extreme: game
-    // waits among them while the frame limit comes.
+    // One always-running flow per command kind 0 to 31, every parameter at its type's extreme: the
+    // frame limit ends the run, also when it comes in one of the stage's game waits.
     {"EveryKindAtItsExtreme", [] { return StageFromTestData("every_kind_extreme.stg4_000"); }, eEnd::kFrameLimitInWait},
 };
 INSTANTIATE_TEST_SUITE_P(OnceFaulty, HostileStageTest, testing::ValuesIn(kOnceFaultyCases), CaseName);
 
-// --- Stages that always held ---
+// --- Stages that always held: each plays to its frame limit, showing the game's message where one is named ---
 
 const cHostileCase kHeldCases[] = {
     // Groups nested 10^6 deep: the evaluation fails past its nesting limit, at once.
@@ -411,7 +411,8 @@ const cHostileCase kHeldCases[] = {
                                         Code("C4 = 0 - 2147483647 - 2 * 1073741824")})});
      },
      eEnd::kFrameLimit},
-    // A map of 2^24 columns: its row stride (1 << 25) makes a block table beyond what set-up builds.
+    // A map of 32768 x 32768 cells: the row index shifted by 16 makes a block table beyond what set-up
+    // builds; set-up refuses the stage with its message.
     {"MapOfHugeRowStride",
      [] {
        cStageBytes s = HeroStage({});
