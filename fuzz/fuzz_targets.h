@@ -40,6 +40,9 @@ bool FuzzReplayPlay(const uint8_t* data, size_t size);
 // A stage file played headless: loaded for play, set up, and a few frames of play (logic and
 // drawing) with the hero walking, jumping and shooting.
 bool FuzzStagePlay(const uint8_t* data, size_t size);
+// A stage made from the bytes by a grammar of flows and commands (triggers, kinds, parameters at
+// their limits and beyond, code texts of the expression language), set up and played the same way.
+bool FuzzStageGrammar(const uint8_t* data, size_t size);
 
 struct cGeneratedSeed;
 // The generated seeds of a target: the byte-built ones of old file versions (seeds/generated_seeds.h)

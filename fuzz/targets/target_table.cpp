@@ -8,7 +8,7 @@ const std::vector<cFuzzTarget>& FuzzTargets() {
       {"palette", FuzzPaletteFile},        {"stage", FuzzStageFile},
       {"world_map", FuzzWorldMapFile},     {"player_files", FuzzPlayerFile},
       {"replay", FuzzReplayFile},          {"replay_play", FuzzReplayPlay},
-      {"stage_play", FuzzStagePlay},
+      {"stage_play", FuzzStagePlay},       {"stage_grammar", FuzzStageGrammar},
   };
   return targets;
 }

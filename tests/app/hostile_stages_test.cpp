@@ -1,0 +1,514 @@
+// Hostile stages: stage files that a downloaded game could bring, each one change away from a small
+// valid stage (a hero on a floor), played whole by qc4 --test-play, headless, as its own process. A
+// stage must never crash the game, hang it or make it eat memory: every run must end by itself at its
+// frame limit (or with the game's own refusal of the stage), without a sanitizer report, within a
+// time and a memory bound that the test enforces by killing the run, so that a regression fails the
+// case instead of holding the test.
+//
+// Two tables: the stages that once crashed, hung or grew without bound (a flow starting itself,
+// a game wait of the least count, repeats past every bound, a code text of 10^5 terms, endless
+// summons, every command kind at its extremes), and a representative few of those that always held.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/flow_bytes.h"
+#include "data/settings_bytes.h"
+#include "data/stage_bytes.h"
+#include "stage/stage_files.h"
+#include "test_support/program_run.h"
+#include "test_support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+using cBytes = std::vector<uint8_t>;
+using cByteList = std::vector<cBytes>;
+
+// --- The stages ---
+
+cCmdBytes Command(int kind, std::vector<int32_t> params = {}, int runOn = 0) {
+  cCmdBytes c;
+  c.kind = static_cast<int8_t>(kind);
+  c.params = std::move(params);
+  c.runOn = static_cast<int8_t>(runOn);
+  return c;
+}
+cBytes Cmd(int kind, std::vector<int32_t> params = {}, int runOn = 0) {
+  return CmdBody(986, Command(kind, std::move(params), runOn));
+}
+// "コードの実行" of the text.
+cBytes Code(const std::string& text, int runOn = 1) {
+  cCmdBytes c = Command(37, {}, runOn);
+  c.text = text;
+  return CmdBody(986, c);
+}
+
+constexpr int kAlways = 0;             // "常時"
+constexpr int kBeforeStageStart = 25;  // "ステージ開始前"
+
+cBytes Flow(int trigger, const cByteList& cmds, int flowId = 0) {
+  cFlowBytes f;
+  f.trigger = static_cast<int8_t>(trigger);
+  f.flowId = static_cast<int8_t>(flowId);
+  f.cmds = cmds;
+  return FlowBody(986, f);
+}
+
+// A character placement (control 0 the hero, 1 the computer) carrying these flows.
+cBytes Chara(int control, int16_t column, int16_t row, const cByteList& flows = {}) {
+  cTypeBytes t;
+  t.fields = {{13, 1}, {26, control}, {35, 1}, {39, 10}};  // graphic 1, control, scale 1, 10 HP
+  t.cellX = column;
+  t.cellY = row;
+  t.cellValue = -1;
+  t.tail = flows;
+  return TypeBody('c', 986, t);
+}
+
+// The small valid stage: 8 x 4 cells, a floor along the bottom row, the hero at (1, 2) with these
+// flows, and two entries in each of the stage's palettes (summons name entry 1).
+cStageBytes HeroStage(const cByteList& flows) {
+  cStageBytes s = SmallStage(8, 4);
+  s.charas[0] = Chara(0, 1, 2, flows);
+  s.palBlocks = {DefaultBlockBytes(), PlacedBlock(0, 0)};
+  s.palCharas = {DefaultCharaBytes(), Chara(1, 0, 0)};
+  s.palItems = {DefaultItemBytes(), DefaultItemBytes()};
+  return s;
+}
+cBytes StageOf(const cStageBytes& s) { return StageFile(986, s); }
+cBytes HeroFlows(const cByteList& flows) { return StageOf(HeroStage(flows)); }
+
+// "フローの操作" P0 operation, P1 which, P2 flow id, P3 whose, P4 store; run on.
+cBytes FlowOp(int operation, int which, int flowId = 0, int whose = 0) {
+  return Cmd(16, {operation, which, flowId, whose, 0}, 1);
+}
+
+// A summon (13 blocks, 14 characters, 15 items) of entry 1 of the stage's palette, 127 in a row and
+// 128 rows of them.
+cBytes EndlessSummon(int kind) {
+  cCmdBytes c = Command(kind, kind == 15 ? std::vector<int32_t>{} : std::vector<int32_t>{0}, 1);
+  c.shot = SettingsBody(EdShotSpec(), 986, {{1, 127}, {13, 127}, {26, 1}, {58, 1}, {59, 1}});
+  return CmdBody(986, c);
+}
+
+std::string Repeated(const std::string& part, size_t times) {
+  std::string text;
+  text.reserve(part.size() * times);
+  for (size_t i = 0; i < times; ++i) text += part;
+  return text;
+}
+
+cBytes StageFromTestData(const std::string& name) {
+  std::ifstream in(fs::path(QC4_TESTDATA_DIR) / "hostile" / name, std::ios::binary);
+  return cBytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every parameter of a command of that kind (with its parameter count) at one value.
+cBytes AllParamsAt(int kind, int count, int32_t value, int runOn = 1) {
+  return Cmd(kind, std::vector<int32_t>(static_cast<size_t>(count), value), runOn);
+}
+
+// --- The runs ---
+
+// How a run must end.
+enum class eEnd {
+  kFrameLimit,        // played until the frame limit ended it: its last frame was a play frame
+  kFrameLimitInWait,  // the frame limit ended it, maybe during one of the stage's game waits
+  kRefused,           // the game refused the stage with its message (`message`) and ended the run
+};
+
+constexpr int32_t kAnyValue = INT32_MIN;
+
+struct cHostileCase {
+  const char* name;
+  cBytes (*stage)();
+  eEnd end;
+  std::u8string message = {};      // a message the run shows (UTF-8, as qc4 writes it), or empty
+  int32_t commonVar1 = kAnyValue;  // common variable 1 in the play's last frame, when the stage sets it
+  bool objectsLevelOff = false;    // the stage summons without end: its characters, shots and items stop growing
+};
+
+// GoogleTest names a failed case by its name.
+void PrintTo(const cHostileCase& c, std::ostream* os) { *os << c.name; }
+
+// Frames of a run: the stage's intro, its set-up and about 30 frames of play.
+constexpr int kFrames = 40;
+// What kills a run and fails its case: far beyond what a sound run takes (about a second, and a few
+// hundred MB with the sanitizers' shadow memory; a stage may hold up to 1 GB of commands), far below
+// what the faults took (minutes, gigabytes).
+constexpr auto kTimeLimit = std::chrono::seconds(30);
+constexpr long kMemoryLimitKb = 2048L * 1024;
+
+struct cRunResult {
+  int status = 0;  // exit status, or -1 when a signal ended the run
+  int signal = 0;
+  bool timedOut = false, overMemory = false;
+  long peakKb = 0;
+  std::string output;
+};
+
+long ResidentKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  while (in >> key) {
+    if (key == "VmRSS:") {
+      long kb = 0;
+      in >> kb;
+      return kb;
+    }
+    in.ignore(1 << 20, '\n');
+  }
+  return 0;
+}
+
+// Runs qc4 with these arguments, killing it past the time or memory limit.
+cRunResult RunBounded(const std::vector<std::string>& args, const fs::path& outputPath) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.emplace_back("SDL_VIDEODRIVER=dummy");
+  env.emplace_back("SDL_AUDIODRIVER=dummy");
+  std::vector<char*> argv, envp;
+  argv.push_back(const_cast<char*>(kQc4.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  cRunResult result;
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, kQc4.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    result.status = -2;
+    return result;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  rusage usage{};
+  for (;;) {
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) break;
+    result.peakKb = std::max(result.peakKb, ResidentKb(pid));
+    result.overMemory = result.peakKb > kMemoryLimitKb;
+    result.timedOut = std::chrono::steady_clock::now() - start > kTimeLimit;
+    if (result.overMemory || result.timedOut) {
+      kill(pid, SIGKILL);
+      wait4(pid, &status, 0, &usage);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  result.peakKb = std::max(result.peakKb, usage.ru_maxrss);
+  result.status = exitStatus(status);
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  result.output = readFile(outputPath);
+  return result;
+}
+
+// Answers for every message box the stage may show (an unanswered box would end a headless run).
+const fs::path& AnswersFile() {
+  static const fs::path path = [] {
+    fs::path p = TestTempDir() / "hostile_answers.input";
+    std::ofstream out(p);
+    for (int i = 0; i < 20000; ++i) out << "answer ok\n";
+    return p;
+  }();
+  return path;
+}
+
+class HostileStageTest : public testing::TestWithParam<cHostileCase> {
+ protected:
+  // One demo game for the suite's cases, which run one after another.
+  static fs::path Game() {
+    const fs::path game = TestTempDir() / "hostile_game";
+    if (!fs::exists(game / "data" / "System.dat")) EXPECT_TRUE(MakeDemoGame(game)) << "qc4-make-demo failed";
+    return game;
+  }
+};
+
+// The number after "key": in a trace line (kAnyValue when it is not there); "vars" gives the first
+// element of the common variables, `element` picks another.
+int64_t TraceValue(const std::string& line, const std::string& key, int element = 0) {
+  size_t at = line.find("\"" + key + "\":");
+  if (at == std::string::npos) return kAnyValue;
+  at += key.size() + 3;
+  if (line[at] == '[') {
+    ++at;
+    for (int i = 0; i < element; ++i) at = line.find(',', at) + 1;
+  }
+  return std::stoll(line.substr(at));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+int64_t ObjectCount(const std::string& line) {
+  return TraceValue(line, "chars") + TraceValue(line, "shots") + TraceValue(line, "items");
+}
+
+// What the run did wrong, one line each; empty when it ended cleanly as the case expects.
+std::string Faults(const cHostileCase& c, const cRunResult& run, const std::vector<std::string>& trace) {
+  std::string faults;
+  auto fault = [&](bool bad, const std::string& what) {
+    if (bad) faults += what + "\n";
+  };
+  fault(run.timedOut, "still running after " + std::to_string(kTimeLimit.count()) + " s: killed");
+  fault(run.overMemory, "over " + std::to_string(kMemoryLimitKb / 1024) + " MB resident: killed");
+  if (run.timedOut || run.overMemory) return faults;
+  fault(run.signal != 0, "ended by signal " + std::to_string(run.signal));
+  fault(run.status != 0, "exit status " + std::to_string(run.status));
+  fault(run.output.find("Sanitizer") != std::string::npos, "a sanitizer's report");
+  fault(run.output.find("runtime error") != std::string::npos, "undefined behaviour");
+  fault(c.end != eEnd::kRefused && run.output.find("qc4: stage not finished after") == std::string::npos,
+        "the frame limit did not end the play");
+  // Any end of the run says "not finished": only the play's last frame tells the frame limit from an
+  // early close.
+  fault(c.end == eEnd::kFrameLimit && (trace.empty() || TraceValue(trace.back(), "frame") != kFrames),
+        "the play ended before the frame limit, after frame " +
+            std::to_string(trace.empty() ? 0 : TraceValue(trace.back(), "frame")));
+  fault(!c.message.empty() && run.output.find(U8(c.message.c_str())) == std::string::npos,
+        "the message " + U8(c.message.c_str()) + " not shown");
+  if (c.commonVar1 != kAnyValue) {
+    const int64_t value = trace.empty() ? kAnyValue : TraceValue(trace.back(), "vars", 1);
+    fault(value != c.commonVar1,
+          "common variable 1 is " + std::to_string(value) + ", not " + std::to_string(c.commonVar1));
+  }
+  if (c.objectsLevelOff) {
+    // Past a bound, summons do nothing: the last third of the play holds no more objects than the
+    // frame before it.
+    const size_t from = trace.size() * 2 / 3;
+    fault(trace.size() < 3 || ObjectCount(trace.back()) > ObjectCount(trace[from]),
+          "the objects grow without bound: " + std::to_string(trace.empty() ? 0 : ObjectCount(trace.back())) +
+              " in the last frame, " + std::to_string(trace.size() < 3 ? 0 : ObjectCount(trace[from])) +
+              " at play frame " + std::to_string(from + 1));
+  }
+  return faults;
+}
+
+TEST_P(HostileStageTest, EndsCleanly) {
+  const cHostileCase& c = GetParam();
+  const fs::path game = Game();
+  const std::string file = std::string("hostile_") + c.name + ".stg4";
+  WriteBytes(game / "data" / "stg4" / (file + "_000"), c.stage());
+  const fs::path tracePath = TestTempDir() / (std::string(c.name) + ".trace");
+  const cRunResult run =
+      RunBounded({"--headless", "--frames", std::to_string(kFrames), "--input", AnswersFile().string(), "--trace",
+                  tracePath.string(), "--test-play", "data\\stg4\\" + file, game.string()},
+                 TestTempDir() / (std::string(c.name) + ".out"));
+  const std::string faults = Faults(c, run, Lines(readFile(tracePath)));
+  // The output's head and tail: a sanitizer's report, the messages, how the run ended.
+  const std::string& out = run.output;
+  const std::string shown =
+      out.size() <= 6000 ? out : out.substr(0, 3000) + "\n[...]\n" + out.substr(out.size() - 3000);
+  EXPECT_TRUE(faults.empty()) << faults << "qc4's output:\n" << shown;
+}
+
+std::string CaseName(const testing::TestParamInfo<cHostileCase>& info) { return info.param.name; }
+
+// --- The stages that once crashed, hung or grew without bound ---
+
+const cHostileCase kOnceFaultyCases[] = {
+    // A before-stage-start flow whose one command starts "このフロー" again: the start is cut, the
+    // stage plays.
+    {"FlowStartingItself", [] { return HeroFlows({Flow(kBeforeStageStart, {FlowOp(0, 0)})}); }, eEnd::kFrameLimit},
+    // Three such flows, each starting "このフロー以外全て": the starts are cut, the stage plays.
+    {"ThreeFlowsStartingAllOthers",
+     [] {
+       const cBytes flow = Flow(kBeforeStageStart, {FlowOp(0, 1)});
+       return HeroFlows({flow, flow, flow});
+     },
+     eEnd::kFrameLimit},
+    // "ゲームウエイト" of INT_MIN tenths: a count of 0 or less ends the wait on its first frame.
+    {"GameWaitOfIntMin", [] { return HeroFlows({Flow(kAlways, {Cmd(18, {INT_MIN})})}); }, eEnd::kFrameLimitInWait},
+    // 4000 flows of [ループ 8192 x 1, one command] expand past the stage's bound on commands: set-up
+    // refuses the stage with its message.
+    {"RepeatsPastTheStagesBound",
+     [] {
+       const cBytes flow = Flow(kAlways, {Cmd(39, {8192, 1}), Cmd(1)});
+       return HeroFlows(cByteList(4000, flow));
+     },
+     eEnd::kRefused, u8"メモリ不足により、ステージの初期設定に失敗しました！"},
+    // "C1 = 1 + 1 + ... + 1" of 10^5 terms in set-up: evaluated at once, C1 is 100000, the stage plays.
+    {"CodeTextOf100000Terms",
+     [] { return HeroFlows({Flow(kBeforeStageStart, {Code("C1 = 1" + Repeated(" + 1", 99999))})}); },
+     eEnd::kFrameLimit,
+     {},
+     100000},
+    // An always-running flow summoning 127 x 128 items and as many blocks every frame: past the
+    // stage's bound on objects a summon does nothing.
+    {"EndlessItemSummons",
+     [] {
+       return HeroFlows({Flow(kAlways, {EndlessSummon(15), EndlessSummon(13), Cmd(1)})});
+     },
+     eEnd::kFrameLimit,
+     {},
+     kAnyValue,
+     true},
+    // The same with characters, which leave the active area and vanish: frames stay short.
+    {"EndlessCharacterSummons",
+     [] {
+       return HeroFlows({Flow(kAlways, {EndlessSummon(14), Cmd(1)})});
+     },
+     eEnd::kFrameLimit,
+     {},
+     kAnyValue,
+     true},
+    // One always-running flow per command kind 0 to 31, every parameter at its type's extreme: the
+    // frame limit ends the run, also when it comes in one of the stage's game waits.
+    {"EveryKindAtItsExtreme", [] { return StageFromTestData("every_kind_extreme.stg4_000"); }, eEnd::kFrameLimitInWait},
+};
+INSTANTIATE_TEST_SUITE_P(OnceFaulty, HostileStageTest, testing::ValuesIn(kOnceFaultyCases), CaseName);
+
+// --- Stages that always held: each plays to its frame limit, showing the game's message where one is named ---
+
+const cHostileCase kHeldCases[] = {
+    // Groups nested 10^6 deep: the evaluation fails past its nesting limit, at once.
+    {"GroupsNestedAMillionDeep",
+     [] {
+       return HeroFlows(
+           {Flow(kBeforeStageStart, {Code("C1 = " + Repeated("(", 1000000) + "7" + Repeated(")", 1000000))})});
+     },
+     eEnd::kFrameLimit},
+    // Division and remainder by zero: the game's message, every frame.
+    {"DivisionAndRemainderByZero",
+     [] {
+       return HeroFlows({Flow(kAlways, {Code("C1 = 1 / 0"), Code("C2 = 5 % 0")})});
+     },
+     eEnd::kFrameLimit, u8"0除算が行われました！(C2 = 5 % 0)"},
+    // INT_MIN / -1 and INT_MIN % -1, sums and products past int32.
+    {"IntMinByMinusOne",
+     [] {
+       return HeroFlows({Flow(kAlways, {Code("C1 = -2147483648 / -1"), Code("C2 = -2147483648 % -1"),
+                                        Code("C3 = 2147483647 + 1 - -2147483648 * 65536"),
+                                        Code("C4 = 0 - 2147483647 - 2 * 1073741824")})});
+     },
+     eEnd::kFrameLimit},
+    // A map of 32768 x 32768 cells: the row index shifted by 16 makes a block table beyond what set-up
+    // builds; set-up refuses the stage with its message.
+    {"MapOfHugeRowStride",
+     [] {
+       cStageBytes s = HeroStage({});
+       s.header[1] = 32768;
+       s.header[4] = 32768;
+       return StageOf(s);
+     },
+     eEnd::kRefused, u8"メモリ不足により、ステージの初期設定に失敗しました！"},
+    // Names no table holds: an object prefix, a function, words, and command kinds outside the table.
+    {"UnknownNames",
+     [] {
+       return HeroFlows({Flow(kAlways, {Code("foo.hp = 1"), Code("C1 = what(1) + nothing"), Code("C2 = my.nothing"),
+                                        Code("C3 = tg9.hp"), Cmd(127, {INT_MAX}, 1), Cmd(-128, {INT_MIN}, 1)})});
+     },
+     eEnd::kFrameLimit, u8"オブジェクト \"foo.\" が認識できません！"},
+    // Groups and calls without their ")".
+    {"UnterminatedGroups",
+     [] {
+       return HeroFlows({Flow(kAlways, {Code("C1 = (1 + (2"), Code("C2 = rand(1, (2"), Code("C3 = rand(")})});
+     },
+     eEnd::kFrameLimit, u8"\")\"が見つかりません！"},
+    // Code texts of 64 KB: one word, spaces, words.
+    {"CodeTextsOf64KB",
+     [] {
+       return HeroFlows({Flow(kAlways, {Code("C1 = " + Repeated("9", 65536)), Code(Repeated(" ", 65536)),
+                                        Code(Repeated("C1 ", 65536 / 3))})});
+     },
+     eEnd::kFrameLimit},
+    // Shift-JIS lead bytes at the end of code and message texts.
+    {"ShiftJisLeadByteAtTheEnd",
+     [] {
+       cCmdBytes message = Command(19, std::vector<int32_t>(21, 0), 1);
+       message.params[7] = 1;
+       message.text = "abc\x82";
+       return HeroFlows({Flow(kAlways, {Code("C1 = 1\x82"), Code("\x9f"), Code("my.\x82"), CmdBody(986, message)})});
+     },
+     eEnd::kFrameLimit},
+    // Pictures: every parameter of "ピクチャーの表示" at INT_MAX and at INT_MIN, and a picture number
+    // set past the database through "アレンジ".
+    {"PictureIndexesOutOfRange",
+     [] {
+       return HeroFlows({Flow(kAlways, {AllParamsAt(32, 16, INT_MAX), AllParamsAt(32, 16, INT_MIN), Code("C1 = 999999"),
+                                        Cmd(38, {32, 0, 0, 0, 1}, 1), AllParamsAt(32, 16, 1)})});
+     },
+     eEnd::kFrameLimit},
+    // Sounds and music: numbers past the databases, volumes and options at the extremes.
+    {"SoundIndexesOutOfRange",
+     [] {
+       cCmdBytes sound = Command(35, {INT_MAX}, 1);
+       sound.sound = INT16_MAX;
+       return HeroFlows({Flow(kAlways, {CmdBody(986, sound), AllParamsAt(35, 1, INT_MIN), AllParamsAt(36, 2, INT_MAX),
+                                        AllParamsAt(36, 2, INT_MIN), Code("C1 = 999999"), Cmd(38, {35, 0, 0, 0, 1}, 1),
+                                        Cmd(35, {1}, 1)})});
+     },
+     eEnd::kFrameLimit},
+    // Variables: common, stage and character variable numbers past their vectors, in code and in
+    // "ステータスの操作".
+    {"VariableIndexesOutOfRange",
+     [] {
+       return HeroFlows({Flow(kAlways, {Code("C2147483647 = 1"), Code("S99999 = C-5"), Code("C1 = S4294967296"),
+                                        AllParamsAt(22, 25, INT_MAX), AllParamsAt(22, 25, INT_MIN)})});
+     },
+     eEnd::kFrameLimit},
+    // Flows: ids, operations and target slots out of range in "フローの操作".
+    {"FlowIndexesOutOfRange",
+     [] {
+       return HeroFlows({Flow(kAlways,
+                              {FlowOp(0, 2, 127, 0), FlowOp(1, 2, 1, 4), AllParamsAt(16, 5, INT_MAX),
+                               AllParamsAt(16, 5, INT_MIN), FlowOp(4, 2, -1, 0)},
+                              1)});
+     },
+     eEnd::kFrameLimit},
+    // Characters placed at the far corners of the cell range, and the hero moved past the map.
+    {"CharactersFarOutsideTheMap",
+     [] {
+       cStageBytes s = HeroStage({Flow(kAlways, {Code("my.x_abs = 999999"), Code("my.y_rel = -999999")})});
+       for (int16_t x : {int16_t{INT16_MIN}, int16_t{-11}, int16_t{INT16_MAX}})
+         for (int16_t y : {int16_t{INT16_MIN}, int16_t{-11}, int16_t{INT16_MAX}}) s.charas.push_back(Chara(1, x, y));
+       return StageOf(s);
+     },
+     eEnd::kFrameLimit},
+    // Huge speeds: a straight move at the greatest speed and acceleration, a shot at the greatest
+    // speed and speed step, and the automatic scroll at its limits.
+    {"HugeSpeeds",
+     [] {
+       cCmdBytes move = Command(2, {}, 0);
+       move.useTime = 100;
+       move.move = SettingsBody(EdMoveSpec(), 986, {{2, 1}, {24, INT16_MAX}, {25, INT16_MAX}, {33, 1e300}});
+       cCmdBytes shot = Command(11, {}, 1);
+       shot.shot = SettingsBody(EdShotSpec(), 986,
+                                {{1, 1}, {26, 1}, {32, INT16_MAX}, {33, INT16_MAX}, {34, 1}, {35, INT16_MAX}});
+       return HeroFlows(
+           {Flow(kAlways, {Code("scrlx = 480"), Code("scrly = -480"), CmdBody(986, shot), CmdBody(986, move)})});
+     },
+     eEnd::kFrameLimit},
+};
+INSTANTIATE_TEST_SUITE_P(Held, HostileStageTest, testing::ValuesIn(kHeldCases), CaseName);
+
+}  // namespace
