@@ -193,6 +193,23 @@ class cXServer {
   Display* m_pDisplay = nullptr;
 };
 
+// Presses and releases `keys` (xdotool's key names) one after the other on the X server, as a
+// keyboard would: they go to the window that has the keyboard. Use with ASSERT_NO_FATAL_FAILURE.
+inline void pressKeys(const cXServer& server, const std::vector<std::string>& keys) {
+  const std::string xdotool = findOnPath("xdotool");
+  ASSERT_FALSE(xdotool.empty()) << "xdotool is not installed: the real-window tests need it (scripts/deps "
+                                   "installs the package xdotool)";
+  std::vector<std::string> args{"key", "--delay", "50"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  const fs::path log = fs::temp_directory_path() / ("qc4-xdotool-" + std::to_string(::getpid()) + ".out");
+  pid_t pid = spawn(xdotool, args, {"DISPLAY=" + server.Name()}, {}, log);
+  const int status = waitFor(pid, std::chrono::seconds(30));
+  if (status == -1) stop(pid);
+  const std::string said = readFile(log);
+  fs::remove(log);
+  ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed: " << said;
+}
+
 // The environment qc4 runs with on the X server: SDL_VIDEODRIVER is set, not inherited (scripts/test
 // runs the other tests on the dummy driver). SDL loads the window system's libraries at run time and
 // unloads them at its end, so leak reports from inside them name no library a suppression could
