@@ -39,7 +39,7 @@ std::thread::id s_mainThread;
 
 bool anyWorkerRuns();
 
-// Run by exit() before any static object is destroyed (see ExitSentinel).
+// Run by exit() before any static object is destroyed (see cExitSentinel).
 void endAtOnceWhileWorkersRun(int status, void*) {
   if (!anyWorkerRuns() && std::this_thread::get_id() == s_mainThread) return;
   std::fflush(nullptr);
@@ -51,13 +51,13 @@ void endAtOnceWhileWorkersRun(int status, void*) {
 // handlers there, so that it comes before every static destructor, also those of statics first used
 // after the guard was installed. Armed on the main thread and, while their procedure runs, on the
 // workers (a worker whose procedure returned ends without exiting the process).
-struct ExitSentinel {
+struct cExitSentinel {
   bool armed = false;
-  ~ExitSentinel() {
+  ~cExitSentinel() {
     if (armed) on_exit(endAtOnceWhileWorkersRun, nullptr);
   }
 };
-thread_local ExitSentinel t_exitSentinel;
+thread_local cExitSentinel t_exitSentinel;
 
 // Waits in 1-ms polls until the thread has ended. Before each poll the caller answers what has been
 // sent to it: the thread may be blocked in a send to its waiter. onPoll runs after every poll that
