@@ -157,6 +157,19 @@ class WindowLossRunTest : public testing::Test {
     EXPECT_FALSE(fs::exists(m_game / "user_data" / "Window.dat"));
   }
 
+  // How a run that waits is ended from outside.
+  enum class eRunEnd { Signal, WindowDestroyed, ConnectionKilled };
+  void endRun(eRunEnd end, Window window) {
+    switch (end) {
+      case eRunEnd::Signal: ASSERT_EQ(::kill(m_qc4, SIGTERM), 0); break;
+      case eRunEnd::WindowDestroyed:
+        XDestroyWindow(m_server.Connection(), window);
+        XSync(m_server.Connection(), False);
+        break;
+      case eRunEnd::ConnectionKilled: runXTool(m_server, "xkill", {"-id", std::to_string(window)}); break;
+    }
+  }
+
   fs::path outputPath() const { return m_dir / "qc4.out"; }
   std::string output() const { return readFile(outputPath()); }
   std::string report() const { return readFile(m_game / "Report_Game.txt"); }
@@ -198,15 +211,18 @@ TEST_F(WindowLossRunTest, AWindowDestroyedFromOutsideClosesTheRun) {
 }
 
 // The world map missing: its load message waits over the game window during start-up. The run ends
-// while it waits, by SIGTERM or by its window destroyed from outside: the box gives way as if
-// cancelled, and the start-up ends as that answer has it (nothing of the player's is written).
+// while it waits, by SIGTERM, by its window destroyed from outside or by its X connection killed: the
+// box gives way as if cancelled, and the start-up ends as that answer has it (nothing of the player's
+// is written).
 TEST_F(WindowLossRunTest, ARunEndsWhileItsBoxWaits) {
   struct Case {
     const char* name;
-    bool signal;  // SIGTERM, else the window destroyed
+    eRunEnd end;
     int exitCode;
   };
-  const Case cases[] = {{"SIGTERM", true, 128 + SIGTERM}, {"window destroyed", false, 0}};
+  const Case cases[] = {{"SIGTERM", eRunEnd::Signal, 128 + SIGTERM},
+                        {"window destroyed", eRunEnd::WindowDestroyed, 0},
+                        {"connection killed", eRunEnd::ConnectionKilled, 6}};
   writeIni(1);
   fs::remove(m_game / "data" / "WorldMap.dat");
   for (const Case& c : cases) {
@@ -236,12 +252,7 @@ TEST_F(WindowLossRunTest, ARunEndsWhileItsBoxWaits) {
         << "the window does not answer the window manager while the box waits";
     EXPECT_EQ(qc4ProcessesOn(m_server.Name()), std::set<pid_t>{m_qc4});
 
-    if (c.signal) {
-      ASSERT_EQ(::kill(m_qc4, SIGTERM), 0);
-    } else {
-      XDestroyWindow(m_server.Connection(), window);
-      XSync(m_server.Connection(), False);
-    }
+    ASSERT_NO_FATAL_FAILURE(endRun(c.end, window));
     const int status = waitForQc4();
     ASSERT_NE(status, -1) << "qc4 did not end while its box waited:\n" << output();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << status << "\n" << output();
@@ -252,15 +263,18 @@ TEST_F(WindowLossRunTest, ARunEndsWhileItsBoxWaits) {
 }
 
 // A stage played with replays on: F1 (from the input script) opens the replay-save dialog over the
-// game window. The run ends while it waits, by SIGTERM or by its window destroyed from outside: the
-// dialog ends as its close box would (no replay is saved), and the run closes through its close path.
+// game window. The run ends while it waits, by SIGTERM, by its window destroyed from outside or by its
+// X connection killed: the dialog ends as its close box would (no replay is saved), and the run closes
+// through its close path.
 TEST_F(WindowLossRunTest, ARunEndsWhileItsDialogWaits) {
   struct Case {
     const char* name;
-    bool signal;  // SIGTERM, else the window destroyed
+    eRunEnd end;
     int exitCode;
   };
-  const Case cases[] = {{"SIGTERM", true, 128 + SIGTERM}, {"window destroyed", false, 0}};
+  const Case cases[] = {{"SIGTERM", eRunEnd::Signal, 128 + SIGTERM},
+                        {"window destroyed", eRunEnd::WindowDestroyed, 0},
+                        {"connection killed", eRunEnd::ConnectionKilled, 6}};
   writeIni(1, "Replay_On=2\r\n");
   const fs::path script = m_dir / "f1.input", traceDir = m_dir / "trace";
   // The trace's lines reach a temporary file beside it as the frames come.
@@ -288,12 +302,7 @@ TEST_F(WindowLossRunTest, ARunEndsWhileItsDialogWaits) {
 
     EXPECT_TRUE(answersPing(m_server.Connection(), window, std::chrono::seconds(10)))
         << "the window does not answer the window manager while the dialog waits";
-    if (c.signal) {
-      ASSERT_EQ(::kill(m_qc4, SIGTERM), 0);
-    } else {
-      XDestroyWindow(m_server.Connection(), window);
-      XSync(m_server.Connection(), False);
-    }
+    ASSERT_NO_FATAL_FAILURE(endRun(c.end, window));
     const int status = waitForQc4();
     ASSERT_NE(status, -1) << "qc4 did not end while its dialog waited:\n" << output();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << status << "\n" << output();
