@@ -1,7 +1,10 @@
 #include "core/thread.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -31,6 +34,31 @@ namespace {
 // The state of the cThread that started the calling thread (kept alive by the thread itself).
 thread_local cThread::State* t_state = nullptr;
 
+std::atomic<bool> s_bExitGuarded{false};
+std::thread::id s_mainThread;
+
+bool anyWorkerRuns();
+
+// Run by exit() before any static object is destroyed (see cExitSentinel).
+void endAtOnceWhileWorkersRun(int status, void*) {
+  if (!anyWorkerRuns() && std::this_thread::get_id() == s_mainThread) return;
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+// The C library destroys the thread-local objects of the thread that calls exit() before it runs any
+// exit handler or static destructor. This one's destructor puts the check at the head of the exit
+// handlers there, so that it comes before every static destructor, also those of statics first used
+// after the guard was installed. Armed on the main thread and, while their procedure runs, on the
+// workers (a worker whose procedure returned ends without exiting the process).
+struct cExitSentinel {
+  bool armed = false;
+  ~cExitSentinel() {
+    if (armed) on_exit(endAtOnceWhileWorkersRun, nullptr);
+  }
+};
+thread_local cExitSentinel t_exitSentinel;
+
 // Waits in 1-ms polls until the thread has ended. Before each poll the caller answers what has been
 // sent to it: the thread may be blocked in a send to its waiter. onPoll runs after every poll that
 // did not see the end.
@@ -51,6 +79,18 @@ cThread thGame;
 cThread thPause;
 cThread thRanking;
 cThread thLoad;
+
+namespace {
+bool anyWorkerRuns() {
+  return thGame.HasThread() || thPause.HasThread() || thRanking.HasThread() || thLoad.HasThread();
+}
+}  // namespace
+
+void GuardExitWhileWorkersRun() {
+  if (s_bExitGuarded.exchange(true)) return;
+  s_mainThread = std::this_thread::get_id();
+  t_exitSentinel.armed = true;
+}
 
 cThread::~cThread() {
   // Global objects die at process exit; a thread still running then is left alone, never killed.
@@ -106,7 +146,9 @@ int cThread::Start(ThreadProc proc, void* arg) {
         std::unique_lock lock(state->mutex);
         state->changed.wait(lock, [&] { return state->published; });
       }
+      if (s_bExitGuarded.load()) t_exitSentinel.armed = true;
       proc(arg);
+      t_exitSentinel.armed = false;
       ReleaseMessageQueue();
       t_state = nullptr;
       {

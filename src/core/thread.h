@@ -62,6 +62,15 @@ class cThread {
   int m_nExitPollLimit = 200;
 };
 
+// Guards the end of the process against an exit() made while a worker thread runs (a library's, such
+// as the window system's when its connection breaks): the static objects' destructors would free
+// what the running threads still use. Installed on the main thread before any worker starts. An exit()
+// while a worker runs, or on a thread other than the main one (whose thread keeps running), flushes
+// the standard streams and ends the process at once with its status, before any static object is
+// destroyed (also one made after the guard); an exit() on the main thread once every worker has ended
+// destroys them as always.
+void GuardExitWhileWorkersRun();
+
 extern cThread thGame;     // runs the game's frame loop
 extern cThread thPause;    // runs the nested frame loop of a stage's modal waits
 extern cThread thRanking;  // runs the nested loop that shows the ranking table

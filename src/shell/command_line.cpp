@@ -82,8 +82,9 @@ const char* const kUsageTail =
     "replay or sound dump cannot be written, or --record-replay found no stage play to record; 4\n"
     "when the --test-play stage or the --play-replay file is not found or does not load; 5 when\n"
     "GAME_DIR holds no game (no data/System.dat, nor a \"default\" folder to make \"data\" from: qc4\n"
-    "writes nothing into it); 128 + the signal's number (130, 143) when Ctrl-C or SIGTERM closed the\n"
-    "run.\n";
+    "writes nothing into it); 6 when the connection to the X server was lost (killed, or the server\n"
+    "ended) and the game closed without it; 128 + the signal's number (130, 143) when Ctrl-C or\n"
+    "SIGTERM closed the run.\n";
 
 // Letters, digits, numpad digits and function keys are given as ranges; every other named key by name.
 bool keyInRange(int vk) {

@@ -9,6 +9,7 @@
 
 #include "core/file_helpers.h"
 #include "core/log.h"
+#include "core/thread.h"
 #include "data/fixed_tables.h"
 #include "platform/clock.h"
 #include "platform/dialog/dialog_box.h"
@@ -132,6 +133,9 @@ int RunProgram(const cCommandLine& cl, bool (*openOutputs)(std::string* error)) 
   }
 
   InstallStopSignals();
+  // Before the game thread starts: a library's exit() (or the program's own) while it runs ends the
+  // process without destroying what it uses.
+  GuardExitWhileWorkersRun();
   UseInputScript(script);
   SetFrameLimit(cl.frames);
   // Frames are made for a window, or for the picture a headless run keeps at its end.
@@ -169,6 +173,11 @@ int RunProgram(const cCommandLine& cl, bool (*openOutputs)(std::string* error)) 
     }
   }
   if (s_bStartRefused.load()) return kExitStageRefused;
+  // The window system went away under the run: it closed without it, and says so.
+  if (GameWindowDisplayLost()) {
+    std::fprintf(stderr, "qc4: the connection to the display was lost; the game was closed\n");
+    if (code == kExitNormal) return kExitDisplayLost;
+  }
   if (cl.headless && (HeadlessBoxUnanswered() || HeadlessDialogUnanswered())) return kExitUnansweredBox;
   if (const int signal = StopSignalReceived(); signal != 0 && code == kExitNormal) return kExitSignalBase + signal;
   return code;

@@ -253,4 +253,154 @@ INSTANTIATE_TEST_SUITE_P(Modes, RealWindowTest,
                                          WindowCase{"DirectDrawDesktop16Zoom2", 0, "", "1600x1200", 16, 2}),
                          [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
+// A dialog drawn inside the window, closed, and the game going on: from then on every frame fills
+// the whole window again, not only the part the dialog covered. Two dialogs, closed by keys the X
+// server presses (xdotool): the replay-save dialog (F1 in a stage with replays on), cancelled (Tab to
+// its Cancel button, Space), then the pause menu; and the name entry of the options screen, closed
+// with Enter. Both end on a still picture, the one a headless run with the same keys shows.
+using WindowAfterDialogTest = RealWindowTest;
+
+struct DialogRun {
+  const char* name;
+  std::vector<std::string> args;  // before the game folder
+  const char* input;              // the keys; the dialog lines answer the headless run's dialog
+  const char* moreIni;            // further "System.ini" lines
+  int stillFrame;                 // a frame of the still picture the run ends on
+  bool traced;                    // the dialog opens in stage play: the trace says it runs
+  std::vector<std::string> keys;  // what closes the dialog
+};
+
+TEST_P(WindowAfterDialogTest, EveryFrameFillsTheWholeWindowAfterADialog) {
+  // The replay-save dialog opens at frame 60 (its trace stops at 59); the pause menu at 120. The
+  // options screen is five rows down the title menu; its ranking name, five rows down, opens the
+  // name entry at frame 232.
+  const DialogRun runs[] = {
+      {"replay-save",
+       {"--test-play", "data\\stg4\\c01-1.stg4"},
+       "60 press F1\n62 release F1\nanswer cancel\n120 press SPACE\n122 release SPACE\n",
+       "Replay_On=2\r\n",
+       200,
+       true,
+       {"Tab", "Tab", "space"}},
+      {"name-entry",
+       {},
+       "40 press DOWN\n42 release DOWN\n46 press DOWN\n48 release DOWN\n52 press DOWN\n54 release DOWN\n"
+       "58 press DOWN\n60 release DOWN\n64 press DOWN\n66 release DOWN\n80 press Z\n82 release Z\n"
+       "200 press DOWN\n202 release DOWN\n206 press DOWN\n208 release DOWN\n212 press DOWN\n214 release DOWN\n"
+       "218 press DOWN\n220 release DOWN\n224 press DOWN\n226 release DOWN\n232 press Z\n234 release Z\n"
+       "answer ok\n",
+       "",
+       300,
+       false,
+       {"Return"}},
+  };
+  ASSERT_NO_FATAL_FAILURE(startXServer());
+  for (const DialogRun& run : runs) {
+    SCOPED_TRACE(run.name);
+    {
+      std::ofstream ini(m_game / "System.ini", std::ios::binary);
+      ini << "Direct3D=" << GetParam().direct3d << "\r\nWindowMode=1\r\nVSync=2\r\nShowFps=0\r\n"
+          << run.moreIni << "Exit\r\n";
+    }
+    const fs::path script = m_dir / (std::string(run.name) + ".input");
+    std::ofstream(script) << run.input;
+
+    // The still picture at the end, as a headless run with the same keys draws it.
+    Picture still;
+    {
+      const fs::path dump = m_dir / (std::string(run.name) + "-headless.png");
+      std::vector<std::string> args = run.args;
+      args.insert(args.end(), {"--headless", "--frames", std::to_string(run.stillFrame), "--input", script.string(),
+                               "--dump-frame", dump.string(), m_game.string()});
+      pid_t pid = spawn(kQc4, args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, {}, m_dir / "headless.out");
+      const int status = waitFor(pid, kWaitForExit);
+      if (status == -1) stop(pid);
+      ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(m_dir / "headless.out");
+      ASSERT_TRUE(readPng(dump, still));
+    }
+
+    std::vector<std::string> env = qc4Environment(m_server);
+    if (*GetParam().renderer) env.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam().renderer);
+    const fs::path dump = m_dir / (std::string(run.name) + "-window.png");
+    const fs::path output = m_dir / (std::string(run.name) + ".out");
+    const fs::path traceDir = m_dir / (std::string(run.name) + "-trace");
+    fs::create_directories(traceDir);
+    std::vector<std::string> args = run.args;
+    // The frame limit only ends a run the test lost track of (an hour at 60 frames a second).
+    args.insert(args.end(), {"--frames", "216000", "--input", script.string(), "--dump-frame", dump.string()});
+    if (run.traced) args.insert(args.end(), {"--trace", (traceDir / "play.trace").string()});
+    args.push_back(m_game.string());
+    m_qc4 = spawn(kQc4, args, env, {"WAYLAND_DISPLAY"}, output);
+
+    // The trace's lines reach a temporary file beside it as the frames come.
+    const auto traced = [&] {
+      std::string lines;
+      std::error_code ec;
+      for (const auto& entry : fs::directory_iterator(traceDir, ec)) lines += readFile(entry.path());
+      return lines;
+    };
+    // The dialog is up once the window's corner, outside the dialog, shows the picture behind it
+    // dimmed: the corner's colour is taken once the game is where the dialog opens (in stage play, or
+    // on the still picture that stands before it).
+    const auto dimmed = [](uint32_t p) {
+      return ((p >> 16 & 0xFF) * 3 / 4) << 16 | ((p >> 8 & 0xFF) * 3 / 4) << 8 | (p & 0xFF) * 3 / 4;
+    };
+    Window window = 0;
+    Picture shown;
+    bool cornerKnown = false, dialogUp = false;
+    uint32_t corner = 0;
+    auto deadline = Clock::now() + kWaitForTitle;
+    while (!dialogUp && Clock::now() < deadline) {
+      if (int status = 0; ::waitpid(m_qc4, &status, WNOHANG) == m_qc4) {
+        m_qc4 = -1;
+        FAIL() << "qc4 ended early (wait status " << status << "):\n" << readFile(output);
+      }
+      if (!window) window = findWindowOf(m_display, m_qc4);
+      if (window && readWindow(m_display, window, shown)) {
+        if (cornerKnown) {
+          dialogUp = shown.pixels[0] == dimmed(corner) && shown.pixels[0] != corner;
+        } else if (run.traced ? traced().find("\"frame\":45,") != std::string::npos
+                              : difference(shown, still, 0xFFFFFF).empty()) {
+          corner = shown.pixels[0];
+          cornerKnown = true;
+        }
+      }
+      if (!dialogUp) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(dialogUp) << "the dialog never came up:\n" << readFile(output);
+    ASSERT_NO_FATAL_FAILURE(pressKeys(m_server, run.keys));
+
+    // The game goes on to its still picture; the window must show it whole.
+    std::string lastDifference;
+    bool showsStill = false;
+    deadline = Clock::now() + kWaitForTitle;
+    while (!showsStill && Clock::now() < deadline) {
+      if (readWindow(m_display, window, shown)) {
+        lastDifference = difference(shown, still, 0xFFFFFF);
+        showsStill = lastDifference.empty();
+      }
+      if (!showsStill) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!showsStill && shown.width > 0) keep(shown, std::string(run.name) + "-window");
+    EXPECT_TRUE(showsStill) << "after the dialog the window does not show the game's picture whole: " << lastDifference;
+
+    ASSERT_EQ(::kill(m_qc4, SIGTERM), 0);
+    const int status = waitFor(m_qc4, kWaitForExit);
+    ASSERT_NE(status, -1) << "qc4 did not end after SIGTERM:\n" << readFile(output);
+    m_qc4 = -1;
+    Picture dumped;
+    ASSERT_TRUE(readPng(dump, dumped)) << readFile(output);
+    EXPECT_EQ(shown.width, kWidth * GetParam().zoom);
+    EXPECT_EQ(difference(shown, dumped, 0xFFFFFF), "") << "the window's picture is not the frame dump";
+  }
+}
+
+// Both renderers (qc4's own choice, the software renderer, and OpenGL), at 100 % and 200 %.
+INSTANTIATE_TEST_SUITE_P(Renderers, WindowAfterDialogTest,
+                         testing::Values(WindowCase{"Software", 1, "", "1024x768", 24, 1},
+                                         WindowCase{"OpenGl", 1, "opengl", "1024x768", 24, 1},
+                                         WindowCase{"SoftwareZoom2", 1, "", "1600x1200", 24, 2},
+                                         WindowCase{"OpenGlZoom2", 1, "opengl", "1600x1200", 24, 2}),
+                         [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

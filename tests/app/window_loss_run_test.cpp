@@ -1,11 +1,14 @@
-// qc4 on a real X server of the test's own, where the window system does what only a real one does:
+// qc4 on a real X server of the test's own, where the window system does what only a real one does
+// (without a window manager, and under one: openbox):
 //  - the game window destroyed by another client (as a tool that closes windows does when no window
 //    manager runs): the run closes through its normal close path, exit code 0, no X error ending the
 //    program, the player's files written whole and no window placement read from the dead window;
 //  - a message box waiting over the game window: the window still answers the window manager's
 //    pings, the box is no process of its own, and SIGTERM or the window destroyed ends the run at once,
 //    through the close path, with nothing left running;
-//  - a dialog waiting over the game window (the replay-save dialog): the same as for a box.
+//  - a dialog waiting over the game window (the replay-save dialog): the same as for a box;
+//  - under a window manager, the window closed from outside, the X connection killed and the X server
+//    ending: the run closes through its close path, and ends.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -109,7 +112,11 @@ class WindowLossRunTest : public testing::Test {
   // Starts qc4 on the game in a window on the X server, and waits until its window is on screen; the
   // window, 0 when the run ended or the window never came.
   Window startQc4(const std::vector<std::string>& extraEnv = {}, const std::vector<std::string>& extraArgs = {}) {
-    std::vector<std::string> env = qc4Environment(m_server);
+    return startQc4On(m_server, extraEnv, extraArgs);
+  }
+  Window startQc4On(const cXServer& server, const std::vector<std::string>& extraEnv = {},
+                    const std::vector<std::string>& extraArgs = {}) {
+    std::vector<std::string> env = qc4Environment(server);
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     // The frame limit only ends a run the test lost track of (an hour at 60 frames a second).
     std::vector<std::string> args{"--frames", "216000"};
@@ -123,7 +130,7 @@ class WindowLossRunTest : public testing::Test {
         ADD_FAILURE() << "qc4 ended early (wait status " << status << "):\n" << output();
         return 0;
       }
-      if (const Window window = findWindowOf(m_server.Connection(), m_qc4)) return window;
+      if (const Window window = findWindowOf(server.Connection(), m_qc4)) return window;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ADD_FAILURE() << "qc4's window never appeared:\n" << output();
@@ -135,6 +142,32 @@ class WindowLossRunTest : public testing::Test {
     const int status = waitFor(m_qc4, kWaitForExit);
     if (status != -1) m_qc4 = -1;
     return status;
+  }
+
+  // The close path ran: the list positions were written at the end, whole; the window's place was
+  // not (the window it would be read from is gone).
+  void expectPlayerFilesOfTheClose() {
+    {
+      cInFolder inGame(m_game);
+      cFreeData free;
+      cReplayData replay;
+      EXPECT_EQ(free.LoadFile(kFreeDataPath), 1) << report();
+      EXPECT_EQ(replay.LoadFile(kReplayDataPath), 1) << report();
+    }
+    EXPECT_FALSE(fs::exists(m_game / "user_data" / "Window.dat"));
+  }
+
+  // How a run that waits is ended from outside.
+  enum class eRunEnd { Signal, WindowDestroyed, ConnectionKilled };
+  void endRun(eRunEnd end, Window window) {
+    switch (end) {
+      case eRunEnd::Signal: ASSERT_EQ(::kill(m_qc4, SIGTERM), 0); break;
+      case eRunEnd::WindowDestroyed:
+        XDestroyWindow(m_server.Connection(), window);
+        XSync(m_server.Connection(), False);
+        break;
+      case eRunEnd::ConnectionKilled: runXTool(m_server, "xkill", {"-id", std::to_string(window)}); break;
+    }
   }
 
   fs::path outputPath() const { return m_dir / "qc4.out"; }
@@ -173,29 +206,23 @@ TEST_F(WindowLossRunTest, AWindowDestroyedFromOutsideClosesTheRun) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status << "\n" << output();
     EXPECT_EQ(output().find("X Error"), std::string::npos) << output();
     EXPECT_EQ(output().find("ERROR: AddressSanitizer"), std::string::npos) << output();
-    // The close path ran: the list positions were written at the end, whole; the window's place was
-    // not (the window it would be read from is gone).
-    {
-      cInFolder inGame(m_game);
-      cFreeData free;
-      cReplayData replay;
-      EXPECT_EQ(free.LoadFile(kFreeDataPath), 1) << report();
-      EXPECT_EQ(replay.LoadFile(kReplayDataPath), 1) << report();
-    }
-    EXPECT_FALSE(fs::exists(m_game / "user_data" / "Window.dat"));
+    expectPlayerFilesOfTheClose();
   }
 }
 
 // The world map missing: its load message waits over the game window during start-up. The run ends
-// while it waits, by SIGTERM or by its window destroyed from outside: the box gives way as if
-// cancelled, and the start-up ends as that answer has it (nothing of the player's is written).
+// while it waits, by SIGTERM, by its window destroyed from outside or by its X connection killed: the
+// box gives way as if cancelled, and the start-up ends as that answer has it (nothing of the player's
+// is written).
 TEST_F(WindowLossRunTest, ARunEndsWhileItsBoxWaits) {
   struct Case {
     const char* name;
-    bool signal;  // SIGTERM, else the window destroyed
+    eRunEnd end;
     int exitCode;
   };
-  const Case cases[] = {{"SIGTERM", true, 128 + SIGTERM}, {"window destroyed", false, 0}};
+  const Case cases[] = {{"SIGTERM", eRunEnd::Signal, 128 + SIGTERM},
+                        {"window destroyed", eRunEnd::WindowDestroyed, 0},
+                        {"connection killed", eRunEnd::ConnectionKilled, 6}};
   writeIni(1);
   fs::remove(m_game / "data" / "WorldMap.dat");
   for (const Case& c : cases) {
@@ -225,12 +252,7 @@ TEST_F(WindowLossRunTest, ARunEndsWhileItsBoxWaits) {
         << "the window does not answer the window manager while the box waits";
     EXPECT_EQ(qc4ProcessesOn(m_server.Name()), std::set<pid_t>{m_qc4});
 
-    if (c.signal) {
-      ASSERT_EQ(::kill(m_qc4, SIGTERM), 0);
-    } else {
-      XDestroyWindow(m_server.Connection(), window);
-      XSync(m_server.Connection(), False);
-    }
+    ASSERT_NO_FATAL_FAILURE(endRun(c.end, window));
     const int status = waitForQc4();
     ASSERT_NE(status, -1) << "qc4 did not end while its box waited:\n" << output();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << status << "\n" << output();
@@ -241,15 +263,18 @@ TEST_F(WindowLossRunTest, ARunEndsWhileItsBoxWaits) {
 }
 
 // A stage played with replays on: F1 (from the input script) opens the replay-save dialog over the
-// game window. The run ends while it waits, by SIGTERM or by its window destroyed from outside: the
-// dialog ends as its close box would (no replay is saved), and the run closes through its close path.
+// game window. The run ends while it waits, by SIGTERM, by its window destroyed from outside or by its
+// X connection killed: the dialog ends as its close box would (no replay is saved), and the run closes
+// through its close path.
 TEST_F(WindowLossRunTest, ARunEndsWhileItsDialogWaits) {
   struct Case {
     const char* name;
-    bool signal;  // SIGTERM, else the window destroyed
+    eRunEnd end;
     int exitCode;
   };
-  const Case cases[] = {{"SIGTERM", true, 128 + SIGTERM}, {"window destroyed", false, 0}};
+  const Case cases[] = {{"SIGTERM", eRunEnd::Signal, 128 + SIGTERM},
+                        {"window destroyed", eRunEnd::WindowDestroyed, 0},
+                        {"connection killed", eRunEnd::ConnectionKilled, 6}};
   writeIni(1, "Replay_On=2\r\n");
   const fs::path script = m_dir / "f1.input", traceDir = m_dir / "trace";
   // The trace's lines reach a temporary file beside it as the frames come.
@@ -277,12 +302,7 @@ TEST_F(WindowLossRunTest, ARunEndsWhileItsDialogWaits) {
 
     EXPECT_TRUE(answersPing(m_server.Connection(), window, std::chrono::seconds(10)))
         << "the window does not answer the window manager while the dialog waits";
-    if (c.signal) {
-      ASSERT_EQ(::kill(m_qc4, SIGTERM), 0);
-    } else {
-      XDestroyWindow(m_server.Connection(), window);
-      XSync(m_server.Connection(), False);
-    }
+    ASSERT_NO_FATAL_FAILURE(endRun(c.end, window));
     const int status = waitForQc4();
     ASSERT_NE(status, -1) << "qc4 did not end while its dialog waited:\n" << output();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << status << "\n" << output();
@@ -291,6 +311,49 @@ TEST_F(WindowLossRunTest, ARunEndsWhileItsDialogWaits) {
     EXPECT_EQ(qc4ProcessesOn(m_server.Name()), std::set<pid_t>{});
     const fs::path replays = m_game / "user_data" / "rpl4";
     EXPECT_TRUE(!fs::exists(replays) || fs::is_empty(replays)) << "a replay was saved";
+  }
+}
+
+// Under a window manager (openbox frames the window): the window destroyed from outside (xdotool's
+// windowclose) closes the run as without one; the X connection killed from outside (xkill, a
+// desktop's "force quit") or the X server ending (a session's end) closes the run through its close
+// path all the same, without the window system, and ends it with status 6. Each run leaves no
+// process and no crash behind, and the player's files written whole.
+TEST_F(WindowLossRunTest, UnderAWindowManagerTheRunClosesWhenItsWindowOrItsDisplayGoes) {
+  enum class How { WindowClosed, ConnectionKilled, ServerEnded };
+  struct Case {
+    const char* name;
+    How how;
+    int exitCode;
+  };
+  const Case cases[] = {{"windowclose", How::WindowClosed, 0},
+                        {"xkill", How::ConnectionKilled, 6},
+                        {"server ended", How::ServerEnded, 6}};
+  writeIni(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(m_game / "user_data");
+    cXServer server;
+    ASSERT_NO_FATAL_FAILURE(server.Start("1024x768", 24, m_dir / "xvfb-wm.log"));
+    cWindowManager manager;
+    ASSERT_NO_FATAL_FAILURE(manager.Start(server, m_dir / "openbox.log"));
+    const Window window = startQc4On(server);
+    ASSERT_NE(window, 0u);
+    // The title is on screen and drawn again every frame when the window (or the display) goes.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::string id = std::to_string(window);
+    switch (c.how) {
+      case How::WindowClosed: ASSERT_NO_FATAL_FAILURE(runXTool(server, "xdotool", {"windowclose", id})); break;
+      case How::ConnectionKilled: ASSERT_NO_FATAL_FAILURE(runXTool(server, "xkill", {"-id", id})); break;
+      case How::ServerEnded: server.End(); break;
+    }
+    const int status = waitForQc4();
+    ASSERT_NE(status, -1) << "qc4 did not end:\n" << output();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << "wait status " << status << "\n" << output();
+    EXPECT_EQ(output().find("X Error"), std::string::npos) << output();
+    EXPECT_EQ(output().find("ERROR: AddressSanitizer"), std::string::npos) << output();
+    if (c.how != How::ServerEnded) EXPECT_EQ(qc4ProcessesOn(server.Name()), std::set<pid_t>{});
+    expectPlayerFilesOfTheClose();
   }
 }
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -209,6 +211,54 @@ TEST(Thread, SafePointOutsideAWorkerDoesNothing) {
   EXPECT_FALSE(th.IsHeld());
   th.Join();
   th.Exit();
+}
+
+// A static object first used after the exit guard was installed: its destructor says when it runs.
+struct cNoisyStatic {
+  ~cNoisyStatic() { std::fputs("destroyed\n", stderr); }
+};
+void useNoisyStatic() {
+  static cNoisyStatic noisy;
+  (void)noisy;
+}
+
+unsigned spinUntilTheProcessEnds(void*) {
+  for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+unsigned exitSeven(void*) { std::exit(7); }
+
+// exit() while a worker runs, or on a worker, ends the process with its status before any static
+// object is destroyed (nothing on standard error); once the workers have ended the statics go as
+// always.
+TEST(ThreadDeathTest, AnExitWhileAWorkerRunsDestroysNoStatic) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        GuardExitWhileWorkersRun();
+        useNoisyStatic();
+        thLoad.Start(spinUntilTheProcessEnds, nullptr);
+        std::exit(7);
+      },
+      testing::ExitedWithCode(7), "^$");
+  EXPECT_EXIT(
+      {
+        GuardExitWhileWorkersRun();
+        useNoisyStatic();
+        thLoad.Start(exitSeven, nullptr);
+        thLoad.Join();
+      },
+      testing::ExitedWithCode(7), "^$");
+  EXPECT_EXIT(
+      {
+        GuardExitWhileWorkersRun();
+        useNoisyStatic();
+        thLoad.Start(
+            +[](void*) -> unsigned { return 0; }, nullptr);
+        thLoad.Join();
+        std::exit(7);
+      },
+      testing::ExitedWithCode(7), "destroyed");
 }
 
 }  // namespace

@@ -117,12 +117,13 @@ inline int keepXError(Display*, XErrorEvent* event) {
 }
 
 // The mapped top-level window of process `pid` (by the _NET_WM_PID SDL sets on its windows); 0 when
-// there is none yet.
-inline Window findWindowOf(Display* display, pid_t pid) {
+// there is none yet. Under a window manager it stands inside the manager's frame, a child of the root.
+inline Window findWindowOf(Display* display, pid_t pid, Window parentWindow = 0, int depth = 0) {
   const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
   Window root = 0, parent = 0, *children = nullptr, found = 0;
   unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  if (!XQueryTree(display, parentWindow ? parentWindow : DefaultRootWindow(display), &root, &parent, &children, &count))
+    return 0;
   for (unsigned int i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
@@ -135,6 +136,7 @@ inline Window findWindowOf(Display* display, pid_t pid) {
         data && format == 32 && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
       found = children[i];
     if (data) XFree(data);
+    if (!found && depth < 2) found = findWindowOf(display, pid, children[i], depth + 1);
   }
   if (children) XFree(children);
   return found;
@@ -183,6 +185,14 @@ class cXServer {
     ASSERT_NE(m_pDisplay, nullptr) << "cannot connect to Xvfb on " << m_strName;
   }
 
+  // Ends the X server, as a session's end does (this connection first, so that its loss does not end
+  // the test).
+  void End() {
+    if (m_pDisplay) XCloseDisplay(m_pDisplay);
+    m_pDisplay = nullptr;
+    stop(m_nPid);
+  }
+
   Display* Connection() const { return m_pDisplay; }
   // The display's name (":N") for DISPLAY.
   const std::string& Name() const { return m_strName; }
@@ -192,6 +202,66 @@ class cXServer {
   std::string m_strName;
   Display* m_pDisplay = nullptr;
 };
+
+// A window manager (openbox) on the X server while it lives: it frames the windows, gives them the
+// keyboard and closes them by their close box. Use Start with ASSERT_NO_FATAL_FAILURE.
+class cWindowManager {
+ public:
+  cWindowManager() = default;
+  ~cWindowManager() { stop(m_nPid); }
+  cWindowManager(const cWindowManager&) = delete;
+  cWindowManager& operator=(const cWindowManager&) = delete;
+
+  void Start(const cXServer& server, const fs::path& log) {
+    const std::string openbox = findOnPath("openbox");
+    ASSERT_FALSE(openbox.empty()) << "openbox is not installed: the window tests under a window manager need it "
+                                     "(scripts/deps installs the package openbox)";
+    m_nPid = spawn(openbox, {"--sm-disable"}, {"DISPLAY=" + server.Name()}, {}, log);
+    // It manages the screen once the root names it (_NET_SUPPORTING_WM_CHECK).
+    Display* display = server.Connection();
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                            &format, &items, &after, &data) == Success &&
+                         data && items == 1;
+      if (data) XFree(data);
+      if (named) return;
+      ASSERT_LT(Clock::now(), deadline) << "openbox did not start:\n" << readFile(log);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+ private:
+  pid_t m_nPid = -1;
+};
+
+// Runs one of the X tools (xdotool, xkill) on the X server and waits for it. Use with
+// ASSERT_NO_FATAL_FAILURE.
+inline void runXTool(const cXServer& server, const std::string& tool, const std::vector<std::string>& args) {
+  const std::string path = findOnPath(tool);
+  ASSERT_FALSE(path.empty()) << tool << " is not installed: the real-window tests need it (scripts/deps installs "
+                             << "it)";
+  const fs::path log = fs::temp_directory_path() / ("qc4-" + tool + "-" + std::to_string(::getpid()) + ".out");
+  pid_t pid = spawn(path, args, {"DISPLAY=" + server.Name()}, {}, log);
+  const int status = waitFor(pid, std::chrono::seconds(30));
+  if (status == -1) stop(pid);
+  const std::string said = readFile(log);
+  fs::remove(log);
+  ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << tool << " failed: " << said;
+}
+
+// Presses and releases `keys` (xdotool's key names) one after the other on the X server, as a
+// keyboard would: they go to the window that has the keyboard. Use with ASSERT_NO_FATAL_FAILURE.
+inline void pressKeys(const cXServer& server, const std::vector<std::string>& keys) {
+  std::vector<std::string> args{"key", "--delay", "50"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  runXTool(server, "xdotool", args);
+}
 
 // The environment qc4 runs with on the X server: SDL_VIDEODRIVER is set, not inherited (scripts/test
 // runs the other tests on the dummy driver). SDL loads the window system's libraries at run time and

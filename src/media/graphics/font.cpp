@@ -17,13 +17,15 @@
 #include "platform/font/raster_font.h"
 #include "platform/gfx/pixel_format.h"
 
+// Before the fonts: a font still created when the statics are destroyed takes itself off the list as
+// it goes, so the list must outlive them (statics go in the reverse order of their definitions).
+std::list<cFont*> g_FontList;
 cFont g_Font[kFontCount];
 FONTINFO g_FontInfo[kFontCount] = {
     {"ＭＳ ゴシック", 0, 10, 10, 10, 241, 1, 46, 1, 240, 51, 2},
     {"ＭＳ ゴシック", 0, 16, 16, 16, 241, 1, 46, 1, 240, 51, 2},
     {"ＭＳ ゴシック", 0, 30, 32, 32, 241, 1, 46, 1, 240, 51, 0},
 };
-std::list<cFont*> g_FontList;
 DDSURFACEDATA g_FastFontSurface[kFontCount];
 DDSURFACEINFO g_FastFontInfo[kFontCount] = {
     {"", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},

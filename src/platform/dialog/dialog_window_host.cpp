@@ -40,6 +40,13 @@ std::atomic<uint64_t> g_framesDrawn{0};
 // window may be gone.
 bool runClosing() { return StopSignalPending() != 0 || WindowLost(); }
 
+// The dialog ends as its close box would end it. One whose procedure keeps it open on WM_CLOSE still
+// gives way to the close of the run.
+void closeForTheRunsClose(HWND dialog) {
+  DialogCloseBox(dialog);
+  if (!DialogEnded(dialog)) EndDialog(dialog, 0);
+}
+
 // Where the dialog is drawn, over the picture it covers.
 class Screen {
  public:
@@ -379,7 +386,11 @@ class WindowDialogHost : public DialogHost {
   void Run(HWND dialog) override {
     Screen screen;
     if (!screen.Ready()) {
-      std::fprintf(stderr, "[%s] the dialog cannot be shown: no window\n", utf8(GetDialogCaption(dialog)).c_str());
+      if (runClosing()) {
+        closeForTheRunsClose(dialog);
+      } else {
+        std::fprintf(stderr, "[%s] the dialog cannot be shown: no window\n", utf8(GetDialogCaption(dialog)).c_str());
+      }
       return;
     }
     Session session(screen.Renderer());
@@ -398,9 +409,7 @@ class WindowDialogHost : public DialogHost {
       PumpDialogMessages(dialog);
       if (DialogEnded(dialog)) break;
       if (runClosing()) {
-        DialogCloseBox(dialog);
-        // A dialog whose procedure keeps it open on WM_CLOSE still gives way to the close of the run.
-        if (!DialogEnded(dialog)) EndDialog(dialog, 0);
+        closeForTheRunsClose(dialog);
         break;
       }
       session.NewFrame();

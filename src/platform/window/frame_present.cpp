@@ -65,6 +65,9 @@ bool FramePresenter::Put(const gfx::Frame& frame, SDL_Surface* target, bool full
                                                            frame.height, 32, frame.width * 4, SDL_PIXELFORMAT_RGB888);
   if (!source) return false;
   SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+  // The whole target: the software renderer leaves the window's pixels clipped to the last rectangle
+  // it drew in (a dialog's, drawn through it over the picture), and a blit keeps within that clip.
+  SDL_SetClipRect(target, nullptr);
   SDL_Rect to = pictureRect(target->w, target->h, fullscreen);
   if (to.w != target->w || to.h != target->h) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   bool copied = false;

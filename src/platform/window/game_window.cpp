@@ -117,7 +117,9 @@ void GameWindowShutdown() {
   GameWindowDestroy();
   if (!s_window.headless) {
     CloseAllJoysticks();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    // Ending the video part would close what is left of a lost connection, and destroy the windows
+    // it still counts: requests that cannot be answered any more. The process ends with it open.
+    SDL_QuitSubSystem(DisplayLost() ? SDL_INIT_JOYSTICK : SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
   }
   s_window.initialised = false;
 }
@@ -156,9 +158,15 @@ bool GameWindowCreate(HWND target, int x, int y, int clientWidth, int clientHeig
 }
 
 void GameWindowDestroy() {
-  s_window.presenter.Detach();
-  if (s_window.renderer) SDL_DestroyRenderer(s_window.renderer);
-  if (s_window.window) SDL_DestroyWindow(s_window.window);
+  if (DisplayLost()) {
+    // Nothing of the window can be given back to a window system that is gone: it is only forgotten.
+    s_window.presenter = FramePresenter{};
+  } else {
+    s_window.presenter.Detach();
+    if (s_window.renderer) SDL_DestroyRenderer(s_window.renderer);
+    if (s_window.window && WindowLost()) PrepareLostWindowDestroy();
+    if (s_window.window) SDL_DestroyWindow(s_window.window);
+  }
   if (s_window.window) UnwatchWindowLoss();
   s_window.renderer = nullptr;
   s_window.window = nullptr;
@@ -311,7 +319,8 @@ int ZoomKeyCount() { return s_window.zoomKeys; }
 void PumpWindowEvents() {
   if (s_window.headless || !s_window.initialised) return;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  // A connection that is gone has no more events: only its loss is taken, below.
+  while (!DisplayLost() && SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: post(WM_CLOSE, 0, 0); break;
       case SDL_SYSWMEVENT: NoteWindowLossEvent(e); break;
@@ -375,6 +384,8 @@ void PumpWindowEvents() {
 }
 
 bool GameWindowLost() { return WindowLost(); }
+
+bool GameWindowDisplayLost() { return DisplayLost(); }
 
 void GameWindowPostKey(int vk, bool down) {
   if (s_window.exists) post(down ? WM_KEYDOWN : kWmKeyUp, static_cast<WPARAM>(vk), 0);

@@ -69,6 +69,9 @@ void PumpWindowEvents();
 // Whether the window was destroyed from outside the program (platform/window/window_loss.h): nothing
 // more is drawn into it, and what it would tell of its place and size is not to be believed.
 bool GameWindowLost();
+// Whether the connection to the window system went with it (killed from outside, or the X server
+// ended): the window was lost too, and nothing more is asked of the window system.
+bool GameWindowDisplayLost();
 // A key pressed or released outside the window system (a scripted run): posted to the window's
 // target as WM_KEYDOWN / WM_KEYUP, as a real key press is. Nothing without a window.
 void GameWindowPostKey(int vk, bool down);

@@ -2,13 +2,15 @@
 
 #include "platform/window/game_window.h"
 #include "platform/window/game_window_sdl.h"
+#include "platform/window/window_loss.h"
 
 namespace {
 constexpr int kWidth = 640, kHeight = 480;  // the picture's size, as the game window shows it
 }  // namespace
 
 OverlayScreen::OverlayScreen(const char* captionUtf8) {
-  if (GameWindowHeadless() || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+  // A window system that is gone has nowhere to draw: the box or the dialog gives way at once.
+  if (GameWindowHeadless() || !SDL_WasInit(SDL_INIT_VIDEO) || DisplayLost()) return;
   m_pWindow = GameWindowSdlWindow();
   m_pRenderer = GameWindowSdlRenderer();
   if (m_pWindow && m_pRenderer) {

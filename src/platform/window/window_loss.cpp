@@ -9,6 +9,7 @@
 namespace {
 std::atomic<bool> s_bLost{false};
 std::atomic<bool> s_bLossPending{false};
+std::atomic<bool> s_bDisplayLost{false};
 
 void noteLoss() {
   s_bLost.store(true);
@@ -21,6 +22,11 @@ namespace {
 using XErrorHandlerFn = int (*)(Display*, XErrorEvent*);
 using XSetErrorHandlerFn = XErrorHandlerFn (*)(XErrorHandlerFn);
 using XSyncFn = int (*)(Display*, Bool);
+using XIOErrorHandlerFn = int (*)(Display*);
+using XSetIOErrorHandlerFn = XIOErrorHandlerFn (*)(XIOErrorHandlerFn);
+using XIOErrorExitHandlerFn = void (*)(Display*, void*);
+using XSetIOErrorExitHandlerFn = void (*)(Display*, XIOErrorExitHandlerFn, void*);
+using XPutBackEventFn = int (*)(Display*, XEvent*);
 
 // The window watched, as the X server names it; 0 when none is.
 std::atomic<unsigned long> s_nWatched{0};
@@ -28,6 +34,9 @@ XSetErrorHandlerFn s_pSetHandler = nullptr;
 XSyncFn s_pSync = nullptr;
 Display* s_pDisplay = nullptr;
 XErrorHandlerFn s_pPrevious = nullptr;
+XSetIOErrorHandlerFn s_pSetIOHandler = nullptr;
+XIOErrorHandlerFn s_pPreviousIO = nullptr;
+XPutBackEventFn s_pPutBack = nullptr;
 bool s_bInstalled = false;
 
 // A function of the copy of Xlib the window system already uses (none when it runs without X11).
@@ -58,6 +67,18 @@ int onXError(Display* display, XErrorEvent* e) {
   if (s_bLost.load()) return 0;
   return s_pPrevious ? s_pPrevious(display, e) : 0;
 }
+
+// Called by Xlib on the thread whose request found the connection gone (the UI thread). Without an
+// exit handler of ours, Xlib ends the process once this returns: an older Xlib than 1.7.
+int onXIOError(Display*) {
+  s_bDisplayLost.store(true);
+  noteLoss();
+  return 0;
+}
+
+// Called by Xlib after onXIOError: returning lets the request that found the loss fail, and every
+// later one fail at once, instead of ending the process.
+void onXIOErrorExit(Display*, void*) {}
 }  // namespace
 
 void WatchWindowLoss(SDL_Window* window) {
@@ -73,6 +94,16 @@ void WatchWindowLoss(SDL_Window* window) {
   s_pDisplay = info.info.x11.display;
   s_nWatched.store(info.info.x11.window);
   s_pPrevious = s_pSetHandler(onXError);
+  s_pPutBack = reinterpret_cast<XPutBackEventFn>(xlibFunction("XPutBackEvent"));
+  // A lost connection is taken as the window's loss only where Xlib can go on after it.
+  s_pSetIOHandler = reinterpret_cast<XSetIOErrorHandlerFn>(xlibFunction("XSetIOErrorHandler"));
+  const auto setExitHandler = reinterpret_cast<XSetIOErrorExitHandlerFn>(xlibFunction("XSetIOErrorExitHandler"));
+  if (s_pSetIOHandler && setExitHandler) {
+    setExitHandler(s_pDisplay, onXIOErrorExit, nullptr);
+    s_pPreviousIO = s_pSetIOHandler(onXIOError);
+  } else {
+    s_pSetIOHandler = nullptr;
+  }
   s_bInstalled = true;
   // The window's DestroyNotify comes as a window-system message.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -82,9 +113,16 @@ void UnwatchWindowLoss() {
   if (!s_bInstalled) return;
   SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
   // The errors of the last requests about a lost window (destroying it again) come back here before
-  // the handler goes: the window system's own would end the program on them.
+  // the handler goes: the window system's own would end the program on them. A connection that is
+  // gone has nothing more to say, and keeps the handlers that let it fail quietly: the process ends
+  // without closing it.
+  if (s_bDisplayLost.load()) return;
   s_pSync(s_pDisplay, False);
   s_pSetHandler(s_pPrevious);
+  if (s_pSetIOHandler) s_pSetIOHandler(s_pPreviousIO);
+  s_pSetIOHandler = nullptr;
+  s_pPreviousIO = nullptr;
+  s_pPutBack = nullptr;
   s_pDisplay = nullptr;
   s_nWatched.store(0);
   s_bInstalled = false;
@@ -98,6 +136,19 @@ bool NoteWindowLossEvent(const SDL_Event& event) {
   noteLoss();
   return true;
 }
+
+void PrepareLostWindowDestroy() {
+  const unsigned long watched = s_nWatched.load();
+  if (!s_bInstalled || !s_bLost.load() || s_bDisplayLost.load() || watched == 0 || !s_pPutBack) return;
+  // Found by the wait at once; when the window system does not wait (it no longer takes the window
+  // for shown), the event stays queued for a window it has forgotten, and is passed over.
+  XEvent unmapped{};
+  unmapped.xunmap.type = UnmapNotify;
+  unmapped.xunmap.display = s_pDisplay;
+  unmapped.xunmap.event = watched;
+  unmapped.xunmap.window = watched;
+  s_pPutBack(s_pDisplay, &unmapped);
+}
 #else
 void WatchWindowLoss(SDL_Window*) {
   s_bLost.store(false);
@@ -105,8 +156,11 @@ void WatchWindowLoss(SDL_Window*) {
 }
 void UnwatchWindowLoss() {}
 bool NoteWindowLossEvent(const SDL_Event&) { return false; }
+void PrepareLostWindowDestroy() {}
 #endif
 
 bool WindowLost() { return s_bLost.load(); }
 
 bool TakeWindowLoss() { return s_bLossPending.exchange(false); }
+
+bool DisplayLost() { return s_bDisplayLost.load(); }
