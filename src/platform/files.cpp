@@ -581,7 +581,8 @@ bool CreateFolder(std::string_view gamePath) {
     errno = EEXIST;
     return false;
   }
-  return changeEntry(ResolvePath(gamePath), [](int dirFd, const char* name) { return mkdirat(dirFd, name, 0777) == 0; });
+  return changeEntry(ResolvePath(gamePath),
+                     [](int dirFd, const char* name) { return mkdirat(dirFd, name, 0777) == 0; });
 }
 
 bool RemoveFile(std::string_view gamePath) {
@@ -619,9 +620,8 @@ bool RenamePath(std::string_view fromGamePath, std::string_view toGamePath) {
   std::string toName;
   const int toFd = OpenParentForChanges(to, toName);
   if (toFd < 0) return false;
-  const bool ok = changeEntry(from, [&](int fromFd, const char* fromName) {
-    return renameat(fromFd, fromName, toFd, toName.c_str()) == 0;
-  });
+  const bool ok = changeEntry(
+      from, [&](int fromFd, const char* fromName) { return renameat(fromFd, fromName, toFd, toName.c_str()) == 0; });
   const int saved = errno;
   close(toFd);
   forgetAround(to);

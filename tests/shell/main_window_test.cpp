@@ -215,6 +215,7 @@ TEST_F(MainWindowTest, AFailedReplaySaveLetsThePlayGoOn) {
   MSG msg;
   while (PeekMessage(&msg, true)) EXPECT_NE(msg.message, static_cast<uint32_t>(WM_CLOSE));
   EXPECT_TRUE(IsWindow(window));
+  g_bQuit.store(0);
 }
 
 TEST_F(MainWindowTest, ScriptedEscapeAsksToQuitLikeAKeyPress) {
