@@ -96,7 +96,8 @@ bool InstanceCloseRequested() {
   if (g_checkedOnce && now - g_lastCheck < 50) return false;
   g_checkedOnce = true;
   g_lastCheck = now;
-  if (::faccessat(g_folderFd, g_requestName.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  struct stat st;
+  if (::fstatat(g_folderFd, g_requestName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   ::unlinkat(g_folderFd, g_requestName.c_str(), 0);
   return true;
 }
