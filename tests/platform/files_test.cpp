@@ -487,7 +487,14 @@ TEST_F(FilesTest, ASaveRacedByASwappedLinkStaysInside) {
   std::atomic<int> swaps{0};
   std::thread swapper([&] {
     while (!stop.load()) {
-      if (renameat2(AT_FDCWD, "user_data/story", AT_FDCWD, "user_data/swap", RENAME_EXCHANGE) == 0) ++swaps;
+      if (renameat2(AT_FDCWD, "user_data/story", AT_FDCWD, "user_data/swap", RENAME_EXCHANGE) == 0) {
+        ++swaps;
+      } else if (errno == EINVAL || errno == ENOSYS) {
+        // A file system without an atomic exchange: the same swap in three renames.
+        if (rename("user_data/story", "user_data/between") == 0 && rename("user_data/swap", "user_data/story") == 0 &&
+            rename("user_data/between", "user_data/swap") == 0)
+          ++swaps;
+      }
     }
   });
   int written = 0;
