@@ -78,9 +78,9 @@ void AppendFormat(std::string& out, const char* format, ...) {
 int ReportLogInit(const char* path) {
   if (!path) return 0;
   std::lock_guard lock(g_logMutex);
-  // Begun empty as a new file, which replaces the old log as a save replaces its file: a link in its
-  // place would have the log written elsewhere, and emptying the old file in place would empty every
-  // other name it has (a hard link) too.
+  // Begun empty as a new file that replaces the old log, as a save replaces its file: a link in its
+  // place is refused (the log would be written elsewhere), and another name of the old file (a hard
+  // link, which may lie anywhere) keeps what it held, where emptying the file in place would empty it.
   if (!BeginFileAnew(path)) return 0;
   g_reportPath = path;
   return 1;
