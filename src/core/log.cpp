@@ -27,7 +27,7 @@ int appendLine(const std::string& path, const char* text) {
   if (path.empty()) return 0;
   // A log that was never created is not made here (the line is then lost), and one whose place holds
   // a link, FIFO or device is not written through.
-  const int fd = OpenRegularFileForAppending(path, false);
+  const int fd = OpenRegularFileForAppending(path);
   if (fd < 0) return 0;
   std::string line = text;
   line += '\n';
@@ -78,10 +78,10 @@ void AppendFormat(std::string& out, const char* format, ...) {
 int ReportLogInit(const char* path) {
   if (!path) return 0;
   std::lock_guard lock(g_logMutex);
-  // Begun empty, as a regular file only: a link in its place would have the log written elsewhere.
-  const int fd = OpenRegularFileForAppending(path, true);
-  if (fd < 0) return 0;
-  close(fd);
+  // Begun empty as a new file that replaces the old log, as a save replaces its file: a link in its
+  // place is refused (the log would be written elsewhere), and another name of the old file (a hard
+  // link, which may lie anywhere) keeps what it held, where emptying the file in place would empty it.
+  if (!BeginFileAnew(path)) return 0;
   g_reportPath = path;
   return 1;
 }

@@ -54,9 +54,13 @@ int EnsureDataFolder(const std::string& baseDir) {
   return 0;
 }
 
-bool FolderHoldsGame() {
+eGameFolder LookAtGameFolder() {
   cFileInfo settings;
-  if (GetFileInfo(PathAt(kPathSystemDat), &settings) && !settings.isFolder) return true;
-  return !PathExists(WithoutTrailingSeparator(PathAt(kPathData))) &&
-         IsFolder(WithoutTrailingSeparator(PathAt(kPathDefault)));
+  if (GetFileInfo(PathAt(kPathSystemDat), &settings) && !settings.isFolder) return eGameFolder::Game;
+  const bool defaults = IsFolder(WithoutTrailingSeparator(PathAt(kPathDefault)));
+  if (PathExists(WithoutTrailingSeparator(PathAt(kPathData))))
+    return defaults ? eGameFolder::DataWithoutSettingsBesideDefault : eGameFolder::DataWithoutSettings;
+  return defaults ? eGameFolder::Game : eGameFolder::Nothing;
 }
+
+bool FolderHoldsGame() { return LookAtGameFolder() == eGameFolder::Game; }

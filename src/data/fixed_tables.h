@@ -82,3 +82,8 @@ int EnsureDataFolder(const std::string& baseDir = "");
 // "data\" at all, the "default\" folder that start-up offers to make the data from. Looks only;
 // nothing is created or written.
 bool FolderHoldsGame();
+// The same, and what the folder lacks when it holds none: neither "data\" nor "default\"; a "data\"
+// (folder or link) without the project settings; or that with a "default\" beside it, which is made
+// into "data\" only where there is no "data\".
+enum class eGameFolder { Game, Nothing, DataWithoutSettings, DataWithoutSettingsBesideDefault };
+eGameFolder LookAtGameFolder();

@@ -204,7 +204,8 @@ void AppendStageCondition(std::string& key, int32_t on, int32_t variable, int32_
 int32_t AddToTotal(int32_t total, int64_t amount);
 
 // Tells the player of a player file that was not written (format with one %s, the file's path): an
-// error box, and the same line in the report log.
+// error box, and the same line in the report log. A path inside the game folder is named as a game
+// path ("user_data\rpl4\..."), also when it was made absolute.
 void ShowSaveMessage(const char* format, const std::string& path);
 
 // The project's number of challenge records (its challenge stage count), kept within what the world

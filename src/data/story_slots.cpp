@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/containers.h"
+#include "core/file_helpers.h"
 #include "core/log.h"
 #include "data/system_data.h"
 
@@ -65,8 +66,11 @@ bool InSlotRange(int slot) {
 }  // namespace
 
 void ShowSaveMessage(const char* format, const std::string& path) {
+  // A path made absolute (a replay's) is named as the game names its files, from the game folder.
+  std::string shown = path;
+  if (!ToRelativePathStr(shown, true) || shown.compare(0, 2, "..") == 0) shown = path;
   std::string text;
-  FormatStr(text, format, path.c_str());
+  FormatStr(text, format, shown.c_str());
   ReportLogPuts(text.c_str());
   ErrorBox(text.c_str());
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/encoding.h"
+#include "platform/game_folder_walk.h"
 
 namespace {
 
@@ -423,23 +424,17 @@ int OpenRegularFileForReading(const std::string& diskPath) {
   return fd;
 }
 
-int OpenRegularFileForAppending(const std::string& diskPath, bool fresh) {
+int OpenRegularFileForAppending(const std::string& diskPath) {
   struct stat named;
-  const bool exists = lstat(diskPath.c_str(), &named) == 0;
-  if (exists && !S_ISREG(named.st_mode)) {
+  if (lstat(diskPath.c_str(), &named) != 0) return -1;
+  if (!S_ISREG(named.st_mode)) {
     errno = S_ISLNK(named.st_mode) ? ELOOP : S_ISDIR(named.st_mode) ? EISDIR : EPERM;
     return -1;
   }
-  if (!exists && !fresh) {
-    errno = ENOENT;
-    return -1;
-  }
-  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (fresh ? O_CREAT : 0);
-  const int fd = open(diskPath.c_str(), flags, 0644);
+  const int fd = open(diskPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat opened;
-  int error = fstat(fd, &opened) != 0 ? errno : S_ISREG(opened.st_mode) ? 0 : EPERM;
-  if (!error && fresh && ftruncate(fd, 0) != 0) error = errno;
+  const int error = fstat(fd, &opened) != 0 ? errno : S_ISREG(opened.st_mode) ? 0 : EPERM;
   if (error) {
     close(fd);
     errno = error;
@@ -561,6 +556,23 @@ std::string GetCurrentFolder() {
   return folder;
 }
 
+namespace {
+// Runs change(folder, name) on the entry at diskPath through a handle on its folder, opened under the
+// saves' rule (inside the game folder); errno is kept for the caller and the listings are dropped.
+template <class Change>
+bool changeEntry(const std::string& diskPath, Change change) {
+  std::string name;
+  const int dirFd = OpenParentForChanges(diskPath, name);
+  if (dirFd < 0) return false;
+  const bool ok = change(dirFd, name.c_str());
+  const int saved = errno;
+  close(dirFd);
+  forgetAround(diskPath);
+  errno = saved;
+  return ok;
+}
+}  // namespace
+
 bool CreateFolder(std::string_view gamePath) {
   std::string disk;
   if (FindOnDisk(gamePath, disk)) {
@@ -569,12 +581,8 @@ bool CreateFolder(std::string_view gamePath) {
     errno = EEXIST;
     return false;
   }
-  disk = ResolvePath(gamePath);
-  bool ok = mkdir(disk.c_str(), 0777) == 0;
-  int saved = errno;
-  forgetAround(disk);
-  errno = saved;
-  return ok;
+  return changeEntry(ResolvePath(gamePath),
+                     [](int dirFd, const char* name) { return mkdirat(dirFd, name, 0777) == 0; });
 }
 
 bool RemoveFile(std::string_view gamePath) {
@@ -583,16 +591,14 @@ bool RemoveFile(std::string_view gamePath) {
     errno = ENOENT;
     return false;
   }
-  struct stat st;
-  if (lstat(disk.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    errno = EISDIR;
-    return false;
-  }
-  bool ok = unlink(disk.c_str()) == 0;
-  int saved = errno;
-  forgetAround(disk);
-  errno = saved;
-  return ok;
+  return changeEntry(disk, [](int dirFd, const char* name) {
+    struct stat st;
+    if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
+    return unlinkat(dirFd, name, 0) == 0;
+  });
 }
 
 bool RemoveFolder(std::string_view gamePath) {
@@ -601,11 +607,7 @@ bool RemoveFolder(std::string_view gamePath) {
     errno = ENOENT;
     return false;
   }
-  bool ok = rmdir(disk.c_str()) == 0;
-  int saved = errno;
-  forgetAround(disk);
-  errno = saved;
-  return ok;
+  return changeEntry(disk, [](int dirFd, const char* name) { return unlinkat(dirFd, name, AT_REMOVEDIR) == 0; });
 }
 
 bool RenamePath(std::string_view fromGamePath, std::string_view toGamePath) {
@@ -614,10 +616,14 @@ bool RenamePath(std::string_view fromGamePath, std::string_view toGamePath) {
     errno = ENOENT;
     return false;
   }
-  std::string to = ResolvePath(toGamePath);
-  bool ok = rename(from.c_str(), to.c_str()) == 0;
-  int saved = errno;
-  forgetAround(from);
+  const std::string to = ResolvePath(toGamePath);
+  std::string toName;
+  const int toFd = OpenParentForChanges(to, toName);
+  if (toFd < 0) return false;
+  const bool ok = changeEntry(
+      from, [&](int fromFd, const char* fromName) { return renameat(fromFd, fromName, toFd, toName.c_str()) == 0; });
+  const int saved = errno;
+  close(toFd);
   forgetAround(to);
   errno = saved;
   return ok;
@@ -704,44 +710,6 @@ int createTemp(int dirFd, std::string& name) {
   return -1;
 }
 
-// Whether `path` (a folder, absolute) is `root` or lies below it.
-bool isAtOrBelow(const std::string& path, const std::string& root) {
-  if (root == "/") return true;
-  return path == root ||
-         (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
-}
-
-// The physical path of the current folder: the game folder while the game runs.
-std::string currentFolder() {
-  std::string buffer(PATH_MAX, '\0');
-  if (!getcwd(buffer.data(), buffer.size())) return std::string();
-  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-  return buffer;
-}
-
-// Opens the folder a file is written into. When the folder is named inside the game folder (the
-// current folder), it must still lie inside it once its links and ".." are followed: a link in a
-// folder's place must not carry a save out of the game folder. A folder named elsewhere (an absolute
-// path of a tool or test) is taken as it is.
-int openWriteFolder(const std::string& folder) {
-  const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return -1;
-  const std::string game = currentFolder();
-  const std::string named = folder[0] == '/' ? folder : joinDisk(game, folder);
-  if (game.empty() || !isAtOrBelow(named, game)) return dirFd;
-  char* real = realpath(folder.c_str(), nullptr);
-  struct stat opened;
-  struct stat found;
-  // The folder opened must be the one checked: a link changed in between is caught here.
-  const bool inside = real && isAtOrBelow(real, game) && fstat(dirFd, &opened) == 0 && stat(real, &found) == 0 &&
-                      opened.st_dev == found.st_dev && opened.st_ino == found.st_ino;
-  std::free(real);
-  if (inside) return dirFd;
-  close(dirFd);
-  errno = EXDEV;
-  return -1;
-}
-
 // Why the entry in a file's place cannot be replaced: 0 when it is missing or a regular file (its
 // permissions are then stored in mode), else the error to report. A link is never followed, and a
 // device, FIFO or socket is never written over: a save replaces a regular file and nothing else.
@@ -750,7 +718,9 @@ int whyNotReplaceable(int dirFd, const std::string& name, mode_t& mode) {
   mode = 0644;
   if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
   if (S_ISREG(st.st_mode)) {
-    mode = st.st_mode & 07777;
+    // The new file stays the owner's to read and write, whatever the old one allowed: a save over a
+    // file the game could not read must not make one it cannot read either.
+    mode = (st.st_mode & 07777) | S_IRUSR | S_IWUSR;
     return 0;
   }
   if (S_ISDIR(st.st_mode)) return EISDIR;
@@ -758,16 +728,23 @@ int whyNotReplaceable(int dirFd, const std::string& name, mode_t& mode) {
   return EPERM;
 }
 
-// The atomic replacement of the regular file at a path of this system. A link in its place is left
-// alone and the write refused, unless followLink (a path the player named on the command line, where
-// the link is what was named): then the file the link leads to is replaced, under the same rules.
-bool writeAtomicallyAt(std::string target, const void* data, size_t size, bool followLink) {
+// How a file is replaced: a game file stays inside the game folder and is never written through a
+// link in its place; a path the player named on the command line is written where it points (a link
+// named there is followed, to a regular file). A durable write reaches the disk before it counts.
+struct AtomicWrite {
+  bool playerPath = false;
+  bool durable = true;
+};
+
+// Opens the folder the file at target is replaced in, and gives the file's name in it.
+int openTargetFolder(std::string& target, bool playerPath, std::string& name) {
   if (target.empty()) {
     errno = ENOENT;
-    return false;
+    return -1;
   }
+  if (!playerPath) return OpenParentForChanges(target, name);
   struct stat st;
-  if (followLink && lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     if (char* real = realpath(target.c_str(), nullptr)) {
       target = real;
       free(real);
@@ -775,10 +752,18 @@ bool writeAtomicallyAt(std::string target, const void* data, size_t size, bool f
   }
   while (target.size() > 1 && target.back() == '/') target.pop_back();
   const size_t slash = target.find_last_of('/');
+  name = slash == std::string::npos ? target : target.substr(slash + 1);
   const std::string folder = slash == std::string::npos ? "." : parentOf(target);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  const int dirFd = openWriteFolder(folder);
+  return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The atomic replacement of the regular file at a path of this system. Whatever else stands in its
+// place (a link, folder, device, FIFO or socket) is left alone and the write refused.
+bool writeAtomicallyAt(std::string target, const void* data, size_t size, AtomicWrite how) {
+  std::string name;
+  const int dirFd = openTargetFolder(target, how.playerPath, name);
   if (dirFd < 0) return false;
+  const bool flush = how.durable && !g_skipDiskFlush.load();
   std::string temp;
   int fd = -1;
   auto fail = [&](int error) {
@@ -802,7 +787,7 @@ bool writeAtomicallyAt(std::string target, const void* data, size_t size, bool f
   flock(fd, LOCK_EX | LOCK_NB);
   fchmod(fd, mode);
   if (injectedFailure(2) || !writeAll(fd, static_cast<const uint8_t*>(data), size)) return fail(errno);
-  if (!g_skipDiskFlush.load() && (injectedFailure(3) || fsync(fd) != 0)) return fail(errno);
+  if (flush && (injectedFailure(3) || fsync(fd) != 0)) return fail(errno);
   const int closing = fd;
   fd = -1;
   if (close(closing) != 0) return fail(errno);
@@ -811,7 +796,7 @@ bool writeAtomicallyAt(std::string target, const void* data, size_t size, bool f
   if (const int refused = whyNotReplaceable(dirFd, name, mode)) return fail(refused);
   if (injectedFailure(4) || renameat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) return fail(errno);
   // Make the rename itself durable.
-  if (!g_skipDiskFlush.load()) fsync(dirFd);
+  if (flush) fsync(dirFd);
   close(dirFd);
   forgetAround(target);
   return true;
@@ -819,11 +804,20 @@ bool writeAtomicallyAt(std::string target, const void* data, size_t size, bool f
 }  // namespace
 
 bool WriteFileAtomically(std::string_view gamePath, const void* data, size_t size) {
-  return writeAtomicallyAt(ResolvePath(gamePath), data, size, false);
+  return writeAtomicallyAt(ResolvePath(gamePath), data, size, AtomicWrite{});
+}
+
+bool BeginFileAnew(const std::string& diskPath) {
+  // A log only: a start that is cut short loses nothing worth a flush to the disk.
+  return writeAtomicallyAt(diskPath, nullptr, 0, AtomicWrite{.durable = false});
+}
+
+int OpenGameFolderOf(std::string_view gamePath, std::string& name) {
+  return OpenParentForChanges(ResolvePath(gamePath), name);
 }
 
 bool WriteHostFileAtomically(const std::string& hostPath, const void* data, size_t size) {
-  return writeAtomicallyAt(hostPath, data, size, true);
+  return writeAtomicallyAt(hostPath, data, size, AtomicWrite{.playerPath = true});
 }
 
 bool GamePathFromHost(std::string_view hostPath, std::string& gamePath) {

@@ -65,28 +65,37 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 // "\home\player\game"); empty when it cannot be read.
 std::string GetCurrentFolder();
 
-// Changes. Each returns false on failure and leaves errno set.
+// Changes. Each returns false on failure and leaves errno set. What the game changes stays inside
+// the game folder (the current folder): a folder of the path that leads out of it, through a link or
+// "..", is refused (EXDEV), and so is one swapped in while the change is made. A path named elsewhere
+// (an absolute path of a tool or test) is taken as it is.
 bool CreateFolder(std::string_view gamePath);  // true also when the folder already exists
 bool RemoveFile(std::string_view gamePath);    // a file or a symbolic link, never followed
 bool RemoveFolder(std::string_view gamePath);  // an empty folder
 bool RenamePath(std::string_view fromGamePath, std::string_view toGamePath);  // replaces a file
 
+// Opens the folder holding a game path's last component under the same rule, for changes made through
+// it; name receives the component's name on disk. A descriptor (close-on-exec) or -1 with errno set.
+int OpenGameFolderOf(std::string_view gamePath, std::string& name);
+
 // Replaces the file with the given bytes, all or nothing: the bytes go to a temporary file beside it
 // (every write checked, then flushed to the disk), which is then renamed over the target. On any
-// failure the temporary file is removed and the old file stays whole.
+// failure the temporary file is removed and the old file stays whole. The new file keeps the old
+// one's permissions, and is always readable and writable by its owner.
 //
 // Only a regular file is ever replaced, and a save never leaves the game folder: a symbolic link,
 // device, FIFO or socket in the file's place is left as it is and the write refused (errno ELOOP for
-// a link, EISDIR for a folder, EPERM for the others), and so is a file whose folder, named inside
-// the current folder, leads out of it through a link or ".." (EXDEV).
+// a link, EISDIR for a folder, EPERM for the others), and so is a file whose folder leads out of the
+// game folder (EXDEV), as the changes above.
 bool WriteFileAtomically(std::string_view gamePath, const void* data, size_t size);
 bool WriteFileAtomically(std::string_view gamePath, std::string_view bytes);
 bool WriteFileAtomically(std::string_view gamePath, const std::vector<uint8_t>& bytes);
 bool WriteFileAtomically(std::string_view gamePath, const std::vector<char>& bytes);
 
 // The same for a path of this system as it stands (UTF-8, "/" separators; a path given on the command
-// line): no game-path resolution, no reading of its bytes as Shift-JIS. A link named there is the
-// player's own choice and is followed; what it leads to must be a regular file or nothing.
+// line): no game-path resolution, no reading of its bytes as Shift-JIS. The path is the player's own
+// choice and is written where it points, inside the game folder or not; a link named there is
+// followed, and what it leads to must be a regular file or nothing.
 bool WriteHostFileAtomically(const std::string& hostPath, const void* data, size_t size);
 
 // A path of this system as the game names it: UTF-8 becomes CP932; bytes that are not UTF-8 are kept
@@ -104,10 +113,15 @@ std::string AbsoluteHostPath(const std::string& hostPath);
 int OpenRegularFileForReading(const std::string& diskPath);
 std::FILE* OpenRegularFileStream(const std::string& diskPath);
 
-// Opens a regular file of this system for appending: made empty first when fresh (and made when
-// missing, only then). Never through a link and never a FIFO, device, socket or folder (-1 with errno
-// ELOOP, EPERM or EISDIR), for logs that are kept beside the game and written line by line.
-int OpenRegularFileForAppending(const std::string& diskPath, bool fresh);
+// Starts the file at a path of this system anew, empty (a log beside the game): a new file replaces
+// the old one, as a save replaces its file, so that another name of the old file (a hard link) keeps
+// what it holds. The rules of the saves apply (not flushed to the disk).
+bool BeginFileAnew(const std::string& diskPath);
+
+// Opens an existing regular file of this system for appending. Never through a link and never a FIFO,
+// device, socket or folder (-1 with errno ELOOP, EPERM or EISDIR), for logs that are kept beside the
+// game and written line by line.
+int OpenRegularFileForAppending(const std::string& diskPath);
 
 // Reads a whole file, refusing one larger than maxBytes before reading anything. On failure errno
 // holds the system's reason (ENOENT for a missing file, EISDIR for a folder, EFBIG for a large one).

@@ -78,10 +78,12 @@ void handleFileDialog(int mode, WPARAM which) {
   std::string chosen;
   bool picked = runDialog([&] { return g_uiHooks.runFileDialog && g_uiHooks.runFileDialog(mode, proposed, chosen); });
   if (picked) {
-    bool ok = false;
+    bool ok = true;
     if (mode == 0) ok = g_uiHooks.startStageFromFile && g_uiHooks.startStageFromFile(chosen);
     if (mode == 1) ok = g_uiHooks.loadReplayFile && g_uiHooks.loadReplayFile(chosen);
-    if (mode == 2) ok = g_uiHooks.saveReplay && g_uiHooks.saveReplay(static_cast<int>(which), chosen);
+    // A replay that cannot be saved is the player's to know about (the save says so), not a reason to
+    // end the game: the play goes on.
+    if (mode == 2 && g_uiHooks.saveReplay) g_uiHooks.saveReplay(static_cast<int>(which), chosen);
     if (!ok) fatalFollowUp();
     g_nDialogResult.store(1);
   } else {
@@ -203,9 +205,8 @@ LRESULT MainWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
       bool named = runDialog([&] {
         return g_uiHooks.runReplaySaveDialog && g_uiHooks.runReplaySaveDialog(static_cast<int>(wParam), name);
       });
-      if (named && !name.empty()) {
-        if (!g_uiHooks.saveReplay || !g_uiHooks.saveReplay(static_cast<int>(wParam), name)) fatalFollowUp();
-      }
+      // As from the file dialog: a failed save is told, and the play goes on.
+      if (named && !name.empty() && g_uiHooks.saveReplay) g_uiHooks.saveReplay(static_cast<int>(wParam), name);
       g_nReplaySaveDone.store(1);
       return 0;
     }

@@ -84,6 +84,8 @@ struct cUiHooks {
   bool (*startStageDirectly)(const std::string& path) = nullptr;
   bool (*loadReplayFile)(const std::string& path) = nullptr;
   bool (*makeReplayFileName)(int whichPlay, std::string& name) = nullptr;
+  // Saves the replay under name, and tells the player when it cannot (the save-failed message); false
+  // then. The game goes on either way.
   bool (*saveReplay)(int whichPlay, const std::string& name) = nullptr;
   // Sets the abort flag of the stage scene's modal wait.
   void (*abortStageWait)() = nullptr;

@@ -101,11 +101,16 @@ int RunProgram(const cCommandLine& cl, bool (*openOutputs)(std::string* error)) 
   }
   // A folder without a game is not made into one: nothing is written into it, not even the report
   // log.
-  if (!FolderHoldsGame()) {
-    std::fprintf(stderr,
-                 "qc4: %s holds no game: it has no data/System.dat (nor a \"default\" folder to make \"data\" "
-                 "from)\n",
-                 cl.gameDir.c_str());
+  if (const eGameFolder folder = LookAtGameFolder(); folder != eGameFolder::Game) {
+    const char* why = "";
+    switch (folder) {
+      case eGameFolder::Nothing: why = " (nor a \"default\" folder to make \"data\" from)"; break;
+      case eGameFolder::DataWithoutSettingsBesideDefault:
+        why = " (its \"default\" folder is made into \"data\" only where there is no \"data\")";
+        break;
+      default: break;
+    }
+    std::fprintf(stderr, "qc4: %s holds no game: it has no data/System.dat%s\n", cl.gameDir.c_str(), why);
     return kExitNoGame;
   }
   // A test play plays the newest numbered variant of its stage; without one there is nothing to play.

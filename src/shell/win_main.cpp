@@ -22,22 +22,22 @@
 #include "shell/workers.h"
 
 namespace {
-// The double start: true when this start may go on (it holds the lock), false when it ends.
-bool secureSingleInstance() {
-  eInstanceLock lock = AcquireInstanceLock();
-  if (lock == eInstanceLock::Acquired) return true;
-  if (lock == eInstanceLock::Failed) {
-    // Without a lock file (a read-only folder) nothing can be shared either: start as the only one.
-    ReportLogPuts("instance lock unavailable");
-    return true;
-  }
+// The double start: true when this start may go on (it holds the lock, or no lock can be had here),
+// false when it ends. Settled before the report log is begun, which would empty the running game's.
+bool secureSingleInstance(eInstanceLock& lock) {
+  lock = AcquireInstanceLock();
+  // Without a lock file (a read-only folder) nothing can be shared either: start as the only one.
+  if (lock != eInstanceLock::HeldElsewhere) return true;
   int answer = AppMesBox(
       "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
       "二重起動", MB_YESNO);
   if (answer != IDYES) return false;
   // The running instance closes through its own close path; nothing is ever killed. If it is still
   // running after the wait, this start ends instead of running beside it.
-  if (RequestRunningInstanceClose() && WaitForInstanceLock(500)) return true;
+  if (RequestRunningInstanceClose() && WaitForInstanceLock(500)) {
+    lock = eInstanceLock::Acquired;
+    return true;
+  }
   AppMesBox("プログラムの終了に失敗しました。", "二重起動", MB_OK);
   return false;
 }
@@ -85,17 +85,6 @@ void abandonStart(HWND window) {
 
 int WinMain(const char* cmdLine, int showCmd) {
   ECLogInit(0, "EC_Game.txt");
-  // The log beside the game, at the folder's path on this system: a folder name without a Shift-JIS
-  // form still has its log.
-  const std::string reportPath = AbsoluteHostPath(ResolvePath("Report_Game.txt"));
-  if (!ReportLogInit(reportPath.c_str())) {
-    // Nothing could be reported or saved here; say so instead of ending in silence.
-    std::fprintf(stderr, "qc4: cannot write the report log %s (%s)\n", reportPath.c_str(), std::strerror(errno));
-    return kExitCannotRun;
-  }
-  ReportLogPrintf("App : ver %s", "986");
-  ReportEnvironment();
-
   if (showCmd == SW_SHOW) {
     g_TestPlay = 1;
     if (cmdLine && *cmdLine) g_TestPlayPath = cmdLine;
@@ -105,7 +94,21 @@ int WinMain(const char* cmdLine, int showCmd) {
   // The game's data keeps the flows meant for test plays only in a test play.
   g_GameData.m_bTestPlay = g_TestPlay;
 
-  if (!secureSingleInstance()) return 0;
+  eInstanceLock lock = eInstanceLock::Failed;
+  if (!secureSingleInstance(lock)) return 0;
+
+  // The log beside the game, at the folder's path on this system: a folder name without a Shift-JIS
+  // form still has its log.
+  const std::string reportPath = AbsoluteHostPath(ResolvePath("Report_Game.txt"));
+  if (!ReportLogInit(reportPath.c_str())) {
+    // Nothing could be reported or saved here; say so instead of ending in silence.
+    std::fprintf(stderr, "qc4: cannot write the report log %s (%s)\n", reportPath.c_str(), std::strerror(errno));
+    ReleaseInstanceLock();
+    return kExitCannotRun;
+  }
+  ReportLogPrintf("App : ver %s", "986");
+  ReportEnvironment();
+  if (lock == eInstanceLock::Failed) ReportLogPuts("instance lock unavailable");
 
   HWND window = CreateMessageWindow(MainWndProc, &g_MainWindow);
   g_MainWindow.m_hWnd = window;

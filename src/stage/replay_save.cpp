@@ -135,5 +135,7 @@ bool SaveReplayFor(int whichPlay, const std::string& name) {
   // Every numbered form taken: nothing is replaced and nothing is lost but this save, which the
   // report log names; the game goes on.
   if (freeName.empty()) return true;
-  return SaveReplayFile(freeName.c_str(), LogOf(whichPlay), g_StageFile, g_StageData, SnapshotOf(whichPlay)) != 0;
+  if (SaveReplayFile(freeName.c_str(), LogOf(whichPlay), g_StageFile, g_StageData, SnapshotOf(whichPlay))) return true;
+  if (!g_bQuit.load()) ShowSaveMessage("%s の保存に失敗しました！", freeName);
+  return false;
 }

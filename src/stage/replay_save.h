@@ -52,6 +52,7 @@ int CheckReplayKeys();
 // The user-interface side of a save, for the main window's hooks: the proposed name of a replay of
 // the play (game path, made absolute), and the save under a chosen name (game path). A chosen name
 // that is taken saves under its first free numbered form; when every form is taken nothing is saved
-// (a report-log line) and the answer is true. false when the file could not be written.
+// (a report-log line) and the answer is true. false when the file could not be written: the player
+// has then been told ("%s の保存に失敗しました！" with the game path), and the play goes on.
 bool MakeReplayNameFor(int whichPlay, std::string& name);
 bool SaveReplayFor(int whichPlay, const std::string& name);

@@ -93,6 +93,8 @@ struct cPathCase {
   int replays;
   // What a test play prints at its end.
   std::string printed;
+  // The replay folder is a file, so that no replay can be saved: a save says so and the play goes on.
+  bool replaysCannotBeSaved = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const cPathCase& c) { return out << c.name; }
@@ -122,7 +124,14 @@ class PlayPaths : public cDemoRunTest, public testing::WithParamInterface<cPathC
 TEST_P(PlayPaths, TheRunLeavesTheStageAndComesBackAsChosen) {
   const cPathCase& c = GetParam();
   const std::string trace = m_Game.string() + ".trace";
+  if (c.replaysCannotBeSaved) {
+    fs::remove_all(m_Game / "user_data" / "rpl4");
+    fs::create_directories(m_Game / "user_data");
+    std::ofstream(m_Game / "user_data" / "rpl4") << "a file";
+  }
   ASSERT_EQ(Run(c.frames, c.input, " --trace '" + trace + "'" + c.more), 0) << Log();
+  if (c.replaysCannotBeSaved)
+    EXPECT_NE(readFile(m_Game / "Report_Game.txt").find("user_data\\rpl4\\"), std::string::npos) << Log();
   const cPlayedRun run = ReadTrace(trace);
 
   std::vector<int16_t> columns;
@@ -141,7 +150,7 @@ TEST_P(PlayPaths, TheRunLeavesTheStageAndComesBackAsChosen) {
   const bool saved = ReadProgressFile(StorySlotPath(0), save) == eProgressFile::Whole;
   EXPECT_EQ(saved ? save.m_nLives : -1, c.savedLives);
   int replays = 0;
-  if (fs::exists(m_Game / "user_data" / "rpl4"))
+  if (fs::is_directory(m_Game / "user_data" / "rpl4"))
     for (const fs::directory_entry& e : fs::directory_iterator(m_Game / "user_data" / "rpl4"))
       replays += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(replays, c.replays);
@@ -253,6 +262,20 @@ const cPathCase kFreeCases[] = {
      true,
      -1,
      1},
+    // F1 where no replay can be saved: the save-failed message (answered), and the play goes on to
+    // the run's end (the frames the dialog held count as paused).
+    {"AFailedReplaySaveByF1PlaysOn",
+     kFreeToStage + Key(300, "F1") + "click 1002\nanswer ok\n",
+     500,
+     "",
+     eStory::ClearsOnButton1,
+     {kFreeHeroColumn},
+     true,
+     true,
+     -1,
+     0,
+     "",
+     true},
 };
 
 const cPathCase kStoryMissCases[] = {

@@ -366,6 +366,10 @@ TEST_F(StartupTest, CommandLinePathsAreTheSystemsPaths) {
   ASSERT_EQ(runQc4With("--frames 3 --dump-frame " + dumpName + gameArg, start), 0) << output();
   EXPECT_TRUE(fs::exists(start / dumpName)) << output();
   EXPECT_EQ(report().rfind("App : ver 986", 0), 0u);
+  // Started in the game folder, an output named out of it by ".." is written where it points.
+  fs::remove(m_game.parent_path() / "up.png");
+  ASSERT_EQ(runQc4With("--frames 3 --dump-frame ../up.png .", m_game), 0) << output();
+  EXPECT_TRUE(fs::exists(m_game.parent_path() / "up.png")) << output();
   // A test-play stage is handed to the game as its own text, and found on disk under its name in
   // UTF-8; one it cannot name is refused.
   fs::copy_file(m_game / "data" / "stg4" / "c01-1.stg4_000", m_game / (namedStage + "_000"));
@@ -420,30 +424,39 @@ TEST_F(StartupTest, AFolderWithoutAGameIsRefusedAndLeftAsItWas) {
   const fs::path folder = m_game.parent_path() / (m_game.filename().string() + "-no-game");
   fs::remove_all(folder);
   fs::create_directories(folder);
-  const std::string line = "qc4: " + folder.string() + " holds no game";
-  auto refused = [&](const char* what) {
+  const std::string line = "qc4: " + folder.string() + " holds no game: it has no data/System.dat";
+  // The reason says what is there: "default" is offered only where there is no "data".
+  const std::string noDefault = " (nor a \"default\" folder to make \"data\" from)";
+  const std::string besideDefault = " (its \"default\" folder is made into \"data\" only where there is no \"data\")";
+  auto refused = [&](const char* what, const std::string& why) {
     SCOPED_TRACE(what);
     const std::map<std::string, std::string> before = folderContents(folder);
     EXPECT_EQ(runQc4With("--frames 3 '" + folder.string() + "'"), 5) << output();
-    const std::string said = output();
-    EXPECT_EQ(said.rfind(line, 0), 0u) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(output(), line + why + "\n");
     EXPECT_EQ(folderContents(folder), before);
   };
-  refused("an empty folder");
+  refused("an empty folder", noDefault);
   // A game's other folders, a "data" folder without the project settings, and the settings'
   // name as a folder.
   fs::create_directories(folder / "bmp");
   std::ofstream(folder / "bmp" / "Title.bmp", std::ios::binary) << "not a picture";
   fs::create_directories(folder / "data");
   fs::copy(m_game / "data" / "database", folder / "data" / "database", fs::copy_options::recursive);
-  refused("data without System.dat");
+  refused("data without System.dat", "");
   fs::create_directories(folder / "data" / "System.dat");
-  refused("System.dat a folder");
+  refused("System.dat a folder", "");
   // "default" beside a "data" folder is not offered: the game's data is there, and incomplete.
   fs::remove_all(folder / "data" / "System.dat");
   fs::copy(m_game / "data", folder / "default", fs::copy_options::recursive);
-  refused("data without System.dat, default beside it");
+  refused("data without System.dat, default beside it", besideDefault);
+  // The same with "data" a link to an empty folder.
+  const fs::path empty = folder.string() + "-empty";
+  fs::create_directories(empty);
+  fs::remove_all(folder / "data");
+  fs::create_directory_symlink(empty, folder / "data");
+  refused("data a link to an empty folder, default beside it", besideDefault);
+  fs::remove_all(folder / "default");
+  refused("data a link to an empty folder", "");
 
   // Only "default": start-up asks, copies it to "data" and plays.
   fs::rename(m_game / "data", m_game / "default");
@@ -451,6 +464,27 @@ TEST_F(StartupTest, AFolderWithoutAGameIsRefusedAndLeftAsItWas) {
   std::ofstream(script) << "answer yes\n";
   EXPECT_EQ(runQc4With("--frames 3 --input '" + script.string() + "' '" + m_game.string() + "'"), 0) << output();
   EXPECT_TRUE(fs::is_regular_file(m_game / "data" / "System.dat"));
+}
+
+// What the game itself writes at start stays inside the game folder: a "user_data" that leads out of
+// it gets no working folders, lock file or log there, and loses no file named like the close request;
+// a report log that is another name (a hard link) of a file elsewhere is replaced, and that file kept.
+TEST_F(StartupTest, TheStartChangesNothingOutsideTheGameFolder) {
+  writeIni(1);
+  const fs::path outside = m_game.parent_path() / (m_game.filename().string() + "-outside");
+  fs::remove_all(outside);
+  fs::create_directories(outside / "user_data");
+  std::ofstream(outside / "user_data" / "qc4_close_request") << "close\n";
+  std::ofstream(outside / "notes.txt", std::ios::binary) << "the player's notes\n";
+  fs::remove_all(m_game / "user_data");
+  fs::create_directory_symlink(outside / "user_data", m_game / "user_data");
+  fs::remove(m_game / "Report_Game.txt");
+  fs::create_hard_link(outside / "notes.txt", m_game / "Report_Game.txt");
+  const std::map<std::string, std::string> before = folderContents(outside);
+  EXPECT_EQ(runQc4(5), 0) << output();
+  EXPECT_EQ(folderContents(outside), before);
+  EXPECT_EQ(report().rfind("App : ver 986", 0), 0u);
+  fs::remove_all(outside);
 }
 
 // An output named on the command line that cannot be written is refused before the run starts (no

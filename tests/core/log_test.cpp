@@ -1,6 +1,7 @@
 #include "core/log.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,20 @@ TEST_F(LogTest, ReportLogInitStartsAnEmptyFile) {
   ASSERT_EQ(ReportLogInit(path.c_str()), 1);
   EXPECT_EQ(readFile(path), "");
   EXPECT_EQ(ReportLogInit("/nonexistent-dir/x/Report_Game.txt"), 0);
+}
+
+// The log begins as a new file in the old one's place: another name of the old file (a hard link,
+// which may lie anywhere) keeps what it held, and the new lines go to the new file only.
+TEST_F(LogTest, ReportLogInitLeavesAHardLinkedFileAlone) {
+  const std::string other = path + ".other";
+  std::filesystem::remove(other);
+  ReportLogPuts("kept");
+  ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+  ASSERT_EQ(ReportLogInit(path.c_str()), 1);
+  ReportLogPuts("new");
+  EXPECT_EQ(readFile(path), "new\n");
+  EXPECT_EQ(readFile(other), "kept\n");
+  std::filesystem::remove(other);
 }
 
 TEST_F(LogTest, LinesFromManyThreadsNeverInterleave) {

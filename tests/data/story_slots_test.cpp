@@ -2,16 +2,21 @@
 // rule, and saving that never leaves a broken or lost file behind.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/log.h"
 #include "data/game_data.h"
+#include "data/option_data.h"
+#include "data/ranking.h"
 #include "data/story_slots.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -227,6 +232,34 @@ TEST_F(StorySlotsTest, ASavedSlotReadsBackWithItsTimeAndInStageFlag) {
   EXPECT_EQ(back.m_nStorySlot, 9);
   EXPECT_EQ(back.m_nLives, 4);
   EXPECT_EQ(back.m_SaveTime.wSecond, g_SaveData.m_SaveTime.wSecond);
+  EXPECT_TRUE(m_Messages.empty());
+}
+
+// A save over a player file the game cannot read (mode 000, or another user's) leaves one it can:
+// the settings, a story slot the player chose and a ranking each keep the old mode's other bits and
+// are readable and writable by their owner. (Root reads any file, so the mode itself is checked.)
+TEST_F(StorySlotsTest, ASaveOverAFileTheGameCannotReadLeavesOneItCanRead) {
+  cRanking ranking;
+  InsertRank(ranking.m_aTables[0], "abc", 1);
+  const struct {
+    const char* path;
+    std::function<bool()> save;
+  } saves[] = {
+      {"user_data/Option.dat", [] { return cOptionData().SaveFile(kOptionDataPath) == 1; }},
+      {"user_data/story/Story03.dat", [] { return g_SaveData.SaveStorySlot(2, 1) == 1; }},
+      {"user_data/challenge/c09.rkg", [&] { return SaveRankingFile(ranking, 1, "c09.", 0, 0, 0) == 1; }},
+  };
+  for (const auto& c : saves) {
+    for (const auto& [before, after] : {std::pair<mode_t, mode_t>{0000, 0600}, {0044, 0644}}) {
+      SCOPED_TRACE(std::string(c.path) + " " + std::to_string(before));
+      ASSERT_TRUE(c.save());
+      ASSERT_EQ(chmod(c.path, before), 0);
+      EXPECT_TRUE(c.save());
+      struct stat st;
+      ASSERT_EQ(stat(c.path, &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, after);
+    }
+  }
   EXPECT_TRUE(m_Messages.empty());
 }
 

@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/encoding.h"
@@ -292,14 +294,24 @@ TEST_F(FilesTest, AWriteRemovesTheTemporaryFilesKilledWritesLeftInItsFolder) {
   EXPECT_EQ(ReadDisk("save.dat"), "newer");
 }
 
-TEST_F(FilesTest, AtomicWriteKeepsTheFileMode) {
-  MakeDiskFile("save.dat", "old");
-  chmod("save.dat", 0600);
-  ASSERT_TRUE(WriteFileAtomically("save.dat", std::string("new")));
-  EXPECT_EQ(ReadDisk("save.dat"), "new");
-  struct stat st;
-  ASSERT_EQ(stat("save.dat", &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+// A save keeps the old file's permissions, but the new file is always the owner's to read and write:
+// a save over a file the game could not read (mode 000, or another user's) must not leave one it
+// cannot read at the next start. (Root reads any file, so the mode itself is what is checked.)
+TEST_F(FilesTest, AtomicWriteKeepsTheFileModeReadableAndWritableByItsOwner) {
+  const struct {
+    mode_t before, after;
+  } cases[] = {{0600, 0600}, {0644, 0644}, {0000, 0600}, {0400, 0600}, {0200, 0600}, {0044, 0644}, {0755, 0755}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    MakeDiskFile("save.dat", "old");
+    ASSERT_EQ(chmod("save.dat", c.before), 0);
+    ASSERT_TRUE(WriteFileAtomically("save.dat", std::string("new")));
+    EXPECT_EQ(ReadDisk("save.dat"), "new");
+    struct stat st;
+    ASSERT_EQ(stat("save.dat", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.after);
+    unlink("save.dat");
+  }
 }
 
 // A save replaces a regular file and nothing else: whatever else stands in the file's place (a link
@@ -393,6 +405,115 @@ TEST_F(FilesTest, ASaveStaysInsideTheGameFolder) {
   std::filesystem::remove_all(outside);
 }
 
+// Every change the game makes stays inside the game folder as the saves do: under a "user_data" that
+// leads elsewhere no folder is made, no file written, renamed or removed; inside, a link to a folder
+// of the game folder is followed.
+TEST_F(FilesTest, EveryChangeStaysInsideTheGameFolder) {
+  char outsideBuffer[] = "/tmp/qc4-outside-XXXXXX";
+  ASSERT_NE(mkdtemp(outsideBuffer), nullptr);
+  const std::string outside = outsideBuffer;
+  const struct {
+    const char* what;
+    std::function<bool()> change;
+  } changes[] = {
+      {"create a folder", [] { return CreateFolder("user_data\\story"); }},
+      {"write a file", [] { return WriteFileAtomically("user_data\\Option.dat", std::string("new")); }},
+      {"remove a file", [] { return RemoveFile("user_data\\qc4_close_request"); }},
+      {"remove a folder", [] { return RemoveFolder("user_data\\empty"); }},
+      {"rename into it", [] { return RenamePath("mine.dat", "user_data\\mine.dat"); }},
+      {"rename out of it", [] { return RenamePath("user_data\\victim.txt", "taken.txt"); }},
+  };
+  // A link by absolute and by relative text, and ".." in the path itself.
+  const std::string relative = "../" + std::filesystem::path(outside).filename().string();
+  for (const std::string& target : {outside, relative}) {
+    for (const auto& c : changes) {
+      SCOPED_TRACE(target + ": " + c.what);
+      std::filesystem::remove_all(outside);
+      mkdir(outside.c_str(), 0777);
+      mkdir((outside + "/empty").c_str(), 0777);
+      MakeDiskFile(outside + "/qc4_close_request", "close");
+      MakeDiskFile(outside + "/victim.txt", "outside");
+      MakeDiskFile("mine.dat", "mine");
+      unlink("user_data");
+      ASSERT_EQ(symlink(target.c_str(), "user_data"), 0);
+      ForgetFolderListings();
+      errno = 0;
+      EXPECT_FALSE(c.change());
+      EXPECT_EQ(errno, EXDEV);
+      EXPECT_EQ(ReadDisk(outside + "/qc4_close_request"), "close");
+      EXPECT_EQ(ReadDisk(outside + "/victim.txt"), "outside");
+      EXPECT_TRUE(std::filesystem::is_directory(outside + "/empty"));
+      EXPECT_FALSE(std::filesystem::exists(outside + "/story"));
+      EXPECT_FALSE(std::filesystem::exists(outside + "/Option.dat"));
+      EXPECT_FALSE(std::filesystem::exists(outside + "/mine.dat"));
+      EXPECT_TRUE(std::filesystem::exists("mine.dat"));
+    }
+  }
+  EXPECT_FALSE(CreateFolder("..\\" + std::filesystem::path(outside).filename().string() + "\\made"));
+  EXPECT_EQ(errno, EXDEV);
+  EXPECT_FALSE(std::filesystem::exists(outside + "/made"));
+
+  // Links that stay inside are followed, by relative and by absolute text.
+  unlink("user_data");
+  mkdir("real", 0777);
+  for (const std::string& target : {std::string("real"), root_ + "/real"}) {
+    SCOPED_TRACE(target);
+    std::filesystem::remove_all("real/story");
+    unlink("user_data");
+    ASSERT_EQ(symlink(target.c_str(), "user_data"), 0);
+    ForgetFolderListings();
+    EXPECT_TRUE(CreateFolder("user_data\\story"));
+    EXPECT_TRUE(std::filesystem::is_directory("real/story"));
+    EXPECT_TRUE(WriteFileAtomically("user_data\\story\\Story01.dat", std::string("new")));
+    EXPECT_EQ(ReadDisk("real/story/Story01.dat"), "new");
+    EXPECT_TRUE(RemoveFile("user_data\\story\\Story01.dat"));
+    EXPECT_FALSE(std::filesystem::exists("real/story/Story01.dat"));
+  }
+  std::filesystem::remove_all(outside);
+}
+
+// A folder of a save's path swapped between a folder and a link out of the game folder while the game
+// saves carries no save out: the folders are opened once, one at a time, and the file written
+// through what was opened. (A fixed number of saves races a swapping thread.)
+TEST_F(FilesTest, ASaveRacedByASwappedLinkStaysInside) {
+  char outsideBuffer[] = "/tmp/qc4-outside-XXXXXX";
+  ASSERT_NE(mkdtemp(outsideBuffer), nullptr);
+  const std::string outside = outsideBuffer;
+  mkdir("user_data", 0777);
+  mkdir("user_data/story", 0777);
+  ASSERT_EQ(symlink(outside.c_str(), "user_data/swap"), 0);
+  const bool skip = SetSkipDiskFlush(true);
+  std::atomic<bool> stop{false};
+  std::atomic<int> swaps{0};
+  std::thread swapper([&] {
+    while (!stop.load()) {
+      if (renameat2(AT_FDCWD, "user_data/story", AT_FDCWD, "user_data/swap", RENAME_EXCHANGE) == 0) {
+        ++swaps;
+      } else if (errno == EINVAL || errno == ENOSYS) {
+        // A file system without an atomic exchange: the same swap in three renames.
+        if (rename("user_data/story", "user_data/between") == 0 && rename("user_data/swap", "user_data/story") == 0 &&
+            rename("user_data/between", "user_data/swap") == 0)
+          ++swaps;
+      }
+    }
+  });
+  int written = 0;
+  for (int i = 0; i < 400; ++i) {
+    // Another save as the slot numbers go round; the listings are read afresh each time.
+    ForgetFolderListings();
+    written += WriteFileAtomically("user_data\\story\\Story" + std::to_string(i % 20) + ".dat", std::string("s"));
+  }
+  stop.store(true);
+  swapper.join();
+  SetSkipDiskFlush(skip);
+  EXPECT_GT(swaps.load(), 0);
+  EXPECT_GT(written, 0);
+  std::vector<std::string> escaped;
+  for (const auto& e : std::filesystem::directory_iterator(outside)) escaped.push_back(e.path().filename());
+  EXPECT_TRUE(escaped.empty()) << escaped.size() << " saves written outside, the first " << escaped[0];
+  std::filesystem::remove_all(outside);
+}
+
 // A command-line path is the player's own: a link named there is followed, but only to a regular
 // file.
 TEST_F(FilesTest, AHostPathFollowsItsLinkToARegularFileOnly) {
@@ -468,29 +589,34 @@ TEST_F(FilesTest, TheReadingOpenerTakesRegularFilesOnly) {
 }
 
 // Logs kept beside the game are appended to only as regular files: never through a link, never into
-// a FIFO or device; a log that is not there is made only when it is begun.
-TEST_F(FilesTest, ALogIsAppendedToOnlyAsARegularFile) {
-  EXPECT_EQ(OpenRegularFileForAppending("log.txt", false), -1);
+// a FIFO or device; a log that is not there is not made by a writer. It is begun anew as a new file in
+// the old one's place, which another name of the old file (a hard link) keeps.
+TEST_F(FilesTest, ALogIsBegunAnewAndAppendedToOnlyAsARegularFile) {
+  EXPECT_EQ(OpenRegularFileForAppending("log.txt"), -1);
   EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(std::filesystem::exists("log.txt"));
   MakeDiskFile("log.txt", "old lines");
-  int fd = OpenRegularFileForAppending("log.txt", true);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, "a", 1), 1);
-  close(fd);
-  fd = OpenRegularFileForAppending("log.txt", false);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, "b", 1), 1);
-  close(fd);
+  ASSERT_EQ(link("log.txt", "other-name.txt"), 0);
+  ASSERT_TRUE(BeginFileAnew("log.txt"));
+  for (const char* text : {"a", "b"}) {
+    const int fd = OpenRegularFileForAppending("log.txt");
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, text, 1), 1);
+    close(fd);
+  }
   EXPECT_EQ(ReadDisk("log.txt"), "ab");
+  EXPECT_EQ(ReadDisk("other-name.txt"), "old lines");
   MakeDiskFile("target.txt", "kept");
   ASSERT_EQ(symlink("target.txt", "link.txt"), 0);
   ASSERT_EQ(mkfifo("pipe.txt", 0666), 0);
-  for (bool fresh : {false, true}) {
-    EXPECT_EQ(OpenRegularFileForAppending("link.txt", fresh), -1);
-    EXPECT_EQ(errno, ELOOP);
-    EXPECT_EQ(OpenRegularFileForAppending("pipe.txt", fresh), -1);
-    EXPECT_EQ(errno, EPERM);
-  }
+  EXPECT_EQ(OpenRegularFileForAppending("link.txt"), -1);
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(OpenRegularFileForAppending("pipe.txt"), -1);
+  EXPECT_EQ(errno, EPERM);
+  EXPECT_FALSE(BeginFileAnew("link.txt"));
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_FALSE(BeginFileAnew("pipe.txt"));
+  EXPECT_EQ(errno, EPERM);
   EXPECT_EQ(ReadDisk("target.txt"), "kept");
 }
 
@@ -515,6 +641,19 @@ TEST_F(FilesTest, HostPathsAreWrittenAsTheyStand) {
   EXPECT_EQ(ReadDisk("out/" + cafe), "new");
   EXPECT_FALSE(WriteHostFileAtomically("missing/x.png", "x", 1));
   EXPECT_EQ(errno, ENOENT);
+  // Out of the game folder (the current folder), by ".." or by the absolute path: the game-folder rule
+  // is for the game's own files, not for the player's.
+  const std::string game = root_ + "/game";
+  mkdir(game.c_str(), 0777);
+  ASSERT_EQ(chdir(game.c_str()), 0);
+  for (const std::string& path : {std::string("../up.png"), game + "/../up-absolute.png", root_ + "/out/in.png"}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(WriteHostFileAtomically(path, "png", 3)) << std::strerror(errno);
+  }
+  ASSERT_EQ(chdir(root_.c_str()), 0);
+  EXPECT_EQ(ReadDisk("up.png"), "png");
+  EXPECT_EQ(ReadDisk("up-absolute.png"), "png");
+  EXPECT_EQ(ReadDisk("out/in.png"), "png");
 
   EXPECT_EQ(AbsoluteHostPath("out/x.png"), root_ + "/out/x.png");
   EXPECT_EQ(AbsoluteHostPath("/tmp/x.png"), "/tmp/x.png");

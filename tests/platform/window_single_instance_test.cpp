@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/clock.h"
 #include "platform/instance/single_instance.h"
@@ -46,6 +47,23 @@ TEST_F(SingleInstanceTest, SecondHolderIsRefusedUntilReleased) {
   EXPECT_FALSE(WaitForInstanceLock(0));
   ::close(other);
   EXPECT_TRUE(WaitForInstanceLock(0));
+}
+
+// A "user_data" that leads out of the game folder gets no lock file there, and a file named like the
+// close request there stays: the lock is only ever made, and the request removed, inside the game
+// folder (the start then goes on as the only one).
+TEST_F(SingleInstanceTest, NoLockIsMadeOutsideTheGameFolder) {
+  const fs::path outside = folder.string() + "-outside";
+  fs::remove_all(outside);
+  fs::create_directories(outside);
+  std::ofstream(outside / "qc4_close_request") << "close\n";
+  fs::create_directory_symlink(outside, "user_data");
+  EXPECT_EQ(AcquireInstanceLock(), eInstanceLock::Failed);
+  EXPECT_FALSE(HoldsInstanceLock());
+  EXPECT_FALSE(fs::exists(outside / "qc4_instance.lock"));
+  EXPECT_TRUE(fs::exists(outside / "qc4_close_request"));
+  EXPECT_FALSE(RequestRunningInstanceClose());
+  fs::remove_all(outside);
 }
 
 TEST_F(SingleInstanceTest, CloseRequestIsSeenOnce) {

@@ -175,6 +175,49 @@ TEST_F(MainWindowTest, ChosenFileStartsTheStage) {
   EXPECT_EQ(started, "data\\stg4\\free.stg4");
   EXPECT_EQ(g_bQuit.load(), 0);
 }
+// A replay save that fails (the save itself tells the player) ends nothing: from the replay-save
+// dialog of F1/F2 and from the file dialog alike, the window stays and the play goes on.
+TEST_F(MainWindowTest, AFailedReplaySaveLetsThePlayGoOn) {
+  static int saves = 0;
+  saves = 0;
+  cUiHooks hooks = BaseHooks();
+  hooks.runReplaySaveDialog = [](int, std::string& name) {
+    name = "user_data\\rpl4\\play.rpl4_986";
+    return true;
+  };
+  hooks.makeReplayFileName = [](int, std::string& name) {
+    name = "user_data\\rpl4\\play.rpl4_986";
+    return true;
+  };
+  hooks.runFileDialog = [](int, const std::string& proposed, std::string& chosen) {
+    chosen = proposed;
+    return true;
+  };
+  hooks.saveReplay = [](int, const std::string&) {
+    ++saves;
+    return false;
+  };
+  cHooksGuard guard(SetUiHooks, hooks);
+  g_bQuit.store(0);
+  g_nReplaySaveDone.store(0);
+  SendMessage(window, kMsgReplaySaveDialog, 0, 0);
+  EXPECT_EQ(g_nReplaySaveDone.load(), 1);
+  std::atomic<int> result{-1};  // written by the game thread, polled here
+  std::thread game([&] { result = RequestFileDialog(g_nReplaySaveRequest, 1); });
+  for (int i = 0; i < 100000 && result == -1; ++i) {
+    ServiceUiRequests();
+    std::this_thread::yield();
+  }
+  game.join();
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(saves, 2);
+  EXPECT_EQ(g_bQuit.load(), 0);
+  MSG msg;
+  while (PeekMessage(&msg, true)) EXPECT_NE(msg.message, static_cast<uint32_t>(WM_CLOSE));
+  EXPECT_TRUE(IsWindow(window));
+  g_bQuit.store(0);
+}
+
 TEST_F(MainWindowTest, ScriptedEscapeAsksToQuitLikeAKeyPress) {
   answers("1 press ESCAPE\n2 release ESCAPE\nanswer yes\n");
   ApplyInputScript(1);

@@ -1,6 +1,6 @@
 // The program's entry before any window exists: a second start in the same game folder asks the
-// double-start question, and No ends it at once; the game's data already knows whether it is a
-// test play.
+// double-start question, and No ends it at once, leaving the running game's report log alone; the
+// game's data already knows whether it is a test play.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,6 +9,8 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "data/game_data.h"
@@ -47,6 +49,9 @@ TEST(WinMain, SecondStartAnsweredNoEnds) {
     g_boxes.push_back(Box{text, caption, type});
     return IDNO;
   });
+  // The running instance's log.
+  const std::string runningLog = "App : ver 986\nthe running game's lines\n";
+  { std::ofstream(folder / "Report_Game.txt", std::ios::binary) << runningLog; }
   // A start by the player, then a test play started by the editor.
   for (int showCmd : {SW_SHOWNORMAL, SW_SHOW}) {
     g_boxes.clear();
@@ -60,7 +65,9 @@ TEST(WinMain, SecondStartAnsweredNoEnds) {
     EXPECT_FALSE(HoldsInstanceLock());
     // No request was left for the running instance.
     EXPECT_FALSE(fs::exists("user_data/qc4_close_request"));
-    EXPECT_TRUE(fs::exists("Report_Game.txt"));
+    // The running game's log is left as it was: the double start is settled before a log is begun.
+    std::ifstream in(folder / "Report_Game.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), runningLog);
     // The game's data learns at once whether this run is a test play (its test-play flows stay).
     EXPECT_EQ(g_GameData.m_bTestPlay, showCmd == SW_SHOW ? 1 : 0);
   }

@@ -176,15 +176,55 @@ TEST_F(ReplaySaveTest, SavesOnceAReadableReplayNamedAfterTheStageAndTheTime) {
   EXPECT_EQ(uncleared, 1);
 }
 
+// A replay that cannot be written, saved automatically or by a replay key, is told with the
+// save-failed message naming its game path, and the play goes on.
 TEST_F(ReplaySaveTest, AReplayThatCannotBeWrittenSaysSoAndThePlayGoesOn) {
-  // The replay folder is a file: nothing can be created in it.
+  const fs::path outside = fs::current_path().parent_path() / (fs::current_path().filename().string() + "-outside");
+  fs::remove_all(outside);
+  fs::create_directories(outside);
+  struct Cause {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Cause causes[] = {
+      // Nothing can be created in a file.
+      {"the replay folder is a file", [] { WriteBytes("user_data/rpl4", {1}); }},
+      {"the replay folder leads out of the game folder",
+       [&] { fs::create_directory_symlink(outside, "user_data/rpl4"); }},
+  };
+  struct Save {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Save saves[] = {
+      {"automatic", [] { EXPECT_EQ(AutoSaveReplay(), 0); }},
+      {"by a replay key",
+       [] {
+         std::string name;
+         ASSERT_TRUE(MakeReplayNameFor(0, name));
+         EXPECT_FALSE(SaveReplayFor(0, name));
+       }},
+  };
+  const std::string before = "エラー|user_data\\rpl4\\", after = " の保存に失敗しました！";
+  size_t boxes = 0;
+  for (const Cause& cause : causes) {
+    for (const Save& save : saves) {
+      SCOPED_TRACE(std::string(cause.what) + ", " + save.what);
+      fs::remove_all("user_data/rpl4");
+      cause.make();
+      g_ReplaySave = cReplaySaveState();
+      save.run();
+      EXPECT_FALSE(g_bQuit.load());
+      ASSERT_EQ(m_Folder.Boxes().size(), ++boxes);
+      const std::string& box = m_Folder.Boxes().back();
+      EXPECT_EQ(box.rfind(before, 0), 0u) << box;
+      ASSERT_GT(box.size(), after.size());
+      EXPECT_EQ(box.substr(box.size() - after.size()), after) << box;
+      EXPECT_TRUE(fs::is_empty(outside));
+    }
+  }
   fs::remove_all("user_data/rpl4");
-  WriteBytes("user_data/rpl4", {1});
-  EXPECT_EQ(AutoSaveReplay(), 0);
-  EXPECT_FALSE(g_bQuit.load());
-  ASSERT_EQ(m_Folder.Boxes().size(), 1u);
-  EXPECT_NE(m_Folder.Boxes()[0].find("の保存に失敗しました！"), std::string::npos) << m_Folder.Boxes()[0];
-  EXPECT_NE(m_Folder.Boxes()[0].find("rpl4"), std::string::npos) << m_Folder.Boxes()[0];
+  fs::remove_all(outside);
 }
 
 TEST_F(ReplaySaveTest, TooLittleFreeSpaceRefusesWithItsMessage) {

@@ -17,34 +17,50 @@ constexpr const char* kLockPath = "user_data\\qc4_instance.lock";
 constexpr const char* kCloseRequestPath = "user_data\\qc4_close_request";
 
 int g_lockFd = -1;
-// The request file on disk, looked at directly so that the file layer's listing cache is not involved.
-std::string g_requestDiskPath;
+// The folder of the lock and the close request, held while the lock is: the request is looked at and
+// removed through it, never by a path that could lead elsewhere meanwhile.
+int g_folderFd = -1;
+std::string g_requestName;
 uint32_t g_lastCheck = 0;
 bool g_checkedOnce = false;
 
+// The last component of a path on disk.
+std::string nameOf(const std::string& diskPath) {
+  const size_t slash = diskPath.find_last_of('/');
+  return slash == std::string::npos ? diskPath : diskPath.substr(slash + 1);
+}
+
 eInstanceLock tryLock() {
   if (g_lockFd >= 0) return eInstanceLock::Acquired;
+  // Made, opened and removed only inside the game folder, as the saves are: a "user_data" that leads
+  // elsewhere gets no lock file and loses no file of that name.
   CreateFolder("user_data");
-  std::string path = ResolvePath(kLockPath);
+  std::string lockName;
+  const int folderFd = OpenGameFolderOf(kLockPath, lockName);
+  if (folderFd < 0) return eInstanceLock::Failed;
+  auto fail = [&](eInstanceLock result, int fd = -1) {
+    if (fd >= 0) ::close(fd);
+    ::close(folderFd);
+    return result;
+  };
   // Never through a link (a dangling one would make a file outside the game folder), never a FIFO or
   // device in the lock file's place: those are not even opened.
   struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return eInstanceLock::Failed;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
-  if (fd < 0) return eInstanceLock::Failed;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return eInstanceLock::Failed;
-  }
+  if (::fstatat(folderFd, lockName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
+    return fail(eInstanceLock::Failed);
+  const int fd =
+      ::openat(folderFd, lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+  if (fd < 0) return fail(eInstanceLock::Failed);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail(eInstanceLock::Failed, fd);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    bool busy = errno == EWOULDBLOCK;
-    ::close(fd);
-    return busy ? eInstanceLock::HeldElsewhere : eInstanceLock::Failed;
+    const bool busy = errno == EWOULDBLOCK;
+    return fail(busy ? eInstanceLock::HeldElsewhere : eInstanceLock::Failed, fd);
   }
   g_lockFd = fd;
-  g_requestDiskPath = ResolvePath(kCloseRequestPath);
+  g_folderFd = folderFd;
+  g_requestName = nameOf(ResolvePath(kCloseRequestPath));
   // A request left over from an earlier run is not meant for this one.
-  ::unlink(g_requestDiskPath.c_str());
+  ::unlinkat(g_folderFd, g_requestName.c_str(), 0);
   return eInstanceLock::Acquired;
 }
 }  // namespace
@@ -55,7 +71,9 @@ void ReleaseInstanceLock() {
   if (g_lockFd < 0) return;
   ::flock(g_lockFd, LOCK_UN);
   ::close(g_lockFd);
+  ::close(g_folderFd);
   g_lockFd = -1;
+  g_folderFd = -1;
 }
 
 bool HoldsInstanceLock() { return g_lockFd >= 0; }
@@ -78,7 +96,8 @@ bool InstanceCloseRequested() {
   if (g_checkedOnce && now - g_lastCheck < 50) return false;
   g_checkedOnce = true;
   g_lastCheck = now;
-  if (::access(g_requestDiskPath.c_str(), F_OK) != 0) return false;
-  ::unlink(g_requestDiskPath.c_str());
+  struct stat st;
+  if (::fstatat(g_folderFd, g_requestName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  ::unlinkat(g_folderFd, g_requestName.c_str(), 0);
   return true;
 }
