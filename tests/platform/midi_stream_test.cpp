@@ -301,7 +301,7 @@ TEST(MidiFilePlayer, APileOfEventsGoesOutAtABoundedPaceAndNothingIsLost) {
       ASSERT_EQ(player.AddListFromFile(path, 0), kMidiPlayerOk);
       ASSERT_EQ(player.Play(loop, 0), kMidiPlayerOk);
       const size_t setUp = 48 + 80;  // notes off and channel defaults of a new song
-      const std::vector<size_t> pulls = EventsPerPull(renderer, sink, 600);
+      const std::vector<size_t> pulls = EventsPerPull(renderer, sink, 1500);
       for (size_t i = 0; i < pulls.size(); ++i)
         ASSERT_LE(pulls[i] - (i == 0 ? setUp : 0), kMostEventsInAPull) << "pull " << i << ", delta " << int(delta);
       const auto notes = sink.NotesOn();
@@ -330,7 +330,7 @@ TEST_F(MidiStream, APileOfEventsGoesOutAtABoundedPace) {
     ASSERT_EQ(stream->Out(&headers[b]), kMidiOk);
   }
   stream->Restart();
-  const std::vector<size_t> pulls = EventsPerPull(renderer, sink, 300);
+  const std::vector<size_t> pulls = EventsPerPull(renderer, sink, 1500);
   for (size_t i = 0; i < pulls.size(); ++i) ASSERT_LE(pulls[i] - (i == 0 ? 80 : 0), kMostEventsInAPull) << "pull " << i;
   EXPECT_EQ(sink.NotesOn().size(), static_cast<size_t>(kBuffers * kPerBuffer));
   for (const MIDIHDR& h : headers) EXPECT_TRUE(h.dwFlags & MHDR_DONE);

@@ -117,6 +117,7 @@ std::shared_ptr<const cPcmClip> LoadSharedClip(const char* path) {
 }  // namespace
 
 bool DS_CreateBufferFromFile(int& buffer, const char* path) {
+  std::lock_guard<std::recursive_mutex> lock(s_lock);
   buffer = 0;
   if (!s_bDevice) return true;
   std::shared_ptr<const cPcmClip> clip = LoadSharedClip(path);
