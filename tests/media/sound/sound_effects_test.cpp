@@ -91,8 +91,8 @@ TEST_F(SoundEffects, WaveFormatChunks) {
   EXPECT_FALSE(DS_LoadSound(missing, TempPath("none.wav").c_str(), 1, 0));
 }
 
-// Many entries naming one sound file (through other names of it too) hold its samples once, at the
-// file's own size: 8-bit mono at 8 kHz stays one byte a sample, and every entry plays it.
+// Many database sounds naming one sound file (through other names of it too) hold its samples once,
+// at the file's own size: 8-bit mono at 8 kHz stays one byte a sample, and every entry plays it.
 TEST_F(SoundEffects, EntriesNamingOneFileShareItsSamplesAtTheFilesOwnSize) {
   constexpr size_t kFileSamples = 80000;  // ten seconds
   const std::string file = TempPath("shared.wav"), link = TempPath("shared_link.wav");
@@ -100,23 +100,25 @@ TEST_F(SoundEffects, EntriesNamingOneFileShareItsSamplesAtTheFilesOwnSize) {
   std::remove(link.c_str());
   ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
   auto& mixer = cAudioMixer::Shared();
-  const int clipsBefore = mixer.ClipCount();
+  const int buffersBefore = mixer.BufferCount(), clipsBefore = mixer.ClipCount();
   const size_t bytesBefore = mixer.ClipBytes();
 
-  std::vector<SOUNDINFO> infos;
-  for (int i = 0; i < 60; ++i) infos.push_back({i % 2 == 0 ? file : link, kSoundBuffersPerSlot, 0});
-  std::vector<DSSOUNDDATA> slots(infos.size());
-  DS_LoadAll(slots, infos, 0);
-  for (const DSSOUNDDATA& slot : slots) ASSERT_EQ(slot.count, kSoundBuffersPerSlot);
+  g_SystemData.m_astrSystemSounds.assign(17, "");
+  g_Database.m_aSound.assign(61, cSoundData{});  // record 0 stands for none
+  for (int k = 1; k <= 60; ++k) g_Database.m_aSound[k].m_strFileName = k % 2 == 0 ? file : link;
+  ASSERT_TRUE(InitSoundEffects(nullptr, 10));
+  ASSERT_EQ(g_SoundSlots.size(), 16u + 61u);
+  for (int k = 1; k <= 60; ++k) ASSERT_EQ(g_SoundSlots[16 + k].count, kSoundBuffersPerSlot) << k;
+  EXPECT_EQ(mixer.BufferCount() - buffersBefore, 60 * kSoundBuffersPerSlot);
   EXPECT_EQ(mixer.ClipCount() - clipsBefore, 1);
   EXPECT_GE(mixer.ClipBytes() - bytesBefore, kFileSamples);
   EXPECT_LE(mixer.ClipBytes() - bytesBefore, kFileSamples + kFileSamples / 8);
 
-  DS_Play(slots[59], 0);
+  EXPECT_EQ(PlaySoundSlot(16 + 60), 0);
   const auto out = Pull(4800);
   EXPECT_EQ(out[0], 0.5f);
   EXPECT_EQ(out[4799 * 2 + 1], 0.5f);
-  DS_Release();  // the slots DS_LoadAll was given
+  DS_Release();
   EXPECT_EQ(mixer.ClipCount(), clipsBefore);
   std::remove(link.c_str());
   std::remove(file.c_str());
