@@ -424,6 +424,16 @@ int OpenRegularFileForReading(const std::string& diskPath) {
   return fd;
 }
 
+bool IdentifyRegularFile(const std::string& diskPath, FileIdentity& out) {
+  struct stat st;
+  if (stat(diskPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  out.device = static_cast<uint64_t>(st.st_dev);
+  out.inode = static_cast<uint64_t>(st.st_ino);
+  out.size = static_cast<uint64_t>(st.st_size);
+  out.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
 int OpenRegularFileForAppending(const std::string& diskPath) {
   struct stat named;
   if (lstat(diskPath.c_str(), &named) != 0) return -1;

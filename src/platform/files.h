@@ -12,6 +12,7 @@
 //
 // Folder listings are cached; the cache is dropped for a folder whenever this layer creates, deletes
 // or renames something in it, and whenever the folder's modification time says it changed.
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -112,6 +113,19 @@ std::string AbsoluteHostPath(const std::string& hostPath);
 // it is opened. A descriptor (close-on-exec) or -1 with errno set; the stream form is opened "rb".
 int OpenRegularFileForReading(const std::string& diskPath);
 std::FILE* OpenRegularFileStream(const std::string& diskPath);
+
+// Which file a path of this system names, to find a file named twice: two names of one file
+// (through links, or spelt differently) give the same identity, and a file changed in size or time
+// another. False when the path names no regular file.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modifiedNs = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+bool IdentifyRegularFile(const std::string& diskPath, FileIdentity& out);
+
 
 // Starts the file at a path of this system anew, empty (a log beside the game): a new file replaces
 // the old one, as a save replaces its file, so that another name of the old file (a hard link) keeps

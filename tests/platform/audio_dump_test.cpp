@@ -19,9 +19,9 @@ using test_wave::ReadDumpWave;
 
 // A clip of `frames` frames, left at `left`, right at `right`.
 std::shared_ptr<cPcmClip> StereoClip(int frames, float left, float right) {
-  auto clip = std::make_shared<cPcmClip>();
-  for (int i = 0; i < frames; ++i) clip->samples.insert(clip->samples.end(), {left, right});
-  return clip;
+  std::vector<float> samples;
+  for (int i = 0; i < frames; ++i) samples.insert(samples.end(), {left, right});
+  return cPcmClip::FromStereo(samples);
 }
 
 TEST(AudioDump, HeaderAndSamplesOfAPlayedClip) {

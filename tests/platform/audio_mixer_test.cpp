@@ -10,9 +10,7 @@
 namespace {
 
 std::shared_ptr<cPcmClip> ConstantClip(int frames, float value) {
-  auto clip = std::make_shared<cPcmClip>();
-  clip->samples.assign(static_cast<size_t>(frames) * 2, value);
-  return clip;
+  return cPcmClip::FromStereo(std::vector<float>(static_cast<size_t>(frames) * 2, value));
 }
 
 std::vector<float> Pull(cAudioMixer& mixer, int frames) {

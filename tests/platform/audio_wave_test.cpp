@@ -1,12 +1,18 @@
-// WAVE reading: a table of headers built byte by byte, including malformed ones, and the conversion
-// of 8/16-bit mono/stereo samples at any rate to the mixer's format.
+// WAVE reading: a table of headers built byte by byte, including malformed ones, the bound on the
+// samples read, and clips that keep 8/16-bit mono/stereo samples at any rate as they are and give
+// them in the mixer's format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/audio/wave_file.h"
+#include "test_support/audio_files.h"
+#include "test_support/temp_dir.h"
 
 // Rows and packed builders are laid out by hand, one record or field group a line.
 // clang-format off
@@ -106,6 +112,13 @@ TEST(AudioWave, HeaderTable) {
   EXPECT_EQ(ReadWave("/nonexistent/file.wav", wave), eWaveResult::kUnreadable);
 }
 
+// The whole clip in the mixer's format.
+std::vector<float> Converted(const cPcmClip& clip) {
+  std::vector<float> out(static_cast<size_t>(clip.Frames()) * 2);
+  clip.Convert(0, clip.Frames(), out.data());
+  return out;
+}
+
 TEST(AudioWave, ConvertsSamplesToStereoAtTheMixerRate) {
   cWaveSpec s;
   s.rate = 48000;
@@ -114,11 +127,12 @@ TEST(AudioWave, ConvertsSamplesToStereoAtTheMixerRate) {
   ASSERT_EQ(ParseWave(bytes.data(), bytes.size(), wave), eWaveResult::kOk);
   auto clip = MakeClipFromWave(wave);
   ASSERT_EQ(clip->Frames(), 4);
-  EXPECT_EQ(clip->samples[0], 0.0f);
-  EXPECT_EQ(clip->samples[1], 0.0f);
-  EXPECT_NEAR(clip->samples[2], 127 / 128.0f, 1e-6f);
-  EXPECT_EQ(clip->samples[4], -1.0f);
-  EXPECT_EQ(clip->samples[5], -1.0f);
+  std::vector<float> out = Converted(*clip);
+  EXPECT_EQ(out[0], 0.0f);
+  EXPECT_EQ(out[1], 0.0f);
+  EXPECT_NEAR(out[2], 127 / 128.0f, 1e-6f);
+  EXPECT_EQ(out[4], -1.0f);
+  EXPECT_EQ(out[5], -1.0f);
 
   cWaveSpec st;
   st.rate = 48000; st.channels = 2; st.bits = 16; st.align = 4; st.declaredData = 4;
@@ -127,8 +141,9 @@ TEST(AudioWave, ConvertsSamplesToStereoAtTheMixerRate) {
   ASSERT_EQ(ParseWave(bytes.data(), bytes.size(), wave), eWaveResult::kOk);
   clip = MakeClipFromWave(wave);
   ASSERT_EQ(clip->Frames(), 1);
-  EXPECT_EQ(clip->samples[0], 0.5f);
-  EXPECT_EQ(clip->samples[1], -0.5f);
+  out = Converted(*clip);
+  EXPECT_EQ(out[0], 0.5f);
+  EXPECT_EQ(out[1], -0.5f);
 
   cWaveSpec slow;
   slow.rate = 24000;
@@ -138,7 +153,91 @@ TEST(AudioWave, ConvertsSamplesToStereoAtTheMixerRate) {
   ASSERT_EQ(ParseWave(bytes.data(), bytes.size(), wave), eWaveResult::kOk);
   clip = MakeClipFromWave(wave);
   EXPECT_EQ(clip->Frames(), 200);
-  EXPECT_NEAR(clip->samples[150], 72 / 128.0f, 1e-6f);
+  EXPECT_NEAR(Converted(*clip)[150], 72 / 128.0f, 1e-6f);
+}
+
+// The sound as the mixer always heard it: every sample made float and both sides filled, the whole
+// file at once, then moved to 48 kHz by linear interpolation between neighbouring frames.
+std::vector<float> WholeFileAt48k(const cWaveSpec& spec) {
+  const size_t frames = spec.data.size() / spec.align;
+  std::vector<float> stereo(frames * 2);
+  for (size_t i = 0; i < frames; ++i)
+    for (int c = 0; c < 2; ++c) {
+      const size_t at = i * spec.align + (spec.channels == 2 ? c : 0) * (spec.bits / 8);
+      stereo[i * 2 + c] = spec.bits == 8 ? (static_cast<int>(spec.data[at]) - 128) / 128.0f
+                                         : static_cast<int16_t>(spec.data[at] | (spec.data[at + 1] << 8)) / 32768.0f;
+    }
+  if (spec.rate == 48000) return stereo;
+  const size_t outFrames = (static_cast<uint64_t>(frames) * 48000 + spec.rate - 1) / spec.rate;
+  std::vector<float> out(outFrames * 2);
+  const double step = static_cast<double>(spec.rate) / 48000;
+  for (size_t i = 0; i < outFrames; ++i) {
+    const double pos = i * step;
+    const size_t a = std::min(static_cast<size_t>(pos), frames - 1);
+    const size_t b = a + 1 < frames ? a + 1 : a;
+    const float t = static_cast<float>(pos - static_cast<double>(a));
+    for (int c = 0; c < 2; ++c) out[i * 2 + c] = stereo[a * 2 + c] + (stereo[b * 2 + c] - stereo[a * 2 + c]) * t;
+  }
+  return out;
+}
+
+// A clip keeps its file's samples and turns them into the mixer's format piece by piece as it is
+// played: any stretch it gives is bit for bit that stretch of the whole file converted at once.
+TEST(AudioWave, AClipKeepsItsFilesSamplesAndConvertsAnyStretchAsTheWholeFile) {
+  struct Case { uint16_t channels, bits; uint32_t rate; };
+  const Case cases[] = {{1, 8, 8000}, {1, 8, 22050}, {2, 8, 11025}, {1, 16, 44100}, {2, 16, 44100},
+                        {2, 16, 48000}, {1, 8, 48000}, {2, 16, 96000}, {1, 16, 12345}, {2, 8, 384000}};
+  for (const Case& c : cases) {
+    cWaveSpec spec;
+    spec.channels = c.channels; spec.bits = c.bits; spec.rate = c.rate;
+    spec.align = static_cast<uint16_t>(c.channels * c.bits / 8);
+    spec.data.resize(static_cast<size_t>(spec.align) * 3001);
+    uint32_t noise = 12345;
+    for (uint8_t& b : spec.data) b = static_cast<uint8_t>((noise = noise * 1103515245 + 12345) >> 16);
+    spec.declaredData = static_cast<uint32_t>(spec.data.size());
+    const std::vector<uint8_t> bytes = BuildWave(spec);
+    cWaveData wave;
+    ASSERT_EQ(ParseWave(bytes.data(), bytes.size(), wave), eWaveResult::kOk);
+    const auto clip = MakeClipFromWave(wave);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Bytes(), spec.data.size()) << c.rate;  // the file's own size, not 48 kHz stereo float
+
+    const std::vector<float> expected = WholeFileAt48k(spec);
+    ASSERT_EQ(static_cast<size_t>(clip->Frames()) * 2, expected.size()) << c.rate;
+    // In uneven pieces, as a mix of voices that started at different times takes them.
+    std::vector<float> pieces(expected.size());
+    for (int first = 0, size = 1; first < clip->Frames(); first += size, size = size * 3 % 517 + 1) {
+      const int n = std::min(size, clip->Frames() - first);
+      clip->Convert(first, n, pieces.data() + static_cast<size_t>(first) * 2);
+    }
+    for (size_t i = 0; i < expected.size(); ++i)
+      ASSERT_EQ(std::bit_cast<uint32_t>(pieces[i]), std::bit_cast<uint32_t>(expected[i]))
+          << c.channels << " channels, " << c.bits << " bits, " << c.rate << " Hz, sample " << i;
+  }
+}
+
+// A file of more samples than the caller allows is refused, also when reading it would be needed
+// to find out; the same file within the allowance reads.
+TEST(AudioWave, ReadingIsBoundedBySampleBytes) {
+  cWaveSpec spec;
+  spec.data.assign(5000, 100);
+  spec.declaredData = 5000;
+  const std::string path = TestTempPath("audio_wave_bounded.wav");
+  ASSERT_TRUE(test_audio::WriteBytes(path, BuildWave(spec)));
+  cWaveData wave;
+  EXPECT_EQ(ReadWave(path, wave, 4999), eWaveResult::kTooLarge);
+  EXPECT_TRUE(wave.samples.empty());
+  ASSERT_EQ(ReadWave(path, wave, 5000), eWaveResult::kOk);
+  EXPECT_EQ(wave.samples, spec.data);
+
+  // Larger on disk than the allowance and room for headers: refused unread.
+  spec.data.assign(3u << 20, 100);
+  spec.declaredData = 3u << 20;
+  ASSERT_TRUE(test_audio::WriteBytes(path, BuildWave(spec)));
+  EXPECT_EQ(ReadWave(path, wave, 1000), eWaveResult::kTooLarge);
+  ASSERT_EQ(ReadWave(path, wave), eWaveResult::kOk);
+  EXPECT_EQ(wave.samples.size(), 3u << 20);
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/midi/fluid_synth.h"
 #include "platform/midi/midi_file_player.h"
+#include "platform/midi/midi_playback.h"
 #include "platform/midi/midi_renderer.h"
 #include "platform/midi/midi_stream_out.h"
 #include "platform/midi/smf_song.h"
@@ -256,6 +257,145 @@ TEST(MidiFilePlayer, ASongStartedBeforeTheSynthesiserIsReadyPlaysFromItsStart) {
   EXPECT_FALSE(waiting.HasSink());
   player.CloseDevice();
   std::remove(path.c_str());
+}
+
+// The most events one 1/60 s pull may hand to the synthesiser (each takes it microseconds, and the
+// pull must stay short) beside the channel set-up of a new song.
+constexpr size_t kMostEventsInAPull = 2000;
+constexpr int kPullFrames = 800;
+
+// Events (beyond a new song's channel set-up) the sink received in each pull of 1/60 s.
+std::vector<size_t> EventsPerPull(cMidiRenderer& renderer, cRecordingSink& sink, int pulls) {
+  std::vector<float> out(kPullFrames * 2);
+  std::vector<size_t> counts;
+  for (int i = 0; i < pulls; ++i) {
+    const size_t before = sink.events.size();
+    renderer.Render(out.data(), kPullFrames);
+    counts.push_back(sink.events.size() - before);
+  }
+  return counts;
+}
+
+// A song of `count` note-ons `delta` ticks apart; a tick lasts 1 us (division 1000, 1000 us a
+// quarter note).
+std::vector<uint8_t> NotePile(int count, uint8_t delta) {
+  std::vector<uint8_t> track{0x00, 0xFF, 0x51, 0x03, 0x00, 0x03, 0xE8, 0x00, 0x90, 0x30, 0x40};
+  for (int i = 1; i < count; ++i) track.insert(track.end(), {delta, uint8_t(0x30 + i % 48), uint8_t(1 + i % 126)});
+  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+  return Smf(0, 1000, {track});
+}
+
+// A song that piles its events up, on one tick or 1 us apart, hands them to the synthesiser at a
+// bounded pace: every pull of 1/60 s stays within the bound, and every note still comes, in order.
+// Looping, such a song (of no length at all) keeps to the bound too.
+TEST(MidiFilePlayer, APileOfEventsGoesOutAtABoundedPaceAndNothingIsLost) {
+  constexpr int kNotes = 100000;
+  for (const uint8_t delta : {0, 1}) {
+    const std::string path = TestTempPath("midi_pile.mid");
+    ASSERT_TRUE(test_audio::WriteBytes(path, NotePile(kNotes, delta)));
+    for (const bool loop : {false, true}) {
+      cRecordingSink sink;
+      cMidiRenderer renderer(sink, 48000);
+      cMidiFilePlayer player;
+      ASSERT_EQ(player.OpenDevice(&renderer), kMidiPlayerOk);
+      ASSERT_EQ(player.AddListFromFile(path, 0), kMidiPlayerOk);
+      ASSERT_EQ(player.Play(loop, 0), kMidiPlayerOk);
+      const size_t setUp = 48 + 80;  // notes off and channel defaults of a new song
+      const std::vector<size_t> pulls = EventsPerPull(renderer, sink, 1500);
+      for (size_t i = 0; i < pulls.size(); ++i)
+        ASSERT_LE(pulls[i] - (i == 0 ? setUp : 0), kMostEventsInAPull) << "pull " << i << ", delta " << int(delta);
+      const auto notes = sink.NotesOn();
+      ASSERT_GE(notes.size(), static_cast<size_t>(kNotes)) << "delta " << int(delta);
+      for (int i = 0; i < kNotes; ++i)
+        ASSERT_EQ(notes[i].shortMsg,
+                  0x90u | (uint32_t(0x30 + i % 48) << 8) | (uint32_t(i == 0 ? 0x40 : 1 + i % 126) << 16))
+            << i;
+      player.CloseDevice();
+    }
+    std::remove(path.c_str());
+  }
+}
+
+// The same for the stream player: buffer after buffer of events at delta 0.
+TEST_F(MidiStream, APileOfEventsGoesOutAtABoundedPace) {
+  auto stream = cMidiStreamOut::Open(0, nullptr, &renderer);
+  ASSERT_NE(stream, nullptr);
+  constexpr int kBuffers = 50, kPerBuffer = 2000;
+  std::vector<std::vector<uint8_t>> buffers(kBuffers);
+  std::vector<MIDIHDR> headers(kBuffers);
+  for (int b = 0; b < kBuffers; ++b) {
+    for (int i = 0; i < kPerBuffer; ++i) ShortEvent(buffers[b], 0, 0x00400090u | (uint32_t(0x30 + i % 48) << 8));
+    headers[b] = Header(buffers[b]);
+    ASSERT_EQ(stream->PrepareHeader(&headers[b]), kMidiOk);
+    ASSERT_EQ(stream->Out(&headers[b]), kMidiOk);
+  }
+  stream->Restart();
+  const std::vector<size_t> pulls = EventsPerPull(renderer, sink, 1500);
+  for (size_t i = 0; i < pulls.size(); ++i) ASSERT_LE(pulls[i] - (i == 0 ? 80 : 0), kMostEventsInAPull) << "pull " << i;
+  EXPECT_EQ(sink.NotesOn().size(), static_cast<size_t>(kBuffers * kPerBuffer));
+  for (const MIDIHDR& h : headers) EXPECT_TRUE(h.dwFlags & MHDR_DONE);
+}
+
+// Ordinary songs are untouched by that bound: every event of every test song reaches the
+// synthesiser, in the song's order, in the slice of 64 frames in which it falls due by the song's
+// ticks and tempo changes.
+TEST(MidiFilePlayer, EveryTestSongPlaysEachEventWhenItFallsDue) {
+  int songs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(QC4_TESTDATA_DIR) + "/midi")) {
+    cSmfSong song;
+    if (entry.path().extension() != ".mid" || !LoadSmfSong(entry.path().string(), song)) continue;
+    // Each event's time in frames at 48 kHz, and what the synthesiser is to get of it.
+    struct cDue {
+      double frame;
+      std::vector<uint8_t> bytes;
+    };
+    std::vector<cDue> due;
+    double micros = 0;
+    uint64_t tick = 0;
+    uint32_t tempo = 500000;
+    for (size_t i = 0; i < song.events.size(); ++i) {
+      const std::vector<uint8_t> bytes = song.BytesOf(i);
+      micros += static_cast<double>(song.events[i].tick - tick) * MidiMicrosPerTick(song.division, tempo);
+      tick = song.events[i].tick;
+      if (bytes[0] == 0xFF && bytes.size() >= 5 && bytes[1] == 0x51 && (bytes[2] | bytes[3] | bytes[4]) != 0)
+        tempo = (bytes[2] << 16) | (bytes[3] << 8) | bytes[4];
+      if (bytes[0] < 0xF0 || bytes[0] == 0xF0) due.push_back({micros * 48000 / 1e6, bytes});
+    }
+    const double end =
+        (micros + static_cast<double>(song.endTick - tick) * MidiMicrosPerTick(song.division, tempo)) * 48000 / 1e6;
+    ASSERT_LT(end, 48000.0 * 7200) << entry.path();  // the test songs last an hour at most
+
+    cRecordingSink sink;
+    cMidiRenderer renderer(sink, 48000);
+    cMidiFilePlayer player;
+    ASSERT_EQ(player.OpenDevice(&renderer), kMidiPlayerOk);
+    ASSERT_EQ(player.AddListFromFile(entry.path().string(), 0), kMidiPlayerOk);
+    ASSERT_EQ(player.Play(false, 0), kMidiPlayerOk);
+    std::vector<float> out(48000 * 2);
+    while (player.GetStatus().state == 1 && sink.frame < end + 48000) renderer.Render(out.data(), 48000);
+    EXPECT_EQ(player.GetStatus().state, 0) << entry.path();
+    // After the new song's notes off and channel defaults; before the notes off of its end.
+    const size_t first = 48 + 80;
+    ASSERT_EQ(sink.events.size(), first + due.size() + 48) << entry.path();
+    for (size_t i = 0; i < due.size(); ++i) {
+      const cRecordingSink::Event& got = sink.events[first + i];
+      const std::vector<uint8_t>& want = due[i].bytes;
+      if (want[0] == 0xF0) {
+        ASSERT_EQ(got.longMsg, want) << entry.path() << " event " << i;
+      } else {
+        uint32_t packed = want[0];
+        for (size_t k = 1; k < want.size() && k < 3; ++k) packed |= uint32_t(want[k]) << (8 * k);
+        ASSERT_EQ(got.shortMsg, packed) << entry.path() << " event " << i;
+      }
+      // Sent at the start of the slice in which it falls due.
+      ASSERT_LE(static_cast<double>(got.frame), due[i].frame + 0.5) << entry.path() << " event " << i;
+      ASSERT_GT(static_cast<double>(got.frame), due[i].frame - cMidiRenderer::kSliceFrames - 0.5)
+          << entry.path() << " event " << i;
+    }
+    player.CloseDevice();
+    ++songs;
+  }
+  EXPECT_GT(songs, 50);
 }
 
 TEST(MidiFluidSynth, RendersANoteThatIsNotSilent) {

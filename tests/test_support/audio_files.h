@@ -30,6 +30,26 @@ inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
   return std::fclose(f) == 0 && ok;
 }
 
+// A plain PCM WAVE of the given samples (8-bit unsigned or 16-bit little-endian, interleaved).
+inline std::vector<uint8_t> WavePcm(uint16_t channels, uint16_t bits, uint32_t rate,
+                                    const std::vector<uint8_t>& samples) {
+  const uint16_t align = static_cast<uint16_t>(channels * bits / 8);
+  std::vector<uint8_t> file{'R', 'I', 'F', 'F'};
+  Put32(file, static_cast<uint32_t>(36 + samples.size()));
+  file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  Put32(file, 16);
+  Put16(file, 1);
+  Put16(file, channels);
+  Put32(file, rate);
+  Put32(file, rate * align);
+  Put16(file, align);
+  Put16(file, bits);
+  file.insert(file.end(), {'d', 'a', 't', 'a'});
+  Put32(file, static_cast<uint32_t>(samples.size()));
+  file.insert(file.end(), samples.begin(), samples.end());
+  return file;
+}
+
 // A 16-bit mono WAVE at 48 kHz with every sample = value; fmtSize 16 or 18 with cbSize.
 inline std::vector<uint8_t> Wave16(int frames, int16_t value, uint32_t fmtSize = 16, uint16_t cbSize = 0) {
   std::vector<uint8_t> body{'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};

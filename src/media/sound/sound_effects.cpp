@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -25,6 +27,9 @@ bool s_bDevice = false;
 HWND s_hOwner = nullptr;
 std::vector<DSSOUNDDATA>* s_pSlots = nullptr;
 const std::vector<SOUNDINFO>* s_pInfos = nullptr;
+size_t s_nByteLimit = kMaxSoundEffectBytes;
+// The clip of every file loaded, by the file's identity on disk, as long as a buffer holds it.
+std::map<FileIdentity, std::weak_ptr<const cPcmClip>> s_clipsByFile;
 
 cAudioMixer& Mixer() { return cAudioMixer::Shared(); }
 
@@ -61,8 +66,13 @@ bool DS_HasDevice() {
   return s_bDevice;
 }
 
-bool ReadWaveFile(const char* path, cWaveData& out) {
-  const eWaveResult result = ReadWave(ResolvePath(path), out);
+size_t SetSoundEffectByteLimit(size_t bytes) {
+  std::lock_guard<std::recursive_mutex> lock(s_lock);
+  return std::exchange(s_nByteLimit, bytes);
+}
+
+bool ReadWaveFile(const char* path, cWaveData& out, size_t maxSampleBytes) {
+  const eWaveResult result = ReadWave(ResolvePath(path), out, maxSampleBytes);
   switch (result) {
     case eWaveResult::kOk: return true;
     case eWaveResult::kNotWave: LogPrintf("%s の読み込みに失敗しました…\n不正なファイルです。", path); return false;
@@ -74,20 +84,48 @@ bool ReadWaveFile(const char* path, cWaveData& out) {
       return false;
     case eWaveResult::kNoData:
     case eWaveResult::kTooLong:
+    case eWaveResult::kTooLarge:
     case eWaveResult::kUnreadable: return false;
   }
   return false;
 }
 
+namespace {
+
+// The samples of a sound file: those of a file already loaded for another slot (under any name),
+// or read now within what the bound leaves. Null when the file cannot be loaded or does not fit.
+std::shared_ptr<const cPcmClip> LoadSharedClip(const char* path) {
+  const std::string diskPath = ResolvePath(path);
+  FileIdentity identity;
+  const bool identified = IdentifyRegularFile(diskPath, identity);
+  if (identified) {
+    const auto it = s_clipsByFile.find(identity);
+    if (it != s_clipsByFile.end()) {
+      if (std::shared_ptr<const cPcmClip> clip = it->second.lock()) return clip;
+      s_clipsByFile.erase(it);
+    }
+  }
+  const size_t held = Mixer().ClipBytes();
+  const size_t room = held < s_nByteLimit ? s_nByteLimit - held : 0;
+  cWaveData wave;
+  if (!ReadWaveFile(path, wave, room)) return nullptr;
+  std::shared_ptr<const cPcmClip> clip = MakeClipFromWave(std::move(wave));
+  if (clip && identified) s_clipsByFile[identity] = clip;
+  return clip;
+}
+
+}  // namespace
+
 bool DS_CreateBufferFromFile(int& buffer, const char* path) {
+  std::lock_guard<std::recursive_mutex> lock(s_lock);
   buffer = 0;
   if (!s_bDevice) return true;
-  cWaveData wave;
-  if (!ReadWaveFile(path, wave)) {
+  std::shared_ptr<const cPcmClip> clip = LoadSharedClip(path);
+  if (!clip) {
     LogPrintf("%s の読み込みに失敗しました！", path);
     return false;
   }
-  buffer = Mixer().CreateBuffer(MakeClipFromWave(wave));
+  buffer = Mixer().CreateBuffer(std::move(clip));
   if (buffer == 0) {
     std::string text;
     FormatStr(text, "%s生成失敗！", path);
@@ -180,6 +218,7 @@ void DS_Release() {
   }
   s_pSlots = nullptr;
   s_pInfos = nullptr;
+  s_clipsByFile.clear();
   s_hOwner = nullptr;
   s_bDevice = false;
   Mixer().Close();

@@ -2,6 +2,8 @@
 // Sound effects: the sound slots (one static buffer loaded from a WAVE file plus duplicates sharing
 // its samples, played in turn so an effect can overlap itself), their loading at start-up, volumes,
 // and the requests of game logic, which the main window turns into plays on its own thread.
+// A file is read once however many slots name it: every slot of it shares its samples, kept as the
+// file holds them, and all files together hold at most a bounded number of bytes.
 // Slots 0-16 hold the project's 17 system sounds; database sound n (from 1) is slot 16 + n.
 #include <cstdint>
 #include <string>
@@ -31,6 +33,10 @@ constexpr int kSoundBuffersPerSlot = 3;
 constexpr uint32_t DSBPLAY_LOOPING = 1;
 constexpr uint32_t WM_PLAYSOUND = WM_USER + 5;
 
+// The most bytes of samples the sound files may hold together: a file past what is left is refused
+// like a broken one, and the game plays on without it.
+constexpr size_t kMaxSoundEffectBytes = 256u << 20;
+
 // The player's sound volume steps 0-10 in hundredths of a decibel.
 extern const int kSoundVolumeTable[11];
 int SoundVolumeForStep(int step);
@@ -53,8 +59,12 @@ int DS_SetVolume(DSSOUNDDATA& slot, int index, int volume, int relative);
 void DS_PlayCursorSound(uint16_t directionWord, int axes, int slot);
 void DS_Release();
 
-// Reads a WAVE file (a game path); failures are logged as the sound layer reports them.
-bool ReadWaveFile(const char* path, cWaveData& out);
+// Reads a WAVE file (a game path) of at most maxSampleBytes of samples; failures are logged as the
+// sound layer reports them.
+bool ReadWaveFile(const char* path, cWaveData& out, size_t maxSampleBytes = kMaxSoundEffectBytes);
+// The bound on the bytes the sound files hold together (kMaxSoundEffectBytes unless a test sets a
+// smaller one); returns the bound it replaces.
+size_t SetSoundEffectByteLimit(size_t bytes);
 
 // Game logic: ask the main window to play a slot / a database sound (0 = none).
 LRESULT RequestSound(int slot);

@@ -92,10 +92,21 @@ float cAudioMixer::VolumeToGain(int v) {
   return static_cast<float>(std::pow(10.0, v / 2000.0));
 }
 
+void cAudioMixer::CountClipUse(const std::shared_ptr<const cPcmClip>& clip, int change) {
+  int& users = m_clipUsers[clip.get()];
+  if (users == 0) m_nClipBytes += clip->Bytes();
+  users += change;
+  if (users == 0) {
+    m_nClipBytes -= clip->Bytes();
+    m_clipUsers.erase(clip.get());
+  }
+}
+
 int cAudioMixer::CreateBuffer(std::shared_ptr<const cPcmClip> clip) {
   if (!clip) return 0;
   std::lock_guard<std::mutex> lock(m_lock);
   const int id = m_nNextId++;
+  CountClipUse(clip, 1);
   cVoice voice;
   voice.clip = std::move(clip);
   m_voices.emplace(id, std::move(voice));
@@ -108,6 +119,7 @@ int cAudioMixer::DuplicateBuffer(int id) {
   if (it == m_voices.end()) return 0;
   cVoice copy;
   copy.clip = it->second.clip;
+  CountClipUse(copy.clip, 1);
   copy.volume = it->second.volume;
   copy.gain = it->second.gain;
   const int newId = m_nNextId++;
@@ -117,7 +129,10 @@ int cAudioMixer::DuplicateBuffer(int id) {
 
 void cAudioMixer::ReleaseBuffer(int id) {
   std::lock_guard<std::mutex> lock(m_lock);
-  m_voices.erase(id);
+  auto it = m_voices.find(id);
+  if (it == m_voices.end()) return;
+  CountClipUse(it->second.clip, -1);
+  m_voices.erase(it);
 }
 
 bool cAudioMixer::Play(int id, bool loop) {
@@ -177,6 +192,16 @@ int cAudioMixer::BufferCount() {
   return static_cast<int>(m_voices.size());
 }
 
+int cAudioMixer::ClipCount() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return static_cast<int>(m_clipUsers.size());
+}
+
+size_t cAudioMixer::ClipBytes() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_nClipBytes;
+}
+
 void cAudioMixer::AddSource(cAudioSource* source) {
   if (source == nullptr) return;
   std::lock_guard<std::mutex> lock(m_sourceLock);
@@ -193,11 +218,12 @@ void cAudioMixer::Render(float* out, int frames) {
   const size_t count = static_cast<size_t>(frames) * kMixerChannels;
   std::fill(out, out + count, 0.0f);
   {
+    constexpr int kConvertFrames = 256;
+    float block[kConvertFrames * kMixerChannels];
     std::lock_guard<std::mutex> lock(m_lock);
     for (auto& [id, voice] : m_voices) {
       if (!voice.playing) continue;
       const int clipFrames = voice.clip->Frames();
-      const float* src = voice.clip->samples.data();
       int written = 0;
       while (written < frames) {
         if (voice.position >= clipFrames) {
@@ -211,9 +237,14 @@ void cAudioMixer::Render(float* out, int frames) {
         }
         const int n = std::min(frames - written, clipFrames - voice.position);
         if (voice.gain != 0.0f) {
-          float* dst = out + static_cast<size_t>(written) * kMixerChannels;
-          const float* s = src + static_cast<size_t>(voice.position) * kMixerChannels;
-          for (int i = 0; i < n * kMixerChannels; ++i) dst[i] += s[i] * voice.gain;
+          // The clip's own samples become the mix's format a block at a time.
+          for (int done = 0; done < n;) {
+            const int m = std::min(n - done, kConvertFrames);
+            voice.clip->Convert(voice.position + done, m, block);
+            float* dst = out + static_cast<size_t>(written + done) * kMixerChannels;
+            for (int i = 0; i < m * kMixerChannels; ++i) dst[i] += block[i] * voice.gain;
+            done += m;
+          }
         }
         voice.position += n;
         written += n;

@@ -11,18 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
-constexpr int kMixerRate = 48000;
-constexpr int kMixerChannels = 2;
+#include "platform/audio/pcm_clip.h"
 
 // Hundredths of a decibel: -10000 is silence, 0 full level.
 constexpr int kVolumeMin = -10000;
 constexpr int kVolumeMax = 0;
-
-// A clip of PCM at the mixer's rate, interleaved stereo, shared by a buffer and its duplicates.
-struct cPcmClip {
-  std::vector<float> samples;
-  int Frames() const { return static_cast<int>(samples.size() / kMixerChannels); }
-};
 
 // A source of streamed sound (music). Render adds `frames` frames into the interleaved stereo mix;
 // it runs on the mixer's pulling thread and must not call back into the mixer.
@@ -64,6 +57,10 @@ class cAudioMixer {
   bool SetVolume(int id, int hundredthsDb);  // clamped to -10000..0
   int GetVolume(int id);
   int BufferCount();
+  // The distinct clips the buffers hold (a clip shared by duplicates counts once) and the bytes of
+  // their samples.
+  int ClipCount();
+  size_t ClipBytes();
 
   // Streaming sources. RemoveSource returns only once the source is no longer being rendered.
   void AddSource(cAudioSource* source);
@@ -86,11 +83,15 @@ class cAudioMixer {
     float gain = 1.0f;
   };
   static void DeviceCallback(void* user, uint8_t* stream, int len);
+  // Counts a buffer's use of its clip (+1 on creation, -1 on release); under m_lock.
+  void CountClipUse(const std::shared_ptr<const cPcmClip>& clip, int change);
   bool OpenSdlDevice();
 
   std::mutex m_lock;        // buffers
   std::mutex m_sourceLock;  // the source list and rendering of sources
   std::unordered_map<int, cVoice> m_voices;
+  std::unordered_map<const cPcmClip*, int> m_clipUsers;  // buffers per clip
+  size_t m_nClipBytes = 0;
   std::vector<cAudioSource*> m_sources;
   int m_nNextId = 1;
   uint32_t m_nDevice = 0;

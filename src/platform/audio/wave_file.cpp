@@ -1,7 +1,11 @@
 #include "platform/audio/wave_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/files.h"
@@ -39,13 +43,13 @@ Chunk FindChunk(const uint8_t* bytes, size_t from, size_t end, const char* id) {
   return chunk;
 }
 
-constexpr size_t kMaxWaveFile = 256u << 20;
+// Room for a file's headers and other chunks beyond its samples: a larger file is refused unread.
+constexpr size_t kWaveHeaderRoom = 1u << 20;
 constexpr uint64_t kMaxClipFrames = 5ull * 60 * kMixerRate;  // five minutes
 
-}  // namespace
-
-eWaveResult ParseWave(const uint8_t* bytes, size_t size, cWaveData& out) {
-  out = cWaveData{};
+// Checks a WAVE image and finds its samples, [offset, offset + size): whole frames only.
+eWaveResult LocateWave(const uint8_t* bytes, size_t size, cWaveFormat& f, size_t& offset, size_t& usable) {
+  f = cWaveFormat{};
   if (bytes == nullptr || size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
     return eWaveResult::kNotWave;
   size_t end = size;
@@ -57,7 +61,6 @@ eWaveResult ParseWave(const uint8_t* bytes, size_t size, cWaveData& out) {
   if (!fmt.found || fmt.declared < 14 || fmt.size < std::min<size_t>(fmt.declared, 18)) return eWaveResult::kBadFormat;
   uint8_t raw[18] = {};
   std::memcpy(raw, bytes + fmt.body, fmt.size < 18 ? fmt.size : 18);
-  cWaveFormat& f = out.format;
   f.formatTag = Le16(raw);
   f.channels = Le16(raw + 2);
   f.samplesPerSec = Le32(raw + 4);
@@ -74,73 +77,70 @@ eWaveResult ParseWave(const uint8_t* bytes, size_t size, cWaveData& out) {
   const size_t afterFmt = fmt.body + fmt.size + (fmt.size & 1);
   const Chunk data = FindChunk(bytes, afterFmt, end, "data");
   if (!data.found) return eWaveResult::kNoData;
-  const size_t usable = data.size - data.size % f.blockAlign;
+  usable = data.size - data.size % f.blockAlign;
+  offset = data.body;
   if (usable == 0) return eWaveResult::kNoData;
-  // The mixer holds every clip whole at its own rate: a clip too long for that is refused.
+  // A clip plays at most five minutes: its position counts frames at the mixer's rate.
   if (static_cast<uint64_t>(usable / f.blockAlign) * kMixerRate / f.samplesPerSec > kMaxClipFrames)
     return eWaveResult::kTooLong;
-  out.samples.assign(bytes + data.body, bytes + data.body + usable);
   return eWaveResult::kOk;
 }
 
-eWaveResult ReadWave(const std::string& path, cWaveData& out) {
+}  // namespace
+
+eWaveResult ParseWave(const uint8_t* bytes, size_t size, cWaveData& out) {
   out = cWaveData{};
-  FILE* file = OpenRegularFileStream(path);
-  if (file == nullptr) return eWaveResult::kUnreadable;
-  std::vector<uint8_t> bytes;
-  uint8_t block[65536];
-  size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-    if (bytes.size() + got > kMaxWaveFile) {
-      std::fclose(file);
-      return eWaveResult::kUnreadable;
-    }
-    bytes.insert(bytes.end(), block, block + got);
+  size_t offset = 0;
+  size_t usable = 0;
+  const eWaveResult result = LocateWave(bytes, size, out.format, offset, usable);
+  if (result == eWaveResult::kOk) out.samples.assign(bytes + offset, bytes + offset + usable);
+  return result;
+}
+
+eWaveResult ReadWave(const std::string& path, cWaveData& out, size_t maxSampleBytes) {
+  out = cWaveData{};
+  maxSampleBytes = std::min(maxSampleBytes, kMaxWaveSampleBytes);
+  const int fd = OpenRegularFileForReading(path);
+  if (fd < 0) return eWaveResult::kUnreadable;
+  const size_t limit = maxSampleBytes + kWaveHeaderRoom;
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    close(fd);
+    return eWaveResult::kUnreadable;
   }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
+  if (static_cast<uint64_t>(info.st_size) > limit) {
+    close(fd);
+    return eWaveResult::kTooLarge;
+  }
+  // What the file held when measured: a file that grows meanwhile is read to that size.
+  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+  size_t got = 0;
+  bool failed = false;
+  while (got < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
   if (failed) return eWaveResult::kUnreadable;
-  return ParseWave(bytes.data(), bytes.size(), out);
+  bytes.resize(got);
+  size_t offset = 0;
+  size_t usable = 0;
+  const eWaveResult result = LocateWave(bytes.data(), bytes.size(), out.format, offset, usable);
+  if (result != eWaveResult::kOk) return result;
+  if (usable > maxSampleBytes) return eWaveResult::kTooLarge;
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(offset));
+  bytes.resize(usable);
+  // The samples stay where they were read unless the other chunks took much room, or the bound
+  // needs those bytes back.
+  if (bytes.capacity() > maxSampleBytes || bytes.capacity() - usable > usable / 8) bytes.shrink_to_fit();
+  out.samples = std::move(bytes);
+  return eWaveResult::kOk;
 }
 
-std::vector<float> ResampleStereo(const std::vector<float>& in, int fromRate, int toRate) {
-  if (fromRate == toRate || in.empty() || fromRate <= 0 || toRate <= 0) return in;
-  const size_t inFrames = in.size() / 2;
-  const size_t outFrames = static_cast<size_t>((static_cast<uint64_t>(inFrames) * toRate + fromRate - 1) / fromRate);
-  std::vector<float> out(outFrames * 2);
-  const double step = static_cast<double>(fromRate) / toRate;
-  for (size_t i = 0; i < outFrames; ++i) {
-    const double pos = i * step;
-    size_t a = static_cast<size_t>(pos);
-    if (a >= inFrames) a = inFrames - 1;
-    const size_t b = a + 1 < inFrames ? a + 1 : a;
-    const float t = static_cast<float>(pos - static_cast<double>(a));
-    for (int c = 0; c < 2; ++c) out[i * 2 + c] = in[a * 2 + c] + (in[b * 2 + c] - in[a * 2 + c]) * t;
-  }
-  return out;
-}
-
-std::shared_ptr<cPcmClip> MakeClipFromWave(const cWaveData& wave) {
+std::shared_ptr<cPcmClip> MakeClipFromWave(cWaveData wave) {
   const cWaveFormat& f = wave.format;
-  if (f.blockAlign == 0) return nullptr;
-  const size_t frames = wave.samples.size() / f.blockAlign;
-  std::vector<float> stereo(frames * 2);
-  const uint8_t* p = wave.samples.data();
-  for (size_t i = 0; i < frames; ++i) {
-    float s[2] = {0.0f, 0.0f};
-    for (int c = 0; c < f.channels; ++c) {
-      if (f.bitsPerSample == 8) {
-        s[c] = (static_cast<int>(*p) - 128) / 128.0f;
-        p += 1;
-      } else {
-        s[c] = static_cast<int16_t>(Le16(p)) / 32768.0f;
-        p += 2;
-      }
-    }
-    stereo[i * 2] = s[0];
-    stereo[i * 2 + 1] = f.channels == 2 ? s[1] : s[0];
-  }
-  auto clip = std::make_shared<cPcmClip>();
-  clip->samples = ResampleStereo(stereo, static_cast<int>(f.samplesPerSec), kMixerRate);
-  return clip;
+  return cPcmClip::FromPcm(std::move(wave.samples), f.channels, f.bitsPerSample, static_cast<int>(f.samplesPerSec));
 }

@@ -1,13 +1,14 @@
 #pragma once
-// Reads RIFF/WAVE files of uncompressed PCM (8 or 16 bits, mono or stereo, any rate) and turns their
-// samples into a clip for the mixer. Everything in the file is checked against the bytes present.
+// Reads RIFF/WAVE files of uncompressed PCM (8 or 16 bits, mono or stereo, any rate) and makes a
+// clip for the mixer of their samples as they are. Everything in the file is checked against the
+// bytes present.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/audio/audio_mixer.h"
+#include "platform/audio/pcm_clip.h"
 
 // The format block as stored in the "fmt " chunk (18 bytes; bytes beyond the chunk's size are 0).
 struct cWaveFormat {
@@ -26,6 +27,7 @@ enum class eWaveResult {
   kBadFormat,   // "fmt " missing, short, extended or not plain 8/16-bit PCM
   kNoData,      // "data" missing or empty
   kTooLong,     // more than five minutes of sound
+  kTooLarge,    // more sample bytes than the caller allows
   kUnreadable,  // the file could not be opened or read
 };
 
@@ -34,13 +36,15 @@ struct cWaveData {
   std::vector<uint8_t> samples;  // whole sample frames only
 };
 
+// The most sample bytes a file may hold.
+constexpr size_t kMaxWaveSampleBytes = 256u << 20;
+
 // Parses a WAVE image in memory.
 eWaveResult ParseWave(const uint8_t* bytes, size_t size, cWaveData& out);
-// Reads a file (at most 256 MiB) and parses it.
-eWaveResult ReadWave(const std::string& path, cWaveData& out);
+// Reads a file and parses it. A file of more than maxSampleBytes of samples is refused (kTooLarge),
+// unread when the file itself is larger than that plus room for its headers and other chunks.
+eWaveResult ReadWave(const std::string& path, cWaveData& out, size_t maxSampleBytes = kMaxWaveSampleBytes);
 
-// Converts PCM samples to interleaved stereo float at the mixer's rate (mono is copied to both sides).
-std::shared_ptr<cPcmClip> MakeClipFromWave(const cWaveData& wave);
-
-// Linear-interpolation rate change of interleaved stereo float.
-std::vector<float> ResampleStereo(const std::vector<float>& in, int fromRate, int toRate);
+// A clip of the samples as they are (8/16 bits, mono/stereo, the file's rate); the mixer converts
+// them as it plays. Null for a format the mixer cannot play.
+std::shared_ptr<cPcmClip> MakeClipFromWave(cWaveData wave);

@@ -65,6 +65,7 @@ int cMidiFilePlayer::Play(bool loop, int id) {
   m_nTempo = 500000;
   m_bLoop = loop;
   m_nState = 1;
+  m_budget.Refill();
   m_requests.silence = true;
   m_requests.resetChannels = true;
   return kMidiPlayerOk;
@@ -110,6 +111,7 @@ void cMidiFilePlayer::Advance(int frames, int rate, cMidiSink& sink) {
   // A new song starts from the General MIDI defaults, whatever the last one left behind.
   m_requests.SendTo(sink);
   if (m_nState != 1 || !m_pSong || rate <= 0) return;
+  m_budget.Grow(frames, rate);
   double micros = frames * 1e6 / rate;
   const auto& events = m_pSong->events;
   while (micros > 0) {
@@ -121,9 +123,12 @@ void cMidiFilePlayer::Advance(int frames, int rate, cMidiSink& sink) {
       m_dTick += micros / perTick;
       return;
     }
-    micros -= std::max(0.0, needed);
     m_dTick = target;
+    // Due in this slice, but the allowance is spent: the song waits here for the next slices.
+    if (!m_budget.Allows()) return;
+    micros -= std::max(0.0, needed);
     if (m_nNext < events.size()) {
+      m_budget.Spend(1);
       const cSmfEvent& ev = events[m_nNext++];
       const uint8_t* bytes = m_pSong->Bytes(ev);
       const uint8_t status = bytes[0];
@@ -143,6 +148,7 @@ void cMidiFilePlayer::Advance(int frames, int rate, cMidiSink& sink) {
       continue;
     }
     // The end of the song.
+    m_budget.Spend(cMidiSink::kAllNotesOffMessages);
     sink.AllNotesOff();
     if (!m_bLoop || (m_pSong->endTick == 0 && events.empty())) {
       m_nState = 0;

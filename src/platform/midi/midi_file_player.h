@@ -57,5 +57,6 @@ class cMidiFilePlayer : public cMidiSequencer {
   uint32_t m_nTempo = 500000;
   int32_t m_nState = 0;
   bool m_bLoop = false;
+  cMidiEventBudget m_budget;  // what the next slices may hand over
   cMidiSinkRequests m_requests{.gainChanged = true};
 };

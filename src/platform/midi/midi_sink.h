@@ -15,7 +15,8 @@ class cMidiSink {
   virtual void RenderAdd(float* out, int frames) {}
   // Overall level of everything this sink plays, 0..1.
   virtual void SetMasterGain(float gain) {}
-  // Silences every channel: sustain off, all sound off, all notes off.
+  // Silences every channel: sustain off, all sound off, all notes off (kAllNotesOffMessages messages).
+  static constexpr int kAllNotesOffMessages = 48;
   void AllNotesOff() {
     for (uint32_t ch = 0; ch < 16; ++ch) {
       ShortMessage(0xB0 | ch | (64u << 8));

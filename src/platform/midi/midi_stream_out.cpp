@@ -104,6 +104,7 @@ int cMidiStreamOut::Stop() {
   m_requests.silence = true;
   m_nTicks = 0;
   m_nTempo = 500000;
+  m_budget.Refill();
   return kMidiOk;
 }
 
@@ -178,6 +179,7 @@ void cMidiStreamOut::Advance(int frames, int rate, cMidiSink& sink) {
   // the shared synthesiser.
   m_requests.SendTo(sink);
   if (!m_bPlaying || rate <= 0 || frames <= 0) return;
+  m_budget.Grow(frames, rate);
   m_dMicrosPending += frames * 1e6 / rate;
   while (!m_queue.empty()) {
     MIDIHDR* header = m_queue.front();
@@ -199,6 +201,13 @@ void cMidiStreamOut::Advance(int frames, int rate, cMidiSink& sink) {
       m_dMicrosPending = 0;
       return;
     }
+    if (!m_budget.Allows()) {
+      // Due, but the allowance is spent: the stream waits at this event for the next slices.
+      m_dTicksWaited = delta;
+      m_dMicrosPending = 0;
+      return;
+    }
+    m_budget.Spend(1);
     m_dMicrosPending -= microsNeeded;
     if (m_dMicrosPending < 0) m_dMicrosPending = 0;
     m_nTicks += delta;

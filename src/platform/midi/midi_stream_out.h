@@ -93,5 +93,6 @@ class cMidiStreamOut : public cMidiSequencer {
   uint64_t m_nTicks = 0;
   uint64_t m_nCallbacksPosted = 0;
   bool m_bPlaying = false;
+  cMidiEventBudget m_budget;                            // what the next slices may hand over
   cMidiSinkRequests m_requests{.resetChannels = true};  // channels to the defaults before the first event
 };

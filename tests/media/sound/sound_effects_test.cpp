@@ -2,6 +2,12 @@
 // refused WAVE files, the request messages and the main window's handler.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/log.h"
@@ -83,6 +89,69 @@ TEST_F(SoundEffects, WaveFormatChunks) {
   EXPECT_EQ(Pull(10)[0], 0.0f);
   DSSOUNDDATA& missing = c;
   EXPECT_FALSE(DS_LoadSound(missing, TempPath("none.wav").c_str(), 1, 0));
+}
+
+// Many database sounds naming one sound file (through other names of it too) hold its samples once,
+// at the file's own size: 8-bit mono at 8 kHz stays one byte a sample, and every entry plays it.
+TEST_F(SoundEffects, EntriesNamingOneFileShareItsSamplesAtTheFilesOwnSize) {
+  constexpr size_t kFileSamples = 80000;  // ten seconds
+  const std::string file = TempPath("shared.wav"), link = TempPath("shared_link.wav");
+  ASSERT_TRUE(WriteBytes(file, WavePcm(1, 8, 8000, std::vector<uint8_t>(kFileSamples, 192))));  // 192: +0.5
+  std::remove(link.c_str());
+  ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+  auto& mixer = cAudioMixer::Shared();
+  const int buffersBefore = mixer.BufferCount(), clipsBefore = mixer.ClipCount();
+  const size_t bytesBefore = mixer.ClipBytes();
+
+  g_SystemData.m_astrSystemSounds.assign(17, "");
+  g_Database.m_aSound.assign(61, cSoundData{});  // record 0 stands for none
+  for (int k = 1; k <= 60; ++k) g_Database.m_aSound[k].m_strFileName = k % 2 == 0 ? file : link;
+  ASSERT_TRUE(InitSoundEffects(nullptr, 10));
+  ASSERT_EQ(g_SoundSlots.size(), 16u + 61u);
+  for (int k = 1; k <= 60; ++k) ASSERT_EQ(g_SoundSlots[16 + k].count, kSoundBuffersPerSlot) << k;
+  EXPECT_EQ(mixer.BufferCount() - buffersBefore, 60 * kSoundBuffersPerSlot);
+  EXPECT_EQ(mixer.ClipCount() - clipsBefore, 1);
+  EXPECT_GE(mixer.ClipBytes() - bytesBefore, kFileSamples);
+  EXPECT_LE(mixer.ClipBytes() - bytesBefore, kFileSamples + kFileSamples / 8);
+
+  EXPECT_EQ(PlaySoundSlot(16 + 60), 0);
+  const auto out = Pull(4800);
+  EXPECT_EQ(out[0], 0.5f);
+  EXPECT_EQ(out[4799 * 2 + 1], 0.5f);
+  DS_Release();
+  EXPECT_EQ(mixer.ClipCount(), clipsBefore);
+  std::remove(link.c_str());
+  std::remove(file.c_str());
+}
+
+// The sound files together hold at most the bound: a file past what is left is refused with the
+// failed-load line of the report log, and the sounds before and after it load and play.
+TEST_F(SoundEffects, AFilePastTheBoundOnAllSoundsIsRefusedAndTheGamePlaysOn) {
+  const std::string report = TempPath("report.txt");
+  ASSERT_EQ(ReportLogInit(report.c_str()), 1);
+  const std::string first = TempPath("first.wav"), second = TempPath("second.wav"), small = TempPath("small.wav");
+  ASSERT_TRUE(WriteBytes(first, WavePcm(1, 8, 22050, std::vector<uint8_t>(6000, 192))));
+  ASSERT_TRUE(WriteBytes(second, WavePcm(1, 8, 22050, std::vector<uint8_t>(6000, 64))));
+  ASSERT_TRUE(WriteBytes(small, WavePcm(1, 8, 22050, std::vector<uint8_t>(3000, 192))));
+  const size_t oldLimit = SetSoundEffectByteLimit(cAudioMixer::Shared().ClipBytes() + 10000);
+
+  EXPECT_TRUE(DS_LoadSound(a, first.c_str(), 3, 0));
+  EXPECT_FALSE(DS_LoadSound(b, second.c_str(), 3, 0));
+  EXPECT_TRUE(b.buffers.empty());
+  EXPECT_TRUE(DS_LoadSound(c, first.c_str(), 3, 0));  // already held: costs nothing more
+  DSSOUNDDATA after;
+  EXPECT_TRUE(DS_LoadSound(after, small.c_str(), 1, 0));
+  SetSoundEffectByteLimit(oldLimit);
+
+  std::ifstream in(report);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find(second + " の読み込みに失敗しました！"), std::string::npos) << log;
+  EXPECT_EQ(log.find(first), std::string::npos) << log;
+  DS_Play(b, 0);  // the refused slot plays nothing; the others play
+  DS_Play(after, 0);
+  EXPECT_EQ(Pull(10)[0], 0.5f);
+  for (int id : after.buffers) cAudioMixer::Shared().ReleaseBuffer(id);
+  for (const auto& p : {first, second, small, report}) std::remove(p.c_str());
 }
 
 TEST_F(SoundEffects, SetVolumeIsClampedAndCanBeRelative) {
