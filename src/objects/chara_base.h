@@ -104,7 +104,6 @@ class cCharaFields : public cObject {
   std::vector<cShotLink> m_aShotLinks;  // shots that refer to this character
   int32_t m_nCounterA = 0;              // two counters, 0 after initialisation, kept for the final classes
   int32_t m_nCounterB = 0;
-  cCharaType m_Type;                      // the character's own type copy; its flow vector is the character's flows
   int32_t m_nFlowSerial = 0;              // serial of the next new flow state
   std::vector<cFlowState> m_aFlowStates;  // one per flow of m_Type, same order
   std::vector<uint8_t> m_abInUse;         // per exclusive flow id 0-26: a trigger-0 flow holds the id
@@ -133,24 +132,48 @@ class cCharaFields : public cObject {
   // Knock-back and jump state.
   double m_dKnockX = 0.0;  // knock-back speed still to apply; decays toward 0
   double m_dKnockY = 0.0;
-  int32_t m_bKnockStarted = 0;  // set by a knock-back launch, cleared on landing
-  double m_dPrevKnockY = 0.0;   // vertical knock-back applied in the previous sub-step
-  int32_t m_bMoveDisabled = 0;  // "移動の無効化" ran in this frame: no gravity
-  int32_t m_nKnockValue = -1;   // a value set to -1 by initialisation
-  // Jump-state flag 1: in the air. Set at placement (a character starts in the air until it first
-  // lands), by stage play's bottom test after 8n sub-steps without a floor (m_nAirCount), and when
-  // the hero takes a flying form; cleared by every landing.
-  int32_t m_bInAir = 1;
-  int32_t m_bRiseEnded = 0;          // flag 2: the rise ended
-  int32_t m_bTookOff = 0;            // flag 3: took off
-  int32_t m_bCeilingHit = 0;         // flag 4: hit a ceiling
-  int32_t m_bJumpFlag5 = 0;          // flag 5: a further jump flag
+  int32_t m_bKnockStarted = 0;       // set by a knock-back launch, cleared on landing
+  double m_dPrevKnockY = 0.0;        // vertical knock-back applied in the previous sub-step
+  int32_t m_bMoveDisabled = 0;       // "移動の無効化" ran in this frame: no gravity
+  int32_t m_nKnockValue = -1;        // a value set to -1 by initialisation
   cBlock* m_lpFloorBlock = nullptr;  // the block under the character in this sub-step
   cBlock* m_lpLandedBlock = nullptr;
   cBlock* m_lpPrevFloorBlock = nullptr;
   int32_t m_nCrushGrace = 0;    // frames during which the hero survives being crushed
   int32_t m_nLastWallSide = 0;  // side of the last block contact: 0 left, 1 right
-  int32_t m_bDead = 0;          // 1 after defeat; searches and conditions pass over it
+  cDblRectEx m_PushRect;        // kept by the push-out; its x is the ridden character's x as last seen
+
+  // Life and special points.
+  int32_t m_nHp = 0;
+  cGauge m_HpGauge;
+  int32_t m_nSp = 0;
+  cGauge m_SpGauge;
+  std::vector<int32_t> m_anVars;   // character variables "キャラ変数" 0-8
+  cAnimOverlayList m_Overlays;     // animations drawn over the character, tagged with a flow serial
+  cCharaEffectPlay m_CharaEffect;  // the running character effect
+  int32_t m_nViewRange = 0;        // type field 38 x 16 (dots)
+  cHitBox m_CharaBox;              // against other characters (SetCharaBox)
+  cHitBox m_ShotBox;               // where shots hit
+
+  // Drawing.
+  int32_t m_nAnimeSet = 0;       // the animation set in use (SetAnimeSet)
+  int32_t m_bSkipDraw = 0;       // per-frame flag that skips drawing
+  int32_t m_nDefeatCounter = 0;  // frames of the hero's defeat display
+
+  // The type, then what the passes over every character read or write in each logic sub-step
+  // (activity, lifetimes, contacts, invincibility, the steps' tests): kept together at the end, next
+  // to the final class's own such fields, so that a pass touches a few cache lines of a character.
+  cCharaType m_Type;  // the character's own type copy; its flow vector is the character's flows
+
+  // Jump-state flag 1: in the air. Set at placement (a character starts in the air until it first
+  // lands), by stage play's bottom test after 8n sub-steps without a floor (m_nAirCount), and when
+  // the hero takes a flying form; cleared by every landing.
+  int32_t m_bInAir = 1;
+  int32_t m_bRiseEnded = 0;   // flag 2: the rise ended
+  int32_t m_bTookOff = 0;     // flag 3: took off
+  int32_t m_bCeilingHit = 0;  // flag 4: hit a ceiling
+  int32_t m_bJumpFlag5 = 0;   // flag 5: a further jump flag
+  int32_t m_bDead = 0;        // 1 after defeat; searches and conditions pass over it
 
   // Contacts of this frame and the speeds of the objects that touch.
   int32_t m_bContactLeft = 0;
@@ -164,27 +187,11 @@ class cCharaFields : public cObject {
   int32_t m_bLeftRide = 0;  // stepped off a ridden block character this frame
   int32_t m_bRiding = 0;    // standing on a block character
   int32_t m_nRiddenId = 0;  // object number of the ridden character
-  cDblRectEx m_PushRect;    // kept by the push-out; its x is the ridden character's x as last seen
   cDblRect m_PrevRect;      // x, y, x2, y2 at the start of the sub-step
 
-  // Life and special points.
-  int32_t m_nHp = 0;
-  cGauge m_HpGauge;
-  int32_t m_nSp = 0;
-  cGauge m_SpGauge;
-  std::vector<int32_t> m_anVars;                 // character variables "キャラ変数" 0-8
+  // Invincibility.
   int32_t m_nInvincible = 0;                     // sub-steps of invincibility left
   std::list<cInvincibleEntry> m_InvincibleFrom;  // invincibility per attacker
-  cAnimOverlayList m_Overlays;                   // animations drawn over the character, tagged with a flow serial
-  cCharaEffectPlay m_CharaEffect;                // the running character effect
-  int32_t m_nViewRange = 0;                      // type field 38 x 16 (dots)
-  cHitBox m_CharaBox;                            // against other characters (SetCharaBox)
-  cHitBox m_ShotBox;                             // where shots hit
-
-  // Drawing.
-  int32_t m_nAnimeSet = 0;       // the animation set in use (SetAnimeSet)
-  int32_t m_bSkipDraw = 0;       // per-frame flag that skips drawing
-  int32_t m_nDefeatCounter = 0;  // frames of the hero's defeat display
 
   // Read and written by stage play.
   int32_t m_bVanished = 0;           // erased by a command: removed without defeat processing

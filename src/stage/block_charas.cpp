@@ -30,6 +30,7 @@ struct cNumbered {
 
 struct cBlockCharaCache {
   int nPasses = 0;
+  uint64_t nChanges = 0;  // characters that joined or left g_CharaList, counted as noted
   bool bBlocksKept = false;
   bool bNumbersKept = false;
   std::vector<cChara*> apBlocks;
@@ -60,6 +61,11 @@ void CornerPoints(const cDblRect& r, bool legacy, double (&x)[4], double (&y)[4]
   y[2] = bottom;
   x[3] = right;
   y[3] = bottom;
+}
+
+void DropKept() {
+  t_Cache.bBlocksKept = false;
+  t_Cache.bNumbersKept = false;
 }
 
 }  // namespace
@@ -114,17 +120,19 @@ const std::vector<cChara*>& BlockCharasOf(std::list<cChara>& list) {
 }
 
 cBlockCharaPass::cBlockCharaPass() {
-  if (t_Cache.nPasses++ == 0) NoteCharaListChanged();
+  if (t_Cache.nPasses++ == 0) DropKept();
 }
 
 cBlockCharaPass::~cBlockCharaPass() {
-  if (--t_Cache.nPasses == 0) NoteCharaListChanged();
+  if (--t_Cache.nPasses == 0) DropKept();
 }
 
 void NoteCharaListChanged() {
-  t_Cache.bBlocksKept = false;
-  t_Cache.bNumbersKept = false;
+  ++t_Cache.nChanges;
+  DropKept();
 }
+
+uint64_t CharaListChanges() { return t_Cache.nChanges; }
 
 bool OverlapsBlockChara(const cCharaBase& chara, std::list<cChara>& list) {
   return OverlapsBlockCharaExcept(RectOf(chara), chara.m_nNumber, chara.m_nNumber, list);

@@ -5,6 +5,7 @@
 // A block character counts for a character (is a candidate) when its block-character flag is set,
 // it is present (its appearance conditions hold), it is not dead and its object number differs from
 // the character's. Rectangles are the characters' x, y, x2, y2 with inclusive edges.
+#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -49,6 +50,9 @@ class cBlockCharaPass {
 };
 // A character joined or left g_CharaList: what an open pass kept is gathered anew when next asked for.
 void NoteCharaListChanged();
+// How many times NoteCharaListChanged was called on this thread: what was taken from g_CharaList
+// while it had one value still names the same characters while it keeps it.
+uint64_t CharaListChanges();
 
 // The character's rectangle overlaps a block character of the list.
 bool OverlapsBlockChara(const cCharaBase& chara, std::list<cChara>& list);
