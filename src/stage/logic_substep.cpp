@@ -292,8 +292,9 @@ int RunLogicSubStep(const cSubStepEnds& ends) {
   cHero& hero = VecAt(g_HeroList, 0);
   // Every character of the sub-step may look for the block characters.
   cBlockCharaPass blockCharas;
-  // The characters that may act, taken in the pass below.
+  // The characters that may act, and the block characters, taken in the pass below.
   cActingCharas acting;
+  cBlockCharaGathering blocks;
   // One pass over the characters: those whose lifetime runs out go (only while the hero lives), the
   // others start the sub-step. Neither part of a character's start reads another character, so
   // each may follow the other's removal.
@@ -310,9 +311,11 @@ int RunLogicSubStep(const cSubStepEnds& ends) {
     chara.SavePrevRect();
     if (screenRects) chara.UpdateScreenRect();
     if (chara.m_bActing) acting.Add(it);
+    blocks.Offer(chara);
     ++it;
   }
   acting.Taken();
+  blocks.Done();
   if (countLifetimes) CountDownItemLifetimes();
   hero.TickInvincible();
   hero.ClearContacts();
