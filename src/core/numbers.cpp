@@ -18,10 +18,6 @@ void AssignIntRect(cIntRect& dst, const cIntRect& src) {
   dst.bottom = src.bottom;
 }
 
-bool IsOverlapRect(const cDblRect& a, const cDblRect& b) {
-  return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
-}
-
 int CompareByOp(int32_t a, int32_t b, int op) {
   // 64-bit so that |INT32_MIN| and INT32_MIN % -1 are defined; divisibility does not depend on the
   // signs, so the answers are those of 32-bit arithmetic.

@@ -40,8 +40,11 @@ inline int32_t TruncToInt(double v) {
 inline constexpr double g_dSqrt2 = 1.4142135623730951;
 inline constexpr double g_dHalfSqrt2 = 0.7071067811865476;
 
-// True when the rectangles share at least one point (touching edges overlap).
-bool IsOverlapRect(const cDblRect& a, const cDblRect& b);
+// True when the rectangles share at least one point (touching edges overlap). Inline: the searches
+// of the stage ask it for many pairs in every logic sub-step.
+inline bool IsOverlapRect(const cDblRect& a, const cDblRect& b) {
+  return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
+}
 
 // Operator codes of conditions: 0 a = b, 1 a != b, 2 a >= b, 3 a <= b, 4 a > b, 5 a < b,
 // 6 |a| is a multiple of b (true for b = 0), 7 |a| is not a multiple of b (false for b = 0);

@@ -58,12 +58,7 @@ class cChara : public cCharaBase {
   // Reference mode 1, or 2 for a walking character: positions are read at the foot point.
   int UsesFootPoint(int referenceMode, int gravityFree) const;
 
-  int32_t m_bInRange = 0;        // result of the last CheckActiveRange
-  int32_t m_bActing = 0;         // acts this frame (the stage writes it from IsActiveNow)
-  cItem m_Item;                  // the carried item; graphic number 0 when there is none
-  int32_t m_nIconTimer = 0;      // frames of the carried-item icon cycle
-  int32_t m_bSkipRangeX = 0;     // activity range: leave out the x test
-  int32_t m_bSkipRangeY = 0;     // activity range: leave out the y test
-  int32_t m_bLatchedActive = 0;  // set the first time the character acts
-  int32_t m_nCharaSpare = 0;     // one further int, cleared at initialisation
+  int32_t m_nIconTimer = 0;   // frames of the carried-item icon cycle
+  int32_t m_nCharaSpare = 0;  // one further int, cleared at initialisation
+  cItem m_Item;               // the carried item; graphic number 0 when there is none
 };

@@ -98,13 +98,64 @@ void PlaceHitBoxY(cHitBox& box, int y);
 // and a copy that points the copied flow states at the copy's own flows.
 class cCharaFields : public cObject {
  public:
+  // First, next to the position and flags of cObject: what the passes over every character read or
+  // write in each logic sub-step (activity, lifetimes, contacts, invincibility, the steps' and the
+  // hit pass's tests), then the type, whose conditions, group and block-character flag they read, so
+  // that such a pass touches a few neighbouring cache lines of a character.
+
+  // Jump-state flag 1: in the air. Set at placement (a character starts in the air until it first
+  // lands), by stage play's bottom test after 8n sub-steps without a floor (m_nAirCount), and when
+  // the hero takes a flying form; cleared by every landing.
+  int32_t m_bInAir = 1;
+  int32_t m_bRiseEnded = 0;   // flag 2: the rise ended
+  int32_t m_bTookOff = 0;     // flag 3: took off
+  int32_t m_bCeilingHit = 0;  // flag 4: hit a ceiling
+  int32_t m_bJumpFlag5 = 0;   // flag 5: a further jump flag
+  int32_t m_bDead = 0;        // 1 after defeat; searches and conditions pass over it
+
+  // Contacts of this frame and the speeds of the objects that touch.
+  int32_t m_bContactLeft = 0;
+  int32_t m_bContactRight = 0;
+  int32_t m_bContactTop = 0;
+  int32_t m_bContactBottom = 0;
+  double m_dToucherLeft = 0.0;  // horizontal speed of the toucher on that side
+  double m_dToucherRight = 0.0;
+  double m_dToucherTop = 0.0;  // vertical speed of the toucher on that side
+  double m_dToucherBottom = 0.0;
+  int32_t m_bLeftRide = 0;  // stepped off a ridden block character this frame
+  int32_t m_bRiding = 0;    // standing on a block character
+  int32_t m_nRiddenId = 0;  // object number of the ridden character
+  cDblRect m_PrevRect;      // x, y, x2, y2 at the start of the sub-step
+
+  // Invincibility.
+  int32_t m_nInvincible = 0;                     // sub-steps of invincibility left
+  std::list<cInvincibleEntry> m_InvincibleFrom;  // invincibility per attacker
+
+  // Read and written by stage play.
+  int32_t m_bVanished = 0;           // erased by a command: removed without defeat processing
+  int32_t m_nLifetime = 2147483647;  // sub-steps left; the largest int32 is unlimited (summons set it)
+  int32_t m_anBlockSummon[2] = {};   // block-summon flags, cleared every frame
+  int32_t m_nAirCount = 0;           // sub-steps without a floor (the landing countdown); 0 on landing
+  int32_t m_bPushed = 0;             // a character other than the ridden one moved it horizontally
+  int32_t m_bCountsForParent = 0;    // its attacks fire the summoner's triggers 20-23
+  uint8_t m_nParentArg = 0;          // argument passed with those triggers
+  int32_t m_bCondLatch = 0;          // the appearance conditions held once (types with the once flag)
+
+  // The activity pass's own fields of a placed character (cChara; the hero leaves them unused).
+  int32_t m_bInRange = 0;        // result of the last CheckActiveRange
+  int32_t m_bActing = 0;         // acts this frame (the stage writes it from IsActiveNow)
+  int32_t m_bSkipRangeX = 0;     // activity range: leave out the x test
+  int32_t m_bSkipRangeY = 0;     // activity range: leave out the y test
+  int32_t m_bLatchedActive = 0;  // set the first time the character acts
+
+  cCharaType m_Type;  // the character's own type copy; its flow vector is the character's flows
+
   std::vector<cCharaBase*> m_apTargets = std::vector<cCharaBase*>(kTargetSlots);  // tg1-tg4; null when empty
   cCharaBase* m_lpParent = nullptr;     // the character that summoned this one
   std::vector<cCharaLink> m_aLinks;     // who targets this character (slot 0-3) and its children (4)
   std::vector<cShotLink> m_aShotLinks;  // shots that refer to this character
   int32_t m_nCounterA = 0;              // two counters, 0 after initialisation, kept for the final classes
   int32_t m_nCounterB = 0;
-  cCharaType m_Type;                      // the character's own type copy; its flow vector is the character's flows
   int32_t m_nFlowSerial = 0;              // serial of the next new flow state
   std::vector<cFlowState> m_aFlowStates;  // one per flow of m_Type, same order
   std::vector<uint8_t> m_abInUse;         // per exclusive flow id 0-26: a trigger-0 flow holds the id
@@ -133,68 +184,33 @@ class cCharaFields : public cObject {
   // Knock-back and jump state.
   double m_dKnockX = 0.0;  // knock-back speed still to apply; decays toward 0
   double m_dKnockY = 0.0;
-  int32_t m_bKnockStarted = 0;  // set by a knock-back launch, cleared on landing
-  double m_dPrevKnockY = 0.0;   // vertical knock-back applied in the previous sub-step
-  int32_t m_bMoveDisabled = 0;  // "移動の無効化" ran in this frame: no gravity
-  int32_t m_nKnockValue = -1;   // a value set to -1 by initialisation
-  // Jump-state flag 1: in the air. Set at placement (a character starts in the air until it first
-  // lands), by stage play's bottom test after 8n sub-steps without a floor (m_nAirCount), and when
-  // the hero takes a flying form; cleared by every landing.
-  int32_t m_bInAir = 1;
-  int32_t m_bRiseEnded = 0;          // flag 2: the rise ended
-  int32_t m_bTookOff = 0;            // flag 3: took off
-  int32_t m_bCeilingHit = 0;         // flag 4: hit a ceiling
-  int32_t m_bJumpFlag5 = 0;          // flag 5: a further jump flag
+  int32_t m_bKnockStarted = 0;       // set by a knock-back launch, cleared on landing
+  double m_dPrevKnockY = 0.0;        // vertical knock-back applied in the previous sub-step
+  int32_t m_bMoveDisabled = 0;       // "移動の無効化" ran in this frame: no gravity
+  int32_t m_nKnockValue = -1;        // a value set to -1 by initialisation
   cBlock* m_lpFloorBlock = nullptr;  // the block under the character in this sub-step
   cBlock* m_lpLandedBlock = nullptr;
   cBlock* m_lpPrevFloorBlock = nullptr;
   int32_t m_nCrushGrace = 0;    // frames during which the hero survives being crushed
   int32_t m_nLastWallSide = 0;  // side of the last block contact: 0 left, 1 right
-  int32_t m_bDead = 0;          // 1 after defeat; searches and conditions pass over it
-
-  // Contacts of this frame and the speeds of the objects that touch.
-  int32_t m_bContactLeft = 0;
-  int32_t m_bContactRight = 0;
-  int32_t m_bContactTop = 0;
-  int32_t m_bContactBottom = 0;
-  double m_dToucherLeft = 0.0;  // horizontal speed of the toucher on that side
-  double m_dToucherRight = 0.0;
-  double m_dToucherTop = 0.0;  // vertical speed of the toucher on that side
-  double m_dToucherBottom = 0.0;
-  int32_t m_bLeftRide = 0;  // stepped off a ridden block character this frame
-  int32_t m_bRiding = 0;    // standing on a block character
-  int32_t m_nRiddenId = 0;  // object number of the ridden character
-  cDblRectEx m_PushRect;    // kept by the push-out; its x is the ridden character's x as last seen
-  cDblRect m_PrevRect;      // x, y, x2, y2 at the start of the sub-step
+  cDblRectEx m_PushRect;        // kept by the push-out; its x is the ridden character's x as last seen
 
   // Life and special points.
   int32_t m_nHp = 0;
   cGauge m_HpGauge;
   int32_t m_nSp = 0;
   cGauge m_SpGauge;
-  std::vector<int32_t> m_anVars;                 // character variables "キャラ変数" 0-8
-  int32_t m_nInvincible = 0;                     // sub-steps of invincibility left
-  std::list<cInvincibleEntry> m_InvincibleFrom;  // invincibility per attacker
-  cAnimOverlayList m_Overlays;                   // animations drawn over the character, tagged with a flow serial
-  cCharaEffectPlay m_CharaEffect;                // the running character effect
-  int32_t m_nViewRange = 0;                      // type field 38 x 16 (dots)
-  cHitBox m_CharaBox;                            // against other characters (SetCharaBox)
-  cHitBox m_ShotBox;                             // where shots hit
+  std::vector<int32_t> m_anVars;   // character variables "キャラ変数" 0-8
+  cAnimOverlayList m_Overlays;     // animations drawn over the character, tagged with a flow serial
+  cCharaEffectPlay m_CharaEffect;  // the running character effect
+  int32_t m_nViewRange = 0;        // type field 38 x 16 (dots)
+  cHitBox m_CharaBox;              // against other characters (SetCharaBox)
+  cHitBox m_ShotBox;               // where shots hit
 
   // Drawing.
   int32_t m_nAnimeSet = 0;       // the animation set in use (SetAnimeSet)
   int32_t m_bSkipDraw = 0;       // per-frame flag that skips drawing
   int32_t m_nDefeatCounter = 0;  // frames of the hero's defeat display
-
-  // Read and written by stage play.
-  int32_t m_bVanished = 0;           // erased by a command: removed without defeat processing
-  int32_t m_nLifetime = 2147483647;  // sub-steps left; the largest int32 is unlimited (summons set it)
-  int32_t m_anBlockSummon[2] = {};   // block-summon flags, cleared every frame
-  int32_t m_nAirCount = 0;           // sub-steps without a floor (the landing countdown); 0 on landing
-  int32_t m_bPushed = 0;             // a character other than the ridden one moved it horizontally
-  int32_t m_bCountsForParent = 0;    // its attacks fire the summoner's triggers 20-23
-  uint8_t m_nParentArg = 0;          // argument passed with those triggers
-  int32_t m_bCondLatch = 0;          // the appearance conditions held once (types with the once flag)
 };
 
 class cCharaBase : public cCharaFields {

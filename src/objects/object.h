@@ -127,7 +127,6 @@ class cObject {
   int32_t m_nFacing = 0;      // 0 left, 1 right
   int16_t m_nClone = 0;       // index among the objects of one summon; scales per-clone command terms
   int32_t m_nGraphic = 0;     // graphic number given at initialisation
-  cAnimSeq m_Anim;            // the object's animation
   cIntRect m_ScreenRect;      // graphic box on screen, refreshed by UpdateScreenRect
   int32_t m_nHitOffsetX = 0;  // hit box inside the graphic box (scaled)
   int32_t m_nHitOffsetY = 0;
@@ -165,6 +164,8 @@ class cObject {
   int32_t m_bActive = 0;       // inside its activity range this frame (set by the stage)
   int32_t m_bOnScreen = 0;     // on screen this frame (set by the stage); never removed by keep areas
   uint8_t m_bExtra = 0;        // cleared at initialisation; the derived classes' own
+  // Last, so that the fields every pass over the objects reads share the first cache lines.
+  cAnimSeq m_Anim;  // the object's animation
 };
 
 // Search filters of the character searches; each test only when asked.

@@ -107,7 +107,9 @@ class cShot : public cObject {
   double m_dWavePhase = 0.0;  // wave: phase, and the cross direction's sine and cosine
   double m_dWaveSin = 0.0;
   double m_dWaveCos = 0.0;
-  cHitBox m_HitBox;                  // hit rectangle in map dots, box relative to the position, box at scale 1
+  cHitBox m_HitBox;  // hit rectangle in map dots, box relative to the position, box at scale 1
+  // Read and written by stage play; beside the hit box, which the hit pass reads with it.
+  int32_t m_bErase = 0;              // flagged for erasure while the stage defers erasing shots
   std::vector<int32_t> m_HitList;    // object numbers of the characters already hit
   cEdShot m_Settings;                // copy of the firing command's settings
   cCharaBase* m_lpTarget = nullptr;  // the character it aims at (registered in its shot links)
@@ -117,9 +119,6 @@ class cShot : public cObject {
   uint8_t m_nOwnerArg = 0;           // argument passed with those triggers
   int32_t m_nSwordStep = 0;          // sword: steps into the current frame entry
   int8_t m_nLayer = 0;               // drawing layer: the firing character's when it fired
-
-  // Read and written by stage play.
-  int32_t m_bErase = 0;  // flagged for erasure while the stage defers erasing shots
 };
 
 // Removes the shot from its group's index list and from the stage's shot list and destroys it; the

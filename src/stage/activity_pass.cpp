@@ -1,6 +1,7 @@
 #include "stage/activity_pass.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "data/stage_data.h"
 #include "objects/play_objects.h"
@@ -11,6 +12,10 @@
 #include "stage/condition_lists.h"
 
 namespace {
+// The characters of a pass, in list order; per thread, keeping its capacity so that a pass
+// allocates nothing once it has grown to the stage.
+thread_local std::vector<cChara*> t_Charas;
+
 bool AnyMarginOn(const cStageQuad& area) {
   return area.m_bLeftOn || area.m_bRightOn || area.m_bTopOn || area.m_bBottomOn;
 }
@@ -27,17 +32,23 @@ void StepActivity(cStageState& stage) {
     hero.m_bOnScreen = 1;
   }
   std::fill(stage.m_abActiveGroups.begin(), stage.m_abActiveGroups.end(), 0);
-  for (cChara& chara : g_CharaList) {
-    if (!AppearanceHolds(chara)) {
-      chara.m_bActive = 0;
-      chara.m_bOnScreen = 0;
+  // Nothing here adds or removes a character, so the two passes walk the list's characters taken
+  // once: their addresses in a row let the processor fetch several characters at a time, where
+  // following the list's links fetches one after the other.
+  std::vector<cChara*>& charas = t_Charas;
+  charas.clear();
+  for (cChara& chara : g_CharaList) charas.push_back(&chara);
+  for (cChara* chara : charas) {
+    if (!AppearanceHolds(*chara)) {
+      chara->m_bActive = 0;
+      chara->m_bOnScreen = 0;
       continue;
     }
-    chara.m_bActive = 1;
-    chara.m_bOnScreen = chara.IsOnScreen();
-    chara.CheckActiveRange(stage.m_abActiveGroups);
+    chara->m_bActive = 1;
+    chara->m_bOnScreen = chara->IsOnScreen();
+    chara->CheckActiveRange(stage.m_abActiveGroups);
   }
-  for (cChara& chara : g_CharaList) chara.m_bActing = chara.m_bActive && chara.IsActiveNow(stage.m_abActiveGroups);
+  for (cChara* chara : charas) chara->m_bActing = chara->m_bActive && chara->IsActiveNow(stage.m_abActiveGroups);
   for (cItem& item : g_ItemList) {
     const bool present = AppearanceHolds(item);
     item.m_bActive = present;

@@ -30,6 +30,7 @@ struct cNumbered {
 
 struct cBlockCharaCache {
   int nPasses = 0;
+  uint64_t nChanges = 0;  // characters that joined or left g_CharaList, counted as noted
   bool bBlocksKept = false;
   bool bNumbersKept = false;
   std::vector<cChara*> apBlocks;
@@ -62,6 +63,11 @@ void CornerPoints(const cDblRect& r, bool legacy, double (&x)[4], double (&y)[4]
   y[3] = bottom;
 }
 
+void DropKept() {
+  t_Cache.bBlocksKept = false;
+  t_Cache.bNumbersKept = false;
+}
+
 }  // namespace
 
 cOverlapWidths OverlapWidthsOf(const cDblRect& a, const cDblRect& b) {
@@ -70,12 +76,6 @@ cOverlapWidths OverlapWidthsOf(const cDblRect& a, const cDblRect& b) {
   w.dX = b.left > a.left ? a.right - b.left + 1 : b.right - a.left + 1;
   w.dY = b.top > a.top ? a.bottom - b.top + 1 : b.bottom - a.top + 1;
   return w;
-}
-
-cDblRect RectOf(const cObject& object) { return {object.m_dX, object.m_dY, object.m_dX2, object.m_dY2}; }
-
-bool IsBlockCharaFor(const cChara& q, int ownNumber) {
-  return q.m_Type.m_bBlockChara && q.m_bActive && !q.m_bDead && q.m_nNumber != ownNumber;
 }
 
 cChara* FindCharaByNumber(std::list<cChara>& list, int number) {
@@ -114,17 +114,26 @@ const std::vector<cChara*>& BlockCharasOf(std::list<cChara>& list) {
 }
 
 cBlockCharaPass::cBlockCharaPass() {
-  if (t_Cache.nPasses++ == 0) NoteCharaListChanged();
+  if (t_Cache.nPasses++ == 0) DropKept();
 }
 
 cBlockCharaPass::~cBlockCharaPass() {
-  if (--t_Cache.nPasses == 0) NoteCharaListChanged();
+  if (--t_Cache.nPasses == 0) DropKept();
 }
 
-void NoteCharaListChanged() {
+cBlockCharaGathering::cBlockCharaGathering() : m_Blocks(t_Cache.apBlocks) {
   t_Cache.bBlocksKept = false;
-  t_Cache.bNumbersKept = false;
+  m_Blocks.clear();
 }
+
+void cBlockCharaGathering::Done() { t_Cache.bBlocksKept = t_Cache.nPasses > 0 && !FullScans(); }
+
+void NoteCharaListChanged() {
+  ++t_Cache.nChanges;
+  DropKept();
+}
+
+uint64_t CharaListChanges() { return t_Cache.nChanges; }
 
 bool OverlapsBlockChara(const cCharaBase& chara, std::list<cChara>& list) {
   return OverlapsBlockCharaExcept(RectOf(chara), chara.m_nNumber, chara.m_nNumber, list);
@@ -132,14 +141,14 @@ bool OverlapsBlockChara(const cCharaBase& chara, std::list<cChara>& list) {
 
 bool OverlapsBlockCharaExcept(const cDblRect& rect, int ownNumber, int exceptNumber, std::list<cChara>& list) {
   for (const cChara* q : BlockCharasOf(list))
-    if (IsBlockCharaFor(*q, ownNumber) && q->m_nNumber != exceptNumber && IsOverlapRect(rect, RectOf(*q))) return true;
+    if (IsOverlapRect(rect, RectOf(*q)) && IsBlockCharaFor(*q, ownNumber) && q->m_nNumber != exceptNumber) return true;
   return false;
 }
 
 bool IsStillOnRiddenChara(const cCharaBase& chara, std::list<cChara>& list) {
   const cDblRect strip = StripUnderFeet(chara);
   for (const cChara* q : BlockCharasOf(list))
-    if (IsBlockCharaFor(*q, chara.m_nNumber) && q->m_nNumber == chara.m_nRiddenId && IsOverlapRect(strip, RectOf(*q)))
+    if (IsOverlapRect(strip, RectOf(*q)) && IsBlockCharaFor(*q, chara.m_nNumber) && q->m_nNumber == chara.m_nRiddenId)
       return true;
   return false;
 }
@@ -147,7 +156,7 @@ bool IsStillOnRiddenChara(const cCharaBase& chara, std::list<cChara>& list) {
 cChara* FindBlockCharaUnderFeet(const cCharaBase& chara, std::list<cChara>& list) {
   const cDblRect strip = StripUnderFeet(chara);
   for (cChara* q : BlockCharasOf(list))
-    if (IsBlockCharaFor(*q, chara.m_nNumber) && IsOverlapRect(strip, RectOf(*q))) return q;
+    if (IsOverlapRect(strip, RectOf(*q)) && IsBlockCharaFor(*q, chara.m_nNumber)) return q;
   return nullptr;
 }
 
@@ -160,9 +169,9 @@ bool IsEmbeddedInBlockCharas(const cCharaBase& chara, const cDblRect& start, std
   for (int corner = 0; corner < 4; ++corner) {
     bool covered = false;
     for (const cChara* q : blocks) {
-      if (!IsBlockCharaFor(*q, chara.m_nNumber)) continue;
       const cDblRect r = RectOf(*q);
-      if (Contains(r, nowX[corner], nowY[corner]) || Contains(r, startX[corner], startY[corner])) {
+      if ((Contains(r, nowX[corner], nowY[corner]) || Contains(r, startX[corner], startY[corner])) &&
+          IsBlockCharaFor(*q, chara.m_nNumber)) {
         covered = true;
         break;
       }

@@ -5,14 +5,12 @@
 // A block character counts for a character (is a candidate) when its block-character flag is set,
 // it is present (its appearance conditions hold), it is not dead and its object number differs from
 // the character's. Rectangles are the characters' x, y, x2, y2 with inclusive edges.
+#include <cstdint>
 #include <list>
 #include <vector>
 
 #include "core/numbers.h"
-
-class cChara;
-class cCharaBase;
-class cObject;
+#include "objects/chara.h"
 
 // Overlap widths of a against b: both 0 when they do not overlap (touching edges overlap), else the
 // width and height of the shared part counted inclusively (from the edge of the later-starting one).
@@ -23,9 +21,13 @@ struct cOverlapWidths {
 cOverlapWidths OverlapWidthsOf(const cDblRect& a, const cDblRect& b);
 
 // x, y, x2, y2 of an object.
-cDblRect RectOf(const cObject& object);
-// q is a block character that counts for the object number ownNumber.
-bool IsBlockCharaFor(const cChara& q, int ownNumber);
+inline cDblRect RectOf(const cObject& object) { return {object.m_dX, object.m_dY, object.m_dX2, object.m_dY2}; }
+// q is a block character that counts for the object number ownNumber. The searches below test a
+// block character's rectangle before this: most lie elsewhere, and the rectangle is all they read
+// of those.
+inline bool IsBlockCharaFor(const cChara& q, int ownNumber) {
+  return q.m_Type.m_bBlockChara && q.m_bActive && !q.m_bDead && q.m_nNumber != ownNumber;
+}
 // The first character of the list with the object number, else none.
 cChara* FindCharaByNumber(std::list<cChara>& list, int number);
 
@@ -47,8 +49,25 @@ class cBlockCharaPass {
   cBlockCharaPass(const cBlockCharaPass&) = delete;
   cBlockCharaPass& operator=(const cBlockCharaPass&) = delete;
 };
+// Inside an open pass, a walk over the whole of g_CharaList that the caller makes anyway gathers the
+// block characters for it, sparing BlockCharasOf a walk of its own: Offer every character that stays
+// in the list, in list order, then Done. They are kept as BlockCharasOf would have gathered them then.
+class cBlockCharaGathering {
+ public:
+  cBlockCharaGathering();
+  void Offer(cChara& chara) {
+    if (chara.m_Type.m_bBlockChara) m_Blocks.push_back(&chara);
+  }
+  void Done();
+
+ private:
+  std::vector<cChara*>& m_Blocks;
+};
 // A character joined or left g_CharaList: what an open pass kept is gathered anew when next asked for.
 void NoteCharaListChanged();
+// How many times NoteCharaListChanged was called on this thread: what was taken from g_CharaList
+// while it had one value still names the same characters while it keeps it.
+uint64_t CharaListChanges();
 
 // The character's rectangle overlaps a block character of the list.
 bool OverlapsBlockChara(const cCharaBase& chara, std::list<cChara>& list);

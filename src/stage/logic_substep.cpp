@@ -10,6 +10,7 @@
 #include "objects/flow_runner.h"
 #include "objects/play_objects.h"
 #include "objects/stage_state.h"
+#include "stage/acting_charas.h"
 #include "stage/activity_pass.h"
 #include "stage/block_charas.h"
 #include "stage/block_contact.h"
@@ -152,8 +153,10 @@ bool FinishCharaSubStep(const cSubStepEnds& ends, std::list<cChara>::iterator& i
 }
 
 // The block characters move first, so that the others meet them where they stand in this sub-step.
-bool StepBlockCharas(const cSubStepEnds& ends) {
-  for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
+// Each pass moves its position on from the character it handled; the walk then leaves out the
+// characters that do not act.
+bool StepBlockCharas(const cSubStepEnds& ends, cActingCharas& acting) {
+  for (auto it = acting.First(); it != g_CharaList.end(); it = acting.Next(it)) {
     cChara& chara = *it;
     if (!Acts(chara) || !chara.m_Type.m_bBlockChara) {
       ++it;
@@ -240,8 +243,8 @@ bool StepHero(const cSubStepEnds& ends, cStageState& stage, cHero& hero) {
 
 // The characters that are not block characters: they follow what they ride, move, meet the map and
 // the block characters, and may be crushed. True when the frame ends.
-bool StepOtherCharas(const cSubStepEnds& ends) {
-  for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
+bool StepOtherCharas(const cSubStepEnds& ends, cActingCharas& acting) {
+  for (auto it = acting.First(); it != g_CharaList.end(); it = acting.Next(it)) {
     cChara& chara = *it;
     if (!Acts(chara) || chara.m_Type.m_bBlockChara) {
       ++it;
@@ -289,6 +292,9 @@ int RunLogicSubStep(const cSubStepEnds& ends) {
   cHero& hero = VecAt(g_HeroList, 0);
   // Every character of the sub-step may look for the block characters.
   cBlockCharaPass blockCharas;
+  // The characters that may act, and the block characters, taken in the pass below.
+  cActingCharas acting;
+  cBlockCharaGathering blocks;
   // One pass over the characters: those whose lifetime runs out go (only while the hero lives), the
   // others start the sub-step. Neither part of a character's start reads another character, so
   // each may follow the other's removal.
@@ -304,8 +310,12 @@ int RunLogicSubStep(const cSubStepEnds& ends) {
     chara.ClearContacts();
     chara.SavePrevRect();
     if (screenRects) chara.UpdateScreenRect();
+    if (chara.m_bActing) acting.Add(it);
+    blocks.Offer(chara);
     ++it;
   }
+  acting.Taken();
+  blocks.Done();
   if (countLifetimes) CountDownItemLifetimes();
   hero.TickInvincible();
   hero.ClearContacts();
@@ -315,9 +325,9 @@ int RunLogicSubStep(const cSubStepEnds& ends) {
   stage->m_ScrollX.StepAutoScroll();
   stage->m_ScrollY.StepAutoScroll();
   // Each character pass runs only while the hero lives.
-  if (!hero.m_bDead && StepBlockCharas(ends)) return 1;
+  if (!hero.m_bDead && StepBlockCharas(ends, acting)) return 1;
   if (!hero.m_bDead && StepHero(ends, *stage, hero)) return 1;
-  if (!hero.m_bDead && StepOtherCharas(ends)) return 1;
+  if (!hero.m_bDead && StepOtherCharas(ends, acting)) return 1;
   StepShots(*stage, stage->m_nSubStep);
   StepKeepAreas(stage->m_nSubStep);
   if (!hero.m_bDead && EndsFrame(ends, hero, StepItemBlock(hero))) return 1;

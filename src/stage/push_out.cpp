@@ -83,7 +83,9 @@ void PushUnder(cCharaBase& chara, const cChara& q) {
 cChara* FirstOverUpperHalf(const cCharaBase& chara, std::list<cChara>& list) {
   const cDblRect upper = UpperHalf(chara);
   for (cChara* q : BlockCharasOf(list))
-    if (IsBlockCharaFor(*q, chara.m_nNumber) && OverlapWidthsOf(upper, RectOf(*q)).dX != 0) return q;
+    if (IsOverlapRect(upper, RectOf(*q)) && IsBlockCharaFor(*q, chara.m_nNumber) &&
+        OverlapWidthsOf(upper, RectOf(*q)).dX != 0)
+      return q;
   return nullptr;
 }
 
@@ -150,8 +152,8 @@ int PushOutFlying(cCharaBase& chara, std::list<cChara>& list) {
   bool touched = false;
   for (cChara* block : BlockCharasOf(list)) {
     cChara& q = *block;
-    if (!IsBlockCharaFor(q, chara.m_nNumber)) continue;
     const cDblRect qr = RectOf(q);
+    if (!IsOverlapRect(r, qr) || !IsBlockCharaFor(q, chara.m_nNumber)) continue;
     const cOverlapWidths w = OverlapWidthsOf(r, qr);
     if (w.dX == 0) continue;
     touched = true;
@@ -222,9 +224,8 @@ int PushOutWalking(cCharaBase& chara, std::list<cChara>& list) {
 
   for (cChara* block : BlockCharasOf(list)) {
     cChara& q = *block;
-    if (!IsBlockCharaFor(q, chara.m_nNumber)) continue;
     const cDblRect qr = RectOf(q);
-    if (!IsOverlapRect(r, qr)) continue;
+    if (!IsOverlapRect(r, qr) || !IsBlockCharaFor(q, chara.m_nNumber)) continue;
     touched = true;
     const cOverlapWidths w1 = OverlapWidthsOf(upper, qr);
     if (w1.dX != 0) {
@@ -383,7 +384,7 @@ void ResolveBlockCharasAxis(cCharaBase& chara, int axis, std::list<cChara>& list
   const cDblRect r = RectOf(chara);
   cPushPos before, after;  // the top (left) and the bottom (right) place
   for (const cChara* q : BlockCharasOf(list))
-    if (IsBlockCharaFor(*q, chara.m_nNumber) && OverlapWidthsOf(r, RectOf(*q)).dX != 0)
+    if (IsOverlapRect(r, RectOf(*q)) && IsBlockCharaFor(*q, chara.m_nNumber) && OverlapWidthsOf(r, RectOf(*q)).dX != 0)
       TouchEdges(chara, r, *q, axis, before, after);
   for (const cPushPos* pos : {&before, &after}) {
     if (!pos->Found()) continue;

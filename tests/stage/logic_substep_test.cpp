@@ -1,6 +1,7 @@
 // Stage play's logic sub-steps on the harness, with the objects' own moves, contacts and frame
 // steps: a hero falling onto the floor, riding a descending platform, characters and the hero
-// crushed by a platform coming down, the end requests of flows, and the lifetimes of summons.
+// crushed by a platform coming down, the end requests of flows, the lifetimes of summons, and a
+// character removed by another's flow in the middle of the characters' pass.
 //
 // Platforms here are scripted: block characters that count as present but do not act, moved by hand
 // before each sub-step at a speed they report to the push-out.
@@ -11,9 +12,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "data/system_data.h"
+#include "objects/stage_hooks.h"
 #include "objects/stage_state.h"
+#include "stage/chara_removal.h"
 #include "stage/contact_fixture.h"
 #include "test_support/hooks_guard.h"
 #include "test_support/stage_play_harness.h"
@@ -75,7 +79,55 @@ void ActivateAll() {
   }
 }
 
+// The characters whose always-flows were tried, in order; the try of one character's flow removes
+// another.
+std::vector<int> g_tried;
+int g_removerNumber = -1;
+int g_removedNumber = -1;
+
+bool RecordTryAndRemove(cFlowState& state, cCharaBase& chara) {
+  if (state.m_lpFlow->m_nTrigger != 0) return false;
+  g_tried.push_back(chara.m_nNumber);
+  if (chara.m_nNumber != g_removerNumber) return false;
+  for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it)
+    if (it->m_nNumber == g_removedNumber) {
+      RemoveCharaQuietly(it);
+      break;
+    }
+  return false;
+}
+
 }  // namespace
+
+// A flow tried by a character removes an acting character further on in the list in the middle of
+// the characters' pass: that one is not stepped, and the others are stepped once each, in list
+// order, in every sub-step.
+TEST(LogicSubStep, ACharacterRemovedByAnotherInThePassIsNotStepped) {
+  cScriptedPlay play(0);
+  cHarnessSetup setup = SubStepStage({"H.WWWW", "######"}, 2);
+  cCharaType walker = HarnessCharaType();
+  cFlow always;
+  always.m_nTrigger = 0;
+  walker.m_aFlows = {always};
+  setup.charas['W'] = walker;
+  setup.addStandIns = [](cStageHooks& hooks) {
+    AddStagePlayServices(hooks);
+    hooks.checkFlowCondition = RecordTryAndRemove;
+  };
+  cStageHarness h(setup);
+  ActivateAll();
+  ASSERT_EQ(g_CharaList.size(), 4u);
+  const int first = h.Chara(0).m_nNumber;
+  const int second = h.Chara(1).m_nNumber;
+  const int fourth = h.Chara(3).m_nNumber;
+  g_tried.clear();
+  g_removerNumber = second;
+  g_removedNumber = h.Chara(2).m_nNumber;
+  h.Step();
+  g_removerNumber = g_removedNumber = -1;
+  EXPECT_EQ(g_CharaList.size(), 3u);
+  EXPECT_EQ(g_tried, (std::vector<int>{first, second, fourth, first, second, fourth}));
+}
 
 TEST(LogicSubStep, AFallingHeroLandsOnTheFloorAtEverySubStepSetting) {
   for (int level : {1, 3}) {

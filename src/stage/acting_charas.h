@@ -1,0 +1,47 @@
+#pragma once
+// The characters that act in a logic sub-step, taken once, so that the passes over the acting
+// characters (the block characters' and the others' steps) go from one to the next instead of
+// reading every character of a large stage to find the few that act.
+//
+// Whether a character acts (m_bActing) is written only by the activity pass and by a new
+// character's initialisation, so between the sub-step's start and its end the taken positions name
+// exactly the characters that may act, as long as no character has joined or left g_CharaList
+// (NoteCharaListChanged). Once one has, a walk goes on character by character from where it stands,
+// as a plain walk over the list would.
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <vector>
+
+class cChara;
+
+class cActingCharas {
+ public:
+  using Pos = std::list<cChara>::iterator;
+
+  // Opened for one sub-step; sub-steps may nest (each opening has its own positions).
+  cActingCharas();
+  ~cActingCharas();
+  cActingCharas(const cActingCharas&) = delete;
+  cActingCharas& operator=(const cActingCharas&) = delete;
+
+  // While taking: the character at pos acts. Positions are given in list order.
+  void Add(Pos pos);
+  // The taking is over: g_CharaList now holds what the positions were taken from.
+  void Taken();
+
+  // A walk: the first character to look at, then, after the pass has moved its position on from
+  // the character it handled (removing it or not), the next one to look at. Every character
+  // between two positions it gives, which the walk leaves out, does not act.
+  Pos First();
+  Pos Next(Pos moved);
+
+ private:
+  bool StillValid() const;
+
+  std::vector<Pos>* m_lpPositions;
+  size_t m_nNext = 0;  // index of the position the walk gives next
+  bool m_bTaken = false;
+  uint64_t m_nChanges = 0;
+  size_t m_nListSize = 0;
+};
