@@ -373,7 +373,7 @@ TEST_F(ModalWaitTest, AGameThreadAskedToEndIsNotHeldByAWait) {
     }
     thGame.Exit();  // returns once the game thread has ended
     EXPECT_EQ(s_result.load(), c.askFirst ? 0 : 1) << c.askFirst;
-    if (c.askFirst) EXPECT_EQ(g_draws.load(), 0);
+    if (c.askFirst) { EXPECT_EQ(g_draws.load(), 0); }
     EXPECT_FALSE(PauseThreadRunning());
     EXPECT_FALSE(StageWaitAborted(Stage()));
   }
