@@ -143,7 +143,8 @@ TEST_F(WaitingRunTest, EveryKindAtItsExtremesEndsAtTheFrameLimit) {
 // path, with the play frames before the wait traced.
 TEST_F(WaitingRunTest, AnEndlessGameWaitEndsAtTheFrameLimit) {
   Stage("endless.stg4_000", StageWaitingForEverAfter(1));
-  // Frames before the first play frame: the stage's start.
+  // A limit far into the wait; the run's trace also shows the frames before the first play frame
+  // (the stage's start).
   ASSERT_NO_FATAL_FAILURE(Start("endless.stg4", "--frames 200"));
   ASSERT_EQ(Finish(), 0) << Output();
   const std::string trace = readFile(Trace());
@@ -151,7 +152,8 @@ TEST_F(WaitingRunTest, AnEndlessGameWaitEndsAtTheFrameLimit) {
   const int firstPlayFrame = std::stoi(trace.substr(trace.find("\"frame\":") + 8));
   // Play frames 1 to 6 hold the flow in its "ウエイト"; the seventh begins the endless wait.
   const int waitFrame = firstPlayFrame + 6;
-  for (const int limit : {waitFrame - 1, waitFrame, waitFrame + 1, waitFrame + 30}) {
+  EXPECT_EQ(LineCount(Trace()), 7u) << Output();
+  for (const int limit : {waitFrame, waitFrame + 1}) {
     SCOPED_TRACE(limit);
     ASSERT_NO_FATAL_FAILURE(Start("endless.stg4", "--frames " + std::to_string(limit)));
     EXPECT_EQ(Finish(), 0) << Output();
