@@ -45,10 +45,12 @@ int ExpandOneRepeat(std::vector<cFlowCmd>& cmds) {
     }
     // Nor do the stage's flows all together: the list is counted once expanded, so its commands
     // take their room too. Once the bound has been reached no copies are made at all.
-    const int64_t stageRoom = StageCmdBoundReached() ? 0 : StageCmdRoom(size + copies * block) - size;
-    if (copies * block > stageRoom) {
-      NoteStageCmdBoundReached();
-      copies = std::max<int64_t>(stageRoom, 0) / block;
+    if (copies > 0) {
+      const int64_t stageRoom = StageCmdBoundReached() ? 0 : StageCmdRoom(size + copies * block) - size;
+      if (copies * block > stageRoom) {
+        NoteStageCmdBoundReached();
+        copies = std::max<int64_t>(stageRoom, 0) / block;
+      }
     }
   }
   if (block > 0 && copies > 0) {
