@@ -19,6 +19,7 @@ struct cThread::State {
   bool ready = false;
   bool published = false;  // the starting object knows the thread (or has let it go)
   bool ended = false;
+  bool quitAsked = false;  // Exit has posted WM_QUIT
   int suspendCount = 0;
   bool held = false;
   std::thread::id nativeId;  // set before the state is shared, never changed
@@ -212,6 +213,13 @@ bool cThread::Resume() {
   return true;
 }
 
+bool cThread::QuitAsked() const {
+  std::shared_ptr<State> state = current();
+  if (!state) return false;
+  std::lock_guard lock(state->mutex);
+  return state->quitAsked;
+}
+
 bool cThread::IsHeld() const {
   std::shared_ptr<State> state = current();
   if (!state) return false;
@@ -233,6 +241,7 @@ void cThread::Exit() {
     {
       std::lock_guard lock(state->mutex);
       state->suspendCount = 0;
+      state->quitAsked = true;
     }
     state->changed.notify_all();
     PostThreadMessage(id, WM_QUIT, 0, 0);

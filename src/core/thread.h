@@ -34,6 +34,10 @@ class cThread {
   // the thread has sent to the caller, resumes it and posts WM_QUIT again. Once the poll limit passes
   // it writes a report-log line and goes on waiting. Asked of itself, it only posts WM_QUIT.
   void Exit();
+  // True once Exit has asked the current thread to end (until it has ended and been forgotten): a
+  // nested frame loop the thread waits for ends at once, as the thread could not see its quit
+  // message before that loop has ended.
+  bool QuitAsked() const;
 
   bool HasThread() const;
   uint32_t GetThreadId() const;

@@ -23,7 +23,7 @@ cFrameScript ScriptOf(const std::vector<Frame>& frames, bool noneEntry, bool loc
       step.bLock = 1;
       continue;
     }
-    step.nFrames = frames[j].m_nDuration * kFramesPerTenth;
+    step.nFrames = TenthsToFrames(frames[j].m_nDuration);
     if constexpr (requires { frames[j].m_bLockFrom; }) {
       if (lockFromFlags && frames[j].m_bLockFrom) locked = true;
     }

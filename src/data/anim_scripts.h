@@ -4,9 +4,11 @@
 // prepared player into its own and steps it once per frame.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "core/numbers.h"
 #include "data/database.h"
 
 // One step of a frame script: a pattern shown for a number of game frames, and whether the
@@ -23,6 +25,12 @@ using cFrameScript = std::vector<cScriptStep>;
 constexpr int32_t kScriptEnded = -4;
 constexpr int32_t kScriptRestart = -2;
 constexpr int32_t kFramesPerTenth = 6;
+
+// Tenths of a second as game frames, held to the int32 range: every such time comes from game data,
+// where a count of any size may stand.
+inline int32_t TenthsToFrames(int64_t tenths) {
+  return SaturateToInt(std::clamp<int64_t>(tenths, INT32_MIN, INT32_MAX) * kFramesPerTenth);
+}
 
 // Both in g_GameData (data/game_data.h), like the prepared players below.
 extern std::vector<cFrameScript>& g_AnimeScripts;   // one per entry of the animation list

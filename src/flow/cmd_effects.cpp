@@ -5,7 +5,6 @@
 
 #include "core/containers.h"
 #include "core/log.h"
-#include "core/numbers.h"
 #include "data/anim_scripts.h"
 #include "data/database.h"
 #include "flow/flow_stage.h"
@@ -116,7 +115,7 @@ int CmdRunEffect(cCharaBase& actor, cFlowCmd& cmd) {
   if (wait) {
     int64_t tenths = 0;
     for (const cEffectFrame& frame : entry.m_aFrames) tenths += frame.m_nDuration;
-    SetupGameWait(kWaitEffect, 0, SaturateToInt(tenths * 6), 0, nullptr);
+    SetupGameWait(kWaitEffect, 0, TenthsToFrames(tenths), 0, nullptr);
     RunModalWait(0);
   }
   return 0;

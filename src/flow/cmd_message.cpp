@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/containers.h"
-#include "core/numbers.h"
+#include "data/anim_scripts.h"
 #include "data/input_log.h"
 #include "data/play_mode.h"
 #include "flow/cmd_tables.h"
@@ -26,9 +26,6 @@ enum : int32_t {
 };
 // System sound of a message that opens a key wait.
 constexpr int kSoundMessageOpens = 11;
-
-// Tenths of a second as frames (saturating: the value comes from the stage file).
-int32_t TenthsToFrames(int32_t tenths) { return TruncToInt(tenths * 6.0); }
 
 // Takes the window off the stage's list with its surface, when it is still there.
 void RemoveMesWindow(cFlowStage& stage, int32_t handle) {

@@ -10,6 +10,7 @@
 
 #include "core/containers.h"
 #include "core/log.h"
+#include "data/anim_scripts.h"
 #include "data/database.h"
 #include "flow/flow_stage.h"
 #include "flow/object_cmds.h"
@@ -160,7 +161,7 @@ int CmdShowPicture(cCharaBase& actor, cFlowCmd& cmd) {
   }
   DDSURFACEDATA& surface = *surfacePos;
 
-  const int displayTime = Param(cmd, 14) ? 1 : Param(cmd, 9) * 6;
+  const int displayTime = Param(cmd, 14) ? 1 : TenthsToFrames(Param(cmd, 9));
   const int anchor = Param(cmd, 1);
   const int anchorId = AnchorId(actor, anchor);
   cScreenPicture shown(picture, anchor, Param(cmd, 15), Param(cmd, 2), Param(cmd, 3), Param(cmd, 4), Param(cmd, 5),

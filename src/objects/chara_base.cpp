@@ -185,7 +185,7 @@ void cCharaBase::SetAnimeSet(int number, int forced) {
     cFrameScript& script = scripts[a];
     script.clear();
     for (const cAnimeFrame& frame : anime.m_aFrames)
-      script.push_back({frame.m_nPattern, frame.m_nDuration * kFramesPerTenth, 1});
+      script.push_back({frame.m_nPattern, TenthsToFrames(frame.m_nDuration), 1});
     script.push_back({kScriptRestart, 0, 1});
   }
   m_Anim.LoadAnimePatterns(&scripts);

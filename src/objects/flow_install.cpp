@@ -11,6 +11,7 @@
 #include "objects/chara_base.h"
 #include "objects/flow_guards.h"
 #include "objects/flow_runner.h"
+#include "objects/stage_cmd_bound.h"
 #include "objects/stage_physics.h"
 
 namespace {
@@ -61,14 +62,20 @@ int InstallFlows(cCharaBase& chara, const std::vector<cFlow>& flows, int append,
   if (append == 0) {
     // The character's own flows (given as its flow vector, or copied into it).
     if (&flows != &own) AssignFlowVector(own, flows);
-    for (cFlow& flow : own) ExpandRepeats(flow.m_aCmds);
+    for (cFlow& flow : own) {
+      ExpandRepeats(flow.m_aCmds);
+      CountStageCmds(static_cast<int64_t>(flow.m_aCmds.size()));
+    }
     chara.m_aFlowStates.clear();
     chara.m_aFlowStates.resize(own.size());
     added = static_cast<int>(own.size());
   } else {
     std::vector<cFlow> copies;
     AssignFlowVector(copies, flows);
-    for (cFlow& flow : copies) ExpandRepeats(flow.m_aCmds);
+    for (cFlow& flow : copies) {
+      ExpandRepeats(flow.m_aCmds);
+      CountStageCmds(static_cast<int64_t>(flow.m_aCmds.size()));
+    }
     const int size = static_cast<int>(own.size());
     first = at >= 0 && at < size ? at : size;
     chara.m_aFlowStates.resize(own.size());

@@ -5,6 +5,7 @@
 #include "media/graphics/blit.h"
 #include "objects/flow_runner.h"
 #include "objects/graphic_source.h"
+#include "objects/stage_cmd_bound.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int cItem::InitItem(int id, cItemType& type, int flag) {
     SetScale(m_Type.m_nScale, 1, 1);
 
   ExpandRepeats(m_Type.m_aCmds);
+  CountStageCmds(static_cast<int64_t>(m_Type.m_aCmds.size()));
   return 0;
 }
 

@@ -6,6 +6,7 @@
 // Characters and items are held by value and linked to each other by pointer: a character is
 // linked only once it sits in its list (list nodes never move), and g_HeroList is sized once, before
 // any link is made, and never grows afterwards.
+#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -29,6 +30,10 @@ class cPlayObjects {
   std::list<cChara> m_CharaList;  // every other character
   std::list<cItem> m_ItemList;    // items lying on the stage
   cBlockTable m_BlockTable;       // one cell per map cell, margins included: column + (row << shift)
+  // Commands given to the stage's characters and items since its set-up, and whether an expansion
+  // or a character was cut at their bound (objects/stage_cmd_bound.h).
+  int64_t m_nStageCmds = 0;
+  bool m_bStageCmdBoundReached = false;
 };
 
 extern cPlayObjects g_PlayObjects;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/numbers.h"
 #include "data/anim_scripts.h"
 #include "objects/anim_seq.h"
 #include "objects/chara_base.h"
@@ -82,7 +83,7 @@ void StartPreRollAnimations(cCharaBase& chara) {
       std::vector<cAnimFrame>& frames = seq.m_aAnims[static_cast<size_t>(entry.nAnime)];
       if (!entry.bHold || entry.nHoldFrames <= 1 || frames.empty()) continue;
       const auto locked = std::find_if(frames.begin(), frames.end(), [](const cAnimFrame& f) { return f.bLock != 0; });
-      if (locked != frames.end()) locked->nDuration += entry.nHoldFrames - 1;
+      if (locked != frames.end()) locked->nDuration = SaturateToInt(int64_t{locked->nDuration} + entry.nHoldFrames - 1);
     }
   }
 }

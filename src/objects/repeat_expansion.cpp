@@ -7,6 +7,7 @@
 #include "core/containers.h"
 #include "core/log.h"
 #include "objects/flow_runner.h"
+#include "objects/stage_cmd_bound.h"
 
 namespace {
 
@@ -41,6 +42,15 @@ int ExpandOneRepeat(std::vector<cFlowCmd>& cmds) {
     if (copies * block > room) {
       ReportLogPrintf("err Loop ( %d , %d )", times, length);
       copies = room / block;
+    }
+    // Nor do the stage's flows all together: the list is counted once expanded, so its commands
+    // take their room too. Once the bound has been reached no copies are made at all.
+    if (copies > 0) {
+      const int64_t stageRoom = StageCmdBoundReached() ? 0 : StageCmdRoom(size + copies * block) - size;
+      if (copies * block > stageRoom) {
+        NoteStageCmdBoundReached();
+        copies = std::max<int64_t>(stageRoom, 0) / block;
+      }
     }
   }
   if (block > 0 && copies > 0) {

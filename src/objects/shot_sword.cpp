@@ -1,5 +1,8 @@
 // Sword swings: the sword type's frame entries placed around the owner, one entry after another.
+#include <cstdint>
+
 #include "core/log.h"
+#include "data/anim_scripts.h"
 #include "data/database.h"
 #include "objects/draw_modes.h"
 #include "objects/shot.h"
@@ -87,8 +90,9 @@ int cShot::StepSword() {
   ShotClampX();
   ClampToStageY(2);
 
-  ++m_nSwordStep;
-  if (m_nSwordStep > SwordEntryDuration(entry) * 6 * StageSubSteps()) {
+  if (m_nSwordStep < INT32_MAX) ++m_nSwordStep;
+  // The entry's time (tenths of a second, from the database) in sub-steps, worked out wide.
+  if (m_nSwordStep > int64_t{TenthsToFrames(SwordEntryDuration(entry))} * StageSubSteps()) {
     m_nSwordStep = 0;
     ++m_nSwordFrame;
     if (static_cast<size_t>(m_nSwordFrame) >= type->m_aEntries.size()) return 1;

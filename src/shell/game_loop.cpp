@@ -25,10 +25,10 @@
 namespace {
 std::atomic<uint64_t> g_nFrameLimit{0};
 std::atomic<uint64_t> g_nPolledFrames{0};
-// The frame limit was reached inside a stage's modal wait: that close only ends the wait (the stage
-// would close again on its next play frame, which the limit no longer runs), so the game loop closes
-// again once the wait is over.
-std::atomic<bool> g_bLimitCloseInWait{false};
+// A close that only ended a stage's modal wait: the game loop closes again once no wait runs, before
+// its next frame (the game may go on to a scene that would never close again by itself, and past the
+// frame limit no further frame runs at all).
+std::atomic<bool> g_bCloseOwed{false};
 cFrameStepHooks g_frameStepHooks;
 std::atomic<void (*)()> g_frameObserver{nullptr};
 
@@ -37,7 +37,7 @@ bool directDrawMode() { return !lpDTCon && lpDDCon; }
 
 void SetFrameLimit(uint64_t frames) {
   g_nPolledFrames.store(0);
-  g_bLimitCloseInWait.store(false);
+  g_bCloseOwed.store(false);
   g_nFrameLimit.store(frames);
 }
 bool FrameLimitReached() {
@@ -45,6 +45,7 @@ bool FrameLimitReached() {
   return limit != 0 && g_nPolledFrames.load() >= limit;
 }
 uint64_t PolledFrames() { return g_nPolledFrames.load(); }
+void OweCloseAfterWait() { g_bCloseOwed.store(true); }
 cFrameStepHooks SetFrameStepHooks(const cFrameStepHooks& hooks) { return std::exchange(g_frameStepHooks, hooks); }
 void SetFrameObserver(void (*observer)()) { g_frameObserver.store(observer); }
 
@@ -54,7 +55,6 @@ void NoteInputFrame() {
   PullAudioDumpFrame();
   ApplyInputScript(frame);
   if (frame == g_nFrameLimit.load()) {
-    g_bLimitCloseInWait.store(PauseThreadRunning());
     g_bCloseConfirmed.store(1);
     PostMessage(g_hMainWnd.load(), WM_CLOSE, 0, 0);
   }
@@ -71,9 +71,8 @@ unsigned GameLoop(void*) {
       }
       continue;  // the start message and anything else
     }
+    if (!PauseThreadRunning() && g_bCloseOwed.exchange(false)) PostMessage(g_hMainWnd.load(), WM_CLOSE, 0, 0);
     if (!g_AppActive.load() || FrameLimitReached()) {
-      if (FrameLimitReached() && !PauseThreadRunning() && g_bLimitCloseInWait.exchange(false))
-        PostMessage(g_hMainWnd.load(), WM_CLOSE, 0, 0);
       WaitRealTime(1);
       continue;
     }

@@ -17,6 +17,9 @@ uint64_t PolledFrames();
 // Counts a polled frame: applies the input script for it and closes at the frame limit. Called by
 // every frame loop's input step.
 void NoteInputFrame();
+// The window's close only ended a stage's modal wait (it closes while thPause runs): the game loop
+// closes again once no wait runs, before it runs another frame.
+void OweCloseAfterWait();
 
 // What the frame step draws with, installed with the fonts at start-up (before the game thread runs)
 // and taken away with them at shutdown (after it has ended).

@@ -16,6 +16,7 @@
 #include "shell/app_globals.h"
 #include "shell/close_flow.h"
 #include "shell/editor_notice.h"
+#include "shell/game_loop.h"
 #include "shell/scene_mgr.h"
 #include "shell/system_ini.h"
 #include "shell/workers.h"
@@ -107,6 +108,7 @@ LRESULT onClose(HWND hwnd) {
   if (PauseThreadRunning()) {
     ECLogPuts("WM_CLOSE thPause.m_hThread");
     if (g_uiHooks.abortStageWait) g_uiHooks.abortStageWait();
+    OweCloseAfterWait();
     PostThreadMessage(PauseThreadId(), WM_QUIT, 0, 0);
     return 0;
   }

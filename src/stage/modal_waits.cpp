@@ -190,7 +190,8 @@ int PauseFrame(cGameWait& wait) {
       RequestSound(wait.m_nKind == kWaitMessage && wait.m_nChoiceCount == 0 ? kSoundMessageEnds : kSoundWaitDecide);
       return 1;
     }
-  } else if (--wait.m_nFrames < 0) {
+  } else if (wait.m_nFrames < 0 || --wait.m_nFrames < 0) {
+    // A count of 0 or less (broken data) ends on the first frame, never counted past the lowest int.
     return 1;
   }
   DrawAndPresent();
@@ -209,6 +210,17 @@ unsigned PauseEntry(void* arg) {
 }
 
 unsigned RankingEntry(void*) { return static_cast<unsigned>(RankingThreadProc()); }
+
+// The game thread has been asked to end while a nested loop runs or is about to: it waits for the
+// loop, so it could not see its quit message before the loop ends.
+bool RunEnding() { return thGame.QuitAsked(); }
+
+// No frame runs past the frame limit: the close the limit posted is on its way (it ends the wait).
+bool HeldAtFrameLimit() {
+  if (!FrameLimitReached()) return false;
+  WaitRealTime(1);
+  return true;
+}
 
 }  // namespace
 
@@ -247,6 +259,7 @@ int PauseThreadProc(cFlowStage& stage) {
       if (msg.message == WM_QUIT) return 1;
       continue;  // the start message and anything else
     }
+    if (RunEnding()) return 1;
     if (!g_AppActive.load()) {
       QcSleep(1);
       continue;
@@ -264,13 +277,16 @@ int PauseThreadProc(cFlowStage& stage) {
       QcSleep(1);
       continue;
     }
+    if (HeldAtFrameLimit()) continue;
     if (PauseFrame(wait)) return 1;
   }
 }
 
 int RunStageModalWait(int postStart) {
   cFlowStage* stage = FlowStage();
-  if (!stage || StageWaitAborted(*stage)) return 0;
+  // A wait that begins after the close (or the frame limit) has come would hold the run: it does not
+  // begin.
+  if (!stage || StageWaitAborted(*stage) || RunEnding() || FrameLimitReached()) return 0;
   cPauseRun run{stage, 0};
   {
     // Drawing on thPause may find characters, windows and pictures finished while this thread is
@@ -296,10 +312,12 @@ int RankingThreadProc() {
       if (msg.message == WM_QUIT) return 1;
       continue;
     }
+    if (RunEnding()) return 1;
     if (!g_AppActive.load()) {
       QcSleep(1);
       continue;
     }
+    if (HeldAtFrameLimit()) continue;
     if (!StartNestedFrame()) continue;
     cInputState& input = PlayerInput();
     input.TriggerButtons(0);
@@ -320,6 +338,7 @@ int RankingThreadProc() {
 }
 
 int RunRankingDisplay() {
+  if (RunEnding() || FrameLimitReached()) return 1;
   cDeferRemovals defer;
   if (!thRanking.Start(RankingEntry, nullptr)) {
     LogPrintf("thRanking Start Err");

@@ -41,10 +41,12 @@ constexpr uint32_t kMsgWaitStart = 0x8000;
 // Arms the published stage's wait record (kind 0 timer, 1 message, 2 effect, 3 picture).
 void SetupStageGameWait(int kind, int waitKey, int frames, int noDelay, const std::vector<cChoiceEntry>* choices);
 // Runs the published stage's wait on thPause and returns when it has ended: 0 when the stage is being
-// closed (its abort flag), else 1.
+// closed (its abort flag, the game thread asked to end, the frame limit reached: a wait that would
+// begin then does not), else 1.
 int RunStageModalWait(int postStart);
 // The nested loop of thPause over the stage's wait record: 0 at once when the abort flag was already
-// set, else 1 when the wait has ended or the thread was told to quit.
+// set, else 1 when the wait has ended, the thread was told to quit or the game thread was asked to
+// end. It runs no frame past the frame limit.
 int PauseThreadProc(cFlowStage& stage);
 // Sets the published stage's abort flag (the window closes while a wait runs); thread-safe.
 void AbortStageWait();

@@ -18,6 +18,7 @@
 #include "objects/flow_runner.h"
 #include "objects/play_objects.h"
 #include "objects/shot.h"
+#include "objects/stage_cmd_bound.h"
 #include "objects/stage_hooks.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -81,6 +82,13 @@ bool MakeBlockTable(int64_t cells) {
   return false;
 }
 
+// A stage that memory cannot hold (its block table, or its flows once their repeats are expanded):
+// the game's message, and the program closes as after any fatal stop. Set-up goes no further.
+void FailSetupForMemory() {
+  ErrorBoxf("メモリ不足により、ステージの初期設定に失敗しました！");
+  FatalStop();
+}
+
 bool AnyMarginOn(const cStageQuad& area) {
   return area.m_bLeftOn || area.m_bRightOn || area.m_bTopOn || area.m_bBottomOn;
 }
@@ -112,7 +120,15 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
                                        int repeat) {
   const double x = (column + kMarginCells) * kCell + 16;
   const double y = (row + kMarginCells) * kCell + 16;
+  const int64_t cmds = CmdsOfFlows(type.m_aFlows);
   for (int i = 0; i <= repeat; ++i) {
+    // No character is made whose flows the stage's bound on commands has no room for: set-up then
+    // refuses the stage.
+    if (StageCmdBoundReached()) return;
+    if (StageCmdRoom(cmds) < cmds) {
+      NoteStageCmdBoundReached();
+      return;
+    }
     // Made where it will stay: a list of its own holds it until it joins the characters, so that
     // it is neither copied nor seen in the character list before it is placed.
     std::list<cChara> made;
@@ -157,6 +173,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   g_CharaList.clear();
   NoteCharaListChanged();
   g_ItemList.clear();
+  ResetStageCmds();
 
   if (g_PlayMode == kPlayModeStoryNew || g_PlayMode == kPlayModeStoryContinue) g_SaveData.m_bInStage = 1;
   g_SaveData.m_nNextStage = 0;
@@ -209,8 +226,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   // The block table, every cell blank, then the placed blocks. A table that memory cannot hold, or
   // whose cells the table's int indexes cannot reach, fails the set-up as a lack of memory does.
   if (!MakeBlockTable(static_cast<int64_t>(m_ScrollX.m_nRowStride) * m_ScrollY.m_nCells)) {
-    ErrorBoxf("メモリ不足により、ステージの初期設定に失敗しました！");
-    FatalStop();
+    FailSetupForMemory();
     return;
   }
   const int shift = m_ScrollX.m_nShift;
@@ -284,6 +300,12 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   for (size_t i = 0; i < g_StageFile.m_aItems.size(); ++i) {
     cItemType& placed = g_StageFile.m_aItems[i];
     if (!carriedPlacements[i]) CreateItemsFromType(placed.m_nCellX, placed.m_nCellY, placed);
+  }
+
+  // Flows whose repeats would hold more commands than the stage may: refused as memory that fails.
+  if (StageCmdBoundReached()) {
+    FailSetupForMemory();
+    return;
   }
 
   VecAt(m_aCharaGroups, hero.m_nKind).push_back(&hero);

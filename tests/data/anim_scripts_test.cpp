@@ -45,6 +45,30 @@ TEST(FrameScripts, EffectScriptsAreNeverLocked) {
   EXPECT_EQ(scripts[1], (cFrameScript{{0, 6, 0}, {3, 24, 0}, {-4, 0, 0}}));
 }
 
+// Durations come from the database and may be of any size: their frames stay within the int range.
+TEST(FrameScripts, DurationsOfAnySizeGiveFramesWithinTheIntRange) {
+  struct Case {
+    int32_t tenths;
+    int32_t frames;
+  };
+  const Case cases[] = {{357913941, 2147483646}, {357913942, INT32_MAX}, {INT32_MAX, INT32_MAX}, {-1, -6},
+                        {-357913942, INT32_MIN}, {INT32_MIN, INT32_MIN}};
+  for (const Case c : cases) {
+    cDatabase db;
+    db.m_aAnime = {AnimeWith({{9, 1, 0}}), AnimeWith({{5, c.tenths, 0}})};
+    db.m_aEffect.resize(2);
+    db.m_aEffect[1].m_aFrames.resize(1);
+    db.m_aEffect[1].m_aFrames[0].m_nDuration = c.tenths;
+    std::vector<cFrameScript> anime, effect;
+    BuildAnimeScripts(anime, db);
+    BuildEffectScripts(effect, db);
+    EXPECT_EQ(anime[1][0].nFrames, c.frames) << c.tenths;
+    EXPECT_EQ(effect[1][0].nFrames, c.frames) << c.tenths;
+    EXPECT_EQ(TenthsToFrames(c.tenths), c.frames) << c.tenths;
+  }
+  EXPECT_EQ(TenthsToFrames(int64_t{1} << 40), INT32_MAX);  // a sum of many durations
+}
+
 class EffectPlayersTest : public ::testing::Test {
  protected:
   cFreshGameData m_FreshGameData;

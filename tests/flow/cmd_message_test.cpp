@@ -293,6 +293,29 @@ TEST_F(MessageScriptedWait, TheWaitedWindowIsFoundAgainByItsHandle) {
   EXPECT_EQ(h.Stage().m_MesWindows.front().m_strText, "after");
 }
 
+// The wait's time in tenths of a second comes from the stage file: its frames stay within the int
+// range (the modal wait ends a count of 0 or less on its first frame).
+TEST_F(MessageScriptedWait, AGameWaitOfAnyTimeWaitsFramesWithinTheIntRange) {
+  struct Case {
+    int32_t tenths;
+    int32_t frames;
+  };
+  const Case cases[] = {{INT32_MAX, INT32_MAX},    {357913942, INT32_MAX},  {357913941, 2147483646}, {0, 0}, {-1, -6},
+                        {-357913941, -2147483646}, {-357913942, INT32_MIN}, {INT32_MIN, INT32_MIN}};
+  for (const Case c : cases) {
+    h.ClearTraces();
+    int32_t life = 0;
+    g_DuringWait = [&](cFlowStage& stage) { life = stage.m_MesWindows.back().m_nLife; };
+    cFlowCmd cmd;
+    cmd.m_nKind = 18;
+    cmd.m_anParams = {c.tenths};
+    CmdGameWait(h.Hero(), cmd);
+    ASSERT_EQ(h.CallsOf("setupGameWait").size(), 1u) << c.tenths;
+    EXPECT_EQ(h.CallsOf("setupGameWait")[0].adArgs[2], c.frames) << c.tenths;
+    EXPECT_EQ(life, c.frames) << c.tenths;
+  }
+}
+
 TEST_F(MessageScriptedWait, AGameWaitKeepsAnInvisibleTimerWhileItWaits) {
   h.Stage().m_MesWindows.emplace_back(TextArgs("shown"));
   std::vector<int32_t> seen;

@@ -140,6 +140,26 @@ TEST_F(PictureCmd, AWaitingPictureIsRemovedAfterItsWait) {
   ExpectParallelLists(0);
 }
 
+// The display time in tenths of a second comes from the stage file: its frames stay within the int
+// range, for the picture's own count and for the wait.
+TEST_F(PictureCmd, DisplayTimesOfAnySizeGiveFramesWithinTheIntRange) {
+  ASSERT_TRUE(display.ok);
+  struct Case {
+    int32_t tenths;
+    int32_t frames;
+  };
+  for (const Case c : {Case{INT32_MAX, INT32_MAX}, Case{357913942, INT32_MAX}, Case{357913941, 2147483646},
+                       Case{-1, -6}, Case{INT32_MIN, INT32_MIN}}) {
+    h.ClearTraces();
+    Show(1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 2, c.tenths, 1});
+    ASSERT_EQ(h.CallsOf("setupGameWait").size(), 1u) << c.tenths;
+    EXPECT_EQ(h.CallsOf("setupGameWait")[0].adArgs[2], c.frames) << c.tenths;
+    Show(1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 2, c.tenths});
+    EXPECT_EQ(Stage().m_Pictures.back().m_nDisplayTime, c.frames) << c.tenths;
+    Stage().m_Pictures.back().ExpireScreenPicture(0);  // counted down without going past the int range
+  }
+}
+
 TEST_F(PictureCmd, APictureFollowingTheActorStartsAtItsCentre) {
   ASSERT_TRUE(display.ok);
   cChara& my = h.Chara(0);

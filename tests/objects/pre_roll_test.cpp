@@ -148,6 +148,23 @@ TEST_F(PreRollTest, TheFrameStepStartsTheOverlayAtItsStep) {
   EXPECT_EQ(overlay.seq.m_aAnims[2][0].nDuration, 6);
 }
 
+// A locked frame of the longest time the database holds is lengthened no further than the int range.
+TEST_F(PreRollTest, ALockedFrameOfAnyLengthIsHeldWithinTheIntRange) {
+  g_StageFile.SetHitCheckLevel(1);
+  g_Database.m_aAnime[2].m_aFrames = {Frame(7, INT32_MAX, 1)};
+  BuildAnimeScripts(g_AnimeScripts);
+  const int i = AddHandMadeFlow(m_Chara, {{kStatusOp, 0, 24}});
+  cFlowCmd& cmd = m_Chara.m_Type.m_aFlows[0].m_aCmds[0];
+  cmd.m_nAnime = 2;
+  cmd.m_nUseTime = 4;
+  cFlowState& state = m_Chara.m_aFlowStates[static_cast<size_t>(i)];
+  BuildPreRoll(m_Chara, state);
+  state.m_bRunning = 1;
+  StartPreRollAnimations(m_Chara);
+  ASSERT_EQ(m_Chara.m_Overlays.size(), 1u);
+  EXPECT_EQ(m_Chara.m_Overlays.front().seq.m_aAnims[2][0].nDuration, INT32_MAX);
+}
+
 TEST_F(PreRollTest, JumpsAndSwordsAreNotHeld) {
   g_StageFile.SetHitCheckLevel(1);
   const int i = AddHandMadeFlow(m_Chara, {{kJump, 0, 24}});

@@ -9,6 +9,8 @@
 #include "core/log.h"
 #include "data/flow_cmd.h"
 #include "objects/flow_runner.h"
+#include "objects/stage_cmd_bound.h"
+#include "test_support/fresh_play_objects.h"
 
 namespace {
 
@@ -115,4 +117,23 @@ TEST(RepeatExpansion, ARepeatWithoutItsTwoParametersTakesTheFatalPath) {
   EXPECT_EQ(ExpandOneRepeat(cmds), 1);
   EXPECT_EQ(g_bQuit.load(), 1);
   g_bQuit = 0;
+}
+
+// The stage's bound on commands: the count is what the stage's objects have been given since its
+// set-up, brought down to what they hold now when it runs short, so commands of objects that have
+// gone leave room; once an expansion was cut at the bound, no repeat makes copies any more.
+TEST(RepeatExpansion, TheStagesBoundCountsWhatItsObjectsHold) {
+  cFreshPlayObjects fresh;
+  CountStageCmds(kMaxStageCmds);  // given earlier to objects that are gone
+  std::vector<cFlowCmd> cmds = {Repeat(3, 1), Plain('a')};
+  ExpandRepeats(cmds);
+  EXPECT_EQ(Letters(cmds), "aaa");
+  EXPECT_FALSE(StageCmdBoundReached());
+
+  NoteStageCmdBoundReached();
+  cmds = {Repeat(3, 1), Plain('a')};
+  ExpandRepeats(cmds);
+  EXPECT_EQ(Letters(cmds), "a");
+  ResetStageCmds();
+  EXPECT_FALSE(StageCmdBoundReached());
 }

@@ -386,6 +386,30 @@ TEST_F(ShotFlightTest, ASwordSwingFollowsItsEntriesAroundTheOwner) {
   EXPECT_EQ(orphan.StepShot(), 1);
 }
 
+// An entry's time comes from the database: one of any length holds the swing on it (the sub-steps are
+// counted within the int range), one of no time moves on after a single sub-step.
+TEST_F(ShotFlightTest, ASwordEntryOfAnyTimeIsCountedWithinTheIntRange) {
+  struct Case {
+    int32_t tenths;
+    int32_t frameAfterTenSteps;
+  };
+  for (const Case c : {Case{INT32_MAX, 0}, Case{357913942, 0}, Case{INT32_MIN, 1}, Case{0, 1}}) {
+    cSwordTypeData type;
+    type.m_aEntries.assign(3, cSwordEntry{});
+    type.m_aEntries[0].m_nValue10 = c.tenths;
+    type.m_aEntries[1].m_nValue10 = INT32_MAX;
+    g_Database.m_aSwordType.assign(2, type);
+    cEdShot s;
+    s.m_nTrajectory = 1;
+    cShot& swing = h.Stage().m_ShotList.emplace_back();
+    swing.InitShot(0, h.Chara(0), kCmdKindSword, s, SHOTLAUNCH{});
+    for (int k = 0; k < 10; ++k) ASSERT_EQ(swing.StepShot(), 0) << c.tenths << " " << k;
+    EXPECT_EQ(swing.m_nSwordFrame, c.frameAfterTenSteps) << c.tenths;
+    swing.m_nSwordStep = INT32_MAX;  // as long a swing as the count can hold
+    EXPECT_EQ(swing.StepShot(), 0) << c.tenths;
+  }
+}
+
 // Re-targeting. Two characters of group 3, "near" 50 dots below the shot's centre and "far" 100 dots
 // right of it (screen centres), both on screen; the hero's target 1 holds "near". Trajectory 2 aims
 // once at the nearest of group S29[1]; 3 and 6 follow the shot's own target while it lives; 5 and 7

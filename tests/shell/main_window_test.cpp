@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "core/log.h"
@@ -15,6 +16,7 @@
 #include "platform/window/game_window.h"
 #include "platform/window/message_boxes.h"
 #include "shell/app_globals.h"
+#include "shell/game_loop.h"
 #include "shell/main_window.h"
 #include "shell/scene_mgr.h"
 #include "shell/system_ini.h"
@@ -51,6 +53,7 @@ class MainWindowTest : public ::testing::Test {
     while (PeekMessage(&msg, true)) {}
     g_SceneMgr.m_nScene = 0;
     g_bCloseConfirmed.store(0);
+    SetFrameLimit(0);  // a run's start: no close is owed from this test
   }
   static void answers(const char* text) {
     cInputScript s;
@@ -103,6 +106,39 @@ TEST_F(MainWindowTest, CloseDuringModalWaitAsksOnce) {
   SendMessage(window, WM_CLOSE, 0, 0);
   EXPECT_FALSE(HeadlessBoxUnanswered());
   EXPECT_FALSE(IsWindow(window));
+}
+
+// A close that came while a wait ran only ended the wait: the game loop closes again once no wait
+// runs, without waiting for a frame (the game may never come back to one that would close: a scene
+// other than the stage's play, or the frame limit passed).
+TEST_F(MainWindowTest, ACloseThatEndedAWaitIsMadeAgainByTheGameLoop) {
+  ASSERT_TRUE(thPause.Start(
+      [](void*) -> unsigned {
+        MSG msg;
+        while (GetMessage(&msg)) {}
+        return 0;
+      },
+      nullptr));
+  g_bCloseConfirmed.store(1);
+  SendMessage(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(g_aborts, 1);
+  thPause.Join();
+  const int active = g_AppActive.exchange(0);  // no frame runs
+  ASSERT_TRUE(thGame.Start(GameLoop, nullptr));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (IsWindow(window) && std::chrono::steady_clock::now() < deadline) {
+    MSG msg;
+    if (PeekMessage(&msg, true)) {
+      DispatchMessage(&msg);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(thGame.HasThread());  // the close ended the game loop
+  if (thGame.HasThread()) thGame.Exit();
+  g_AppActive.store(active);
 }
 
 TEST_F(MainWindowTest, RightClickStepsTheZoom) {

@@ -154,6 +154,22 @@ TEST_F(ModalWaitTest, TimedWaitCountsItsFramesAndEndsSilently) {
   EXPECT_TRUE(Sounds().empty());
 }
 
+// A count of 0 or less (a game wait of a negative time) ends on the first frame, undrawn, also at the
+// lowest int, which a count down would take past its range.
+TEST_F(ModalWaitTest, ATimedWaitOfNoFramesEndsOnItsFirstFrame) {
+  struct Case {
+    int32_t frames;
+    uint64_t endFrame;
+  };
+  for (const Case c : {Case{INT32_MIN, 1}, Case{INT32_MIN + 1, 1}, Case{-6, 1}, Case{0, 1}, Case{1, 2}}) {
+    g_drawFrames.clear();
+    Script("");
+    EXPECT_EQ(Wait(kWaitTimer, 0, c.frames, 0), c.endFrame) << c.frames;
+    EXPECT_EQ(m_nResult, 1);
+    EXPECT_EQ(g_drawFrames.size(), c.endFrame - 1) << c.frames;
+  }
+}
+
 TEST_F(ModalWaitTest, ReplayKeyFrameDrawsNothing) {
   g_replayKeyFrame = 2;
   EXPECT_EQ(Wait(kWaitTimer, 0, 3, 0), 5u);  // the handled frame does not count down either
@@ -329,6 +345,63 @@ TEST_F(ModalWaitTest, AnAbortedWaitQuitsOnItsOwnWhenNoQuitArrives) {
   AbortStageWait();
   game.join();  // about 2 s later
   EXPECT_FALSE(PauseThreadRunning());
+}
+
+// The close asks the game thread to end (no wait ran when the close came): a wait it then begins, or
+// one it is in, would keep it from ever seeing that. Neither holds it: one that would begin does not,
+// one that runs ends at once.
+TEST_F(ModalWaitTest, AGameThreadAskedToEndIsNotHeldByAWait) {
+  struct Case {
+    bool askFirst;  // asked before the wait begins
+  };
+  for (const Case c : {Case{true}, Case{false}}) {
+    static std::atomic<int> s_result;
+    static std::atomic<bool> s_askFirst;
+    s_result.store(-1);
+    s_askFirst.store(c.askFirst);
+    g_draws.store(0);
+    ASSERT_TRUE(thGame.Start(
+        [](void*) -> unsigned {
+          while (s_askFirst.load() && !thGame.QuitAsked()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          SetupGameWait(kWaitTimer, 0, 1000000, 0, nullptr);
+          s_result.store(RunModalWait(0));
+          return 0;
+        },
+        nullptr));
+    if (!c.askFirst) {
+      while (g_draws.load() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    thGame.Exit();  // returns once the game thread has ended
+    EXPECT_EQ(s_result.load(), c.askFirst ? 0 : 1) << c.askFirst;
+    if (c.askFirst) { EXPECT_EQ(g_draws.load(), 0); }
+    EXPECT_FALSE(PauseThreadRunning());
+    EXPECT_FALSE(StageWaitAborted(Stage()));
+  }
+}
+
+// No frame runs past the frame limit, in a wait as in the game loop: the close the limit posted ends
+// the wait, and a wait that would begin past the limit does not.
+TEST_F(ModalWaitTest, NoWaitFrameRunsPastTheFrameLimit) {
+  Script("");
+  SetFrameLimit(3);
+  std::thread game([] {
+    SetupGameWait(kWaitTimer, 0, 1000000, 0, nullptr);
+    RunModalWait(0);
+  });
+  while (PolledFrames() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(PolledFrames(), 3u);
+  // What the main window does with the limit's close while thPause runs.
+  AbortStageWait();
+  PostThreadMessage(PauseThreadId(), WM_QUIT, 0, 0);
+  game.join();
+  EXPECT_EQ(g_drawFrames, (std::vector<uint64_t>{1, 2, 3}));
+
+  Stage().m_bAbort = 0;
+  g_draws.store(0);
+  SetupGameWait(kWaitTimer, 0, 1000000, 0, nullptr);
+  EXPECT_EQ(RunModalWait(0), 0);
+  EXPECT_EQ(g_draws.load(), 0);
 }
 
 TEST_F(ModalWaitTest, NoFrameRunsWhileTheApplicationIsInactive) {

@@ -12,6 +12,7 @@
 #include "media/graphics/palette.h"
 #include "objects/chara.h"
 #include "objects/play_objects.h"
+#include "objects/stage_cmd_bound.h"
 #include "platform/message_box.h"
 #include "shell/menu_cursor.h"
 #include "shell/scene_mgr.h"
@@ -125,6 +126,67 @@ TEST_F(StageSetupTest, ABlockTableBeyondAGigabyteFailsAsALackOfMemoryDoes) {
   EXPECT_EQ(boxes, std::vector<std::string>{"メモリ不足により、ステージの初期設定に失敗しました！"});
   EXPECT_EQ(g_bQuit.load(), 1);
   g_bQuit = 0;
+}
+
+// Flows of [ループ times x 1, one command]: each holds `times` commands once expanded.
+std::vector<cFlow> RepeatingFlows(int flows, int times) {
+  cFlowCmd repeat;
+  repeat.m_nKind = 39;
+  repeat.m_anParams = {times, 1};
+  cFlowCmd wait;
+  wait.m_nKind = 1;
+  wait.m_anParams = {0};
+  cFlow flow;
+  flow.m_aCmds = {repeat, wait};
+  return std::vector<cFlow>(static_cast<size_t>(flows), flow);
+}
+
+int64_t CmdsHeld() {
+  int64_t held = CmdsOfFlows(g_HeroList[0].m_Type.m_aFlows);
+  for (const cChara& chara : g_CharaList) held += CmdsOfFlows(chara.m_Type.m_aFlows);
+  return held;
+}
+
+// Repeats are bounded per flow, and the stage's flows all together too: a stage whose characters'
+// flows would hold more commands once expanded than the stage may is refused as one that memory
+// cannot hold, without making them. Flows within the bound are written out whole.
+TEST_F(StageSetupTest, FlowsWhoseRepeatsWouldHoldTooManyCommandsFailAsALackOfMemoryDoes) {
+  struct Case {
+    const char* what;
+    int heroFlows, charaFlows, charaCopies, times;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"the hero's many flows", 40, 0, 0, 8000, true},
+      {"a character placed many times over", 0, 1, 127, 2100, true},
+      {"within the bound", 4, 4, 3, 8000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> boxes;
+    SetMessageBoxHandler([&boxes](const char* text, const char*, unsigned) {
+      boxes.emplace_back(text);
+      return 1;
+    });
+    g_StageFile.m_aCharas[static_cast<size_t>(m_Harness.Placement('H').nIndex)].m_aFlows =
+        RepeatingFlows(c.heroFlows, c.times);
+    cCharaType& placed = g_StageFile.m_aCharas[static_cast<size_t>(m_Harness.Placement('C').nIndex)];
+    placed.m_aFlows = RepeatingFlows(c.charaFlows, c.times);
+    placed.m_nOpt6 = static_cast<int8_t>(c.charaCopies);
+    if (c.refused) m_Harness.ExpectFatalStop();
+    Setup();
+    SetMessageBoxHandler(nullptr);
+    // Past the bound no copies are made; the flows' own commands are still there.
+    EXPECT_LE(CmdsHeld(), kMaxStageCmds + 2 * (c.heroFlows + c.charaFlows * (c.charaCopies + 1)));
+    if (c.refused) {
+      EXPECT_EQ(boxes, std::vector<std::string>{"メモリ不足により、ステージの初期設定に失敗しました！"});
+      EXPECT_EQ(g_bQuit.load(), 1);
+      g_bQuit = 0;
+    } else {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(CmdsHeld(), int64_t{c.heroFlows + c.charaFlows * (c.charaCopies + 1)} * c.times);
+    }
+  }
 }
 
 TEST_F(StageSetupTest, ARepeatedPlacementBuildsNumberedCopiesWhoseHomesFollowTheProjectSwitch) {

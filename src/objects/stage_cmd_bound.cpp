@@ -1,0 +1,48 @@
+#include "objects/stage_cmd_bound.h"
+
+#include <algorithm>
+
+#include "core/log.h"
+#include "objects/play_objects.h"
+
+namespace {
+
+// What the stage's characters and items hold now.
+int64_t CmdsHeldNow() {
+  int64_t held = 0;
+  for (const cHero& hero : g_HeroList) held += CmdsOfFlows(hero.m_Type.m_aFlows);
+  for (const cChara& chara : g_CharaList) held += CmdsOfFlows(chara.m_Type.m_aFlows);
+  for (const cItem& item : g_ItemList) held += static_cast<int64_t>(item.m_Type.m_aCmds.size());
+  return held;
+}
+
+}  // namespace
+
+int64_t CmdsOfFlows(const std::vector<cFlow>& flows) {
+  int64_t cmds = 0;
+  for (const cFlow& flow : flows) cmds += static_cast<int64_t>(flow.m_aCmds.size());
+  return cmds;
+}
+
+int64_t StageCmdRoom(int64_t wanted) {
+  if (wanted <= 0) return 0;
+  int64_t& counted = g_PlayObjects.m_nStageCmds;
+  if (kMaxStageCmds - counted < wanted) counted = std::min(counted, CmdsHeldNow());
+  return std::clamp<int64_t>(kMaxStageCmds - counted, 0, wanted);
+}
+
+void CountStageCmds(int64_t cmds) { g_PlayObjects.m_nStageCmds += std::max<int64_t>(cmds, 0); }
+
+void NoteStageCmdBoundReached() {
+  if (g_PlayObjects.m_bStageCmdBoundReached) return;
+  g_PlayObjects.m_bStageCmdBoundReached = true;
+  ReportLogPrintf("err Loop: the stage's flows would hold more than %lld commands",
+                  static_cast<long long>(kMaxStageCmds));
+}
+
+bool StageCmdBoundReached() { return g_PlayObjects.m_bStageCmdBoundReached; }
+
+void ResetStageCmds() {
+  g_PlayObjects.m_nStageCmds = 0;
+  g_PlayObjects.m_bStageCmdBoundReached = false;
+}
