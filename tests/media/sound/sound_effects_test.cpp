@@ -124,6 +124,36 @@ TEST_F(SoundEffects, EntriesNamingOneFileShareItsSamplesAtTheFilesOwnSize) {
   std::remove(file.c_str());
 }
 
+// Slots that share one file's samples still have buffers of their own: each plays from its own
+// position at its own volume, and rotates through its own duplicates.
+TEST_F(SoundEffects, SlotsSharingAFileKeepTheirOwnPositionsVolumesAndDuplicates) {
+  const std::string ramp = TempPath("ramp.wav");
+  std::vector<uint8_t> samples;
+  for (int k = 0; k < 4800; ++k)
+    samples.insert(samples.end(), {uint8_t((1000 + 8 * k) & 0xFF), uint8_t((1000 + 8 * k) >> 8)});
+  ASSERT_TRUE(WriteBytes(ramp, WavePcm(1, 16, 48000, samples)));
+  const auto at = [](int k) { return (1000 + 8 * k) / 32768.0f; };
+  auto& mixer = cAudioMixer::Shared();
+  const int clipsBefore = mixer.ClipCount();
+  ASSERT_TRUE(DS_LoadSound(a, ramp.c_str(), 3, 0));
+  ASSERT_TRUE(DS_LoadSound(b, ramp.c_str(), 2, 0));
+  EXPECT_EQ(mixer.ClipCount() - clipsBefore, 1);
+
+  DS_Play(a, 0);
+  Pull(100);
+  DS_Play(b, 0);  // b starts from its start while a goes on
+  EXPECT_FLOAT_EQ(Pull(1)[0], at(100) + at(0));
+  DS_SetVolume(b, 0, kVolumeMin, 0);  // silences b's first buffer only
+  EXPECT_FLOAT_EQ(Pull(1)[0], at(101));
+  EXPECT_EQ(DS_SetVolume(a, 0, 0, 1), 0);
+  EXPECT_EQ(DS_SetVolume(b, 1, 0, 1), 0);
+  DS_Play(b, 0);  // b's second buffer, at its own full volume
+  EXPECT_EQ(b.next, 0);
+  EXPECT_EQ(a.next, 1);
+  EXPECT_FLOAT_EQ(Pull(1)[0], at(102) + at(0));
+  std::remove(ramp.c_str());
+}
+
 // The sound files together hold at most the bound: a file past what is left is refused with the
 // failed-load line of the report log, and the sounds before and after it load and play.
 TEST_F(SoundEffects, AFilePastTheBoundOnAllSoundsIsRefusedAndTheGamePlaysOn) {
