@@ -126,7 +126,6 @@ struct FileIdentity {
 };
 bool IdentifyRegularFile(const std::string& diskPath, FileIdentity& out);
 
-
 // Starts the file at a path of this system anew, empty (a log beside the game): a new file replaces
 // the old one, as a save replaces its file, so that another name of the old file (a hard link) keeps
 // what it holds. The rules of the saves apply (not flushed to the disk).

@@ -189,6 +189,16 @@ TEST(ExpressionDifferential, TrickyTextsGiveWhatRescanningGives) {
       "1 + 2 * 3 - 4 / 2 % 3", "C1 = C2 = C0 = 5", "C0 = 1 C1 = 2 C2 = 3", "C2 = C1 C1 = 7", "=", "+", "= 5", "5 =",
       "C1 = = 5", "C1 = 5 + * 3", "* 3", "3 *", "C1 = 4 * + 2", "1 + 2 +", "+ 1 + 2", "1 2 3", "1 2 + 3 4",
       "C1 = 2 * 3 4 + 5 6 = 7", "C1 = 1 + 2 C2 = 3 * 4 C0 = 5 - 6", "C1 = 3 C2 = C1 + 1 C1 = C2 * 2",
+      // Long chains of one precedence class, where the order of application decides the value.
+      "C1 = 100 - 7 + 3 - 2 + 1 - 50 - 1", "C1 = 1000 / 3 * 7 % 50 * 2 / 3 % 7 * 9", "C1 = 0 - 1 - 2 - 3 - 4 - 5",
+      "C1 = C2 = C0 = S0 = S1 = 9", "C1 = 2 * 3 - 4 / 2 + 5 % 3 * 7 - 1 C2 = 8 - 1 - 1",
+      // Failures after writes: a later assignment or operation fails once earlier ones are made.
+      "C1 = 5 C2 = 6 7 = 8", "C1 = 5 C2 = 6 = 7", "C1 = 4 (C2 = 5) 1 = 2", "C0 = 1 C1 = 2 C2 = 3 * 4 + 5 / 0",
+      "(C0 = 1) rand(1,2,3) (C2 = 8)", "(C0 = 1) (rand(1,2,3)) (C2 = 8)", "(C0 = 1) (C1 = 7 / 0) (C2 = C1 + 8)",
+      "C1 = rand(C2 = 3,C0 = 9,C1 = 1)", "(C1 = 5) (tg3.hp = 1) (C2 = 6)", "(C1 = 5) C2 = foo.hp (C0 = 6)",
+      // Calls inside groups, and names (of variables and fields too) right before brackets.
+      "(C1 = rand(C2 = 3,C0 = 9)) + (C2 = C2 + 1)", "((rand(2,2)) * (rand(3,3)))", "C1 = (rand((1),(2)) + rand(3,4))",
+      "C1(C2 = 5)", "fA(1) = 3", "my.hp(2) = 1", "C1 = C2(3) + 1", "S1(C1 = 2) = S1", "(C1)(C2 = 4)",
       // Arithmetic at its limits.
       "C1 = 10 / 0 + (C2 = 3)", "(C2 = 3) + 10 / 0", "C1 = 10 % 0", "-2147483648 / -1", "-2147483648 % -1",
       "2147483647 * 2", "2147483647 + 1", "-2147483648 - 1", "C1 = 99999999999999999999", "C1 = -99999999999",
@@ -211,6 +221,9 @@ TEST(ExpressionDifferential, TrickyTextsGiveWhatRescanningGives) {
       "C1 = " + Repeat("(", 65) + "7" + Repeat(")", 65), Repeat("(C1 = C1 + 1 ", 70) + Repeat(")", 70),
       Repeat("rand(1,", 63) + "2" + Repeat(")", 63), Repeat("rand(1,", 66) + "2" + Repeat(")", 66),
       Repeat("a(", 100) + Repeat(")", 100), "C1 = " + Repeat("a(", 100) + Repeat(")", 99),
+      Repeat("(", 63) + "C2 = 7" + Repeat(")", 63), Repeat("(", 64) + "C2 = 7" + Repeat(")", 64) + " C0 = 3",
+      Repeat("rand(1,", 64) + "2" + Repeat(")", 64), Repeat("(", 62) + "rand(1,(C2 = 2))" + Repeat(")", 62),
+      Repeat("(", 61) + "rand(1,(C2 = 2))" + Repeat(")", 61), "C1 = " + Repeat("(1 + ", 63) + "1" + Repeat(")", 63),
       // Long texts.
       "C1 = 1" + Repeat(" + 1", 1000), "C1 = " + Repeat("(1) + ", 500) + "1", Repeat("C1 = C1 * 3 ", 300),
       "C1 = 5" + Repeat(" = 1", 300), "C1 = " + Repeat("2 * ", 500) + "2",

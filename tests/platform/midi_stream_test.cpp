@@ -336,66 +336,110 @@ TEST_F(MidiStream, APileOfEventsGoesOutAtABoundedPace) {
   for (const MIDIHDR& h : headers) EXPECT_TRUE(h.dwFlags & MHDR_DONE);
 }
 
-// Ordinary songs are untouched by that bound: every event of every test song reaches the
-// synthesiser, in the song's order, in the slice of 64 frames in which it falls due by the song's
-// ticks and tempo changes.
+// Ordinary songs are untouched by that bound: every event of the song reaches the synthesiser, in
+// the song's order, in the slice of 64 frames in which it falls due by the song's ticks and tempo
+// changes.
+void ExpectEveryEventWhenItFallsDue(const std::string& path) {
+  cSmfSong song;
+  ASSERT_TRUE(LoadSmfSong(path, song)) << path;
+  // Each event's time in frames at 48 kHz, and what the synthesiser is to get of it.
+  struct cDue {
+    double frame;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<cDue> due;
+  double micros = 0;
+  uint64_t tick = 0;
+  uint32_t tempo = 500000;
+  for (size_t i = 0; i < song.events.size(); ++i) {
+    const std::vector<uint8_t> bytes = song.BytesOf(i);
+    micros += static_cast<double>(song.events[i].tick - tick) * MidiMicrosPerTick(song.division, tempo);
+    tick = song.events[i].tick;
+    if (bytes[0] == 0xFF && bytes.size() >= 5 && bytes[1] == 0x51 && (bytes[2] | bytes[3] | bytes[4]) != 0)
+      tempo = (bytes[2] << 16) | (bytes[3] << 8) | bytes[4];
+    if (bytes[0] < 0xF0 || bytes[0] == 0xF0) due.push_back({micros * 48000 / 1e6, bytes});
+  }
+  const double end =
+      (micros + static_cast<double>(song.endTick - tick) * MidiMicrosPerTick(song.division, tempo)) * 48000 / 1e6;
+  ASSERT_LT(end, 48000.0 * 7200) << path;  // the test songs last an hour at most
+
+  cRecordingSink sink;
+  cMidiRenderer renderer(sink, 48000);
+  cMidiFilePlayer player;
+  ASSERT_EQ(player.OpenDevice(&renderer), kMidiPlayerOk);
+  ASSERT_EQ(player.AddListFromFile(path, 0), kMidiPlayerOk);
+  ASSERT_EQ(player.Play(false, 0), kMidiPlayerOk);
+  std::vector<float> out(48000 * 2);
+  while (player.GetStatus().state == 1 && sink.frame < end + 48000) renderer.Render(out.data(), 48000);
+  EXPECT_EQ(player.GetStatus().state, 0) << path;
+  // After the new song's notes off and channel defaults; before the notes off of its end.
+  const size_t first = 48 + 80;
+  ASSERT_EQ(sink.events.size(), first + due.size() + 48) << path;
+  for (size_t i = 0; i < due.size(); ++i) {
+    const cRecordingSink::Event& got = sink.events[first + i];
+    const std::vector<uint8_t>& want = due[i].bytes;
+    if (want[0] == 0xF0) {
+      ASSERT_EQ(got.longMsg, want) << path << " event " << i;
+    } else {
+      uint32_t packed = want[0];
+      for (size_t k = 1; k < want.size() && k < 3; ++k) packed |= uint32_t(want[k]) << (8 * k);
+      ASSERT_EQ(got.shortMsg, packed) << path << " event " << i;
+    }
+    // Sent at the start of the slice in which it falls due.
+    ASSERT_LE(static_cast<double>(got.frame), due[i].frame + 0.5) << path << " event " << i;
+    ASSERT_GT(static_cast<double>(got.frame), due[i].frame - cMidiRenderer::kSliceFrames - 0.5)
+        << path << " event " << i;
+  }
+  player.CloseDevice();
+}
+
 TEST(MidiFilePlayer, EveryTestSongPlaysEachEventWhenItFallsDue) {
   int songs = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(QC4_TESTDATA_DIR) + "/midi")) {
-    cSmfSong song;
+    cSmfSong song;  // the files the loader refuses are not songs
     if (entry.path().extension() != ".mid" || !LoadSmfSong(entry.path().string(), song)) continue;
-    // Each event's time in frames at 48 kHz, and what the synthesiser is to get of it.
-    struct cDue {
-      double frame;
-      std::vector<uint8_t> bytes;
-    };
-    std::vector<cDue> due;
-    double micros = 0;
-    uint64_t tick = 0;
-    uint32_t tempo = 500000;
-    for (size_t i = 0; i < song.events.size(); ++i) {
-      const std::vector<uint8_t> bytes = song.BytesOf(i);
-      micros += static_cast<double>(song.events[i].tick - tick) * MidiMicrosPerTick(song.division, tempo);
-      tick = song.events[i].tick;
-      if (bytes[0] == 0xFF && bytes.size() >= 5 && bytes[1] == 0x51 && (bytes[2] | bytes[3] | bytes[4]) != 0)
-        tempo = (bytes[2] << 16) | (bytes[3] << 8) | bytes[4];
-      if (bytes[0] < 0xF0 || bytes[0] == 0xF0) due.push_back({micros * 48000 / 1e6, bytes});
-    }
-    const double end =
-        (micros + static_cast<double>(song.endTick - tick) * MidiMicrosPerTick(song.division, tempo)) * 48000 / 1e6;
-    ASSERT_LT(end, 48000.0 * 7200) << entry.path();  // the test songs last an hour at most
-
-    cRecordingSink sink;
-    cMidiRenderer renderer(sink, 48000);
-    cMidiFilePlayer player;
-    ASSERT_EQ(player.OpenDevice(&renderer), kMidiPlayerOk);
-    ASSERT_EQ(player.AddListFromFile(entry.path().string(), 0), kMidiPlayerOk);
-    ASSERT_EQ(player.Play(false, 0), kMidiPlayerOk);
-    std::vector<float> out(48000 * 2);
-    while (player.GetStatus().state == 1 && sink.frame < end + 48000) renderer.Render(out.data(), 48000);
-    EXPECT_EQ(player.GetStatus().state, 0) << entry.path();
-    // After the new song's notes off and channel defaults; before the notes off of its end.
-    const size_t first = 48 + 80;
-    ASSERT_EQ(sink.events.size(), first + due.size() + 48) << entry.path();
-    for (size_t i = 0; i < due.size(); ++i) {
-      const cRecordingSink::Event& got = sink.events[first + i];
-      const std::vector<uint8_t>& want = due[i].bytes;
-      if (want[0] == 0xF0) {
-        ASSERT_EQ(got.longMsg, want) << entry.path() << " event " << i;
-      } else {
-        uint32_t packed = want[0];
-        for (size_t k = 1; k < want.size() && k < 3; ++k) packed |= uint32_t(want[k]) << (8 * k);
-        ASSERT_EQ(got.shortMsg, packed) << entry.path() << " event " << i;
-      }
-      // Sent at the start of the slice in which it falls due.
-      ASSERT_LE(static_cast<double>(got.frame), due[i].frame + 0.5) << entry.path() << " event " << i;
-      ASSERT_GT(static_cast<double>(got.frame), due[i].frame - cMidiRenderer::kSliceFrames - 0.5)
-          << entry.path() << " event " << i;
-    }
-    player.CloseDevice();
+    ExpectEveryEventWhenItFallsDue(entry.path().string());
+    if (HasFatalFailure()) return;
     ++songs;
   }
   EXPECT_GT(songs, 50);
+}
+
+// A dense song: every channel set up at its start (bank, programme, volume, pan, effects and the
+// pitch-bend range, 14 events each), then eight channels sweeping a controller on every tick of 480
+// a quarter note at 120 beats a minute (7,680 events a second) for five seconds, with a note on
+// each beat. It keeps to its time.
+TEST(MidiFilePlayer, ASongOfDenseControllerSweepsKeepsItsTime) {
+  std::vector<uint8_t> track;
+  for (uint8_t ch = 0; ch < 16; ++ch)
+    for (const auto& [cc, value] : std::initializer_list<std::pair<uint8_t, uint8_t>>{{0, 0},
+                                                                                      {32, 0},
+                                                                                      {7, 100},
+                                                                                      {10, 64},
+                                                                                      {91, 40},
+                                                                                      {93, 0},
+                                                                                      {11, 127},
+                                                                                      {101, 0},
+                                                                                      {100, 0},
+                                                                                      {6, 12},
+                                                                                      {38, 0},
+                                                                                      {101, 127},
+                                                                                      {100, 127}})
+      track.insert(track.end(), {0x00, uint8_t(0xB0 | ch), cc, value});
+  for (uint8_t ch = 0; ch < 16; ++ch) track.insert(track.end(), {0x00, uint8_t(0xC0 | ch), uint8_t(ch * 5)});
+  constexpr int kTicks = 480 * 2 * 5;
+  for (int tick = 0; tick < kTicks; ++tick) {
+    for (uint8_t ch = 0; ch < 8; ++ch) {
+      track.insert(track.end(), {uint8_t(ch == 0 && tick > 0 ? 1 : 0), uint8_t(0xB0 | ch), uint8_t(ch % 2 ? 1 : 11),
+                                 uint8_t((tick + ch * 16) % 128)});
+    }
+    if (tick % 480 == 0) track.insert(track.end(), {0x00, 0x99, 0x24, 0x64});
+  }
+  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+  const std::string path = TestTempPath("midi_sweeps.mid");
+  ASSERT_TRUE(test_audio::WriteBytes(path, Smf(0, 480, {track})));
+  ExpectEveryEventWhenItFallsDue(path);
+  std::remove(path.c_str());
 }
 
 TEST(MidiFluidSynth, RendersANoteThatIsNotSilent) {

@@ -4,10 +4,12 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/log.h"
@@ -122,6 +124,68 @@ TEST_F(SoundEffects, EntriesNamingOneFileShareItsSamplesAtTheFilesOwnSize) {
   EXPECT_EQ(mixer.ClipCount(), clipsBefore);
   std::remove(link.c_str());
   std::remove(file.c_str());
+}
+
+// Slots that share one file's samples still have buffers of their own: each plays from its own
+// position at its own volume, and rotates through its own duplicates.
+TEST_F(SoundEffects, SlotsSharingAFileKeepTheirOwnPositionsVolumesAndDuplicates) {
+  const std::string ramp = TempPath("ramp.wav");
+  std::vector<uint8_t> samples;
+  for (int k = 0; k < 4800; ++k)
+    samples.insert(samples.end(), {uint8_t((1000 + 8 * k) & 0xFF), uint8_t((1000 + 8 * k) >> 8)});
+  ASSERT_TRUE(WriteBytes(ramp, WavePcm(1, 16, 48000, samples)));
+  const auto at = [](int k) { return (1000 + 8 * k) / 32768.0f; };
+  auto& mixer = cAudioMixer::Shared();
+  const int clipsBefore = mixer.ClipCount();
+  ASSERT_TRUE(DS_LoadSound(a, ramp.c_str(), 3, 0));
+  ASSERT_TRUE(DS_LoadSound(b, ramp.c_str(), 2, 0));
+  EXPECT_EQ(mixer.ClipCount() - clipsBefore, 1);
+
+  DS_Play(a, 0);
+  Pull(100);
+  DS_Play(b, 0);  // b starts from its start while a goes on
+  EXPECT_FLOAT_EQ(Pull(1)[0], at(100) + at(0));
+  DS_SetVolume(b, 0, kVolumeMin, 0);  // silences b's first buffer only
+  EXPECT_FLOAT_EQ(Pull(1)[0], at(101));
+  EXPECT_EQ(DS_SetVolume(a, 0, 0, 1), 0);
+  EXPECT_EQ(DS_SetVolume(b, 1, 0, 1), 0);
+  DS_Play(b, 0);  // b's second buffer, at its own full volume
+  EXPECT_EQ(b.next, 0);
+  EXPECT_EQ(a.next, 1);
+  EXPECT_FLOAT_EQ(Pull(1)[0], at(102) + at(0));
+  std::remove(ramp.c_str());
+}
+
+// The mixer pulls on its own thread while the game loads, plays and releases slots that share files
+// (run under ThreadSanitizer with the sound tests).
+TEST_F(SoundEffects, SlotsLoadPlayAndGoWhileTheMixerPullsOnItsOwnThread) {
+  const std::string low = TempPath("low.wav"), high = TempPath("high.wav");
+  ASSERT_TRUE(WriteBytes(low, WavePcm(1, 8, 11025, std::vector<uint8_t>(2000, 96))));
+  ASSERT_TRUE(WriteBytes(high, WavePcm(2, 16, 44100, std::vector<uint8_t>(8000, 32))));
+  auto& mixer = cAudioMixer::Shared();
+  const int clipsBefore = mixer.ClipCount();
+  std::atomic<bool> stop{false};
+  std::thread puller([&stop] {
+    std::vector<float> out(256 * 2);
+    while (!stop) cAudioMixer::Shared().Render(out.data(), 256);
+  });
+  std::vector<DSSOUNDDATA> slots(24);
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < slots.size(); ++i) {
+      ASSERT_TRUE(DS_LoadSound(slots[i], (i % 2 ? low : high).c_str(), 3, -100 * static_cast<int>(i)));
+      DS_Play(slots[i], 0);
+      DS_SetVolume(slots[i], 0, -50, 1);
+    }
+    EXPECT_EQ(mixer.ClipCount() - clipsBefore, 2);
+    for (DSSOUNDDATA& slot : slots) {
+      for (int id : slot.buffers) mixer.ReleaseBuffer(id);
+      slot = DSSOUNDDATA{};
+    }
+  }
+  stop = true;
+  puller.join();
+  EXPECT_EQ(mixer.ClipCount(), clipsBefore);
+  for (const auto& p : {low, high}) std::remove(p.c_str());
 }
 
 // The sound files together hold at most the bound: a file past what is left is refused with the
