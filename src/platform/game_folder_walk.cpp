@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -97,6 +98,24 @@ int failWith(int error) {
   return -1;
 }
 
+// A link's absolute text as a path below the game folder, in `below`: as written, or, where it names
+// the game folder by another of its paths (through a link, as a home folder that is a link does), as
+// the system spells it. Only the spelling is taken from the system: the walk then opens every folder
+// itself from the game folder's handle, so a link changed meanwhile still cannot carry it out.
+bool spelledBelowGame(const std::string& text, const std::string& game, std::string& below) {
+  if (game.empty()) return false;
+  std::string spelled = text;
+  if (!isAtOrBelow(spelled, game)) {
+    char* real = realpath(text.c_str(), nullptr);
+    if (!real) return false;
+    spelled = real;
+    std::free(real);
+    if (!isAtOrBelow(spelled, game)) return false;
+  }
+  below = belowRoot(spelled, game);
+  return true;
+}
+
 // Walks `relative` from the game folder (the current folder); `game` is its physical path, against
 // which a link's absolute text is read ("" refuses every absolute link).
 int walkBeneath(std::string_view relative, const std::string& game) {
@@ -130,9 +149,10 @@ int walkBeneath(std::string_view relative, const std::string& game) {
     text.resize(static_cast<size_t>(n));
     if (text.empty()) return failWith(ENOENT);
     if (text[0] == '/') {
-      if (game.empty() || !isAtOrBelow(text, game)) return failWith(EXDEV);
+      std::string below;
+      if (!spelledBelowGame(text, game, below)) return failWith(EXDEV);
       held.BackToRoot();
-      pending.PushFront(belowRoot(text, game));
+      pending.PushFront(below);
     } else {
       pending.PushFront(text);
     }
