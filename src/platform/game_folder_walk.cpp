@@ -13,6 +13,9 @@ namespace {
 
 // As many links as the system itself follows in one path.
 constexpr int kMaxFollowedLinks = 40;
+// How deep below the game folder the walk goes: it holds a descriptor on every folder of the way (for
+// ".."), and a link to a folder thousands of levels deep must not use up the process's descriptors.
+constexpr size_t kMaxDepth = 256;
 
 // Whether `path` (absolute) is `root` or lies below it, by its text.
 bool isAtOrBelow(std::string_view path, std::string_view root) {
@@ -73,6 +76,8 @@ class HeldFolders {
   }
   bool Empty() const { return m_Fds.empty(); }
   bool AtRoot() const { return m_Fds.size() == 1; }
+  // How many folders below the game folder the walk stands.
+  size_t Depth() const { return m_Fds.size() - 1; }
   int Top() const { return m_Fds.back(); }
   void Push(int fd) { m_Fds.push_back(fd); }
   void Pop() {
@@ -134,6 +139,7 @@ int walkBeneath(std::string_view relative, const std::string& game) {
       held.Pop();
       continue;
     }
+    if (held.Depth() > kMaxDepth) return failWith(ENAMETOOLONG);
     const int fd = openat(held.Top(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
       held.Push(fd);

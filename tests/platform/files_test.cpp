@@ -492,12 +492,17 @@ TEST_F(FilesTest, TheWayToAChangesFolderRefusesWhatIsNoFolderAndEndlessLinks) {
   ASSERT_EQ(symlink("loop", "user_data/loop"), 0);
   ASSERT_EQ(symlink("grows/deeper", "user_data/grows"), 0);
   ASSERT_EQ(symlink("missing", "user_data/dangling"), 0);
+  // A folder far deeper than any save's, reached through a link.
+  std::string deep = "deep";
+  for (int level = 0; level < 300; ++level) deep += "/d";
+  std::filesystem::create_directories("user_data/" + deep);
+  ASSERT_EQ(symlink(deep.c_str(), "user_data/to-deep"), 0);
   const struct {
     const char* folder;
     int error;
-  } cases[] = {{"user_data\\fifo", ENOTDIR}, {"user_data\\file", ENOTDIR}, {"user_data\\to-fifo", ENOTDIR},
-               {"user_data\\loop", ELOOP},   {"user_data\\grows", ELOOP},  {"user_data\\dangling", ENOENT},
-               {"user_data\\..\\..", EXDEV}};
+  } cases[] = {{"user_data\\fifo", ENOTDIR}, {"user_data\\file", ENOTDIR},        {"user_data\\to-fifo", ENOTDIR},
+               {"user_data\\loop", ELOOP},   {"user_data\\grows", ELOOP},         {"user_data\\dangling", ENOENT},
+               {"user_data\\..\\..", EXDEV}, {"user_data\\to-deep", ENAMETOOLONG}};
   const size_t before = openDescriptors();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
