@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace {
 
 // As many links as the system itself follows in one path.
 constexpr int kMaxFollowedLinks = 40;
+// How deep below the game folder the walk goes: it holds a descriptor on every folder of the way (for
+// ".."), and a link to a folder thousands of levels deep must not use up the process's descriptors.
+constexpr size_t kMaxDepth = 256;
 
 // Whether `path` (absolute) is `root` or lies below it, by its text.
 bool isAtOrBelow(std::string_view path, std::string_view root) {
@@ -72,6 +76,8 @@ class HeldFolders {
   }
   bool Empty() const { return m_Fds.empty(); }
   bool AtRoot() const { return m_Fds.size() == 1; }
+  // How many folders below the game folder the walk stands.
+  size_t Depth() const { return m_Fds.size() - 1; }
   int Top() const { return m_Fds.back(); }
   void Push(int fd) { m_Fds.push_back(fd); }
   void Pop() {
@@ -97,6 +103,24 @@ int failWith(int error) {
   return -1;
 }
 
+// A link's absolute text as a path below the game folder, in `below`: as written, or, where it names
+// the game folder by another of its paths (through a link, as a home folder that is a link does), as
+// the system spells it. Only the spelling is taken from the system: the walk then opens every folder
+// itself from the game folder's handle, so a link changed meanwhile still cannot carry it out.
+bool spelledBelowGame(const std::string& text, const std::string& game, std::string& below) {
+  if (game.empty()) return false;
+  std::string spelled = text;
+  if (!isAtOrBelow(spelled, game)) {
+    char* real = realpath(text.c_str(), nullptr);
+    if (!real) return false;
+    spelled = real;
+    std::free(real);
+    if (!isAtOrBelow(spelled, game)) return false;
+  }
+  below = belowRoot(spelled, game);
+  return true;
+}
+
 // Walks `relative` from the game folder (the current folder); `game` is its physical path, against
 // which a link's absolute text is read ("" refuses every absolute link).
 int walkBeneath(std::string_view relative, const std::string& game) {
@@ -115,6 +139,7 @@ int walkBeneath(std::string_view relative, const std::string& game) {
       held.Pop();
       continue;
     }
+    if (held.Depth() > kMaxDepth) return failWith(ENAMETOOLONG);
     const int fd = openat(held.Top(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
       held.Push(fd);
@@ -130,9 +155,10 @@ int walkBeneath(std::string_view relative, const std::string& game) {
     text.resize(static_cast<size_t>(n));
     if (text.empty()) return failWith(ENOENT);
     if (text[0] == '/') {
-      if (game.empty() || !isAtOrBelow(text, game)) return failWith(EXDEV);
+      std::string below;
+      if (!spelledBelowGame(text, game, below)) return failWith(EXDEV);
       held.BackToRoot();
-      pending.PushFront(belowRoot(text, game));
+      pending.PushFront(below);
     } else {
       pending.PushFront(text);
     }

@@ -4,10 +4,11 @@
 //
 // The folder is reached one component at a time from a handle on the game folder, each handle opened
 // from the one before it without letting the system follow a link, and the change is then made
-// through the last handle. A link on the way is read and its text walked the same way, ".." goes back
-// to the folder the walk came from, and a walk that would leave the game folder (".." above it, a link
-// to a folder elsewhere) is refused. Nothing swapped into the path while the walk goes on can carry
-// the change out of the game folder: what the walk holds open is never looked up by name again.
+// through the last handle. A link on the way is read and its text walked the same way (an absolute
+// text may name the game folder by any of its paths), ".." goes back to the folder the walk came
+// from, and a walk that would leave the game folder (".." above it, a link to a folder elsewhere) or
+// go more than 256 folders deep is refused. Nothing swapped into the path while the walk goes on can
+// carry the change out of the game folder: what the walk holds open is never looked up by name again.
 #include <string>
 
 // Opens diskFolder (a path of this system: relative to the game folder, or absolute) for changes in

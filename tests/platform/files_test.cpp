@@ -453,10 +453,14 @@ TEST_F(FilesTest, EveryChangeStaysInsideTheGameFolder) {
   EXPECT_EQ(errno, EXDEV);
   EXPECT_FALSE(std::filesystem::exists(outside + "/made"));
 
-  // Links that stay inside are followed, by relative and by absolute text.
+  // Links that stay inside are followed, by relative and by absolute text, also where the text names
+  // the game folder by another of its paths (through a link to it).
   unlink("user_data");
   mkdir("real", 0777);
-  for (const std::string& target : {std::string("real"), root_ + "/real"}) {
+  const std::string alias = root_ + "-alias";
+  unlink(alias.c_str());
+  ASSERT_EQ(symlink(root_.c_str(), alias.c_str()), 0);
+  for (const std::string& target : {std::string("real"), root_ + "/real", alias + "/real"}) {
     SCOPED_TRACE(target);
     std::filesystem::remove_all("real/story");
     unlink("user_data");
@@ -469,7 +473,46 @@ TEST_F(FilesTest, EveryChangeStaysInsideTheGameFolder) {
     EXPECT_TRUE(RemoveFile("user_data\\story\\Story01.dat"));
     EXPECT_FALSE(std::filesystem::exists("real/story/Story01.dat"));
   }
+  unlink(alias.c_str());
   std::filesystem::remove_all(outside);
+}
+
+// On the way to a change's folder, what is not a folder is refused without being opened (a FIFO is
+// never waited on), links that never end are given up, and no descriptor is left open on any way out.
+TEST_F(FilesTest, TheWayToAChangesFolderRefusesWhatIsNoFolderAndEndlessLinks) {
+  auto openDescriptors = [] {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+  };
+  mkdir("user_data", 0777);
+  ASSERT_EQ(mkfifo("user_data/fifo", 0666), 0);
+  MakeDiskFile("user_data/file");
+  ASSERT_EQ(symlink("fifo", "user_data/to-fifo"), 0);
+  ASSERT_EQ(symlink("loop", "user_data/loop"), 0);
+  ASSERT_EQ(symlink("grows/deeper", "user_data/grows"), 0);
+  ASSERT_EQ(symlink("missing", "user_data/dangling"), 0);
+  // A folder far deeper than any save's, reached through a link.
+  std::string deep = "deep";
+  for (int level = 0; level < 300; ++level) deep += "/d";
+  std::filesystem::create_directories("user_data/" + deep);
+  ASSERT_EQ(symlink(deep.c_str(), "user_data/to-deep"), 0);
+  const struct {
+    const char* folder;
+    int error;
+  } cases[] = {{"user_data\\fifo", ENOTDIR}, {"user_data\\file", ENOTDIR},        {"user_data\\to-fifo", ENOTDIR},
+               {"user_data\\loop", ELOOP},   {"user_data\\grows", ELOOP},         {"user_data\\dangling", ENOENT},
+               {"user_data\\..\\..", EXDEV}, {"user_data\\to-deep", ENAMETOOLONG}};
+  const size_t before = openDescriptors();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    ForgetFolderListings();
+    EXPECT_FALSE(WriteFileAtomically(std::string(c.folder) + "\\save.dat", std::string("new")));
+    EXPECT_EQ(errno, c.error);
+    EXPECT_FALSE(CreateFolder(std::string(c.folder) + "\\made"));
+    EXPECT_EQ(errno, c.error);
+    EXPECT_EQ(openDescriptors(), before);
+  }
 }
 
 // A folder of a save's path swapped between a folder and a link out of the game folder while the game
