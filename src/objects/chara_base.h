@@ -195,6 +195,7 @@ class cCharaFields : public cObject {
   int32_t m_bCountsForParent = 0;    // its attacks fire the summoner's triggers 20-23
   uint8_t m_nParentArg = 0;          // argument passed with those triggers
   int32_t m_bCondLatch = 0;          // the appearance conditions held once (types with the once flag)
+  int32_t m_bSummonedNow = 0;        // summoned since the last activity pass: m_bActive not set yet
 };
 
 class cCharaBase : public cCharaFields {

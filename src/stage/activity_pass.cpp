@@ -28,6 +28,7 @@ void StepActivity(cStageState& stage) {
   }
   std::fill(stage.m_abActiveGroups.begin(), stage.m_abActiveGroups.end(), 0);
   for (cChara& chara : g_CharaList) {
+    chara.m_bSummonedNow = 0;
     if (!AppearanceHolds(chara)) {
       chara.m_bActive = 0;
       chara.m_bOnScreen = 0;
