@@ -6,7 +6,7 @@
 // one per map cell. The first refusal of each kind in a stage is reported.
 #include <cstddef>
 
-constexpr size_t kMaxStageCharas = 10000;  // besides the hero
+constexpr size_t kMaxStageCharas = 5000;  // besides the hero
 constexpr size_t kMaxStageItems = 10000;
 constexpr size_t kMaxStageShots = 10000;  // sword swings included
 

@@ -126,6 +126,11 @@ void NoteCharaListChanged() {
   t_Cache.bNumbersKept = false;
 }
 
+void NoteCharaJoinedOrLeaving(const cChara& chara) {
+  if (chara.m_Type.m_bBlockChara) t_Cache.bBlocksKept = false;
+  t_Cache.bNumbersKept = false;
+}
+
 bool OverlapsBlockChara(const cCharaBase& chara, std::list<cChara>& list) {
   return OverlapsBlockCharaExcept(RectOf(chara), chara.m_nNumber, chara.m_nNumber, list);
 }

@@ -49,6 +49,10 @@ class cBlockCharaPass {
 };
 // A character joined or left g_CharaList: what an open pass kept is gathered anew when next asked for.
 void NoteCharaListChanged();
+// The same for one character that joined (once its type is set) or is about to leave: the block
+// characters kept stay as they are when it is none of them, so that summoning many characters does
+// not gather them again for each.
+void NoteCharaJoinedOrLeaving(const cChara& chara);
 
 // The character's rectangle overlaps a block character of the list.
 bool OverlapsBlockChara(const cCharaBase& chara, std::list<cChara>& list);

@@ -143,25 +143,25 @@ void SummonCharaInto(std::list<cChara>& list, double x, double y, const cCharaTy
     if (!RoomForChara()) return;
     cCharaType copy = type;
     list.emplace_back();
-    NoteCharaListChanged();
     auto it = std::prev(list.end());
     cChara& chara = *it;
     chara.InitChara(idCounter, copy, nullptr, x + 16, y + 16, i);
+    NoteCharaJoinedOrLeaving(chara);
     // The graphic box's top-left on the summoning point. Nothing clamps it yet: a character placed
     // outside the map is dropped below, not pushed back in.
     PutHitBoxAt(chara, x, y);
     ApplyPlacementOffset(chara, chara.m_Type, i, chara.m_Type.m_nFacing, HomeKeepsPlacementOffset());
     if (!chara.IsInsideStage(1)) {
+      NoteCharaJoinedOrLeaving(chara);
       list.erase(it);
-      NoteCharaListChanged();
       continue;
     }
     chara.AfterMoveX();
     chara.AfterMoveY();
     chara.UpdateScreenRect();
     if (!FreeFromBlocks(chara)) {
+      NoteCharaJoinedOrLeaving(chara);
       list.erase(it);
-      NoteCharaListChanged();
       continue;
     }
     chara.LinkHeroAndParent(summoner);
