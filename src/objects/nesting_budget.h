@@ -9,7 +9,7 @@
 struct cNestingBudget {
   int32_t nDepth = 0;        // runs under way now, the outermost included
   int32_t nNested = 0;       // runs entered inside another since the outermost began
-  int32_t bRefusalSaid = 0;  // a refused run was reported during this outermost run
+  int32_t bRefusalSaid = 0;  // a refused run was reported (the stage's set-up clears it)
 };
 
 // One run for its lifetime, when the budget allows it: an outermost run always enters and renews
@@ -20,7 +20,6 @@ class cNestedRun {
   cNestedRun(cNestingBudget& budget, int maxDepth, int maxNested) : m_Budget(budget) {
     if (budget.nDepth == 0) {
       budget.nNested = 0;
-      budget.bRefusalSaid = 0;
     } else if (budget.nDepth >= maxDepth || budget.nNested >= maxNested) {
       return;
     } else {
@@ -36,8 +35,8 @@ class cNestedRun {
   cNestedRun& operator=(const cNestedRun&) = delete;
 
   bool Entered() const { return m_bEntered; }
-  // For a refused run: true the first time in its outermost run, so that a refusal is reported once
-  // and not once per branch of a runaway chain.
+  // For a refused run: true the first time since the report flag was cleared, so that a runaway
+  // chain is reported once, not once per branch, nor once per frame when play starts it again.
   bool FirstRefusal() {
     if (m_bEntered || m_Budget.bRefusalSaid) return false;
     m_Budget.bRefusalSaid = 1;

@@ -43,8 +43,8 @@ TEST_F(FlowStartNesting, AChainOfFlowsStartingTheNextRunsEachFlowOnce) {
 }
 
 // A flow that starts itself, and three flows that each start every other one, would start runs
-// inside runs without end: the runs are cut, the report log names the cut flow once for the set-up's
-// start, and the stage plays on.
+// inside runs without end: the runs are cut, the report log names the cut flow once a stage (also
+// when a flow in play starts the runaway one again every frame), and the stage plays on.
 TEST_F(FlowStartNesting, FlowsStartingThemselvesAreCutAndReported) {
   struct Case {
     const char* what;
@@ -55,8 +55,12 @@ TEST_F(FlowStartNesting, FlowsStartingThemselvesAreCutAndReported) {
       FileFlow(kFileTriggerBeforeStart, {CodeCmd("S2 = S2 + 1"), FlowOpCmd(kStart, kThisFlow)});
   const std::vector<uint8_t> othersStarting =
       FileFlow(kFileTriggerBeforeStart, {CodeCmd("S2 = S2 + 1"), FlowOpCmd(kStart, kEveryOtherFlow)});
+  const std::vector<uint8_t> startingFlow7 = FileFlow(kFileTriggerAlways, {FlowOpCmd(kStart, kFlowById, 7)});
+  const std::vector<uint8_t> selfStarting7 =
+      FileFlow(kFileTriggerBeforeStart, {CodeCmd("S2 = S2 + 1"), FlowOpCmd(kStart, kThisFlow)}, 7);
   for (const Case& c : {Case{"itself", {selfStarting}, "flow 0 of character 0 "},
-                        Case{"each other", {othersStarting, othersStarting, othersStarting}, "of character 0 "}}) {
+                        Case{"each other", {othersStarting, othersStarting, othersStarting}, "of character 0 "},
+                        Case{"in play", {startingFlow7, selfStarting7}, "flow 1 of character 0 "}}) {
     const size_t before = CutStarts().size();
     SetUpAndPlay(c.flows);
     const std::vector<std::string> cut = CutStarts();
