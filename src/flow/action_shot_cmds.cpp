@@ -6,8 +6,10 @@
 #include "data/flow_cmd.h"
 #include "flow/action_cmds.h"
 #include "flow/cmd_tables.h"
+#include "flow/living_charas.h"
 #include "objects/chara.h"
 #include "objects/flow_state.h"
+#include "objects/object_bounds.h"
 #include "objects/play_objects.h"
 #include "objects/shot.h"
 #include "objects/shot_pattern.h"
@@ -25,8 +27,8 @@ const cEdShot* ShotSettingsOf(const cCmdState& state) {
 
 int CountLivingCharas() {
   int count = 0;
-  for (const cChara& chara : g_CharaList)
-    if (chara.m_bActive && !chara.m_bVanished && chara.m_nHp > 0) ++count;
+  for (cChara& chara : g_CharaList)
+    if (CountsAsLiving(chara)) ++count;
   return count;
 }
 
@@ -50,7 +52,7 @@ int CmdSword(cCharaBase& actor, cCmdState& state) {
     if (settings && stage) {
       PlayCmdSound(actor, *state.Cmd(), 1);
       // A sword type without entries (or missing) is reported and no swing is made.
-      if (SwordEntryOf(settings->m_nTrajectory, 0)) {
+      if (SwordEntryOf(settings->m_nTrajectory, 0) && RoomForShot()) {
         // A swing is its owner's attack as a shot is: its hits fire the owner's triggers.
         SHOTLAUNCH launch;
         launch.bCountsForOwner = 1;

@@ -9,14 +9,17 @@
 #include "flow/object_cmds.h"
 #include "objects/hero.h"
 #include "objects/item.h"
+#include "objects/nesting_budget.h"
 #include "objects/play_objects.h"
 #include "objects/stage_state.h"
 
 namespace {
 
-// Item types whose commands get items of their own could nest without end: the nesting stops here.
+// Item types whose commands get items of their own could nest without end (an item that gets
+// itself), or branch without end (one that gets itself twice): the nesting and the gets nested under
+// one outermost get stop here.
 constexpr int kMaxNesting = 64;
-int g_nNesting = 0;  // only the game thread runs flows
+constexpr int kMaxNestedGets = 4096;
 
 std::vector<cItemType>* PaletteItems(int palette) {
   if (palette == 0) return &g_CommonPalette.m_aItemTypes;
@@ -28,18 +31,20 @@ std::vector<cItemType>* PaletteItems(int palette) {
 
 int CmdItemGet(cCharaBase&, cFlowCmd& cmd) {
   std::vector<cItemType>* types = PaletteItems(VecAt(cmd.m_anParams, 0));
-  if (!types || g_HeroList.empty()) return 0;
-  if (g_nNesting >= kMaxNesting) {
-    LogPrintf("item get nested %d deep: not run", g_nNesting);
+  cStageState* stage = g_lpSceneStage;
+  if (!types || g_HeroList.empty() || !stage) return 0;
+  cNestedRun run(stage->m_ItemGets, kMaxNesting, kMaxNestedGets);
+  if (!run.Entered()) {
+    if (run.FirstRefusal())
+      LogPrintf("item get nested %d deep (%d nested gets): not run", stage->m_ItemGets.nDepth,
+                stage->m_ItemGets.nNested);
     return 0;
   }
   cItemType type = VecAt(*types, VecAt(cmd.m_anParams, 1));  // the palette's entry stays as it is
   cItem item;
   item.InitItem(0, type, 0);
-  ++g_nNesting;
   const int result = g_HeroList[0].RunItemCommands(item);
-  --g_nNesting;
   // Only a decided end is written: "nothing happened" must not undo a clear decided earlier.
-  if (result != kEndNone && g_lpSceneStage) g_lpSceneStage->m_nEndRequest = result;
+  if (result != kEndNone) stage->m_nEndRequest = result;
   return result;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/containers.h"
+#include "flow/living_charas.h"
 #include "flow/object_cmds.h"
 #include "objects/chara_base.h"
 #include "objects/shot.h"
@@ -33,8 +34,8 @@ constexpr int kMaxDescendantDepth = 1000;
 int CountLivingCharas(const cStageState& stage) {
   int count = 0;
   for (const auto& group : stage.m_aCharaGroups)
-    for (const cCharaBase* chara : group)
-      if (chara && chara->m_bActive && !chara->m_bVanished && chara->m_nHp > 0) ++count;
+    for (cCharaBase* chara : group)
+      if (chara && CountsAsLiving(*chara)) ++count;
   return count;
 }
 

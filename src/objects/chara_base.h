@@ -140,6 +140,7 @@ class cCharaFields : public cObject {
   int32_t m_bCountsForParent = 0;    // its attacks fire the summoner's triggers 20-23
   uint8_t m_nParentArg = 0;          // argument passed with those triggers
   int32_t m_bCondLatch = 0;          // the appearance conditions held once (types with the once flag)
+  int32_t m_bSummonedNow = 0;        // summoned since the last activity pass: m_bActive not set yet
 
   // The activity pass's own fields of a placed character (cChara; the hero leaves them unused).
   int32_t m_bInRange = 0;        // result of the last CheckActiveRange

@@ -4,6 +4,8 @@
 // variables and command state are running for the command bodies to read.
 #include "objects/flow_runner.h"
 
+#include <optional>
+
 #include "core/containers.h"
 #include "core/log.h"
 #include "data/system_data.h"
@@ -21,6 +23,11 @@ constexpr int kCmdMessage = 19;
 constexpr int kCmdArrange = 38;
 // Commands above this kind run in the before-stage-start run.
 constexpr int kLastActionKind = 15;
+// A before-stage-start run whose flow operation starts a flow with such a run of its own runs it at
+// once, inside its own: a flow that starts itself would nest without end and flows that start each
+// other would branch without end. Far above any chain a game builds on purpose.
+constexpr int kMaxBeforeStartDepth = 32;
+constexpr int kMaxNestedBeforeStarts = 4096;
 
 bool RunsOn(const cCmdState& cmd) { return cmd.m_lpCmd && cmd.m_lpCmd->m_bRunOn != 0; }
 
@@ -69,9 +76,28 @@ void RunBeforeStart(cFlowState& state, cCharaBase* owner) {
   }
 }
 
+// The report of a before-stage-start run cut for going too deep: which flow of which character.
+void ReportCutStart(const cFlowState& state) {
+  const cStageState* stage = g_lpSceneStage;
+  const cCharaBase* owner = stage ? stage->m_lpCurObject : nullptr;
+  LogPrintf("flow %d of character %d started inside flows started before the stage starts %d deep: not started",
+            state.m_nIndex, owner ? owner->m_nNumber : -1, stage ? stage->m_BeforeStartRuns.nDepth : 0);
+}
+
 }  // namespace
 
 void StartFlow(cFlowState& state) {
+  const bool runsBeforeStart =
+      state.m_lpFlow && state.m_lpFlow->m_nTrigger == kTriggerBeforeStart && !state.m_aCmdStates.empty();
+  std::optional<cNestedRun> run;
+  if (runsBeforeStart && g_lpSceneStage) {
+    run.emplace(g_lpSceneStage->m_BeforeStartRuns, kMaxBeforeStartDepth, kMaxNestedBeforeStarts);
+    if (!run->Entered()) {
+      // The start is cut: the flow stays as the operation that started it left it.
+      if (run->FirstRefusal()) ReportCutStart(state);
+      return;
+    }
+  }
   state.m_bRunning = 1;
   state.m_nFrontier = 0;
   state.m_nStepsRun = 0;

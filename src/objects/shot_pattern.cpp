@@ -14,6 +14,7 @@
 #include "objects/chara_base.h"
 #include "objects/flow_state.h"
 #include "objects/hero.h"
+#include "objects/object_bounds.h"
 #include "objects/play_objects.h"
 #include "objects/shot_launch.h"
 #include "objects/stage_hooks.h"
@@ -261,6 +262,7 @@ void FireShotOrSummon(std::list<cShot>& shots, const SHOTLAUNCH& launch, cCharaB
     default: break;
   }
   cStageState* stage = g_lpSceneStage;
+  if (stage && &shots == &stage->m_ShotList && !RoomForShot()) return;
   const int id = stage ? stage->m_nNextShotId++ : 0;
   // The shot is made in its place in the list: only then does it register with the characters it
   // refers to.

@@ -9,6 +9,7 @@
 #include <list>
 #include <vector>
 
+#include "objects/nesting_budget.h"
 #include "objects/scroll_axis.h"
 
 struct DDSURFACEDATA;
@@ -70,6 +71,14 @@ class cStageState {
   int32_t m_nNextShotId = 0;                     // shot serial counter
   int32_t m_nNextCharaId = 0;                    // id of the next character built or summoned
   int32_t m_nNextItemId = 0;                     // id of the next item built or summoned
+
+  // Runs nested in runs: flows' before-stage-start runs (started by flow operations) and item gets
+  // inside items' commands, each bounded (objects/nesting_budget.h) and reported once a stage.
+  cNestingBudget m_BeforeStartRuns;
+  cNestingBudget m_ItemGets;
+  // Per kind of object bounded in number (objects/object_bounds.h): a summon past the bound was
+  // reported since set-up.
+  int32_t m_abObjectBoundSaid[3] = {};
 
   // Cells a toggling block summon has changed (block-table indexes): each toggles once per stage
   // object, so the list outlives set-up.

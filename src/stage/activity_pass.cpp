@@ -39,6 +39,7 @@ void StepActivity(cStageState& stage) {
   charas.clear();
   for (cChara& chara : g_CharaList) charas.push_back(&chara);
   for (cChara* chara : charas) {
+    chara->m_bSummonedNow = 0;
     if (!AppearanceHolds(*chara)) {
       chara->m_bActive = 0;
       chara->m_bOnScreen = 0;

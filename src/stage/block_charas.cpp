@@ -135,6 +135,12 @@ void NoteCharaListChanged() {
 
 uint64_t CharaListChanges() { return t_Cache.nChanges; }
 
+void NoteCharaJoinedOrLeaving(const cChara& chara) {
+  ++t_Cache.nChanges;
+  if (chara.m_Type.m_bBlockChara) t_Cache.bBlocksKept = false;
+  t_Cache.bNumbersKept = false;
+}
+
 bool OverlapsBlockChara(const cCharaBase& chara, std::list<cChara>& list) {
   return OverlapsBlockCharaExcept(RectOf(chara), chara.m_nNumber, chara.m_nNumber, list);
 }

@@ -68,6 +68,10 @@ void NoteCharaListChanged();
 // How many times NoteCharaListChanged was called on this thread: what was taken from g_CharaList
 // while it had one value still names the same characters while it keeps it.
 uint64_t CharaListChanges();
+// The same for one character that joined (once its type is set) or is about to leave, counted as
+// NoteCharaListChanged counts: the block characters kept stay as they are when it is none of them, so
+// that summoning many characters does not gather them again for each.
+void NoteCharaJoinedOrLeaving(const cChara& chara);
 
 // The character's rectangle overlaps a block character of the list.
 bool OverlapsBlockChara(const cCharaBase& chara, std::list<cChara>& list);

@@ -16,6 +16,7 @@
 #include "media/graphics/display.h"
 #include "media/graphics/palette.h"
 #include "objects/flow_runner.h"
+#include "objects/object_bounds.h"
 #include "objects/play_objects.h"
 #include "objects/shot.h"
 #include "objects/stage_cmd_bound.h"
@@ -129,6 +130,7 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
       NoteStageCmdBoundReached();
       return;
     }
+    if (!RoomForChara()) return;
     // Made where it will stay: a list of its own holds it until it joins the characters, so that
     // it is neither copied nor seen in the character list before it is placed.
     std::list<cChara> made;
@@ -149,6 +151,7 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
 }
 
 void cSceneStage::CreateItemsFromType(int column, int row, cItemType& type) {
+  if (!RoomForItem()) return;
   std::list<cItem> made;
   cItem& item = made.emplace_back();
   item.InitItem(m_nNextItemId, type, 0);
@@ -165,6 +168,9 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   m_nFrameCount = 0;
   m_nClearOption = 0;
   m_nOutcome = kOutcomeRunning;
+  for (int32_t& said : m_abObjectBoundSaid) said = 0;
+  m_BeforeStartRuns.bRefusalSaid = 0;
+  m_ItemGets.bRefusalSaid = 0;
 
   // The previous attempt goes: shots first (they point at characters), then characters and items.
   m_ShotList.clear();

@@ -12,6 +12,7 @@
 #include "objects/chara.h"
 #include "objects/hero.h"
 #include "objects/item.h"
+#include "objects/object_bounds.h"
 #include "objects/play_objects.h"
 #include "objects/stage_physics.h"
 #include "objects/stage_state.h"
@@ -139,33 +140,35 @@ void SummonCharaInto(std::list<cChara>& list, double x, double y, const cCharaTy
   if (!stage) return;
   const int repeat = type.m_nOpt6;
   for (int i = 0; i <= repeat; ++i) {
+    if (!RoomForChara()) return;
     cCharaType copy = type;
     list.emplace_back();
-    NoteCharaListChanged();
     auto it = std::prev(list.end());
     cChara& chara = *it;
     chara.InitChara(idCounter, copy, nullptr, x + 16, y + 16, i);
+    NoteCharaJoinedOrLeaving(chara);
     // The graphic box's top-left on the summoning point. Nothing clamps it yet: a character placed
     // outside the map is dropped below, not pushed back in.
     PutHitBoxAt(chara, x, y);
     ApplyPlacementOffset(chara, chara.m_Type, i, chara.m_Type.m_nFacing, HomeKeepsPlacementOffset());
     if (!chara.IsInsideStage(1)) {
+      NoteCharaJoinedOrLeaving(chara);
       list.erase(it);
-      NoteCharaListChanged();
       continue;
     }
     chara.AfterMoveX();
     chara.AfterMoveY();
     chara.UpdateScreenRect();
     if (!FreeFromBlocks(chara)) {
+      NoteCharaJoinedOrLeaving(chara);
       list.erase(it);
-      NoteCharaListChanged();
       continue;
     }
     chara.LinkHeroAndParent(summoner);
     if (SummonHasLifetime(settings)) chara.m_nLifetime = LifetimeSubSteps(settings);
     chara.m_bCountsForParent = SummonCountsForParent(settings);
     chara.m_nParentArg = SummonParentArg(settings);
+    chara.m_bSummonedNow = 1;
     VecAt(stage->m_aCharaGroups, chara.m_nKind).push_back(&chara);
     ++idCounter;
   }
@@ -173,6 +176,7 @@ void SummonCharaInto(std::list<cChara>& list, double x, double y, const cCharaTy
 
 void SummonItemInto(std::list<cItem>& list, double x, double y, const cItemType& type, const cEdShot& settings,
                     int32_t& idCounter) {
+  if (!RoomForItem()) return;
   cItemType copy = type;
   cItem item;
   item.InitItem(idCounter, copy, 0);

@@ -471,6 +471,17 @@ TEST_F(ItemGet, AnItemThatGetsItselfStopsNesting) {
   EXPECT_EQ(h.Stage().m_nEndRequest, kEndNone);
 }
 
+// Getting itself twice, the item's gets would double with every level: the gets nested under the
+// first one are bounded as well as their depth.
+TEST_F(ItemGet, AnItemThatGetsItselfTwiceStopsBranching) {
+  cFlowCmd self = Cmd(10, {1, 1});
+  self.m_nContext = 1;
+  g_StageFile.m_aPalItems[1].m_aCmds = {self, self};
+  EXPECT_EQ(Run(25, {1, 1}), 0);
+  EXPECT_EQ(h.Stage().m_nEndRequest, kEndNone);
+  EXPECT_EQ(h.Stage().m_ItemGets.nDepth, 0);
+}
+
 // An item's own list with an item get in it. The item get writes the gotten item's decision to the
 // end request (a decided one only) and returns 0 like every entry but the stage clear, so the list
 // goes on; a life that ran out ends the list with 2 at once. The marker after it is a graphic change
