@@ -266,32 +266,35 @@ struct DialogRun {
   const char* input;              // the keys; the dialog lines answer the headless run's dialog
   const char* moreIni;            // further "System.ini" lines
   int stillFrame;                 // a frame of the still picture the run ends on
-  bool traced;                    // the dialog opens in stage play: the trace says it runs
+  // In stage play (the trace says how far the play went): a count of frames past the stage's start
+  // and before the dialog opens, after which the window's corner shows what the dialog dims. 0: the
+  // dialog opens over the still picture, which stands long enough before it to be seen.
+  int stageFramesBefore;
   std::vector<std::string> keys;  // what closes the dialog
 };
 
 TEST_P(WindowAfterDialogTest, EveryFrameFillsTheWholeWindowAfterADialog) {
   // The replay-save dialog opens at frame 60 (its trace stops at 59); the pause menu at 120. The
   // options screen is five rows down the title menu; its ranking name, five rows down, opens the
-  // name entry at frame 232.
+  // name entry at frame 320, the options screen having stood still from frame 226.
   const DialogRun runs[] = {
       {"replay-save",
        {"--test-play", "data\\stg4\\c01-1.stg4"},
        "60 press F1\n62 release F1\nanswer cancel\n120 press SPACE\n122 release SPACE\n",
        "Replay_On=2\r\n",
        200,
-       true,
+       50,
        {"Tab", "Tab", "space"}},
       {"name-entry",
        {},
        "40 press DOWN\n42 release DOWN\n46 press DOWN\n48 release DOWN\n52 press DOWN\n54 release DOWN\n"
        "58 press DOWN\n60 release DOWN\n64 press DOWN\n66 release DOWN\n80 press Z\n82 release Z\n"
        "200 press DOWN\n202 release DOWN\n206 press DOWN\n208 release DOWN\n212 press DOWN\n214 release DOWN\n"
-       "218 press DOWN\n220 release DOWN\n224 press DOWN\n226 release DOWN\n232 press Z\n234 release Z\n"
+       "218 press DOWN\n220 release DOWN\n224 press DOWN\n226 release DOWN\n320 press Z\n322 release Z\n"
        "answer ok\n",
        "",
-       300,
-       false,
+       380,
+       0,
        {"Return"}},
   };
   ASSERT_NO_FATAL_FAILURE(startXServer());
@@ -305,19 +308,22 @@ TEST_P(WindowAfterDialogTest, EveryFrameFillsTheWholeWindowAfterADialog) {
     const fs::path script = m_dir / (std::string(run.name) + ".input");
     std::ofstream(script) << run.input;
 
-    // The still picture at the end, as a headless run with the same keys draws it.
-    Picture still;
-    {
+    // The picture after `frames` frames, as a headless run with the same keys draws it.
+    const auto drawHeadless = [&](int frames, Picture& picture) {
       const fs::path dump = m_dir / (std::string(run.name) + "-headless.png");
       std::vector<std::string> args = run.args;
-      args.insert(args.end(), {"--headless", "--frames", std::to_string(run.stillFrame), "--input", script.string(),
+      args.insert(args.end(), {"--headless", "--frames", std::to_string(frames), "--input", script.string(),
                                "--dump-frame", dump.string(), m_game.string()});
       pid_t pid = spawn(kQc4, args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, {}, m_dir / "headless.out");
       const int status = waitFor(pid, kWaitForExit);
       if (status == -1) stop(pid);
       ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(m_dir / "headless.out");
-      ASSERT_TRUE(readPng(dump, still));
-    }
+      ASSERT_TRUE(readPng(dump, picture));
+    };
+    // The still picture at the end, and the one the dialog opens over.
+    Picture still, behind;
+    ASSERT_NO_FATAL_FAILURE(drawHeadless(run.stillFrame, still));
+    if (run.stageFramesBefore > 0) { ASSERT_NO_FATAL_FAILURE(drawHeadless(run.stageFramesBefore, behind)); }
 
     std::vector<std::string> env = qc4Environment(m_server);
     if (*GetParam().renderer) env.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam().renderer);
@@ -328,7 +334,7 @@ TEST_P(WindowAfterDialogTest, EveryFrameFillsTheWholeWindowAfterADialog) {
     std::vector<std::string> args = run.args;
     // The frame limit only ends a run the test lost track of (an hour at 60 frames a second).
     args.insert(args.end(), {"--frames", "216000", "--input", script.string(), "--dump-frame", dump.string()});
-    if (run.traced) args.insert(args.end(), {"--trace", (traceDir / "play.trace").string()});
+    if (run.stageFramesBefore > 0) args.insert(args.end(), {"--trace", (traceDir / "play.trace").string()});
     args.push_back(m_game.string());
     m_qc4 = spawn(kQc4, args, env, {"WAYLAND_DISPLAY"}, output);
 
@@ -340,15 +346,17 @@ TEST_P(WindowAfterDialogTest, EveryFrameFillsTheWholeWindowAfterADialog) {
       return lines;
     };
     // The dialog is up once the window's corner, outside the dialog, shows the picture behind it
-    // dimmed: the corner's colour is taken once the game is where the dialog opens (in stage play, or
-    // on the still picture that stands before it).
+    // dimmed. The corner is looked at once the game is near where the dialog opens (in stage play,
+    // past the stage's start; or on the still picture that stands before it), so that no picture on
+    // the way there is taken for the dimmed one; its colour is the headless run's.
     const auto dimmed = [](uint32_t p) {
       return ((p >> 16 & 0xFF) * 3 / 4) << 16 | ((p >> 8 & 0xFF) * 3 / 4) << 8 | (p & 0xFF) * 3 / 4;
     };
     Window window = 0;
     Picture shown;
-    bool cornerKnown = false, dialogUp = false;
-    uint32_t corner = 0;
+    const uint32_t corner = run.stageFramesBefore > 0 ? behind.pixels[0] : still.pixels[0];
+    const std::string nearFrame = "\"frame\":" + std::to_string(run.stageFramesBefore) + ",";
+    bool near = false, dialogUp = false;
     auto deadline = Clock::now() + kWaitForTitle;
     while (!dialogUp && Clock::now() < deadline) {
       if (int status = 0; ::waitpid(m_qc4, &status, WNOHANG) == m_qc4) {
@@ -356,14 +364,11 @@ TEST_P(WindowAfterDialogTest, EveryFrameFillsTheWholeWindowAfterADialog) {
         FAIL() << "qc4 ended early (wait status " << status << "):\n" << readFile(output);
       }
       if (!window) window = findWindowOf(m_display, m_qc4);
+      // In stage play the trace is read before the window, so that the picture read is a later one.
+      if (!near && run.stageFramesBefore > 0) near = traced().find(nearFrame) != std::string::npos;
       if (window && readWindow(m_display, window, shown)) {
-        if (cornerKnown) {
-          dialogUp = shown.pixels[0] == dimmed(corner) && shown.pixels[0] != corner;
-        } else if (run.traced ? traced().find("\"frame\":45,") != std::string::npos
-                              : difference(shown, still, 0xFFFFFF).empty()) {
-          corner = shown.pixels[0];
-          cornerKnown = true;
-        }
+        if (!near && run.stageFramesBefore == 0) near = difference(shown, still, 0xFFFFFF).empty();
+        dialogUp = near && shown.pixels[0] == dimmed(corner) && shown.pixels[0] != corner;
       }
       if (!dialogUp) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
