@@ -109,19 +109,70 @@ bool Surface::AllOpaque() const {
   for (int y = 0; y < m_height && opaque; ++y) opaque = RowOpaque(Row(y), m_width, m_format);
   m_opaque = opaque;
   m_opaqueKnown = true;
-  m_opaqueRowsKnown = false;  // the pixels have changed since the rows were looked at
+  m_alphaRunsKnown = false;  // the pixels have changed since the rows were looked at
   return opaque;
 }
 
-const uint8_t* Surface::OpaqueRows() const {
-  if (m_locked || !m_bits) return nullptr;
-  AllOpaque();
-  if (!m_opaqueRowsKnown) {
-    m_opaqueRows.resize(static_cast<size_t>(m_height));
-    for (int y = 0; y < m_height; ++y) m_opaqueRows[static_cast<size_t>(y)] = RowOpaque(Row(y), m_width, m_format);
-    m_opaqueRowsKnown = true;
+namespace {
+// Stretches shorter than this are not worth a stretch of their own: a gap of fewer transparent
+// pixels, or fewer opaque ones, between pixels to blend is blended with them (which gives the same
+// pixels), so that a row holds at most about width / 4 stretches.
+constexpr int kShortestAlphaRun = 8;
+
+enum class AlphaKind { Transparent, Opaque, Partial };
+
+AlphaKind KindOf(const uint8_t* row, int x) {
+  uint32_t p;
+  std::memcpy(&p, row + 4 * x, 4);
+  const uint32_t a = p >> 24;
+  return a == 0 ? AlphaKind::Transparent : a == 255 ? AlphaKind::Opaque : AlphaKind::Partial;
+}
+
+// Appends the stretches of one A8R8G8B8 row of `width` pixels to `runs`.
+void AddRowAlphaRuns(const uint8_t* row, int width, std::vector<AlphaRun>& runs) {
+  const size_t rowFirst = runs.size();
+  for (int x = 0; x < width;) {
+    const AlphaKind kind = KindOf(row, x);
+    int end = x + 1;
+    while (end < width && KindOf(row, end) == kind) ++end;
+    const bool longRun = end - x >= kShortestAlphaRun;
+    const bool atEdge = x == 0 || end == width;
+    if (kind == AlphaKind::Transparent && (longRun || atEdge)) {
+      x = end;  // skipped
+      continue;
+    }
+    if (kind == AlphaKind::Opaque && longRun) {
+      runs.push_back({x, end, true});
+    } else if (runs.size() > rowFirst && !runs.back().opaque && runs.back().end == x) {
+      runs.back().end = end;  // blended with the stretch before
+    } else {
+      runs.push_back({x, end, false});
+    }
+    x = end;
   }
-  return m_opaqueRows.data();
+}
+}  // namespace
+
+AlphaRunRows Surface::RowAlphaRuns() const {
+  if (m_locked || !m_bits || m_format != Format::A8R8G8B8) return {};
+  AllOpaque();
+  if (!m_alphaRunsKnown) {
+    m_alphaRuns.clear();
+    m_alphaRunFirst.resize(static_cast<size_t>(m_height) + 1);
+    for (int y = 0; y < m_height; ++y) {
+      m_alphaRunFirst[static_cast<size_t>(y)] = static_cast<uint32_t>(m_alphaRuns.size());
+      AddRowAlphaRuns(Row(y), m_width, m_alphaRuns);
+    }
+    m_alphaRunFirst[static_cast<size_t>(m_height)] = static_cast<uint32_t>(m_alphaRuns.size());
+    m_alphaRuns.shrink_to_fit();
+    m_alphaRunsKnown = true;
+  }
+  return {m_alphaRunFirst.data(), m_alphaRuns.data()};
+}
+
+AlphaRunRows Surface::KnownRowAlphaRuns() const {
+  if (m_locked || !m_bits || !m_opaqueKnown || !m_alphaRunsKnown) return {};
+  return {m_alphaRunFirst.data(), m_alphaRuns.data()};
 }
 
 SurfaceDesc Surface::GetDesc() const {
