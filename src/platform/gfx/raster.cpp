@@ -1553,9 +1553,9 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
     bool srcAlpha = blend == BlendKind::SrcAlpha;
     // Texels that all have full alpha blend as they are copied: an opaque picture drawn forwards is
     // copied row by row. Otherwise, of a 32-bit picture, only its stretches of opaque texels and of
-    // texels to blend are read, the first copied. Both are worked out for quads covering half the
-    // texture or more, since a texture changed since it was last asked is looked through whole,
-    // and used by any quad once known.
+    // texels to blend are read, the first copied. A texture changed since it was last asked is
+    // looked through whole: the first is asked of quads covering half the texture or more (and used
+    // by any quad once known), the second once the quads drawn from it are worth it.
     AlphaRunRows runs;
     if (srcAlpha && shade == Shade::TexelDirect && span.contiguous) {
       const bool large = int64_t{w} * h * 2 >= int64_t{tex->Width()} * tex->Height();
@@ -1563,7 +1563,7 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
       if (large ? tex->AllOpaque() : tex->KnownAllOpaque()) {
         srcAlpha = false;
       } else if (runsUsable) {  // a picture (a render target changes from frame to frame)
-        runs = large ? tex->RowAlphaRuns() : tex->KnownRowAlphaRuns();
+        runs = tex->RowAlphaRunsForDraw(int64_t{w} * h);
         if (runs.runs && runs.first[tex->Height()] == 0) return true;  // every texel transparent
       }
     }

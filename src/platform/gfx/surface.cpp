@@ -72,7 +72,7 @@ Surface::~Surface() {
 }
 
 void Surface::WipeContents() {
-  m_opaqueKnown = false;
+  PixelsMayChange();
   if (m_bits) std::memset(m_bits, 0, static_cast<size_t>(m_pitch) * m_height);
 }
 
@@ -170,9 +170,13 @@ AlphaRunRows Surface::RowAlphaRuns() const {
   return {m_alphaRunFirst.data(), m_alphaRuns.data()};
 }
 
-AlphaRunRows Surface::KnownRowAlphaRuns() const {
-  if (m_locked || !m_bits || !m_opaqueKnown || !m_alphaRunsKnown) return {};
-  return {m_alphaRunFirst.data(), m_alphaRuns.data()};
+AlphaRunRows Surface::RowAlphaRunsForDraw(int64_t texels) const {
+  if (m_locked || !m_bits || m_format != Format::A8R8G8B8) return {};
+  const int64_t area = int64_t{m_width} * m_height;
+  m_texelsDrawnSinceChange += texels;
+  if (texels * 2 >= area || m_texelsDrawnSinceChange >= area || (m_opaqueKnown && m_alphaRunsKnown))
+    return RowAlphaRuns();
+  return {};
 }
 
 SurfaceDesc Surface::GetDesc() const {
@@ -205,7 +209,7 @@ Result Surface::LockRect(LockedRect* out, const Rect* rect, uint32_t) {
 Result Surface::UnlockRect() {
   if (!m_locked) return kErrNotLocked;
   m_locked = false;
-  m_opaqueKnown = false;  // written through the lock's pointer
+  PixelsMayChange();  // written through the lock's pointer
   return kOk;
 }
 

@@ -160,12 +160,12 @@ class Surface : public RefCounted {
   // lost; no lock needed (the device is single-threaded).
   // Writable access forgets what AllOpaque found.
   uint8_t* Bits() {
-    m_opaqueKnown = false;
+    PixelsMayChange();
     return m_bits;
   }
   const uint8_t* Bits() const { return m_bits; }
   uint8_t* Row(int y) {
-    m_opaqueKnown = false;
+    PixelsMayChange();
     return m_bits + static_cast<intptr_t>(y) * m_pitch;
   }
   const uint8_t* Row(int y) const { return m_bits + static_cast<intptr_t>(y) * m_pitch; }
@@ -180,9 +180,10 @@ class Surface : public RefCounted {
   // transparent pixels between them: worked out on the first question after the pixels may have
   // changed and kept until then, as AllOpaque. Empty while locked and in other formats.
   AlphaRunRows RowAlphaRuns() const;
-  // The same when it is already worked out for the pixels as they are (nothing is looked at); empty
-  // otherwise.
-  AlphaRunRows KnownRowAlphaRuns() const;
+  // RowAlphaRuns for a draw that reads `texels` of the pixels: worked out for a draw of half the
+  // surface or more, or once the draws since the pixels last changed have read as many as it holds
+  // (so that looking through it costs no more than they did); empty until then.
+  AlphaRunRows RowAlphaRunsForDraw(int64_t texels) const;
 
  protected:
   ~Surface() override;
@@ -195,6 +196,11 @@ class Surface : public RefCounted {
   Surface() = default;
   bool Allocate(int width, int height, Format format, int extraPitchBytes);
   void WipeContents();
+  // Forgets what was found out about the pixels.
+  void PixelsMayChange() {
+    m_opaqueKnown = false;
+    m_texelsDrawnSinceChange = 0;
+  }
 
   Format m_format = Format::Unknown;
   int m_width = 0;
@@ -222,6 +228,7 @@ class Surface : public RefCounted {
   mutable bool m_alphaRunsKnown = false;          // the two below hold while m_opaqueKnown does too
   mutable std::vector<uint32_t> m_alphaRunFirst;  // as RowAlphaRuns gives them
   mutable std::vector<AlphaRun> m_alphaRuns;
+  mutable int64_t m_texelsDrawnSinceChange = 0;  // as RowAlphaRunsForDraw counts them
 };
 
 // The 256-entry palette of the 8-bit display. Changing entries of the palette attached to the shown
