@@ -170,6 +170,27 @@ AlphaRunRows Surface::RowAlphaRuns() const {
   return {m_alphaRunFirst.data(), m_alphaRuns.data()};
 }
 
+bool Surface::RectOpaque(const Rect& rect) const {
+  if (AllOpaque()) return true;
+  if (rect.left < 0 || rect.top < 0 || rect.right > m_width || rect.bottom > m_height || rect.left >= rect.right ||
+      rect.top >= rect.bottom)
+    return false;
+  const AlphaRunRows runs = RowAlphaRuns();
+  if (!runs.runs) return false;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    bool covered = false;
+    for (uint32_t k = runs.first[y]; k < runs.first[y + 1] && !covered; ++k) {
+      const AlphaRun& run = runs.runs[k];
+      covered = run.opaque && run.begin <= rect.left && run.end >= rect.right;
+    }
+    // A stretch to blend may still hold the row's part opaque (runs of a few opaque pixels are
+    // folded into it): those pixels are looked at.
+    for (int x = rect.left; x < rect.right && !covered; ++x)
+      if (KindOf(Row(y), x) != AlphaKind::Opaque) return false;
+  }
+  return true;
+}
+
 AlphaRunRows Surface::RowAlphaRunsForDraw(int64_t texels) const {
   if (m_locked || !m_bits || m_format != Format::A8R8G8B8) return {};
   const int64_t area = int64_t{m_width} * m_height;

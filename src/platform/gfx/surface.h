@@ -173,6 +173,9 @@ class Surface : public RefCounted {
   // question after the pixels may have changed (a lock, writable access, a blit into it) and kept
   // until then, so that a picture drawn frame after frame is looked through once.
   bool AllOpaque() const;
+  // Whether every pixel of `rect` (inside the surface) has full alpha: AllOpaque, or of an A8R8G8B8
+  // surface, its RowAlphaRuns.
+  bool RectOpaque(const Rect& rect) const;
   // Whether AllOpaque is known to hold for the pixels as they are (nothing is looked at).
   bool KnownAllOpaque() const { return !m_locked && m_bits && m_opaqueKnown && m_opaque; }
   // An A8R8G8B8 surface's rows as stretches of opaque pixels and of pixels to blend (AlphaRun), so
