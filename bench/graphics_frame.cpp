@@ -8,6 +8,10 @@
 // the picture into the shown frame; "Frame"). Both are printed as a ratio to the SDL frame of the
 // same format. Targets: 1.0 or more, and never below 1000 frames per second.
 //
+// A higher anchor in the same run: the frame composed with pixman (bench/pixman_frame.h; "Pixman").
+// Target: every 32-bit mode's full frame at least as fast (ratio 1.0 or more); the 16-bit mode is
+// shown beside it.
+//
 // Beside them the stage frame (bench/frame_scene.h, stage_frame): a busy stage picture with eight
 // background layers, a 20 x 15 block map, 300 characters, 200 shots, the status bar and the timer,
 // a wave screen effect and a flashing screen colour, drawn through the graphics layer as the stage
@@ -24,6 +28,7 @@
 
 #include "frame_scene.h"
 #include "media/graphics/graphics.h"
+#include "pixman_frame.h"
 #include "platform/clock.h"
 
 namespace {
@@ -372,6 +377,8 @@ void BM_FrameDirectDraw16(benchmark::State& state) { RunFrames(state, 0, 16, Par
 void BM_FrameDirectDraw32(benchmark::State& state) { RunFrames(state, 0, 32, Part::Frame); }
 void BM_SdlFrame16(benchmark::State& state) { frame_scene::SdlFrame(state, SDL_PIXELFORMAT_RGB565); }
 void BM_SdlFrame32(benchmark::State& state) { frame_scene::SdlFrame(state, SDL_PIXELFORMAT_RGB888); }
+void BM_PixmanFrame16(benchmark::State& state) { frame_scene::PixmanFrame(state, PIXMAN_r5g6b5); }
+void BM_PixmanFrame32(benchmark::State& state) { frame_scene::PixmanFrame(state, PIXMAN_x8r8g8b8); }
 
 BENCHMARK(BM_WorkDirect3D32)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_WorkDirectDraw16)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -381,6 +388,8 @@ BENCHMARK(BM_FrameDirectDraw16)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_FrameDirectDraw32)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SdlFrame16)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SdlFrame32)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PixmanFrame16)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PixmanFrame32)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
@@ -397,6 +406,10 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("BM_FrameDirect3D32", "BM_SdlFrame32");
   reporter.PrintRatio("BM_FrameDirectDraw16", "BM_SdlFrame16");
   reporter.PrintRatio("BM_FrameDirectDraw32", "BM_SdlFrame32");
+  std::printf("\nThe full frame against pixman (target for the 32-bit modes: 1.0 or more):\n");
+  reporter.PrintRatio("BM_FrameDirect3D32", "BM_PixmanFrame32");
+  reporter.PrintRatio("BM_FrameDirectDraw32", "BM_PixmanFrame32");
+  reporter.PrintRatio("BM_FrameDirectDraw16", "BM_PixmanFrame16");
   std::printf("\nThe stage frame (target: 500 fps or more, ratio 1.0 or more):\n");
   for (const cStageMode& mode : kStageModes)
     reporter.PrintRatio((std::string("StageFrame/") + mode.name).c_str(),

@@ -1,6 +1,7 @@
 // The device's fast pixel loops against plain per-pixel references: rows and pictures made into
 // frames for the frame mailbox, plain and keyed 1:1 copies, alpha-keyed quads drawn forwards and mirrored (baseline and
-// AVX2 loops both), edge snapping of quads, and the mailbox reusing the memory of frames nobody holds.
+// AVX2 loops both), pictures drawn through their stretches of opaque texels and texels to blend, edge snapping of
+// quads, and the mailbox reusing the memory of frames nobody holds.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -268,6 +269,81 @@ TEST(FastPixelRows, AlphaKeyedQuadsMatchTheTrianglePath) {
                   << "w " << w << (mirrored ? " mirrored" : "") << " x " << x << " at " << i % 48 << "," << i / 48;
           }
         }
+      }
+    });
+  }
+}
+
+// A picture drawn by its alpha reads only its stretches of opaque texels (copied) and of texels to
+// blend, once a quad covering half of it or more had it looked through: every later quad, whole or
+// in part, hanging over the target's edges or not, gives the bytes of the general path. Its rows:
+// wholly transparent, wholly opaque, opaque but for one partial texel (not quite opaque), short and
+// long runs of both, gaps of 7 and 8 transparent texels, transparent edges, and random alphas.
+TEST(FastPixelRows, AlphaStretchesGiveTheBytesOfTheFullBlend) {
+  constexpr int kTex = 64, kRows = 8, kTarget = 48;
+  auto alphaAt = [](int tx, int y, uint32_t r) -> uint32_t {
+    switch (y) {
+      case 0: return 0;
+      case 1: return 255;
+      case 2: return tx == 37 ? 254 : 255;
+      case 3: return (tx % 8) < 3 ? 255 : 0;
+      case 4: return tx < 20 ? 255 : tx < 50 ? 0 : 128 + tx;
+      case 5: return tx < 10 || (tx >= 17 && tx < 30) || (tx >= 38 && tx < 41) ? 255 : 0;
+      case 6: return r % 3 == 0 ? 0 : r % 3 == 1 ? 255 : r >> 24;
+      default: return tx == 0 || tx == kTex - 1 ? 0 : 255;
+    }
+  };
+  struct Quad {
+    int x, y, w, u;  // target column and row of the texel column u, width; every row of the picture
+  };
+  // The first quad of each case covers the whole picture (which has it looked through); the second
+  // covers part of it.
+  const Quad cases[][2] = {
+      {{0, 0, kTex, 0}, {0, 0, kTex, 0}},     // the whole picture, cut at the target's right edge
+      {{-10, 0, kTex, 0}, {5, 0, 30, 12}},    // over the left edge, then a middle part
+      {{-20, -1, kTex, 0}, {-4, 2, 17, 35}},  // over the top edge, then a part over the left one
+      {{-16, 0, kTex, 0}, {40, -2, 20, 1}},   // a part over the right and top edges
+      {{0, 0, kTex, 0}, {3, 0, 9, 36}},       // a part around the partial texel of row 2
+      {{0, 0, kTex, 0}, {0, 0, 1, 37}},       // that texel alone
+  };
+  for (Format target : {Format::X8R8G8B8, Format::A8R8G8B8}) {
+    SCOPED_TRACE(FormatName(target));
+    WithAndWithoutAvx2([&] {
+      for (const auto& quads : cases) {
+        std::vector<uint32_t> results[2];
+        for (int path = 0; path < 2; ++path) {
+          QuadFixture f;
+          Texture* rt = nullptr;
+          ASSERT_EQ(f.dev->CreateTexture(kTarget, kRows, 1, kUsageRenderTarget, target, Pool::Default, &rt), kOk);
+          ASSERT_EQ(f.dev->SetRenderTarget(0, rt->Level0()), kOk);
+          Texture* tex = nullptr;
+          ASSERT_EQ(f.dev->CreateTexture(kTex, kRows, 1, 0, Format::A8R8G8B8, Pool::Managed, &tex), kOk);
+          Sequence seq;
+          for (int y = 0; y < kRows; ++y)
+            for (int tx = 0; tx < kTex; ++tx) {
+              const uint32_t r = seq.Next();
+              StorePixel(tex->Level0()->Row(y) + 4 * tx, 4, alphaAt(tx, y, r) << 24 | (r & 0xFFFFFF));
+            }
+          for (int y = 0; y < kRows; ++y)
+            for (int tx = 0; tx < kTarget; ++tx) StorePixel(rt->Level0()->Row(y) + 4 * tx, 4, seq.Next());
+          f.dev->SetTexture(0, tex);
+          for (const Quad& q : quads) {
+            const float u0 = static_cast<float>(q.u) / kTex, u1 = static_cast<float>(q.u + q.w) / kTex;
+            Vertex v[4];
+            QuadFixture::Quad(v, q.x - 0.5f, q.y - 0.5f, q.x + q.w - 0.5f, q.y + kRows - 0.5f, u0, 0, u1, 1);
+            f.Draw(v, path == 1);
+          }
+          // X8R8G8B8's unused top byte is not part of the picture.
+          const uint32_t picture = target == Format::X8R8G8B8 ? 0x00FFFFFF : 0xFFFFFFFF;
+          for (int y = 0; y < kRows; ++y)
+            for (int tx = 0; tx < kTarget; ++tx)
+              results[path].push_back(LoadPixel(rt->Level0()->Row(y) + 4 * tx, 4) & picture);
+          tex->Release();
+          rt->Release();
+        }
+        for (size_t i = 0; i < results[0].size(); ++i)
+          ASSERT_EQ(results[0][i], results[1][i]) << "second quad at " << quads[1].x << "," << quads[1].y << " width "
+                                                  << quads[1].w << ": pixel " << i % kTarget << "," << i / kTarget;
       }
     });
   }

@@ -4,10 +4,12 @@
 // pictures opaque or not; and a texture's opacity follows changes to its pixels.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "platform/gfx/d3d_device.h"
 #include "platform/gfx/surface.h"
+#include "test_support/sprite_draw_state.h"
 #include "test_support/xorshift_sequence.h"
 
 namespace gfx {
@@ -36,23 +38,27 @@ struct Fixture {
     EXPECT_EQ(dev->Release(), 0);
     d3d->Release();
   }
-  // The back buffer after the quad over a picture made from `seed`.
-  std::vector<uint32_t> DrawOver(uint32_t seed, uint32_t diffuse) {
+  // The pixels of the back buffer under the quad, after it was drawn 1:1 from the texels of `r` onto
+  // the same place over a picture made from `seed`.
+  std::vector<uint32_t> DrawOver(uint32_t seed, uint32_t diffuse, const Rect& r = Rect{0, 0, kW, kH}) {
     Surface* bb = nullptr;
     EXPECT_EQ(dev->GetBackBuffer(0, 0, &bb), kOk);
     Sequence seq{seed};
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) reinterpret_cast<uint32_t*>(bb->Row(y))[x] = seq.Next();
-    const Vertex v[4] = {{-0.5f, -0.5f, 0, 1, diffuse, 0, 0},
-                         {-0.5f, kH - 0.5f, 0, 1, diffuse, 0, 1},
-                         {kW - 0.5f, -0.5f, 0, 1, diffuse, 1, 0},
-                         {kW - 0.5f, kH - 0.5f, 0, 1, diffuse, 1, 1}};
+    const float l = r.left - 0.5f, t = r.top - 0.5f, rr = r.right - 0.5f, b = r.bottom - 0.5f;
+    const float u0 = static_cast<float>(r.left) / kW, u1 = static_cast<float>(r.right) / kW;
+    const float v0 = static_cast<float>(r.top) / kH, v1 = static_cast<float>(r.bottom) / kH;
+    const Vertex v[4] = {{l, t, 0, 1, diffuse, u0, v0},
+                         {l, b, 0, 1, diffuse, u0, v1},
+                         {rr, t, 0, 1, diffuse, u1, v0},
+                         {rr, b, 0, 1, diffuse, u1, v1}};
     EXPECT_EQ(dev->BeginScene(), kOk);
     EXPECT_EQ(dev->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, sizeof(Vertex)), kOk);
     EXPECT_EQ(dev->EndScene(), kOk);
     std::vector<uint32_t> out;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) out.push_back(reinterpret_cast<const uint32_t*>(bb->Row(y))[x] & 0xFFFFFF);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) out.push_back(reinterpret_cast<const uint32_t*>(bb->Row(y))[x] & 0xFFFFFF);
     bb->Release();
     return out;
   }
@@ -134,6 +140,43 @@ TEST(QuadHidesTarget, OpacityFollowsTheTexturesPixels) {
   ASSERT_EQ(f.dev->SetRenderTarget(0, bb), kOk);
   bb->Release();
   rt->Release();
+}
+
+// A picture not wholly opaque (a transparent margin, then one texel not quite opaque) drawn 1:1
+// from a rectangle of its texels: the quad hides the target exactly when those texels are opaque,
+// and then draws the same over any picture.
+TEST(QuadHidesTarget, ARectangleOfOpaqueTexelsHidesTheTarget) {
+  Fixture f;
+  SetSpriteDrawState(f.dev, kOpSelectArg1);
+  Surface* level = f.tex->Level0();
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) reinterpret_cast<uint32_t*>(level->Row(y))[x] = x < 10 ? 0xFF102030u : 0x00102030u;
+  struct Case {
+    Rect texels;
+    bool hides;
+  };
+  const Case margin[] = {{{0, 0, 10, 3}, true},   // the picture inside its transparent margin
+                         {{2, 1, 9, 3}, true},    // a part of it
+                         {{0, 0, 11, 3}, false},  // reaching into the margin
+                         {{9, 0, 12, 1}, false}};
+  const Case partial[] = {{{0, 0, 10, 3}, false},  // over the texel of alpha 254
+                          {{6, 0, 10, 3}, true},   // beside it
+                          {{0, 2, 10, 3}, true},   // below it
+                          {{5, 1, 6, 2}, false}};
+  for (const auto* cases : {margin, partial}) {
+    if (cases == partial) reinterpret_cast<uint32_t*>(level->Row(1))[5] = 0xFE102030u;
+    for (size_t i = 0; i < std::size(margin); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(testing::Message() << "texels " << c.texels.left << "," << c.texels.top << " .. " << c.texels.right
+                                      << "," << c.texels.bottom);
+      EXPECT_FALSE(f.dev->QuadHidesTarget(f.tex, 0xFFFFFFFF));
+      EXPECT_EQ(f.dev->QuadHidesTarget(f.tex, 0xFFFFFFFF, &c.texels), c.hides);
+      if (c.hides) EXPECT_EQ(f.DrawOver(1, 0xFFFFFFFF, c.texels), f.DrawOver(2, 0xFFFFFFFF, c.texels));
+    }
+  }
+  // A rectangle reaching out of the texture is never said to be hidden.
+  const Rect outside{0, 0, kW + 1, kH};
+  EXPECT_FALSE(f.dev->QuadHidesTarget(f.tex, 0xFFFFFFFF, &outside));
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ void DrawQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src
   DDSetQuadStage(lpDTCon->nColorOp, lpDTCon->nAlphaOp);
   // An opaque copy of a keyed picture shows the transparent colour where the picture is transparent;
   // a picture that covers its rectangle whole leaves nothing of that clear to see.
-  if (flags == 0 && sdt->bColorKey && !g_lpDevice->QuadHidesTarget(sdt->lpTexture, lpDTCon->dwVertexColor))
+  if (flags == 0 && sdt->bColorKey && !DDQuadHidesTarget(sdt->lpTexture, lpDTCon->dwVertexColor, sx, sy, sw, sh, w, h))
     DDClearToTransparent(dst, x, y, w, h);
   DDDrawSourceBuffer(sdt);
   DDSetIdleTarget();
@@ -215,6 +215,15 @@ void DDMakeQuad(gfx::Vertex* v, int x, int y, int w, int h, gfx::Colour diffuse,
   v[1] = {left, bottom, 0, 1, diffuse, u0, v1};
   v[2] = {right, top, 0, 1, diffuse, u1, v0};
   v[3] = {right, bottom, 0, 1, diffuse, u1, v1};
+}
+
+bool DDQuadHidesTarget(gfx::Texture* texture, gfx::Colour diffuse, int sx, int sy, int sw, int sh, int w, int h) {
+  // Drawn 1:1 forwards, it reads exactly the texels of its source rectangle.
+  if (sw == w && sh == h && w > 0 && h > 0) {
+    const gfx::Rect texels = gfx::MakeRect(sx, sy, sw, sh);
+    return g_lpDevice->QuadHidesTarget(texture, diffuse, &texels);
+  }
+  return g_lpDevice->QuadHidesTarget(texture, diffuse);
 }
 
 void DDClearToTransparent(DDSURFACEDATA* dst, int x, int y, int w, int h) {

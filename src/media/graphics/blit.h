@@ -39,6 +39,9 @@ void DDCircle(DDSURFACEDATA* dst, int cx, int cy, int r, uint32_t palNum);
 // bottom-left, top-right, bottom-right) with texture coordinates (u0, v0) .. (u1, v1).
 void DDMakeQuad(gfx::Vertex* v, int x, int y, int w, int h, gfx::Colour diffuse, float u0, float v0, float u1,
                 float v1);
+// Whether a quad of w x h pixels drawn now from the sw x sh texels at (sx, sy) of `texture` covers
+// its pixels whole (Device::QuadHidesTarget; drawn 1:1, only the texels it reads count).
+bool DDQuadHidesTarget(gfx::Texture* texture, gfx::Colour diffuse, int sx, int sy, int sw, int sh, int w, int h);
 // Clears a rectangle of the current render target to the transparent value of `dst` (the opaque
 // transparent colour on BackBuffer, transparent black on any other render target).
 void DDClearToTransparent(DDSURFACEDATA* dst, int x, int y, int w, int h);

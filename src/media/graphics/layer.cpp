@@ -85,9 +85,13 @@ void DrawJoin(const DDLAYERDRAW* first, size_t n, std::vector<gfx::Vertex>& vert
     d->SetTextureStageState(0, gfx::kTssAlphaArg1, gfx::kTaTexture);
     d->SetTextureStageState(0, gfx::kTssAlphaArg2, gfx::kTaDiffuse);
     // An opaque copy of a keyed picture: every rectangle of the join is cleared before any quad of
-    // the join is drawn, unless the picture covers its rectangles whole.
-    if (first->nFlags == 0 && src->lpDT->bColorKey && !d->QuadHidesTarget(src->lpDT->lpTexture, first->dwVertexColor)) {
-      for (size_t k = 0; k < n; ++k) DDClearToTransparent(dst, first[k].x, first[k].y, first[k].w, first[k].h);
+    // the join is drawn, unless the picture covers it whole.
+    if (first->nFlags == 0 && src->lpDT->bColorKey) {
+      for (size_t k = 0; k < n; ++k) {
+        const DDLAYERDRAW& r = first[k];
+        if (!DDQuadHidesTarget(src->lpDT->lpTexture, first->dwVertexColor, r.sx, r.sy, r.sw, r.sh, r.w, r.h))
+          DDClearToTransparent(dst, r.x, r.y, r.w, r.h);
+      }
     }
     d->SetTexture(0, src->lpDT->lpTexture);
     d->SetFVF(gfx::kFvfXyzrhwDiffuseTex1);

@@ -517,11 +517,12 @@ Result Device::Clear(int count, const Rect* rects, uint32_t flags, Colour colour
   return kOk;
 }
 
-bool Device::QuadHidesTarget(Texture* texture, Colour diffuse) const {
+bool Device::QuadHidesTarget(Texture* texture, Colour diffuse, const Rect* texels) const {
   if (m_state.cullMode != kCullNone || !m_target) return false;
   const Surface* level = texture ? texture->Level0() : nullptr;
   if (level == m_target) return false;  // drawn from a copy of the target as it is then
-  const bool texelsOpaque = !level || !ReadsTexels(m_state) || level->AllOpaque();
+  const bool texelsOpaque =
+      !level || !ReadsTexels(m_state) || level->AllOpaque() || (texels && level->RectOpaque(*texels));
   return raster::HidesTarget(m_state, texelsOpaque, diffuse);
 }
 

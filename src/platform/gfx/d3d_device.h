@@ -223,8 +223,9 @@ class Device : public RefCounted {
   // covers whatever the render target held there: drawn whatever its winding, not reading the
   // target itself, and its blend leaving nothing of the target (blending off, or every texel and so
   // the stage's alpha opaque under source-alpha blending). A caller may then leave out clearing what
-  // the quad is about to cover.
-  bool QuadHidesTarget(Texture* texture, Colour diffuse) const;
+  // the quad is about to cover. With `texels`, the quad is drawn 1:1 from that rectangle of the
+  // texture (inside it): only those texels need be opaque.
+  bool QuadHidesTarget(Texture* texture, Colour diffuse, const Rect* texels = nullptr) const;
   // Draws `primitiveCount` triangles from stream 0 starting at vertex `startVertex`.
   Result DrawPrimitive(PrimitiveType type, int startVertex, int primitiveCount);
   // Indexed: index i of the buffer names vertex baseVertex + index. Indices outside

@@ -436,20 +436,36 @@ struct TexelBlock {
   intptr_t texPitch;
   const int* rows;
   int h;
-  // Per texel row, whether all its texels are opaque (null: not known). Blending by the texels' own
-  // alpha copies such a row; only quads reading their columns forwards give it.
-  const uint8_t* opaqueRows = nullptr;
+  // The texture's rows as stretches of opaque texels and of texels to blend, with only transparent
+  // ones between them (null: not known). Blending by the texels' own alpha copies the first, blends
+  // the second and leaves the rest unread; only quads reading their columns forwards give them.
+  AlphaRunRows runs;
 };
 
-// Copies texel row rows[y] onto destination row y when the row is known opaque: blending texels of
-// full alpha by their alpha writes them as they are. Returns whether it did.
-inline bool CopiedOpaqueRow(const TexelBlock& b, int y, const QuadSpan& span) {
-  const int ty = b.rows[y];
-  if (!b.opaqueRows || !b.opaqueRows[ty]) return false;
-  std::memcpy(b.dst + y * b.dstPitch + span.x0 * 4, b.tex + ty * b.texPitch + span.cols[0] * 4,
-              static_cast<size_t>(span.x1 - span.x0) * 4);
-  return true;
-}
+// The stretches of texel row ty inside texel columns [c0, c1), cut to them, from left to right.
+class RunsInSpan {
+ public:
+  RunsInSpan(const AlphaRunRows& runs, int ty, int c0, int c1)
+      : m_run(runs.runs + runs.first[ty]), m_last(runs.runs + runs.first[ty + 1]), m_c0(c0), m_c1(c1) {}
+  // The next stretch as columns [begin, end) relative to c0; false when there is none.
+  bool Next(int& begin, int& end, bool& opaque) {
+    for (; m_run != m_last && m_run->begin < m_c1; ++m_run) {
+      const int b = std::max<int>(m_run->begin, m_c0), e = std::min<int>(m_run->end, m_c1);
+      if (b >= e) continue;
+      begin = b - m_c0;
+      end = e - m_c0;
+      opaque = m_run->opaque;
+      ++m_run;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  const AlphaRun* m_run;
+  const AlphaRun* m_last;
+  int m_c0, m_c1;
+};
 
 #if QC4_GFX_AVX2
 // Texels d[k] .. d[end - 1] of a row blended one by one (s[k], or s[-k] mirrored): groups holding a
@@ -462,59 +478,77 @@ __attribute__((noinline)) void BlendTexels32(uint32_t* d, const uint32_t* s, int
 
 QC4_TARGET_AVX2 inline __m256i ModAlphaBlend8(__m256i t, __m256i dv, __m256i k);
 
-// SrcAlphaRow32 over every row of a quad, eight texels at a time with AVX2. One call per quad: a
-// sprite's rows are only a few vector steps long, so the rows loop lives in here too, with what it
-// needs of the block read once (the destination's stores could otherwise alias it).
+// A8R8G8B8 texels s[0] .. s[n - 1] (s[0] .. s[-(n - 1)] mirrored) blended by their own alpha onto d[0]
+// .. d[n - 1], eight texels at a time with AVX2.
 template <Format DF, bool Mirrored>
-QC4_TARGET_AVX2 void SrcAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& span) {
+QC4_TARGET_AVX2 inline __attribute__((always_inline)) void SrcAlphaRow32Avx2(uint32_t* d, const uint32_t* s, int n) {
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i t;
+    if constexpr (Mirrored) {
+      // Texels s[-i - 7] .. s[-i] lie inside the row: s[-(n - 1)] is the row's leftmost one used.
+      t = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - i - 7)), reverse);
+    } else {
+      t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    }
+    // Opaque and transparent runs (backgrounds, sprite bodies and margins) leave the destination
+    // unread; groups of both choose per pixel; groups with a partial alpha blend pixel by pixel.
+    if (_mm256_testc_si256(t, alphaMask)) {  // every alpha 255
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), t);
+      continue;
+    }
+    if (_mm256_testz_si256(t, alphaMask)) continue;  // every alpha 0
+    const __m256i a = _mm256_and_si256(t, alphaMask);
+    const __m256i zero = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
+    const __m256i full = _mm256_cmpeq_epi32(a, alphaMask);
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    if (_mm256_movemask_epi8(_mm256_or_si256(zero, full)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(t, dv, zero));
+      continue;
+    }
+    // Blending by the texel's own alpha is blending by its alpha scaled by 255 (which keeps it):
+    // the destination read with an opaque top byte when it has none, the result written so;
+    // transparent texels leave the destination as it is.
+    const __m256i top = _mm256_set1_epi32(DF == Format::X8R8G8B8 ? static_cast<int>(0xFF000000u) : 0);
+    const __m256i blended = _mm256_or_si256(ModAlphaBlend8(t, _mm256_or_si256(dv, top), _mm256_set1_epi32(255)), top);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(blended, dv, zero));
+  }
+  if (i < n) BlendTexels32<DF, Mirrored>(d, s, i, n);
+}
+
+// SrcAlphaRow32Avx2 over every row of a quad. One call per quad: a sprite's rows are only a few
+// vector steps long, so the rows loop lives in here too, with what it needs of the block read once
+// (the destination's stores could otherwise alias it). With the texture's stretches known, only
+// they are read.
+template <Format DF, bool Mirrored>
+QC4_TARGET_AVX2 void SrcAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& span) {
   const int n = span.x1 - span.x0, h = b.h;
   const intptr_t dstPitch = b.dstPitch, texPitch = b.texPitch;
   const int* const rows = b.rows;
-  const uint8_t* const tex = b.tex + static_cast<intptr_t>(span.cols[0]) * 4;
-  const uint8_t* const opaqueRows = Mirrored ? nullptr : b.opaqueRows;
+  const int c0 = span.cols[0];
+  const uint8_t* const tex = b.tex + static_cast<intptr_t>(c0) * 4;
+  const AlphaRunRows runs = Mirrored ? AlphaRunRows{} : b.runs;
   uint8_t* dstRow = b.dst + static_cast<intptr_t>(span.x0) * 4;
   for (int y = 0; y < h; ++y, dstRow += dstPitch) {
     const int ty = rows[y];
     uint32_t* d = reinterpret_cast<uint32_t*>(dstRow);
     const uint32_t* s = reinterpret_cast<const uint32_t*>(tex + ty * texPitch);
-    if (opaqueRows && opaqueRows[ty]) {
-      CopyRowAvx2(reinterpret_cast<uint8_t*>(d), reinterpret_cast<const uint8_t*>(s), static_cast<size_t>(n) * 4);
+    if (runs.runs) {
+      RunsInSpan stretches(runs, ty, c0, c0 + n);
+      int begin, end;
+      bool opaque;
+      while (stretches.Next(begin, end, opaque)) {
+        if (opaque)
+          CopyRowAvx2(reinterpret_cast<uint8_t*>(d + begin), reinterpret_cast<const uint8_t*>(s + begin),
+                      static_cast<size_t>(end - begin) * 4);
+        else
+          SrcAlphaRow32Avx2<DF, false>(d + begin, s + begin, end - begin);
+      }
       continue;
     }
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-      __m256i t;
-      if constexpr (Mirrored) {
-        // Texels s[-i - 7] .. s[-i] lie inside the row: s[-(n - 1)] is the row's leftmost one used.
-        t = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - i - 7)), reverse);
-      } else {
-        t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-      }
-      // Opaque and transparent runs (backgrounds, sprite bodies and margins) leave the destination
-      // unread; groups of both choose per pixel; groups with a partial alpha blend pixel by pixel.
-      if (_mm256_testc_si256(t, alphaMask)) {  // every alpha 255
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), t);
-        continue;
-      }
-      if (_mm256_testz_si256(t, alphaMask)) continue;  // every alpha 0
-      const __m256i a = _mm256_and_si256(t, alphaMask);
-      const __m256i zero = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
-      const __m256i full = _mm256_cmpeq_epi32(a, alphaMask);
-      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-      if (_mm256_movemask_epi8(_mm256_or_si256(zero, full)) == -1) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(t, dv, zero));
-        continue;
-      }
-      // Blending by the texel's own alpha is blending by its alpha scaled by 255 (which keeps it):
-      // the destination read with an opaque top byte when it has none, the result written so;
-      // transparent texels leave the destination as it is.
-      const __m256i top = _mm256_set1_epi32(DF == Format::X8R8G8B8 ? static_cast<int>(0xFF000000u) : 0);
-      const __m256i blended = _mm256_or_si256(ModAlphaBlend8(t, _mm256_or_si256(dv, top), _mm256_set1_epi32(255)), top);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(blended, dv, zero));
-    }
-    if (i < n) BlendTexels32<DF, Mirrored>(d, s, i, n);
+    SrcAlphaRow32Avx2<DF, Mirrored>(d, s, n);
   }
 }
 #endif
@@ -751,7 +785,21 @@ void TexelRect(const TexelBlock& b, const QuadSpan& span, uint32_t alpha) {
   for (int y = 0; y < b.h; ++y) {
     if constexpr (SF == Format::A8R8G8B8 && (DF == Format::X8R8G8B8 || DF == Format::A8R8G8B8) && !ConstAlpha &&
                   SrcAlphaBlend) {
-      if (span.contiguous && CopiedOpaqueRow(b, y, span)) continue;
+      if (span.contiguous && b.runs.runs) {
+        const int ty = b.rows[y];
+        uint32_t* d = reinterpret_cast<uint32_t*>(b.dst + y * b.dstPitch) + span.x0;
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(b.tex + ty * b.texPitch) + span.cols[0];
+        RunsInSpan stretches(b.runs, ty, span.cols[0], span.cols[0] + span.x1 - span.x0);
+        int begin, end;
+        bool opaque;
+        while (stretches.Next(begin, end, opaque)) {
+          if (opaque)
+            std::memcpy(d + begin, s + begin, static_cast<size_t>(end - begin) * 4);
+          else
+            SrcAlphaRow32<DF, false>(d + begin, s + begin, end - begin);
+        }
+        continue;
+      }
     }
     TexelRow<SF, DF, ConstAlpha, SrcAlphaBlend>(b.dst + y * b.dstPitch, b.tex + b.rows[y] * b.texPitch, span, alpha);
   }
@@ -1504,20 +1552,23 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
     }
     bool srcAlpha = blend == BlendKind::SrcAlpha;
     // Texels that all have full alpha blend as they are copied: an opaque picture drawn forwards is
-    // copied row by row. Asked only of quads covering half the texture or more, since a texture
-    // changed since it was last asked is looked through whole.
-    // Otherwise, of a 32-bit picture, its rows that are opaque are.
-    const uint8_t* opaqueRows = nullptr;
-    if (srcAlpha && shade == Shade::TexelDirect && span.contiguous &&
-        int64_t{w} * h * 2 >= int64_t{tex->Width()} * tex->Height()) {
-      if (tex->AllOpaque())
+    // copied row by row. Otherwise, of a 32-bit picture, only its stretches of opaque texels and of
+    // texels to blend are read, the first copied. A texture changed since it was last asked is
+    // looked through whole: the first is asked of quads covering half the texture or more (and used
+    // by any quad once known), the second once the quads drawn from it are worth it.
+    AlphaRunRows runs;
+    if (srcAlpha && shade == Shade::TexelDirect && span.contiguous) {
+      const bool large = int64_t{w} * h * 2 >= int64_t{tex->Width()} * tex->Height();
+      const bool runsUsable = tex->GetFormat() == Format::A8R8G8B8 && BytesPerPixel(df) == 4 && !tex->IsRenderTarget();
+      if (large ? tex->AllOpaque() : tex->KnownAllOpaque()) {
         srcAlpha = false;
-      else if (tex->GetFormat() == Format::A8R8G8B8 && BytesPerPixel(df) == 4 && !tex->IsRenderTarget())
-        opaqueRows = tex->OpaqueRows();  // a picture (a render target changes from frame to frame)
+      } else if (runsUsable) {  // a picture (a render target changes from frame to frame)
+        runs = tex->RowAlphaRunsForDraw(int64_t{w} * h);
+        if (runs.runs && runs.first[tex->Height()] == 0) return true;  // every texel transparent
+      }
     }
     if (TexelRectFn fn = setup.RowLoops(srcAlpha)) {
-      TexelBlock block{target->Row(static_cast<int>(py0)), target->Pitch(), tex->Row(0), tex->Pitch(), rows, h};
-      block.opaqueRows = opaqueRows;
+      TexelBlock block{target->Row(static_cast<int>(py0)), target->Pitch(), tex->Row(0), tex->Pitch(), rows, h, runs};
       fn(block, span, shade == Shade::TexelModAlpha ? constant >> 24 : constant & 0xFF000000u);
       return true;
     }

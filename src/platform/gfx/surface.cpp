@@ -72,7 +72,7 @@ Surface::~Surface() {
 }
 
 void Surface::WipeContents() {
-  m_opaqueKnown = false;
+  PixelsMayChange();
   if (m_bits) std::memset(m_bits, 0, static_cast<size_t>(m_pitch) * m_height);
 }
 
@@ -109,19 +109,95 @@ bool Surface::AllOpaque() const {
   for (int y = 0; y < m_height && opaque; ++y) opaque = RowOpaque(Row(y), m_width, m_format);
   m_opaque = opaque;
   m_opaqueKnown = true;
-  m_opaqueRowsKnown = false;  // the pixels have changed since the rows were looked at
+  m_alphaRunsKnown = false;  // the pixels have changed since the rows were looked at
   return opaque;
 }
 
-const uint8_t* Surface::OpaqueRows() const {
-  if (m_locked || !m_bits) return nullptr;
-  AllOpaque();
-  if (!m_opaqueRowsKnown) {
-    m_opaqueRows.resize(static_cast<size_t>(m_height));
-    for (int y = 0; y < m_height; ++y) m_opaqueRows[static_cast<size_t>(y)] = RowOpaque(Row(y), m_width, m_format);
-    m_opaqueRowsKnown = true;
+namespace {
+// Stretches shorter than this are not worth a stretch of their own: a gap of fewer transparent
+// pixels, or fewer opaque ones, between pixels to blend is blended with them (which gives the same
+// pixels), so that a row holds at most about width / 4 stretches.
+constexpr int kShortestAlphaRun = 8;
+
+enum class AlphaKind { Transparent, Opaque, Partial };
+
+AlphaKind KindOf(const uint8_t* row, int x) {
+  uint32_t p;
+  std::memcpy(&p, row + 4 * x, 4);
+  const uint32_t a = p >> 24;
+  return a == 0 ? AlphaKind::Transparent : a == 255 ? AlphaKind::Opaque : AlphaKind::Partial;
+}
+
+// Appends the stretches of one A8R8G8B8 row of `width` pixels to `runs`.
+void AddRowAlphaRuns(const uint8_t* row, int width, std::vector<AlphaRun>& runs) {
+  const size_t rowFirst = runs.size();
+  for (int x = 0; x < width;) {
+    const AlphaKind kind = KindOf(row, x);
+    int end = x + 1;
+    while (end < width && KindOf(row, end) == kind) ++end;
+    const bool longRun = end - x >= kShortestAlphaRun;
+    const bool atEdge = x == 0 || end == width;
+    if (kind == AlphaKind::Transparent && (longRun || atEdge)) {
+      x = end;  // skipped
+      continue;
+    }
+    if (kind == AlphaKind::Opaque && longRun) {
+      runs.push_back({x, end, true});
+    } else if (runs.size() > rowFirst && !runs.back().opaque && runs.back().end == x) {
+      runs.back().end = end;  // blended with the stretch before
+    } else {
+      runs.push_back({x, end, false});
+    }
+    x = end;
   }
-  return m_opaqueRows.data();
+}
+}  // namespace
+
+AlphaRunRows Surface::RowAlphaRuns() const {
+  if (m_locked || !m_bits || m_format != Format::A8R8G8B8) return {};
+  AllOpaque();
+  if (!m_alphaRunsKnown) {
+    m_alphaRuns.clear();
+    m_alphaRunFirst.resize(static_cast<size_t>(m_height) + 1);
+    for (int y = 0; y < m_height; ++y) {
+      m_alphaRunFirst[static_cast<size_t>(y)] = static_cast<uint32_t>(m_alphaRuns.size());
+      AddRowAlphaRuns(Row(y), m_width, m_alphaRuns);
+    }
+    m_alphaRunFirst[static_cast<size_t>(m_height)] = static_cast<uint32_t>(m_alphaRuns.size());
+    m_alphaRuns.shrink_to_fit();
+    m_alphaRunsKnown = true;
+  }
+  return {m_alphaRunFirst.data(), m_alphaRuns.data()};
+}
+
+bool Surface::RectOpaque(const Rect& rect) const {
+  if (AllOpaque()) return true;
+  if (rect.left < 0 || rect.top < 0 || rect.right > m_width || rect.bottom > m_height || rect.left >= rect.right ||
+      rect.top >= rect.bottom)
+    return false;
+  const AlphaRunRows runs = RowAlphaRuns();
+  if (!runs.runs) return false;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    bool covered = false;
+    for (uint32_t k = runs.first[y]; k < runs.first[y + 1] && !covered; ++k) {
+      const AlphaRun& run = runs.runs[k];
+      covered = run.opaque && run.begin <= rect.left && run.end >= rect.right;
+    }
+    // A stretch to blend may still hold the row's part opaque (runs of a few opaque pixels are
+    // folded into it): those pixels are looked at.
+    for (int x = rect.left; x < rect.right && !covered; ++x)
+      if (KindOf(Row(y), x) != AlphaKind::Opaque) return false;
+  }
+  return true;
+}
+
+AlphaRunRows Surface::RowAlphaRunsForDraw(int64_t texels) const {
+  if (m_locked || !m_bits || m_format != Format::A8R8G8B8) return {};
+  const int64_t area = int64_t{m_width} * m_height;
+  m_texelsDrawnSinceChange += texels;
+  if (texels * 2 >= area || m_texelsDrawnSinceChange >= area || (m_opaqueKnown && m_alphaRunsKnown))
+    return RowAlphaRuns();
+  return {};
 }
 
 SurfaceDesc Surface::GetDesc() const {
@@ -154,7 +230,7 @@ Result Surface::LockRect(LockedRect* out, const Rect* rect, uint32_t) {
 Result Surface::UnlockRect() {
   if (!m_locked) return kErrNotLocked;
   m_locked = false;
-  m_opaqueKnown = false;  // written through the lock's pointer
+  PixelsMayChange();  // written through the lock's pointer
   return kOk;
 }
 

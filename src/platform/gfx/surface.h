@@ -53,6 +53,22 @@ struct LockedRect {
   uint8_t* bits = nullptr;  // the first pixel of the locked rectangle
 };
 
+// A stretch of one row's pixels, [begin, end): all of full alpha (opaque), or to be blended pixel by
+// pixel (partial alphas, or a short mix of transparent and opaque pixels). Between a row's stretches
+// every pixel has alpha 0.
+struct AlphaRun {
+  int32_t begin;
+  int32_t end;
+  bool opaque;
+};
+
+// A surface's stretches row by row: row y's are runs[first[y]] .. runs[first[y + 1] - 1], from left
+// to right. Null when not known.
+struct AlphaRunRows {
+  const uint32_t* first = nullptr;
+  const AlphaRun* runs = nullptr;
+};
+
 // Description of a surface.
 struct SurfaceDesc {
   Format format = Format::Unknown;
@@ -144,12 +160,12 @@ class Surface : public RefCounted {
   // lost; no lock needed (the device is single-threaded).
   // Writable access forgets what AllOpaque found.
   uint8_t* Bits() {
-    m_opaqueKnown = false;
+    PixelsMayChange();
     return m_bits;
   }
   const uint8_t* Bits() const { return m_bits; }
   uint8_t* Row(int y) {
-    m_opaqueKnown = false;
+    PixelsMayChange();
     return m_bits + static_cast<intptr_t>(y) * m_pitch;
   }
   const uint8_t* Row(int y) const { return m_bits + static_cast<intptr_t>(y) * m_pitch; }
@@ -157,10 +173,20 @@ class Surface : public RefCounted {
   // question after the pixels may have changed (a lock, writable access, a blit into it) and kept
   // until then, so that a picture drawn frame after frame is looked through once.
   bool AllOpaque() const;
-  // Per row, 1 when every pixel of that row has full alpha and 0 when not: worked out on the first
-  // question after the pixels may have changed and kept until then, as AllOpaque. Null while
-  // locked.
-  const uint8_t* OpaqueRows() const;
+  // Whether every pixel of `rect` (inside the surface) has full alpha: AllOpaque, or of an A8R8G8B8
+  // surface, its RowAlphaRuns.
+  bool RectOpaque(const Rect& rect) const;
+  // Whether AllOpaque is known to hold for the pixels as they are (nothing is looked at).
+  bool KnownAllOpaque() const { return !m_locked && m_bits && m_opaqueKnown && m_opaque; }
+  // An A8R8G8B8 surface's rows as stretches of opaque pixels and of pixels to blend (AlphaRun), so
+  // that blending it by its alpha copies the first, blends the second and never reads the
+  // transparent pixels between them: worked out on the first question after the pixels may have
+  // changed and kept until then, as AllOpaque. Empty while locked and in other formats.
+  AlphaRunRows RowAlphaRuns() const;
+  // RowAlphaRuns for a draw that reads `texels` of the pixels: worked out for a draw of half the
+  // surface or more, or once the draws since the pixels last changed have read as many as it holds
+  // (so that looking through it costs no more than they did); empty until then.
+  AlphaRunRows RowAlphaRunsForDraw(int64_t texels) const;
 
  protected:
   ~Surface() override;
@@ -173,6 +199,11 @@ class Surface : public RefCounted {
   Surface() = default;
   bool Allocate(int width, int height, Format format, int extraPitchBytes);
   void WipeContents();
+  // Forgets what was found out about the pixels.
+  void PixelsMayChange() {
+    m_opaqueKnown = false;
+    m_texelsDrawnSinceChange = 0;
+  }
 
   Format m_format = Format::Unknown;
   int m_width = 0;
@@ -197,8 +228,10 @@ class Surface : public RefCounted {
   bool m_holdsOwnerRef = false;        // this surface keeps its device / display alive
   mutable bool m_opaqueKnown = false;  // m_opaque holds for the pixels as they are
   mutable bool m_opaque = false;
-  mutable bool m_opaqueRowsKnown = false;     // m_opaqueRows holds while m_opaqueKnown does too
-  mutable std::vector<uint8_t> m_opaqueRows;  // per row, as OpaqueRows gives it
+  mutable bool m_alphaRunsKnown = false;          // the two below hold while m_opaqueKnown does too
+  mutable std::vector<uint32_t> m_alphaRunFirst;  // as RowAlphaRuns gives them
+  mutable std::vector<AlphaRun> m_alphaRuns;
+  mutable int64_t m_texelsDrawnSinceChange = 0;  // as RowAlphaRunsForDraw counts them
 };
 
 // The 256-entry palette of the 8-bit display. Changing entries of the palette attached to the shown

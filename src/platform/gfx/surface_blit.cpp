@@ -396,8 +396,8 @@ Result Surface::Flip() {
   if (!m_isPrimary || m_backBufferCount == 0) return kErrInvalidCall;
   if (m_lost) return kErrSurfaceLost;
   // Rotate the pixel memory: back buffer 1 becomes the front, the old front goes to the end.
-  m_opaqueKnown = false;
-  for (int i = 0; i < m_backBufferCount; ++i) m_backBuffers[i]->m_opaqueKnown = false;
+  PixelsMayChange();
+  for (int i = 0; i < m_backBufferCount; ++i) m_backBuffers[i]->PixelsMayChange();
   uint8_t* frontBits = m_bits;
   uint8_t* frontAlloc = m_allocation;
   m_bits = m_backBuffers[0]->m_bits;
