@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "data/game_data.h"
+#include "data/system_data.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/instance/single_instance.h"
@@ -22,6 +23,14 @@
 #include "shell/workers.h"
 
 namespace {
+// The game's title from its project settings, before start-up reads them: the double-start question
+// comes up in a window of its own, which the player should find by the game's name. A project that
+// does not read leaves the windows unnamed; start-up reports it when it gets there.
+void nameWindowsAfterTheGame() {
+  cSystemData settings;
+  if (settings.LoadFile("data\\System.dat")) GameWindowSetTitle(settings.m_strTitle.c_str());
+}
+
 // The double start: true when this start may go on (it holds the lock), false when it ends.
 bool secureSingleInstance() {
   eInstanceLock lock = AcquireInstanceLock();
@@ -31,6 +40,7 @@ bool secureSingleInstance() {
     ReportLogPuts("instance lock unavailable");
     return true;
   }
+  nameWindowsAfterTheGame();
   int answer = AppMesBox(
       "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
       "二重起動", MB_YESNO);

@@ -22,6 +22,7 @@
 #include "platform/stop_signals.h"
 #include "platform/window/game_window.h"
 #include "platform/window/message_boxes.h"
+#include "platform/window/overlay_screen.h"
 
 namespace {
 
@@ -257,6 +258,23 @@ TEST_F(WindowBoxRoute, ABoxBeforeTheGameWindowGetsAWindowOfItsOwn) {
   pushKey(SDL_SCANCODE_Y);
   EXPECT_EQ(ShowMessageBox("既に起動しています。", "二重起動", MB_YESNO), IDYES);
   EXPECT_FALSE(GameWindowExists());
+}
+
+// A box's window of its own names the game beside its caption once the game's title is known.
+TEST(WindowBox, AWindowOfItsOwnNamesTheGame) {
+  struct Case {
+    const char* gameCp932;
+    const char* captionUtf8;
+    const char* title;
+  };
+  const Case cases[] = {{"", "二重起動", "二重起動"},
+                        {"\x83\x51\x81\x5B\x83\x80", "二重起動", "二重起動 - ゲーム"},
+                        {"\x83\x51\x81\x5B\x83\x80", "", "ゲーム"}};
+  for (const Case& c : cases) {
+    GameWindowSetTitle(c.gameCp932);
+    EXPECT_EQ(OwnWindowTitle(c.captionUtf8), c.title) << c.captionUtf8;
+  }
+  GameWindowSetTitle("");
 }
 
 }  // namespace
