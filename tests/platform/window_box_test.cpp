@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/encoding.h"
 #include "platform/gfx/frame_mailbox.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/virtual_keys.h"
@@ -263,16 +264,17 @@ TEST_F(WindowBoxRoute, ABoxBeforeTheGameWindowGetsAWindowOfItsOwn) {
 // A box's window of its own names the game beside its caption once the game's title is known.
 TEST(WindowBox, AWindowOfItsOwnNamesTheGame) {
   struct Case {
-    const char* gameCp932;
-    const char* captionUtf8;
+    const char* game;
+    const char* caption;
     const char* title;
   };
-  const Case cases[] = {{"", "二重起動", "二重起動"},
-                        {"\x83\x51\x81\x5B\x83\x80", "二重起動", "二重起動 - ゲーム"},
-                        {"\x83\x51\x81\x5B\x83\x80", "", "ゲーム"}};
+  const Case cases[] = {{"", "二重起動", "二重起動"}, {"ゲーム", "二重起動", "二重起動 - ゲーム"}, {"ゲーム", "", "ゲーム"}};
   for (const Case& c : cases) {
-    GameWindowSetTitle(c.gameCp932);
-    EXPECT_EQ(OwnWindowTitle(c.captionUtf8), c.title) << c.captionUtf8;
+    std::string caption, title;
+    Cp932ToUtf8(c.caption, caption);
+    Cp932ToUtf8(c.title, title);
+    GameWindowSetTitle(c.game);
+    EXPECT_EQ(OwnWindowTitle(caption.c_str()), title) << title;
   }
   GameWindowSetTitle("");
 }

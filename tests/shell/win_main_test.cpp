@@ -14,6 +14,7 @@
 #include "data/game_data.h"
 #include "data/system_data.h"
 #include "platform/instance/single_instance.h"
+#include "platform/encoding.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/window/game_window.h"
@@ -43,7 +44,7 @@ TEST(WinMain, SecondStartAnsweredNoEnds) {
   {
     cSystemData settings;
     settings.SetSystemDefaults();
-    settings.m_strTitle = "\x83\x51\x81\x5B\x83\x80";  // "ゲーム" in Shift-JIS
+    settings.m_strTitle = "ゲーム";
     ASSERT_EQ(settings.SaveFile("data\\System.dat"), 1);
   }
   // The running instance: it holds the folder's lock.
@@ -67,7 +68,9 @@ TEST(WinMain, SecondStartAnsweredNoEnds) {
     EXPECT_EQ(g_boxes[0].caption, "二重起動");
     EXPECT_EQ(g_boxes[0].type, MB_YESNO);
     // The question's window is named after the game, among the player's other windows.
-    EXPECT_EQ(GameWindowTitle(), "ゲーム");
+    std::string title;
+    Cp932ToUtf8("ゲーム", title);
+    EXPECT_EQ(GameWindowTitle(), title);
     EXPECT_FALSE(HoldsInstanceLock());
     // No request was left for the running instance.
     EXPECT_FALSE(fs::exists("user_data/qc4_close_request"));
