@@ -268,7 +268,8 @@ TEST(WindowBox, AWindowOfItsOwnNamesTheGame) {
     const char* caption;
     const char* title;
   };
-  const Case cases[] = {{"", "二重起動", "二重起動"}, {"ゲーム", "二重起動", "二重起動 - ゲーム"}, {"ゲーム", "", "ゲーム"}};
+  const Case cases[] = {
+      {"", "二重起動", "二重起動"}, {"ゲーム", "二重起動", "二重起動 - ゲーム"}, {"ゲーム", "", "ゲーム"}};
   for (const Case& c : cases) {
     std::string caption, title;
     Cp932ToUtf8(c.caption, caption);

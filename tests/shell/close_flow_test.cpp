@@ -81,8 +81,8 @@ TEST(WindowData, AStoredSizeIsBoundByTheLargestZoomNotByTheDesktop) {
   struct {
     int w, h;
     bool within;
-  } cases[] = {{1280, 960, true},      {2560, 1920, true},     {12800, 9600, true}, {12801, 960, false},
-               {1280, 9601, false},    {64000, 48000, false},  {-5, 0, true}};
+  } cases[] = {{1280, 960, true},   {2560, 1920, true},    {12800, 9600, true}, {12801, 960, false},
+               {1280, 9601, false}, {64000, 48000, false}, {-5, 0, true}};
   for (auto c : cases) {
     cWindowData d;
     d.m_nWidth = c.w;

@@ -13,8 +13,8 @@
 
 #include "data/game_data.h"
 #include "data/system_data.h"
-#include "platform/instance/single_instance.h"
 #include "platform/encoding.h"
+#include "platform/instance/single_instance.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/window/game_window.h"

@@ -24,8 +24,8 @@ OverlayScreen::OverlayScreen(const char* captionUtf8) {
     SDL_ShowWindow(m_pWindow);
   } else {
     m_pRenderer = nullptr;
-    m_pWindow = SDL_CreateWindow(OwnWindowTitle(captionUtf8).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                 kHeight, 0);
+    m_pWindow = SDL_CreateWindow(OwnWindowTitle(captionUtf8).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 kWidth, kHeight, 0);
     if (m_pWindow) m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, 0);
     if (m_pWindow && !m_pRenderer) m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE);
     if (m_pRenderer) SDL_RenderSetLogicalSize(m_pRenderer, kWidth, kHeight);
