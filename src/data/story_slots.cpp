@@ -94,6 +94,7 @@ void ScanStorySlots(std::vector<cSlotInfo>& list) {
     const eProgressFile state = ReadProgressFile(StorySlotPath(slot), save);
     info.m_bExists = state != eProgressFile::Missing ? 1 : 0;
     info.m_bDamaged = state == eProgressFile::Damaged ? 1 : 0;
+    info.m_bNewer = info.m_bDamaged && LastReadFault().kind == eReadFault::TooNew ? 1 : 0;
     info.m_SaveTime = state == eProgressFile::Whole ? save.m_SaveTime : SAVETIME{};
   }
 }
@@ -149,6 +150,7 @@ int cSaveData::SaveStorySlot(int slot, int chosen) {
   cSlotInfo& info = g_SlotList[static_cast<size_t>(slot)];
   info.m_bExists = 1;
   info.m_bDamaged = 0;
+  info.m_bNewer = 0;
   info.m_SaveTime = m_SaveTime;
   return 1;
 }

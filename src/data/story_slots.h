@@ -25,6 +25,9 @@ class cSlotInfo : public cRecord {
   // cannot be continued, and only the player's own choice of the slot writes over it (never over one
   // of a newer version).
   int32_t m_bDamaged = 0;
+  // Of those, a file of a newer version: it is whole, for the program that wrote it, and the list
+  // says so rather than calling it damaged.
+  int32_t m_bNewer = 0;
 };
 
 // The path of a story slot (0-98): "user_data\story\Story" + slot + 1 as two digits + ".dat".

@@ -18,7 +18,9 @@ void DrawSlotList(DDSURFACEDATA* surface, int x, int y, const std::vector<cSlotI
     if (slot >= 0 && static_cast<size_t>(slot) < list.size()) {
       const cSlotInfo& info = list[static_cast<size_t>(slot)];
       font.DrawStringF(surface, x + 16, rowY, "%d", slot + 1);
-      if (info.m_bDamaged) {
+      if (info.m_bNewer) {
+        font.DrawStringF(surface, x + 64, rowY, "%s", "上位のバージョンのデータです");
+      } else if (info.m_bDamaged) {
         font.DrawStringF(surface, x + 64, rowY, "%s", "データが壊れています");
       } else if (info.m_bExists) {
         const SAVETIME& t = info.m_SaveTime;

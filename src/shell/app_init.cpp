@@ -228,10 +228,9 @@ void placeWindow() {
     return;
   }
   // Loading has held the corner to the desktop.
-  const QcRect work = DesktopWorkArea();
   GameWindowMove(data.m_nX, data.m_nY);
   int width = 0, height = 0;
-  if (data.ClientSizeFor(g_IniSettings.WindowMode, work.Width(), work.Height(), width, height))
+  if (data.ClientSizeFor(g_IniSettings.WindowMode, width, height))
     GameWindowPlace(data.m_nX, data.m_nY, width, height);
   else if (g_IniSettings.WindowMode == 1)
     ZoomMax();

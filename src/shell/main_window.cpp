@@ -170,7 +170,7 @@ LRESULT MainWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
       uint32_t cmd = static_cast<uint32_t>(wParam) & 0xFFF0;
       if (cmd == SC_SCREENSAVE || cmd == SC_MONITORPOWER) return 0;
       uint32_t n = static_cast<uint32_t>(wParam) & 0xFFFF;
-      if (n >= 1 && n <= 20) {
+      if (n >= 1 && n <= kLargestZoom) {
         if (GameWindowIsMaximized()) GameWindowRestore();
         ZoomWindow(static_cast<int>(n));
         return 0;

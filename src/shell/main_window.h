@@ -55,7 +55,8 @@ int ServiceUiRequests();
 // chosen). flag is one of the three request flags.
 int RequestFileDialog(std::atomic<int>& flag, int whichPlay = 0);
 
-// Zoom of the window: client 640x480 times n.
+// Zoom of the window: client 640x480 times n, n at most kLargestZoom (the zoom commands 1 to 20).
+constexpr int kLargestZoom = 20;
 int MaxZoom();
 int CurrentZoom();
 void ZoomWindow(int n);

@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "data/game_data.h"
+#include "data/system_data.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/instance/single_instance.h"
@@ -22,12 +23,21 @@
 #include "shell/workers.h"
 
 namespace {
+// The game's title from its project settings, before start-up reads them: the double-start question
+// comes up in a window of its own, which the player should find by the game's name. A project that
+// does not read leaves the windows unnamed; start-up reports it when it gets there.
+void nameWindowsAfterTheGame() {
+  cSystemData settings;
+  if (settings.LoadFile("data\\System.dat")) GameWindowSetTitle(settings.m_strTitle.c_str());
+}
+
 // The double start: true when this start may go on (it holds the lock, or no lock can be had here),
 // false when it ends. Settled before the report log is begun, which would empty the running game's.
 bool secureSingleInstance(eInstanceLock& lock) {
   lock = AcquireInstanceLock();
   // Without a lock file (a read-only folder) nothing can be shared either: start as the only one.
   if (lock != eInstanceLock::HeldElsewhere) return true;
+  nameWindowsAfterTheGame();
   int answer = AppMesBox(
       "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
       "二重起動", MB_YESNO);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/window/game_window.h"
+#include "shell/main_window.h"
 
 cWindowData::cWindowData() { cWindowData::DeclareFields(kDataVersion); }
 
@@ -28,23 +29,24 @@ void cWindowData::HoldCorner(int maxX, int maxY) {
   m_nY = std::clamp<int32_t>(m_nY, 0, std::max(0, maxY));
 }
 
-bool cWindowData::SizeFitsWorkArea(int workWidth, int workHeight) const {
-  return m_nWidth <= std::max(640, workWidth) && m_nHeight <= std::max(480, workHeight);
+bool cWindowData::SizeWithinLargestZoom() const {
+  return m_nWidth <= kLargestZoom * 640 && m_nHeight <= kLargestZoom * 480;
 }
 
-bool cWindowData::ClientSizeFor(int windowMode, int workWidth, int workHeight, int& width, int& height) const {
+bool cWindowData::ClientSizeFor(int windowMode, int& width, int& height) const {
   if (windowMode == 1) {
     // Whole multiples of the picture's width and height, not necessarily the same factor: the
-    // picture is then drawn stretched over the client area.
+    // picture is then drawn stretched over the client area. Larger than the desktop is kept: the
+    // player chose it, and the zoom keys bring the window back.
     const bool multiples = m_nWidth > 0 && m_nHeight > 0 && m_nWidth % 640 == 0 && m_nHeight % 480 == 0;
-    if (!multiples || !SizeFitsWorkArea(workWidth, workHeight)) return false;
+    if (!multiples || !SizeWithinLargestZoom()) return false;
     width = m_nWidth;
     height = m_nHeight;
     return true;
   }
   if (windowMode == 2) {
-    width = std::clamp<int32_t>(m_nWidth, kMinFreeClientSide, std::max(640, workWidth));
-    height = std::clamp<int32_t>(m_nHeight, kMinFreeClientSide, std::max(480, workHeight));
+    width = std::clamp<int32_t>(m_nWidth, kMinFreeClientSide, kLargestZoom * 640);
+    height = std::clamp<int32_t>(m_nHeight, kMinFreeClientSide, kLargestZoom * 480);
     return true;
   }
   return false;

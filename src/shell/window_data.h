@@ -16,16 +16,18 @@ class cWindowData : public cRecord {
 
   // x to 0 .. maxX and y to 0 .. maxY (a negative value becomes 0).
   void HoldCorner(int maxX, int maxY);
-  // Whether the stored client size fits a desktop work area of that size (a window of at least
-  // 640 x 480 always fits). A damaged file must not open a window of many thousand pixels.
-  bool SizeFitsWorkArea(int workWidth, int workHeight) const;
+  // Whether the stored client size is one the window can have had: within the largest zoom
+  // (kLargestZoom x 640 by kLargestZoom x 480), whatever the desktop. A size larger than today's
+  // desktop is the player's (a larger screen before), but a damaged file must not open a window of
+  // many ten thousand pixels.
+  bool SizeWithinLargestZoom() const;
 
   // The client size to restore in a window mode of "System.ini" (1 multiples of 640 across and of
-  // 480 down, each its own, 2 any size), on a work area of that size. false when the stored size is
-  // not to be used and the window takes its largest zoom instead: in mode 1 a size that is no such
-  // multiple or does not fit the work area, in any other mode always. In mode 2 a damaged size (0,
-  // negative, beyond the work area) is brought to 100 pixels at least and to the work area at most.
-  bool ClientSizeFor(int windowMode, int workWidth, int workHeight, int& width, int& height) const;
+  // 480 down, each its own, 2 any size). false when the stored size is not to be used and the window
+  // takes its largest zoom instead: in mode 1 a size that is no such multiple or lies beyond the
+  // largest zoom, in any other mode always. In mode 2 the stored size is used as it stands; only a
+  // damaged one (below 100 pixels, beyond the largest zoom) is brought within those bounds.
+  bool ClientSizeFor(int windowMode, int& width, int& height) const;
 
   int32_t m_nX = 0;
   int32_t m_nY = 0;

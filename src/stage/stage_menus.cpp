@@ -296,8 +296,9 @@ int cSceneStage::PhaseStageEnd() {
       m_nPhase = kStagePhasePauseMenu;
       return 1;
     }
-    // A replay saved by its key ends the frame, as in the other phases.
-    if (ReplayKeysHandled()) return 1;
+    // A replay saved by its key does not end the frame here (unlike the menus): the display goes
+    // on counting and can be left in the same frame.
+    ReplayKeysHandled();
     if (RankingEntryByHand() && (GetAsyncKeyState(VK_F3) & 0x8000)) RegisterRanking(*this);
   }
   if (m_nSubState == 0) {

@@ -162,6 +162,8 @@ TEST_F(StorySlotsTest, TheScanTellsEmptyUsedAndDamagedSlotsApart) {
     EXPECT_TRUE(list[static_cast<size_t>(damaged)].m_bDamaged) << damaged;
     // a damaged slot is not an empty one: a new game does not take it
     EXPECT_TRUE(list[static_cast<size_t>(damaged)].m_bExists) << damaged;
+    // only the file of a newer version is told as such
+    EXPECT_EQ(list[static_cast<size_t>(damaged)].m_bNewer, damaged == 3 ? 1 : 0) << damaged;
   }
   EXPECT_FALSE(list[98].m_bExists);
 }

@@ -200,6 +200,9 @@ TEST_F(PanelTest, TheSlotListShowsNumbersTimesAndDamagedSlots) {
   std::vector<cSlotInfo> list(kStorySlotCount);
   list[0].m_bExists = 1;
   list[0].m_SaveTime = {2009, 3, 6, 7, 14, 5, 9, 0};
+  list[1].m_bExists = 1;
+  list[1].m_bDamaged = 1;
+  list[1].m_bNewer = 1;
   list[2].m_bExists = 1;
   list[2].m_bDamaged = 1;
   DrawSlotList(&m_Surface, 152, 160, list, 0, 3);
@@ -207,14 +210,17 @@ TEST_F(PanelTest, TheSlotListShowsNumbersTimesAndDamagedSlots) {
   ASSERT_EQ(boxes.size(), 1u);
   ExpectArgs(boxes[0], {152, 160, 320, 48});
   const std::vector<cCall> texts = Named("cFont::DrawString");
-  ASSERT_EQ(texts.size(), 5u);
+  ASSERT_EQ(texts.size(), 6u);
   ExpectText(texts[0], 168, 160, "1");
   ExpectText(texts[1], 216, 160, "2009/03/07 14:05\n");
   ExpectText(texts[2], 168, 176, "2");
-  ExpectText(texts[3], 168, 192, "3");
-  EXPECT_EQ(texts[4].call.adArgs[0], 216);
-  EXPECT_EQ(texts[4].call.adArgs[1], 192);
-  EXPECT_FALSE(texts[4].call.strText.empty());
+  // A newer version's slot is told apart from a damaged one.
+  ExpectText(texts[3], 216, 176, "上位のバージョンのデータです");
+  ExpectText(texts[4], 168, 192, "3");
+  EXPECT_EQ(texts[5].call.adArgs[0], 216);
+  EXPECT_EQ(texts[5].call.adArgs[1], 192);
+  EXPECT_FALSE(texts[5].call.strText.empty());
+  EXPECT_NE(texts[5].call.strText, texts[3].call.strText);
   const std::vector<cCall> lines = Named("DDFillRect");
   ASSERT_EQ(lines.size(), 2u);
   ExpectArgs(lines[0], {152, 175, 320, 1, 240});

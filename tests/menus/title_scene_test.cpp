@@ -60,7 +60,7 @@ class TitleTest : public cMenuSceneTest {
   void DamageSlot(int slot) {
     std::ofstream out(m_Display.Dir() / "user_data" / "story" / ("Story0" + std::to_string(slot + 1) + ".dat"),
                       std::ios::binary);
-    out << "not a save";
+    out << "no";  // too short for a version header (read as one, "not a save" would be a newer version)
   }
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/encoding.h"
 #include "platform/gfx/frame_mailbox.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/virtual_keys.h"
@@ -22,6 +23,7 @@
 #include "platform/stop_signals.h"
 #include "platform/window/game_window.h"
 #include "platform/window/message_boxes.h"
+#include "platform/window/overlay_screen.h"
 
 namespace {
 
@@ -257,6 +259,25 @@ TEST_F(WindowBoxRoute, ABoxBeforeTheGameWindowGetsAWindowOfItsOwn) {
   pushKey(SDL_SCANCODE_Y);
   EXPECT_EQ(ShowMessageBox("既に起動しています。", "二重起動", MB_YESNO), IDYES);
   EXPECT_FALSE(GameWindowExists());
+}
+
+// A box's window of its own names the game beside its caption once the game's title is known.
+TEST(WindowBox, AWindowOfItsOwnNamesTheGame) {
+  struct Case {
+    const char* game;
+    const char* caption;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"", "二重起動", "二重起動"}, {"ゲーム", "二重起動", "二重起動 - ゲーム"}, {"ゲーム", "", "ゲーム"}};
+  for (const Case& c : cases) {
+    std::string caption, title;
+    Cp932ToUtf8(c.caption, caption);
+    Cp932ToUtf8(c.title, title);
+    GameWindowSetTitle(c.game);
+    EXPECT_EQ(OwnWindowTitle(caption.c_str()), title) << title;
+  }
+  GameWindowSetTitle("");
 }
 
 }  // namespace

@@ -83,8 +83,8 @@ TEST(HeadlessRun, HundredTwentyFramesEndCleanly) {
 
 // "user_data\Window.dat" as a player's earlier run left it (version, five int32 fields x, y, width,
 // height, zoomed, no strings): its corner is held to 0 .. the full-screen client size (the headless
-// desktop's work area, 1920 x 1040 of 1920 x 1080), a size no desktop holds is not restored. The run
-// leaves the file as it was.
+// desktop's work area, 1920 x 1040 of 1920 x 1080); a size larger than that desktop is restored, one
+// beyond the largest zoom (20) is not. The run leaves the file as it was.
 TEST(HeadlessRun, StoredWindowPlacementStaysOnTheDesktop) {
   fs::path game = TestTempDir() / "placement_game";
   fs::remove_all(game);
@@ -103,9 +103,12 @@ TEST(HeadlessRun, StoredWindowPlacementStaysOnTheDesktop) {
       {"kept", 1, {100, 50, 1280, 960}, {100, 50, 1280, 960}},
       // Off the desktop: held to its edges.
       {"off screen", 1, {-3000, 90000, 640, 480}, {0, 1040, 640, 480}},
-      // Far too large for any desktop: the largest zoom (2), centred, instead.
+      // Larger than this desktop (the player had a larger one): restored as it was.
+      {"larger than the desktop", 1, {0, 0, 1920, 1440}, {0, 0, 1920, 1440}},
+      {"free size larger than the desktop", 2, {10, 10, 2500, 300}, {10, 10, 2500, 300}},
+      // Beyond the largest zoom: the desktop's largest zoom (2), centred, instead.
       {"huge", 1, {0, 0, 64000, 48000}, {(1920 - 1280) / 2, (1080 - 960) / 2, 1280, 960}},
-      {"huge free size", 2, {10, 10, 50000, 300}, {10, 10, 1920, 300}},
+      {"huge free size", 2, {10, 10, 50000, 300}, {10, 10, 12800, 300}},
       // Multiples of 640 across and 480 down, each its own: the client area takes that size.
       {"two factors", 1, {100, 50, 1280, 480}, {100, 50, 1280, 480}},
       // No multiple (or none at all): the largest zoom, centred.

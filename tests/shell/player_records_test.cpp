@@ -190,20 +190,23 @@ TEST(PlayerRecordsTest, AStoredPlacementGivesTheClientSizeOfItsWindowMode) {
     bool used;  // false: the largest zoom instead
     int wantWidth, wantHeight;
   };
-  // a 1920 x 1040 work area
+  // The largest zoom is 20 (12800 x 9600), whatever the desktop.
   const Case cases[] = {
       {"mode 1, a zoom the game offers", 1, 1280, 960, true, 1280, 960},
       {"mode 1, 100 %", 1, 640, 480, true, 640, 480},
       {"mode 1, not a zoom", 1, 1000, 700, false, 0, 0},
       {"mode 1, multiples that differ across and down", 1, 1280, 480, true, 1280, 480},
       {"mode 1, the other way", 1, 640, 960, true, 640, 960},
-      {"mode 1, taller than the desktop", 1, 1920, 1440, false, 0, 0},
+      {"mode 1, larger than a 1920 x 1040 desktop", 1, 1920, 1440, true, 1920, 1440},
+      {"mode 1, the largest zoom", 1, 12800, 9600, true, 12800, 9600},
+      {"mode 1, beyond the largest zoom", 1, 640 * 100, 480 * 100, false, 0, 0},
       {"mode 1, 0 x 0", 1, 0, 0, false, 0, 0},
       {"mode 1, negative", 1, -640, -480, false, 0, 0},
       {"mode 2, any size", 2, 1000, 700, true, 1000, 700},
+      {"mode 2, larger than a 1920 x 1040 desktop", 2, 2500, 1100, true, 2500, 1100},
       {"mode 2, 0 x 0", 2, 0, 0, true, kMinFreeClientSide, kMinFreeClientSide},
       {"mode 2, negative", 2, -640, -5, true, kMinFreeClientSide, kMinFreeClientSide},
-      {"mode 2, absurd", 2, 100000, INT32_MAX, true, 1920, 1040},
+      {"mode 2, absurd", 2, 100000, INT32_MAX, true, 12800, 9600},
       {"mode 0 sizes the window itself", 0, 1280, 960, false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -211,7 +214,7 @@ TEST(PlayerRecordsTest, AStoredPlacementGivesTheClientSizeOfItsWindowMode) {
     data.m_nWidth = c.width;
     data.m_nHeight = c.height;
     int width = 0, height = 0;
-    EXPECT_EQ(data.ClientSizeFor(c.windowMode, 1920, 1040, width, height), c.used) << c.what;
+    EXPECT_EQ(data.ClientSizeFor(c.windowMode, width, height), c.used) << c.what;
     if (!c.used) continue;
     EXPECT_EQ(width, c.wantWidth) << c.what;
     EXPECT_EQ(height, c.wantHeight) << c.what;

@@ -14,9 +14,12 @@
 #include <string>
 
 #include "data/game_data.h"
+#include "data/system_data.h"
+#include "platform/encoding.h"
 #include "platform/instance/single_instance.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
+#include "platform/window/game_window.h"
 #include "shell/app_globals.h"
 #include "shell/app_init.h"
 #include "shell/win_main.h"
@@ -38,7 +41,14 @@ TEST(WinMain, SecondStartAnsweredNoEnds) {
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const fs::path folder = tmpl;
   fs::create_directories(folder / "user_data");
+  fs::create_directories(folder / "data");
   ASSERT_EQ(chdir(folder.c_str()), 0);
+  {
+    cSystemData settings;
+    settings.SetSystemDefaults();
+    settings.m_strTitle = "ゲーム";
+    ASSERT_EQ(settings.SaveFile("data\\System.dat"), 1);
+  }
   // The running instance: it holds the folder's lock.
   int running = ::open("user_data/qc4_instance.lock", O_RDWR | O_CREAT, 0644);
   ASSERT_GE(running, 0);
@@ -62,6 +72,10 @@ TEST(WinMain, SecondStartAnsweredNoEnds) {
         "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?");
     EXPECT_EQ(g_boxes[0].caption, "二重起動");
     EXPECT_EQ(g_boxes[0].type, MB_YESNO);
+    // The question's window is named after the game, among the player's other windows.
+    std::string title;
+    Cp932ToUtf8("ゲーム", title);
+    EXPECT_EQ(GameWindowTitle(), title);
     EXPECT_FALSE(HoldsInstanceLock());
     // No request was left for the running instance.
     EXPECT_FALSE(fs::exists("user_data/qc4_close_request"));
@@ -72,6 +86,7 @@ TEST(WinMain, SecondStartAnsweredNoEnds) {
     EXPECT_EQ(g_GameData.m_bTestPlay, showCmd == SW_SHOW ? 1 : 0);
   }
   SetMessageBoxHandler(nullptr);
+  GameWindowSetTitle("");
   g_TestPlay = 0;
   g_TestPlayPath.clear();
 

@@ -466,17 +466,27 @@ TEST_F(ReplaySceneTest, TheStageEndsSaveThePlay) {
   EXPECT_EQ(ReplayFiles().size(), 2u);
 }
 
-TEST_F(ReplaySceneTest, AReplayKeyHandledInTheEndAndMenuPhasesEndsTheirFrame) {
+TEST_F(ReplaySceneTest, AReplayKeyHandledInAMenuEndsItsFrameButNotAtTheStageEnd) {
   cStagePlayHooks hooks;
   hooks.checkReplayKeys = [] { return 1; };
   cHooksGuard<cStagePlayHooks> keys(SetStagePlayHooks, hooks);
   Scene().SetupStage(0, 1);
-  for (int phase : {kStagePhasePauseMenu, kStagePhaseStageEnd, kStagePhaseContinueMenu, kStagePhaseGameOver}) {
-    Scene().m_nPhase = phase;
+  g_StageFile.m_bAutoResultEnd = 0;
+  struct Case {
+    int phase;
+    bool endsFrame;
+  };
+  const Case cases[] = {{kStagePhasePauseMenu, true},
+                        {kStagePhaseStageEnd, false},
+                        {kStagePhaseContinueMenu, true},
+                        {kStagePhaseGameOver, true}};
+  for (const Case& c : cases) {
+    Scene().m_nPhase = c.phase;
     Scene().m_nSubState = 0;
     Scene().Step();
-    EXPECT_EQ(Scene().m_nPhase, phase);
-    EXPECT_EQ(Scene().m_nSubState, 0) << phase;  // nothing of the phase ran
+    EXPECT_EQ(Scene().m_nPhase, c.phase);
+    // Sub-state 0 left as it was: nothing of the phase ran.
+    EXPECT_EQ(Scene().m_nSubState == 0, c.endsFrame) << c.phase;
   }
 }
 

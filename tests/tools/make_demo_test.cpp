@@ -27,6 +27,7 @@
 #include "platform/audio/ogg_stream.h"
 #include "platform/audio/wave_file.h"
 #include "platform/bmp/bmp_reader.h"
+#include "shell/command_line.h"
 #include "shell/system_ini.h"
 #include "test_support/program_run.h"
 
@@ -197,6 +198,27 @@ TEST_F(MakeDemoTest, WorldMapOffersEveryStage) {
   ASSERT_NE(start, nullptr);
   ASSERT_LT(static_cast<size_t>(*start), map.m_aMapEntries.size());
   EXPECT_EQ(map.m_aMapEntries[static_cast<size_t>(*start)].m_bBlocked, 0) << "the hero starts on open ground";
+}
+
+// The numbered worlds the demo has, "data\stg4\cNN-1.stg4_000" from 01 on, are what the challenge's
+// stage select offers (every world open, as many as the project counts), and what --help names for
+// --test-play.
+TEST_F(MakeDemoTest, TheStageSelectAndTheHelpOfferTheWorldsTheDemoHas) {
+  int worlds = 0;
+  for (;; ++worlds) {
+    char name[64];
+    std::snprintf(name, sizeof name, "data\\stg4\\c%02d-1.stg4_000", worlds + 1);
+    if (!std::filesystem::exists(At(name))) break;
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "data/stg4/c%02d-1.stg4", worlds + 1);
+    // The help names the first in full and the others by their file name.
+    EXPECT_NE(UsageText().find(worlds == 0 ? shown : shown + 10), std::string::npos) << shown;
+  }
+  EXPECT_EQ(worlds, 4);
+  cSystemData settings;
+  ASSERT_EQ(settings.LoadFile(At("data\\System.dat")), 1);
+  EXPECT_NE(settings.m_nMenuOptA, 0) << "every world is open";
+  EXPECT_EQ(settings.m_nSaveVarCount, worlds);
 }
 
 TEST_F(MakeDemoTest, BitmapsDecodeAsEightBitPicturesOverOnePalette) {

@@ -307,6 +307,9 @@ void FillDemoSystemData(cSystemData& sd) {
   sd.m_bReplayOn = 1;
   sd.m_bReplayKeys = 1;
   sd.m_bFileDialogs = 0;
+  // The challenge's worlds are the demo's numbered stages: the three stages and the bonus stage,
+  // so that the stage select offers those and no world without its stage file.
+  sd.m_nSaveVarCount = kDemoBonusStage;
   // The story counts its lives: a miss uses one and asks whether to go on, and a miss without one
   // left ends the game. The other modes keep unlimited lives.
   sd.m_anStartLives[kModeStoryLives] = kDemoStoryLives;

@@ -38,6 +38,7 @@ struct State {
   bool maximized = false;
   bool minimized = false;
   int x = 0, y = 0, width = 0, height = 0;
+  std::string title;  // the game's title (UTF-8), also before its window exists
 };
 State s_window;
 
@@ -184,8 +185,11 @@ SDL_Renderer* GameWindowSdlRenderer() { return s_window.renderer; }
 void GameWindowRedrawFrame() { s_window.shownSerial = 0; }
 
 void GameWindowSetTitle(const char* cp932Title) {
-  if (s_window.window) SDL_SetWindowTitle(s_window.window, utf8(cp932Title).c_str());
+  s_window.title = utf8(cp932Title);
+  if (s_window.window) SDL_SetWindowTitle(s_window.window, s_window.title.c_str());
 }
+
+const std::string& GameWindowTitle() { return s_window.title; }
 
 void GameWindowShow() {
   s_window.shown = true;

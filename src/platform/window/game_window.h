@@ -31,7 +31,10 @@ bool GameWindowCreate(HWND target, int x, int y, int clientWidth, int clientHeig
 void GameWindowDestroy();
 bool GameWindowExists();
 
+// The game's title on its window; set before the window exists, it names the windows of their own
+// that message boxes open meanwhile (GameWindowTitle, UTF-8), so that they can be told by the game.
 void GameWindowSetTitle(const char* cp932Title);
+const std::string& GameWindowTitle();
 void GameWindowShow();
 void GameWindowSetFullscreen(bool fullscreen);
 bool GameWindowIsFullscreen();

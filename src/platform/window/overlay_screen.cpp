@@ -8,6 +8,13 @@ namespace {
 constexpr int kWidth = 640, kHeight = 480;  // the picture's size, as the game window shows it
 }  // namespace
 
+std::string OwnWindowTitle(const char* captionUtf8) {
+  std::string title = captionUtf8 ? captionUtf8 : "";
+  const std::string& game = GameWindowTitle();
+  if (!game.empty()) title += (title.empty() ? "" : " - ") + game;
+  return title;
+}
+
 OverlayScreen::OverlayScreen(const char* captionUtf8) {
   // A window system that is gone has nowhere to draw: the box or the dialog gives way at once.
   if (GameWindowHeadless() || !SDL_WasInit(SDL_INIT_VIDEO) || DisplayLost()) return;
@@ -19,8 +26,8 @@ OverlayScreen::OverlayScreen(const char* captionUtf8) {
     SDL_ShowWindow(m_pWindow);
   } else {
     m_pRenderer = nullptr;
-    m_pWindow = SDL_CreateWindow(captionUtf8 ? captionUtf8 : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                 kHeight, 0);
+    m_pWindow = SDL_CreateWindow(OwnWindowTitle(captionUtf8).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 kWidth, kHeight, 0);
     if (m_pWindow) m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, 0);
     if (m_pWindow && !m_pRenderer) m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE);
     if (m_pRenderer) SDL_RenderSetLogicalSize(m_pRenderer, kWidth, kHeight);

@@ -4,6 +4,13 @@
 // is no game window yet. Nothing in a headless run.
 #include <SDL.h>
 
+#include <string>
+
+// The title of a window of its own: the caption, then the game's title (GameWindowTitle) when it is
+// known, so that a box asked before the game window exists (the double-start question) can be found
+// by the game's name among the windows.
+std::string OwnWindowTitle(const char* captionUtf8);
+
 class OverlayScreen {
  public:
   explicit OverlayScreen(const char* captionUtf8);
