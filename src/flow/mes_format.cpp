@@ -11,6 +11,7 @@
 #include "flow/mes_window.h"
 #include "media/graphics/display.h"
 #include "media/graphics/font.h"
+#include "media/graphics/surface.h"
 #include "objects/chara_base.h"
 #include "objects/stage_state.h"
 
@@ -237,6 +238,10 @@ void MeasureText(const std::string& text, int& width, int& height) {
   } else {
     MeasureText(text.c_str(), &w, &h);
   }
-  width = w + 2;
-  height = h + 2;
+  // A window's surface is made at this size: a text larger than the largest surface (a designer's
+  // message of 64 KB on one line, or of thousands of lines) is shown cut at that size.
+  int largestWidth = 0, largestHeight = 0;
+  DDLargestSurfaceSize(&largestWidth, &largestHeight);
+  width = static_cast<int>(std::min<int64_t>(int64_t{w} + 2, largestWidth));
+  height = static_cast<int>(std::min<int64_t>(int64_t{h} + 2, largestHeight));
 }

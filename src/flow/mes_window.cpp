@@ -100,7 +100,11 @@ void cMesWindow::AllocMesSurface(int slot) {
     m_lpSurface = &surface;
     m_lpSurfaceInfo = slot < static_cast<int>(infos.size()) ? &*std::next(infos.begin(), slot) : nullptr;
   }
-  if (!made) FatalStop();
+  if (!made) {
+    // The stop is never silent: the report log says which surface could not be made.
+    LogPrintf("message window surface of %d x %d dots could not be made: the game stops", m_nWidth, m_nHeight);
+    FatalStop();
+  }
 }
 
 void cMesWindow::RenderMesText(DDSURFACEDATA* surface) {

@@ -7,7 +7,8 @@
 //
 // Two tables: the stages that once crashed, hung or grew without bound (a flow starting itself,
 // a game wait of the least count, repeats past every bound, a code text of 10^5 terms, endless
-// summons, every command kind at its extremes), and a representative few of those that always held.
+// summons, every command kind at its extremes, a message of 64 KB on one line), and a
+// representative few of those that always held.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -381,6 +382,16 @@ const cHostileCase kOnceFaultyCases[] = {
      {},
      kAnyValue,
      true},
+    // A message of 64 KB on one line, shown by an always-running flow: its window is cut at the largest
+    // surface instead of the game closing silently after its first play frame.
+    {"MessageOf64KBOnOneLine",
+     [] {
+       cCmdBytes message = Command(19, std::vector<int32_t>(21, 0), 1);
+       message.params[7] = 1;
+       message.text = Repeated("W", 65536);
+       return HeroFlows({Flow(kAlways, {CmdBody(986, message)})});
+     },
+     eEnd::kFrameLimit},
     // One always-running flow per command kind 0 to 31, every parameter at its type's extreme: the
     // frame limit ends the run, also when it comes in one of the stage's game waits.
     {"EveryKindAtItsExtreme", [] { return StageFromTestData("every_kind_extreme.stg4_000"); }, eEnd::kFrameLimitInWait},

@@ -3,13 +3,18 @@
 // (opening box, text, choice cursor, extra-life icon).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/log.h"
 #include "data/save_data.h"
 #include "media/graphics/surface_table.h"
 #include "message_fixture.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -68,6 +73,51 @@ TEST_F(MesWindow, ATextWindowTakesAPoolSurfaceOfItsMeasuredSize) {
   EXPECT_EQ(keyed.m_lpSurface, nullptr);
   EXPECT_EQ(h.Stage().m_MesSurfaces.size(), 1u);
   EXPECT_EQ(h.Stage().m_MesSurfaceInfos.size(), 1u);
+}
+
+// A designer's text larger than the largest surface (16384 dots a side) is shown cut at that size:
+// the window opens with its surface and the game plays on.
+TEST_F(MesWindow, ATextPastTheLargestSurfaceIsShownCutAtItsSize) {
+  struct cCase {
+    const char* name;
+    std::string text;
+    int width, height;
+  };
+  const cCase cases[] = {
+      {"64 KB on one line", std::string(65536, 'a'), 16384, 16 + 2},
+      {"65536 lines", std::string(65535, '\n') + "a", 8 + 2, 16384},
+  };
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    cMesWindow& w = h.Stage().m_MesWindows.emplace_back(TextArgs(c.text));
+    EXPECT_EQ(g_bQuit.load(), 0);
+    EXPECT_EQ(w.m_nWidth, c.width);
+    EXPECT_EQ(w.m_nHeight, c.height);
+    ASSERT_NE(w.m_lpSurface, nullptr);
+    EXPECT_EQ(w.m_lpSurface->nWidth, c.width);
+    EXPECT_EQ(w.m_lpSurface->nHeight, c.height);
+    w.ReleaseMesSurface();
+    h.Stage().m_MesWindows.pop_back();
+  }
+  g_bQuit.store(0);
+}
+
+// A surface that still cannot be made stops the game, and the report log says why.
+TEST_F(MesWindow, ASurfaceThatCannotBeMadeIsReportedBeforeTheStop) {
+  const std::string log = TestTempPath("mes_window_report.txt");
+  ASSERT_EQ(ReportLogInit(log.c_str()), 1);
+  cMesWindow& w = h.Stage().m_MesWindows.emplace_back(TextArgs("a"));
+  ASSERT_EQ(g_bQuit.load(), 0);
+  w.m_nWidth = 16385;
+  w.AllocMesSurface(0);
+  EXPECT_EQ(g_bQuit.load(), 1);
+  g_bQuit.store(0);
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("message window surface of 16385 x 18 dots could not be made"), std::string::npos)
+      << text.str();
+  std::filesystem::remove(log);
 }
 
 TEST_F(MesWindow, OtherKindsHaveNoSurface) {

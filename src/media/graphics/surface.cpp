@@ -2,6 +2,8 @@
 // and the scoped pixel lock.
 #include "media/graphics/surface.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 
@@ -13,6 +15,7 @@
 #include "media/graphics/display.h"
 #include "media/graphics/palette.h"
 #include "platform/gfx/pixel_format.h"
+#include "platform/gfx/surface.h"
 
 namespace {
 
@@ -306,6 +309,22 @@ void DDRoundTextureSize(int& width, int& height, const char* path) {
       LogPrintf("上記の理由でテクスチャの描画が失敗する可能性があります。(空)");
     }
   }
+}
+
+void DDLargestSurfaceSize(int* width, int* height) {
+  int w = gfx::kMaxSurfaceSide;
+  int h = gfx::kMaxSurfaceSide;
+  if (lpDTCon) {
+    w = std::max(1, std::min(w, lpDTCon->caps.maxTextureWidth));
+    h = std::max(1, std::min(h, lpDTCon->caps.maxTextureHeight));
+    if (lpDTCon->bPow2) {
+      w = std::bit_floor(static_cast<unsigned>(w));
+      h = std::bit_floor(static_cast<unsigned>(h));
+    }
+    if (lpDTCon->bSquareOnly) w = h = std::min(w, h);
+  }
+  if (width) *width = w;
+  if (height) *height = h;
 }
 
 void DDFatalTextureFailure() {

@@ -43,6 +43,10 @@ std::list<DDSURFACEDATA*>& DDSurfaceRegistry();
 // The texture size a Direct3D surface of width x height gets on this device (power-of-two and
 // square-only rounding), with the size-limit messages; `path` null for a blank surface.
 void DDRoundTextureSize(int& width, int& height, const char* path);
+// The largest blank surface DDCreateSurface can make in the current drawing mode: the longest side
+// of a surface, in Direct3D mode also the device's largest texture, rounded down to what its
+// power-of-two and square-only rounding keeps within it.
+void DDLargestSurfaceSize(int* width, int* height);
 // Stops the game after a texture that must exist could not be made.
 void DDFatalTextureFailure();
 

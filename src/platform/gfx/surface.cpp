@@ -14,7 +14,6 @@ namespace gfx {
 
 namespace {
 std::atomic<int> g_defaultExtraPitch{0};
-constexpr int kMaxSide = 16384;
 }  // namespace
 
 int RefCounted::AddRef() {
@@ -44,7 +43,7 @@ Surface* Surface::CreateStandalone(int width, int height, Format format, int ext
 
 bool Surface::Allocate(int width, int height, Format format, int extraPitchBytes) {
   const int bpp = BytesPerPixel(format);
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || bpp == 0) return false;
+  if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide || bpp == 0) return false;
   const int extra = extraPitchBytes + g_defaultExtraPitch.load();
   const int pitch = ((width * bpp + 15) & ~15) + extra;
   const size_t bytes = static_cast<size_t>(pitch) * height;

@@ -78,6 +78,9 @@ struct SurfaceDesc {
   int height = 0;
 };
 
+// The longest side a surface (or a texture, which lives in one) can have.
+inline constexpr int kMaxSurfaceSide = 16384;
+
 // Flags of the blit personality.
 inline constexpr uint32_t kBltFastNoColorKey = 0;
 inline constexpr uint32_t kBltFastSrcColorKey = 1u << 0;  // BltFast: skip source pixels equal to the key

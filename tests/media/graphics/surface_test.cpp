@@ -126,6 +126,49 @@ TEST(Surfaces, PowerOfTwoAndSquareTextureSizes) {
   gfx::Direct3D::ResetSimulatedCaps();
 }
 
+// The largest blank surface is one that can be made: one dot more on either side cannot.
+TEST(Surfaces, TheLargestSurfaceCanBeMadeAndOneDotMoreCannot) {
+  struct cCase {
+    const char* name;
+    Mode mode;
+    gfx::DeviceCaps caps;
+    int width, height;
+  };
+  gfx::DeviceCaps plain;
+  plain.maxTextureWidth = 3000;
+  plain.maxTextureHeight = 5000;
+  gfx::DeviceCaps pow2 = plain;
+  pow2.pow2Textures = true;
+  gfx::DeviceCaps square = pow2;
+  square.squareOnlyTextures = true;
+  const cCase cases[] = {
+      {"DirectDraw", kModes[4], plain, 16384, 16384},
+      {"Direct3D", kModes[1], plain, 3000, 5000},
+      {"power-of-two textures", kModes[1], pow2, 2048, 4096},
+      {"square textures", kModes[1], square, 2048, 2048},
+  };
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    gfx::Direct3D::SetSimulatedCaps(c.caps);
+    Display d(c.mode);
+    ASSERT_TRUE(d.ok);
+    int width = 0, height = 0;
+    DDLargestSurfaceSize(&width, &height);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    DDSURFACEDATA sd{};
+    EXPECT_TRUE(DDCreateSurface(&sd, width, 2, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+    DDReleaseSurface(&sd);
+    EXPECT_TRUE(DDCreateSurface(&sd, 2, height, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+    DDReleaseSurface(&sd);
+    EXPECT_FALSE(DDCreateSurface(&sd, width + 1, 2, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+    DDReleaseSurface(&sd);
+    EXPECT_FALSE(DDCreateSurface(&sd, 2, height + 1, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+    DDReleaseSurface(&sd);
+  }
+  gfx::Direct3D::ResetSimulatedCaps();
+}
+
 // Blank surfaces in each pool: a video-memory request that does not fit falls back to system
 // memory (DirectDraw memory type 1, Direct3D memory kind 1 with its report-log line) and still
 // takes blits and fills, through the pixel path in Direct3D mode.
