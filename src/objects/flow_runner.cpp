@@ -25,8 +25,10 @@ constexpr int kCmdArrange = 38;
 constexpr int kLastActionKind = 15;
 // A before-stage-start run whose flow operation starts a flow with such a run of its own runs it at
 // once, inside its own: a flow that starts itself would nest without end and flows that start each
-// other would branch without end. Far above any chain a game builds on purpose.
-constexpr int kMaxBeforeStartDepth = 32;
+// other would branch without end. The depth is far above any chain a game builds on purpose (a flow
+// that starts itself until a condition fails runs its full count), yet a few hundred kilobytes of
+// stack at most.
+constexpr int kMaxBeforeStartDepth = 256;
 constexpr int kMaxNestedBeforeStarts = 4096;
 
 bool RunsOn(const cCmdState& cmd) { return cmd.m_lpCmd && cmd.m_lpCmd->m_bRunOn != 0; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/cond_bytes.h"
 #include "stage_file_play.h"
 
 namespace {
@@ -17,6 +18,24 @@ constexpr int kEveryOtherFlow = 1;
 constexpr int kFlowById = 2;
 
 using FlowOpFlows = std::vector<std::vector<uint8_t>>;
+
+// "フローの操作" "開始" of "このフロー" that runs only while stage variable 2 is below the bound.
+std::vector<uint8_t> StartThisFlowWhileBelow(int32_t bound) {
+  CondFields below;
+  below.kind = 2;  // a stage variable
+  below.varIndex = 2;
+  below.op = 5;  // less than
+  below.operand = bound;
+  // The list: its two bytes (used, every condition must hold), then its one condition.
+  cByteBuilder list;
+  list.I32(2).U8(1).U8(0).I32(0).I32(1).Bytes(CondBody(986, below));
+  cCmdBytes c;
+  c.kind = static_cast<int8_t>(kFileCmdFlowOp);
+  c.runOn = 1;
+  c.params = {kStart, kThisFlow, 0, 0, 0};
+  c.condList = list.Get();
+  return CmdBody(986, c);
+}
 
 class FlowStartNesting : public StageFilePlay {
  protected:
@@ -39,6 +58,14 @@ TEST_F(FlowStartNesting, AChainOfFlowsStartingTheNextRunsEachFlowOnce) {
         FileFlow(kFileTriggerBeforeStart, {CodeCmd("S2 = S2 + 1"), FlowOpCmd(kStart, kFlowById, id + 1)}, id));
   SetUpAndPlay(flows);
   EXPECT_EQ(StageVar(2), 5);
+  EXPECT_TRUE(CutStarts().empty());
+}
+
+// A flow that starts itself while a condition holds ends by itself: it runs once per start, each
+// start inside the run before it, until the condition fails, and nothing is cut.
+TEST_F(FlowStartNesting, AFlowStartingItselfUntilAConditionFailsRunsEachTime) {
+  SetUpAndPlay({FileFlow(kFileTriggerBeforeStart, {CodeCmd("S2 = S2 + 1"), StartThisFlowWhileBelow(200)})});
+  EXPECT_EQ(StageVar(2), 200);
   EXPECT_TRUE(CutStarts().empty());
 }
 
