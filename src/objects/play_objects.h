@@ -34,6 +34,8 @@ class cPlayObjects {
   // or a character was cut at their bound (objects/stage_cmd_bound.h).
   int64_t m_nStageCmds = 0;
   bool m_bStageCmdBoundReached = false;
+  // Characters set-up is making, not yet in m_CharaList (their commands count all the same).
+  const std::list<cChara>* m_pCharasBeingMade = nullptr;
 };
 
 extern cPlayObjects g_PlayObjects;

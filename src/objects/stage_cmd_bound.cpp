@@ -7,11 +7,18 @@
 
 namespace {
 
-// What the stage's characters and items hold now.
+// What a character holds: its flows and the item it carries.
+int64_t CmdsOfChara(const cChara& chara) {
+  return CmdsOfFlows(chara.m_Type.m_aFlows) + static_cast<int64_t>(chara.m_Item.m_Type.m_aCmds.size());
+}
+
+// What the stage's characters and items hold now, those set-up is making included.
 int64_t CmdsHeldNow() {
   int64_t held = 0;
   for (const cHero& hero : g_HeroList) held += CmdsOfFlows(hero.m_Type.m_aFlows);
-  for (const cChara& chara : g_CharaList) held += CmdsOfFlows(chara.m_Type.m_aFlows);
+  for (const cChara& chara : g_CharaList) held += CmdsOfChara(chara);
+  if (const std::list<cChara>* made = g_PlayObjects.m_pCharasBeingMade)
+    for (const cChara& chara : *made) held += CmdsOfChara(chara);
   for (const cItem& item : g_ItemList) held += static_cast<int64_t>(item.m_Type.m_aCmds.size());
   return held;
 }
@@ -41,6 +48,9 @@ void NoteStageCmdBoundReached() {
 }
 
 bool StageCmdBoundReached() { return g_PlayObjects.m_bStageCmdBoundReached; }
+
+cCharasBeingMade::cCharasBeingMade(const std::list<cChara>& made) { g_PlayObjects.m_pCharasBeingMade = &made; }
+cCharasBeingMade::~cCharasBeingMade() { g_PlayObjects.m_pCharasBeingMade = nullptr; }
 
 void ResetStageCmds() {
   g_PlayObjects.m_nStageCmds = 0;

@@ -6,9 +6,12 @@
 // stage whose set-up reaches it is refused as one that memory cannot hold. During play the count
 // follows what the stage's characters and items hold at the time.
 #include <cstdint>
+#include <list>
 #include <vector>
 
 #include "data/flow.h"
+
+class cChara;
 
 // Commands (with their run states, some 400 bytes each: about 100 MB) all of a stage's flows may hold
 // at once; a stage of the editor's making holds far fewer.
@@ -26,5 +29,14 @@ void NoteStageCmdBoundReached();
 bool StageCmdBoundReached();
 // Starts the count anew: nothing held (the stage's set-up, before its objects are built).
 void ResetStageCmds();
+// While it lives, the characters of `made` (made by set-up before they join the stage's characters)
+// count as held when the count is brought down to what the stage holds.
+class cCharasBeingMade {
+ public:
+  explicit cCharasBeingMade(const std::list<cChara>& made);
+  ~cCharasBeingMade();
+  cCharasBeingMade(const cCharasBeingMade&) = delete;
+  cCharasBeingMade& operator=(const cCharasBeingMade&) = delete;
+};
 // Commands of a vector of flows.
 int64_t CmdsOfFlows(const std::vector<cFlow>& flows);

@@ -121,7 +121,9 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
                                        int repeat) {
   const double x = (column + kMarginCells) * kCell + 16;
   const double y = (row + kMarginCells) * kCell + 16;
-  const int64_t cmds = CmdsOfFlows(type.m_aFlows);
+  // Each copy holds the type's flows and its own copy of the carried item's commands.
+  const int64_t cmds =
+      CmdsOfFlows(type.m_aFlows) + (carried ? static_cast<int64_t>(carried->m_Type.m_aCmds.size()) : 0);
   for (int i = 0; i <= repeat; ++i) {
     // No character is made whose flows the stage's bound on commands has no room for: set-up then
     // refuses the stage.
@@ -134,6 +136,7 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
     // Made where it will stay: a list of its own holds it until it joins the characters, so that
     // it is neither copied nor seen in the character list before it is placed.
     std::list<cChara> made;
+    const cCharasBeingMade counted(made);
     cChara& chara = made.emplace_back();
     // Each copy of a repeated placement knows its copy number (the commands' per-copy terms).
     chara.InitChara(m_nNextCharaId, type, carried, x, y, i);

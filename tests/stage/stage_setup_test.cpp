@@ -143,7 +143,8 @@ std::vector<cFlow> RepeatingFlows(int flows, int times) {
 
 int64_t CmdsHeld() {
   int64_t held = CmdsOfFlows(g_HeroList[0].m_Type.m_aFlows);
-  for (const cChara& chara : g_CharaList) held += CmdsOfFlows(chara.m_Type.m_aFlows);
+  for (const cChara& chara : g_CharaList)
+    held += CmdsOfFlows(chara.m_Type.m_aFlows) + static_cast<int64_t>(chara.m_Item.m_Type.m_aCmds.size());
   return held;
 }
 
@@ -155,11 +156,14 @@ TEST_F(StageSetupTest, FlowsWhoseRepeatsWouldHoldTooManyCommandsFailAsALackOfMem
     const char* what;
     int heroFlows, charaFlows, charaCopies, times;
     bool refused;
+    int carriedTimes = 0;  // the placed character carries an item of [ループ carriedTimes x 1, one command]
   };
   const Case cases[] = {
       {"the hero's many flows", 40, 0, 0, 8000, true},
       {"a character placed many times over", 0, 1, 127, 2100, true},
+      {"one placed character's many flows", 0, 40, 0, 8000, true},
       {"within the bound", 4, 4, 3, 8000, false},
+      {"an item carried by every copy of a placement", 0, 0, 127, 0, true, 8000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,11 +177,17 @@ TEST_F(StageSetupTest, FlowsWhoseRepeatsWouldHoldTooManyCommandsFailAsALackOfMem
     cCharaType& placed = g_StageFile.m_aCharas[static_cast<size_t>(m_Harness.Placement('C').nIndex)];
     placed.m_aFlows = RepeatingFlows(c.charaFlows, c.times);
     placed.m_nOpt6 = static_cast<int8_t>(c.charaCopies);
+    if (c.carriedTimes > 0) {
+      const int itemIndex = m_Harness.Placement('I').nIndex;
+      g_StageFile.m_aItems[static_cast<size_t>(itemIndex)].m_aCmds = RepeatingFlows(1, c.carriedTimes)[0].m_aCmds;
+      placed.m_nCarriedItem = itemIndex;
+    }
     if (c.refused) m_Harness.ExpectFatalStop();
     Setup();
     SetMessageBoxHandler(nullptr);
     // Past the bound no copies are made; the flows' own commands are still there.
-    EXPECT_LE(CmdsHeld(), kMaxStageCmds + 2 * (c.heroFlows + c.charaFlows * (c.charaCopies + 1)));
+    const int carriers = c.carriedTimes > 0 ? c.charaCopies + 1 : 0;
+    EXPECT_LE(CmdsHeld(), kMaxStageCmds + 2 * (c.heroFlows + c.charaFlows * (c.charaCopies + 1) + carriers));
     if (c.refused) {
       EXPECT_EQ(boxes, std::vector<std::string>{"メモリ不足により、ステージの初期設定に失敗しました！"});
       EXPECT_EQ(g_bQuit.load(), 1);
