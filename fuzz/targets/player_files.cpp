@@ -20,8 +20,8 @@ bool WindowPlacement(const std::vector<uint8_t>& bytes) {
   if (!LoadIntoFresh(data, bytes)) return true;
   data.HoldCorner(1920, 1040);
   int width = 0, height = 0;
-  (void)data.ClientSizeFor(1, 1920, 1040, width, height);
-  (void)data.ClientSizeFor(2, 1920, 1040, width, height);
+  (void)data.ClientSizeFor(1, width, height);
+  (void)data.ClientSizeFor(2, width, height);
   return data.m_nX >= 0 && data.m_nY >= 0 && data.m_nX <= 1920 && data.m_nY <= 1040 &&
          LoadWriteReload<cWindowData>(bytes);
 }
