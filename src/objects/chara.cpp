@@ -50,7 +50,7 @@ void cChara::InitChara(int id, cCharaType& type, const cItem* carried, double st
   if (carried) {
     m_Item = *carried;
     // The copy's commands are this character's to hold: they count toward the stage's bound.
-    CountStageCmds(static_cast<int64_t>(m_Item.m_Type.m_aCmds.size()));
+    CountStageCmds(CmdsWeight(m_Item.m_Type.m_aCmds));
   } else {
     m_Item = cItem();
     m_Item.m_nGraphic = 0;

@@ -64,7 +64,7 @@ int InstallFlows(cCharaBase& chara, const std::vector<cFlow>& flows, int append,
     if (&flows != &own) AssignFlowVector(own, flows);
     for (cFlow& flow : own) {
       ExpandRepeats(flow.m_aCmds);
-      CountStageCmds(static_cast<int64_t>(flow.m_aCmds.size()));
+      CountStageCmds(CmdsWeight(flow.m_aCmds));
     }
     chara.m_aFlowStates.clear();
     chara.m_aFlowStates.resize(own.size());
@@ -74,7 +74,7 @@ int InstallFlows(cCharaBase& chara, const std::vector<cFlow>& flows, int append,
     AssignFlowVector(copies, flows);
     for (cFlow& flow : copies) {
       ExpandRepeats(flow.m_aCmds);
-      CountStageCmds(static_cast<int64_t>(flow.m_aCmds.size()));
+      CountStageCmds(CmdsWeight(flow.m_aCmds));
     }
     const int size = static_cast<int>(own.size());
     first = at >= 0 && at < size ? at : size;

@@ -43,7 +43,7 @@ int cItem::InitItem(int id, cItemType& type, int flag) {
     SetScale(m_Type.m_nScale, 1, 1);
 
   ExpandRepeats(m_Type.m_aCmds);
-  CountStageCmds(static_cast<int64_t>(m_Type.m_aCmds.size()));
+  CountStageCmds(CmdsWeight(m_Type.m_aCmds));
   return 0;
 }
 

@@ -44,12 +44,17 @@ int ExpandOneRepeat(std::vector<cFlowCmd>& cmds) {
       copies = room / block;
     }
     // Nor do the stage's flows all together: the list is counted once expanded, so its commands
-    // take their room too. Once the bound has been reached no copies are made at all.
+    // take their room too, each by its weight (a copy of a long text weighs as much as its bytes).
+    // Once the bound has been reached no copies are made at all.
     if (copies > 0) {
-      const int64_t stageRoom = StageCmdBoundReached() ? 0 : StageCmdRoom(size + copies * block) - size;
-      if (copies * block > stageRoom) {
+      const int64_t listWeight = CmdsWeight(cmds);
+      const int64_t blockWeight = CmdsWeight(repeat + 1, repeat + 1 + block);
+      const int64_t wanted =
+          copies > (kMaxStageCmds + blockWeight - 1) / blockWeight ? kMaxStageCmds + 1 : copies * blockWeight;
+      const int64_t stageRoom = StageCmdBoundReached() ? 0 : StageCmdRoom(listWeight + wanted) - listWeight;
+      if (wanted > stageRoom) {
         NoteStageCmdBoundReached();
-        copies = std::max<int64_t>(stageRoom, 0) / block;
+        copies = std::max<int64_t>(stageRoom, 0) / blockWeight;
       }
     }
   }

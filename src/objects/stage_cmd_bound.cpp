@@ -9,7 +9,7 @@ namespace {
 
 // What a character holds: its flows and the item it carries.
 int64_t CmdsOfChara(const cChara& chara) {
-  return CmdsOfFlows(chara.m_Type.m_aFlows) + static_cast<int64_t>(chara.m_Item.m_Type.m_aCmds.size());
+  return CmdsOfFlows(chara.m_Type.m_aFlows) + CmdsWeight(chara.m_Item.m_Type.m_aCmds);
 }
 
 // What the stage's characters and items hold now, those set-up is making included.
@@ -19,15 +19,26 @@ int64_t CmdsHeldNow() {
   for (const cChara& chara : g_CharaList) held += CmdsOfChara(chara);
   if (const std::list<cChara>* made = g_PlayObjects.m_pCharasBeingMade)
     for (const cChara& chara : *made) held += CmdsOfChara(chara);
-  for (const cItem& item : g_ItemList) held += static_cast<int64_t>(item.m_Type.m_aCmds.size());
+  for (const cItem& item : g_ItemList) held += CmdsWeight(item.m_Type.m_aCmds);
   return held;
 }
 
 }  // namespace
 
+int64_t CmdWeight(const cFlowCmd& cmd) {
+  const int64_t bytes = static_cast<int64_t>(cmd.m_strText.size() + cmd.m_anParams.size() * sizeof(int32_t));
+  return 1 + bytes / kBytesPerStageCmd + CmdsOfFlows(cmd.m_aFlows);
+}
+
+int64_t CmdsWeight(std::vector<cFlowCmd>::const_iterator first, std::vector<cFlowCmd>::const_iterator last) {
+  int64_t weight = 0;
+  for (; first != last; ++first) weight += CmdWeight(*first);
+  return weight;
+}
+
 int64_t CmdsOfFlows(const std::vector<cFlow>& flows) {
   int64_t cmds = 0;
-  for (const cFlow& flow : flows) cmds += static_cast<int64_t>(flow.m_aCmds.size());
+  for (const cFlow& flow : flows) cmds += CmdsWeight(flow.m_aCmds);
   return cmds;
 }
 

@@ -14,7 +14,8 @@
 class cChara;
 
 // Commands (with their run states, some 400 bytes each: about 100 MB) all of a stage's flows may hold
-// at once; a stage of the editor's making holds far fewer.
+// at once; a stage of the editor's making holds far fewer. A command holding much text or many
+// parameters weighs as many commands as its size (CmdWeight), so the bound holds the bytes too.
 constexpr int64_t kMaxStageCmds = int64_t{1} << 18;
 
 // Room for `wanted` more commands: the bound less what has been counted. When that is short, the
@@ -38,5 +39,13 @@ class cCharasBeingMade {
   cCharasBeingMade(const cCharasBeingMade&) = delete;
   cCharasBeingMade& operator=(const cCharasBeingMade&) = delete;
 };
-// Commands of a vector of flows.
+// What a command weighs against the bound: 1, and 1 more for every kBytesPerStageCmd bytes of text
+// and parameters it holds, its embedded flows' commands included. Every copy of a command holds all
+// of them again (only its shared move, shot and condition settings are not copied).
+constexpr int64_t kBytesPerStageCmd = 400;
+int64_t CmdWeight(const cFlowCmd& cmd);
+// The weight of a run of commands.
+int64_t CmdsWeight(std::vector<cFlowCmd>::const_iterator first, std::vector<cFlowCmd>::const_iterator last);
+inline int64_t CmdsWeight(const std::vector<cFlowCmd>& cmds) { return CmdsWeight(cmds.begin(), cmds.end()); }
+// Commands of a vector of flows, by weight.
 int64_t CmdsOfFlows(const std::vector<cFlow>& flows);

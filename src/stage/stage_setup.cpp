@@ -122,8 +122,7 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
   const double x = (column + kMarginCells) * kCell + 16;
   const double y = (row + kMarginCells) * kCell + 16;
   // Each copy holds the type's flows and its own copy of the carried item's commands.
-  const int64_t cmds =
-      CmdsOfFlows(type.m_aFlows) + (carried ? static_cast<int64_t>(carried->m_Type.m_aCmds.size()) : 0);
+  const int64_t cmds = CmdsOfFlows(type.m_aFlows) + (carried ? CmdsWeight(carried->m_Type.m_aCmds) : 0);
   for (int i = 0; i <= repeat; ++i) {
     // No character is made whose flows the stage's bound on commands has no room for: set-up then
     // refuses the stage.

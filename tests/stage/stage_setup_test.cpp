@@ -129,13 +129,14 @@ TEST_F(StageSetupTest, ABlockTableBeyondAGigabyteFailsAsALackOfMemoryDoes) {
 }
 
 // Flows of [ループ times x 1, one command]: each holds `times` commands once expanded.
-std::vector<cFlow> RepeatingFlows(int flows, int times) {
+std::vector<cFlow> RepeatingFlows(int flows, int times, size_t textBytes = 0) {
   cFlowCmd repeat;
   repeat.m_nKind = 39;
   repeat.m_anParams = {times, 1};
   cFlowCmd wait;
   wait.m_nKind = 1;
   wait.m_anParams = {0};
+  wait.m_strText.assign(textBytes, 'x');
   cFlow flow;
   flow.m_aCmds = {repeat, wait};
   return std::vector<cFlow>(static_cast<size_t>(flows), flow);
@@ -144,7 +145,7 @@ std::vector<cFlow> RepeatingFlows(int flows, int times) {
 int64_t CmdsHeld() {
   int64_t held = CmdsOfFlows(g_HeroList[0].m_Type.m_aFlows);
   for (const cChara& chara : g_CharaList)
-    held += CmdsOfFlows(chara.m_Type.m_aFlows) + static_cast<int64_t>(chara.m_Item.m_Type.m_aCmds.size());
+    held += CmdsOfFlows(chara.m_Type.m_aFlows) + CmdsWeight(chara.m_Item.m_Type.m_aCmds);
   return held;
 }
 
@@ -157,6 +158,7 @@ TEST_F(StageSetupTest, FlowsWhoseRepeatsWouldHoldTooManyCommandsFailAsALackOfMem
     int heroFlows, charaFlows, charaCopies, times;
     bool refused;
     int carriedTimes = 0;  // the placed character carries an item of [ループ carriedTimes x 1, one command]
+    size_t textBytes = 0;  // the repeated command's text: every copy holds it again
   };
   const Case cases[] = {
       {"the hero's many flows", 40, 0, 0, 8000, true},
@@ -164,6 +166,8 @@ TEST_F(StageSetupTest, FlowsWhoseRepeatsWouldHoldTooManyCommandsFailAsALackOfMem
       {"one placed character's many flows", 0, 40, 0, 8000, true},
       {"within the bound", 4, 4, 3, 8000, false},
       {"an item carried by every copy of a placement", 0, 0, 127, 0, true, 8000},
+      // 48,000 copies, well within the bound by their number, but 2,000 bytes of text each: 96 MB.
+      {"a long text copied by the hero's repeats", 6, 0, 0, 8000, true, 0, 2000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,7 +177,7 @@ TEST_F(StageSetupTest, FlowsWhoseRepeatsWouldHoldTooManyCommandsFailAsALackOfMem
       return 1;
     });
     g_StageFile.m_aCharas[static_cast<size_t>(m_Harness.Placement('H').nIndex)].m_aFlows =
-        RepeatingFlows(c.heroFlows, c.times);
+        RepeatingFlows(c.heroFlows, c.times, c.textBytes);
     cCharaType& placed = g_StageFile.m_aCharas[static_cast<size_t>(m_Harness.Placement('C').nIndex)];
     placed.m_aFlows = RepeatingFlows(c.charaFlows, c.times);
     placed.m_nOpt6 = static_cast<int8_t>(c.charaCopies);
@@ -187,7 +191,8 @@ TEST_F(StageSetupTest, FlowsWhoseRepeatsWouldHoldTooManyCommandsFailAsALackOfMem
     SetMessageBoxHandler(nullptr);
     // Past the bound no copies are made; the flows' own commands are still there.
     const int carriers = c.carriedTimes > 0 ? c.charaCopies + 1 : 0;
-    EXPECT_LE(CmdsHeld(), kMaxStageCmds + 2 * (c.heroFlows + c.charaFlows * (c.charaCopies + 1) + carriers));
+    const int64_t unexpanded = CmdsOfFlows(RepeatingFlows(1, c.times, c.textBytes));
+    EXPECT_LE(CmdsHeld(), kMaxStageCmds + unexpanded * (c.heroFlows + c.charaFlows * (c.charaCopies + 1) + carriers));
     if (c.refused) {
       EXPECT_EQ(boxes, std::vector<std::string>{"メモリ不足により、ステージの初期設定に失敗しました！"});
       EXPECT_EQ(g_bQuit.load(), 1);
