@@ -30,6 +30,9 @@ constexpr int kLastActionKind = 15;
 // stack at most.
 constexpr int kMaxBeforeStartDepth = 256;
 constexpr int kMaxNestedBeforeStarts = 4096;
+// Commands the nested runs under one outermost start may walk all together: a flow of many commands
+// (its repeats written out) that starts itself would otherwise walk them all in each nested run.
+constexpr int64_t kMaxNestedBeforeStartCmds = int64_t{1} << 20;
 
 bool RunsOn(const cCmdState& cmd) { return cmd.m_lpCmd && cmd.m_lpCmd->m_bRunOn != 0; }
 
@@ -93,7 +96,8 @@ void StartFlow(cFlowState& state) {
       state.m_lpFlow && state.m_lpFlow->m_nTrigger == kTriggerBeforeStart && !state.m_aCmdStates.empty();
   std::optional<cNestedRun> run;
   if (runsBeforeStart && g_lpSceneStage) {
-    run.emplace(g_lpSceneStage->m_BeforeStartRuns, kMaxBeforeStartDepth, kMaxNestedBeforeStarts);
+    run.emplace(g_lpSceneStage->m_BeforeStartRuns, kMaxBeforeStartDepth, kMaxNestedBeforeStarts,
+                static_cast<int64_t>(state.m_aCmdStates.size()), kMaxNestedBeforeStartCmds);
     if (!run->Entered()) {
       // The start is cut: the flow stays as the operation that started it left it.
       if (run->FirstRefusal()) ReportCutStart(state);

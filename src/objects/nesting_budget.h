@@ -9,21 +9,27 @@
 struct cNestingBudget {
   int32_t nDepth = 0;        // runs under way now, the outermost included
   int32_t nNested = 0;       // runs entered inside another since the outermost began
+  int64_t nWork = 0;         // their work (commands walked) since the outermost began
   int32_t bRefusalSaid = 0;  // a refused run was reported (the stage's set-up clears it)
 };
 
 // One run for its lifetime, when the budget allows it: an outermost run always enters and renews
 // the count; a nested one enters while the depth stays below maxDepth and the nested runs below
-// maxNested. A refused run changes nothing but the report flag (FirstRefusal).
+// maxNested, and their work (a nested run's `work`, e.g. the commands it walks) within maxWork: a
+// few nested runs of long flows cost as much as many of short ones. A refused run changes nothing
+// but the report flag (FirstRefusal).
 class cNestedRun {
  public:
-  cNestedRun(cNestingBudget& budget, int maxDepth, int maxNested) : m_Budget(budget) {
+  cNestedRun(cNestingBudget& budget, int maxDepth, int maxNested, int64_t work = 0, int64_t maxWork = INT64_MAX)
+      : m_Budget(budget) {
     if (budget.nDepth == 0) {
       budget.nNested = 0;
-    } else if (budget.nDepth >= maxDepth || budget.nNested >= maxNested) {
+      budget.nWork = 0;
+    } else if (budget.nDepth >= maxDepth || budget.nNested >= maxNested || work > maxWork - budget.nWork) {
       return;
     } else {
       ++budget.nNested;
+      budget.nWork += work;
     }
     ++budget.nDepth;
     m_bEntered = true;
