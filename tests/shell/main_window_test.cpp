@@ -55,6 +55,16 @@ class MainWindowTest : public ::testing::Test {
     g_bCloseConfirmed.store(0);
     SetFrameLimit(0);  // a run's start: no close is owed from this test
   }
+  // A stand-in for the pause thread's nested loop: it runs until WM_QUIT.
+  static void StartStandInPauseLoop() {
+    ASSERT_TRUE(thPause.Start(
+        [](void*) -> unsigned {
+          MSG msg;
+          while (GetMessage(&msg)) {}
+          return 0;
+        },
+        nullptr));
+  }
   static void answers(const char* text) {
     cInputScript s;
     ASSERT_TRUE(ParseInputScript(text, s, nullptr));
@@ -89,14 +99,7 @@ TEST_F(MainWindowTest, CloseInTitleAsksNothingAndEnds) {
 }
 
 TEST_F(MainWindowTest, CloseDuringModalWaitAsksOnce) {
-  // A stand-in for the pause thread's nested loop: it runs until WM_QUIT.
-  ASSERT_TRUE(thPause.Start(
-      [](void*) -> unsigned {
-        MSG msg;
-        while (GetMessage(&msg)) {}
-        return 0;
-      },
-      nullptr));
+  StartStandInPauseLoop();
   answers("answer yes\n");
   SendMessage(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(IsWindow(window));  // the stage handles the abort; the window stays
@@ -112,13 +115,7 @@ TEST_F(MainWindowTest, CloseDuringModalWaitAsksOnce) {
 // runs, without waiting for a frame (the game may never come back to one that would close: a scene
 // other than the stage's play, or the frame limit passed).
 TEST_F(MainWindowTest, ACloseThatEndedAWaitIsMadeAgainByTheGameLoop) {
-  ASSERT_TRUE(thPause.Start(
-      [](void*) -> unsigned {
-        MSG msg;
-        while (GetMessage(&msg)) {}
-        return 0;
-      },
-      nullptr));
+  StartStandInPauseLoop();
   g_bCloseConfirmed.store(1);
   SendMessage(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(IsWindow(window));
