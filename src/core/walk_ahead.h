@@ -47,7 +47,8 @@ class cWalkAhead {
   cWalkAhead& operator=(const cWalkAhead&) = delete;
 
   // The walk reaches object (in list order): its address goes on the trail, and the bytes it
-  // reads of the object kAhead places on are asked for.
+  // reads of the object kAhead places on are asked for. Out of line: inlined into the walks, the
+  // walks measured slower.
   [[gnu::noinline]] void Reach(const void* object, std::initializer_list<cBytes> read) {
     if (m_nAt + kAhead < m_Trail.size()) {
       const char* ahead = m_Trail[m_nAt + kAhead];
