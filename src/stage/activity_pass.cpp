@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/walk_ahead.h"
 #include "data/stage_data.h"
 #include "objects/play_objects.h"
 #include "objects/shot.h"
@@ -10,6 +11,7 @@
 #include "objects/stage_state.h"
 #include "stage/chara_removal.h"
 #include "stage/condition_lists.h"
+#include "stage/list_trails.h"
 
 namespace {
 // The characters of a pass, in list order; per thread, keeping its capacity so that a pass
@@ -37,8 +39,21 @@ void StepActivity(cStageState& stage) {
   // following the list's links fetches one after the other.
   std::vector<cChara*>& charas = t_Charas;
   charas.clear();
-  for (cChara& chara : g_CharaList) charas.push_back(&chara);
-  for (cChara* chara : charas) {
+  {
+    cWalkAhead walk(CharaListTrail());
+    for (cChara& chara : g_CharaList) {
+      walk.Reach(&chara, {{-kListLinkBytes, 0}});
+      charas.push_back(&chara);
+    }
+  }
+  for (size_t i = 0; i < charas.size(); ++i) {
+    cChara* chara = charas[i];
+    // The appearance, the activity range and the group: the fields of the passes and the type's.
+    cWalkAhead::ReachInRow(charas, i,
+                           {{OffsetIn(*chara, chara->m_dX), EndIn(*chara, chara->m_dY2)},
+                            {OffsetIn(*chara, chara->m_bActive), EndIn(*chara, chara->m_bOnScreen)},
+                            {OffsetIn(*chara, chara->m_bCondLatch), EndIn(*chara, chara->m_bLatchedActive)},
+                            {OffsetIn(*chara, chara->m_Type), EndIn(*chara, chara->m_Type.m_nActiveMode)}});
     chara->m_bSummonedNow = 0;
     if (!AppearanceHolds(*chara)) {
       chara->m_bActive = 0;
@@ -49,13 +64,25 @@ void StepActivity(cStageState& stage) {
     chara->m_bOnScreen = chara->IsOnScreen();
     chara->CheckActiveRange(stage.m_abActiveGroups);
   }
-  for (cChara* chara : charas) chara->m_bActing = chara->m_bActive && chara->IsActiveNow(stage.m_abActiveGroups);
+  for (size_t i = 0; i < charas.size(); ++i) {
+    cChara* chara = charas[i];
+    // What the first loop read is still near unless the stage is large: the same again.
+    cWalkAhead::ReachInRow(
+        charas, i,
+        {{0, EndIn(*chara, chara->m_bOnScreen)},
+         {OffsetIn(*chara, chara->m_bInAir), EndIn(*chara, chara->m_bTookOff)},
+         {OffsetIn(*chara, chara->m_bInRange), EndIn(*chara, chara->m_bLatchedActive)},
+         {OffsetIn(*chara, chara->m_Type.m_bGroupFlag), EndIn(*chara, chara->m_Type.m_nActiveMode)}});
+    chara->m_bActing = chara->m_bActive && chara->IsActiveNow(stage.m_abActiveGroups);
+  }
   for (cItem& item : g_ItemList) {
     const bool present = AppearanceHolds(item);
     item.m_bActive = present;
     item.m_bOnScreen = present && item.IsOnScreen();
   }
+  cWalkAhead walk(ShotListTrail());
   for (cShot& shot : stage.m_ShotList) {
+    walk.Reach(&shot, {{-kListLinkBytes, EndIn(shot, shot.m_bOnScreen)}});
     shot.m_bActive = 1;
     shot.m_bOnScreen = shot.IsOnScreen();
   }

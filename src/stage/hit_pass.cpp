@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/containers.h"
+#include "core/walk_ahead.h"
 #include "data/item_type.h"
 #include "media/sound/sound_effects.h"
 #include "objects/chara.h"
@@ -22,6 +23,7 @@
 #include "stage/contact_rules.h"
 #include "stage/full_scans.h"
 #include "stage/hits.h"
+#include "stage/list_trails.h"
 #include "stage/rect_index.h"
 
 namespace {
@@ -748,7 +750,11 @@ int ResolveHits(cStageState& stage) {
   // bring new shots after that.
   bool anyEnded = false;
   bool anyBreakable = false;
+  cWalkAhead walk(ShotListTrail());
   for (const cShot& shot : stage.m_ShotList) {
+    walk.Reach(&shot, {{-kListLinkBytes, 0},
+                       {OffsetIn(shot, shot.m_bErase), EndIn(shot, shot.m_bErase)},
+                       {OffsetIn(shot, shot.m_Settings.m_nS47), EndIn(shot, shot.m_Settings.m_nS47)}});
     anyEnded = anyEnded || shot.m_bErase != 0;
     anyBreakable = anyBreakable || IsBreakable(shot);
   }

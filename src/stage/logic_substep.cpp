@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/containers.h"
+#include "core/walk_ahead.h"
 #include "media/sound/sound_effects.h"
 #include "objects/flow_runner.h"
 #include "objects/play_objects.h"
@@ -18,6 +19,7 @@
 #include "stage/contact_rules.h"
 #include "stage/floor_blocks.h"
 #include "stage/hits.h"
+#include "stage/list_trails.h"
 #include "stage/project_rules.h"
 #include "stage/push_out.h"
 #include "stage/shots_pass.h"
@@ -300,8 +302,12 @@ int RunLogicSubStep(const cSubStepEnds& ends) {
   // each may follow the other's removal.
   const bool countLifetimes = !hero.m_bDead;
   const bool screenRects = !NoScreenRectPerSubStep();
+  cWalkAhead walk(CharaListTrail());
   for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
     cChara& chara = *it;
+    // The start reads the position and the fields of the passes, then the block-character flag.
+    walk.Reach(&chara, {{-kListLinkBytes, EndIn(chara, chara.m_bActing)},
+                        {OffsetIn(chara, chara.m_Type.m_bBlockChara), EndIn(chara, chara.m_Type.m_bBlockChara)}});
     if (countLifetimes && CharaLifetimeRunsOut(chara)) {
       it = RemoveCharaQuietly(it);
       continue;

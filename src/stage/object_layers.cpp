@@ -2,6 +2,8 @@
 // shots, and the ends of the hero's and the characters' defeat displays.
 #include <algorithm>
 #include <iterator>
+#include <list>
+#include <vector>
 
 #include "media/graphics/display.h"
 #include "media/graphics/layer.h"
@@ -90,40 +92,111 @@ bool cSceneStage::DrawCharaLayer(cChara& chara, int frozen) {
   return false;
 }
 
-void DrawDepthLayer(cSceneStage& scene, int layer, int frozen) {
-  const bool all = DepthLayerCount() == 1;
-  DDSURFACEDATA* target = &g_BackBufferSD;
+namespace {
 
+// The characters and shots of each layer in list order, taken in one walk of each list; per thread,
+// keeping their capacity so that a frame allocates nothing once they have grown to the stage.
+struct cLayerMembers {
+  std::vector<std::list<cChara>::iterator> aCharas[kDepthLayers];
+  std::vector<cShot*> aShots[kDepthLayers];
+};
+thread_local cLayerMembers t_Members;
+
+// The hero's part of a pass, when it belongs to the layer.
+void DrawLayerHero(cSceneStage& scene, int layer, bool all, int frozen) {
   if (!g_HeroList.empty() && (all || DepthLayerOf(g_HeroList[0].m_Type.m_nLayer) == layer)) scene.DrawHeroLayer(frozen);
+}
 
+void DrawLayerItems(int layer, bool all, int frozen) {
   DDBeginLayer(1);
   DDLayerAddTexture(&g_SurfaceData[kSlotIconSheet]);
   for (cItem& item : g_ItemList) {
     if ((!all && DepthLayerOf(item.m_Type.m_nLayer) != layer) || !item.m_bOnScreen || item.m_bTaken) continue;
     item.UpdateScreenRect();
-    item.DrawItem(target, frozen);
+    item.DrawItem(&g_BackBufferSD, frozen);
   }
   DDEndLayer();
+}
 
+// Draws the characters of a pass, given each as a position in the character list; a character
+// whose defeat display is over goes (its position is not used again).
+template <class Charas>
+void DrawLayerCharas(cSceneStage& scene, int frozen, Charas&& charas) {
   const bool grouped = lpDTCon && !NoCharaTextureGrouping();
   if (grouped) {
     DDBeginLayer(1);
     RegisterCharaTextures(scene.m_CharaExcPictures.m_aSurfaces);
   }
-  for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
-    if (!all && DepthLayerOf(it->m_Type.m_nLayer) != layer) {
-      ++it;
-      continue;
-    }
-    it = scene.DrawCharaLayer(*it, frozen) ? RemoveDrawnChara(it) : std::next(it);
-  }
+  charas();
   if (grouped) DDEndLayer();
+}
 
+void DrawShotIfOnScreen(cShot& shot, int frozen) {
+  if (!shot.IsOnScreen()) return;
+  shot.UpdateScreenRect();
+  shot.DrawShot(&g_BackBufferSD, frozen);
+}
+
+// One pass walking the lists themselves: the whole picture in one pass, or a layer once the hero's
+// defeat display may have set the stage up anew.
+void DrawLayerByWalking(cSceneStage& scene, int layer, int frozen) {
+  const bool all = DepthLayerCount() == 1;
+  DrawLayerHero(scene, layer, all, frozen);
+  DrawLayerItems(layer, all, frozen);
+  DrawLayerCharas(scene, frozen, [&] {
+    for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
+      if (!all && DepthLayerOf(it->m_Type.m_nLayer) != layer) {
+        ++it;
+        continue;
+      }
+      it = scene.DrawCharaLayer(*it, frozen) ? RemoveDrawnChara(it) : std::next(it);
+    }
+  });
   DDBeginLayer(0);
-  for (cShot& shot : scene.m_ShotList) {
-    if ((!all && DepthLayerOf(shot.m_nLayer) != layer) || !shot.IsOnScreen()) continue;
-    shot.UpdateScreenRect();
-    shot.DrawShot(target, frozen);
-  }
+  for (cShot& shot : scene.m_ShotList)
+    if (all || DepthLayerOf(shot.m_nLayer) == layer) DrawShotIfOnScreen(shot, frozen);
   DDEndLayer();
+}
+
+// The characters and shots sorted into their layers. Drawing adds none and removes only the
+// character being drawn, so the layers taken before the first pass hold for all of them.
+void TakeLayerMembers(cSceneStage& scene, cLayerMembers& members) {
+  for (int layer = 0; layer < kDepthLayers; ++layer) {
+    members.aCharas[layer].clear();
+    members.aShots[layer].clear();
+  }
+  for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it)
+    members.aCharas[DepthLayerOf(it->m_Type.m_nLayer)].push_back(it);
+  for (cShot& shot : scene.m_ShotList) members.aShots[DepthLayerOf(shot.m_nLayer)].push_back(&shot);
+}
+
+bool HeroDead() { return !g_HeroList.empty() && g_HeroList[0].m_bDead; }
+
+}  // namespace
+
+void DrawDepthLayers(cSceneStage& scene, int frozen) {
+  const int layers = DepthLayerCount();
+  // Only a fallen hero's pass may set the stage up anew (its defeat display ends there): from such a
+  // pass on, each pass walks the lists as they then stand.
+  if (layers == 1 || HeroDead()) {
+    for (int layer = 0; layer < layers; ++layer) DrawLayerByWalking(scene, layer, frozen);
+    return;
+  }
+  cLayerMembers& members = t_Members;
+  TakeLayerMembers(scene, members);
+  for (int layer = 0; layer < layers; ++layer) {
+    if (HeroDead()) {
+      for (; layer < layers; ++layer) DrawLayerByWalking(scene, layer, frozen);
+      return;
+    }
+    DrawLayerHero(scene, layer, false, frozen);
+    DrawLayerItems(layer, false, frozen);
+    DrawLayerCharas(scene, frozen, [&] {
+      for (std::list<cChara>::iterator it : members.aCharas[layer])
+        if (scene.DrawCharaLayer(*it, frozen)) RemoveDrawnChara(it);
+    });
+    DDBeginLayer(0);
+    for (cShot* shot : members.aShots[layer]) DrawShotIfOnScreen(*shot, frozen);
+    DDEndLayer();
+  }
 }

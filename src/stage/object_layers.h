@@ -12,6 +12,6 @@ constexpr int kDepthLayers = 8;
 int DepthLayerOf(int layerByte);
 // The passes of the stage being played: 8 when it draws by layers, else 1.
 int DepthLayerCount();
-// One pass: the hero (when it belongs to it), then the items, the characters and the shots of the
-// layer; a character whose defeat display is over is removed.
-void DrawDepthLayer(cSceneStage& scene, int layer, int frozen);
+// Every pass in order, layer 0 first. A pass: the hero (when it belongs to it), then the items, the
+// characters and the shots of the layer; a character whose defeat display is over is removed.
+void DrawDepthLayers(cSceneStage& scene, int frozen);

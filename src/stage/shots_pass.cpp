@@ -2,9 +2,11 @@
 
 #include <list>
 
+#include "core/walk_ahead.h"
 #include "data/stage_data.h"
 #include "objects/shot.h"
 #include "objects/stage_state.h"
+#include "stage/list_trails.h"
 
 namespace {
 // Keep area 4 holds the player side's shots, 5 the computer side's.
@@ -26,6 +28,10 @@ bool ShotGoes(cShot& shot, int subStep) {
 
 void StepShots(cStageState& stage, int subStep) {
   // The next position is taken from the erase, so a shot that goes never leaves the walk dangling.
-  for (auto it = stage.m_ShotList.begin(); it != stage.m_ShotList.end();)
+  // A step reads most of a shot.
+  cWalkAhead walk(ShotListTrail());
+  for (auto it = stage.m_ShotList.begin(); it != stage.m_ShotList.end();) {
+    walk.Reach(&*it, {{-kListLinkBytes, static_cast<std::ptrdiff_t>(sizeof(cShot))}});
     it = ShotGoes(*it, subStep) ? EraseShot(it) : std::next(it);
+  }
 }

@@ -101,8 +101,7 @@ void cSceneStage::DrawStage(int inPlay, int captions) {
   DrawBlockLayer(target, 0);
   // When the hero's defeat display ends in a pass, the stage is set up again there (or the game is
   // over); the rest of the picture shows what stands then.
-  const int layers = DepthLayerCount();
-  for (int layer = 0; layer < layers; ++layer) DrawDepthLayer(*this, layer, frozen);
+  DrawDepthLayers(*this, frozen);
 
   DrawBlockLayer(target, 1);
   DrawBackLayers(target, 1);

@@ -418,22 +418,49 @@ TEST_F(StageDrawingTest, TheHerosDefeatDisplayEndsInThePlayFramesDrawing) {
   EXPECT_EQ(Scene().m_nPhase, kStagePhaseIntro);
 }
 
+// Drawn by layers, the hero's defeat display ending in its layer sets the stage up there: the later
+// layers draw the characters that stand then.
+TEST_F(StageDrawingTest, WithDepthLayersTheLayersAfterTheHerosDefeatDrawTheStageSetUpAnew) {
+  g_StageFile.m_bDrawByLayer = 1;
+  g_SceneMgr.m_nFrameRate = 60;
+  g_SystemData.m_nStageOpt191 = 0;
+  g_SaveData.m_nLives = 2;
+  g_HeroList[0].m_Type.m_nLayer = 0;
+  g_CharaList.front().m_Type.m_nLayer = 7;
+  g_HeroList[0].m_bDead = 1;
+  int frames = 0;
+  while (Scene().m_nPhase == kStagePhasePlay && frames++ < 1000) {
+    m_Harness.ClearTraces();
+    Scene().DrawStage(1, 1);
+  }
+  ASSERT_EQ(Scene().m_nPhase, kStagePhaseIntro);
+  ASSERT_EQ(g_CharaList.size(), 1u);
+  // The set-up stage's character, drawn in layer 7 of the frame that set it up.
+  EXPECT_NE(Words().find("chara"), std::string::npos) << Words();
+}
+
 // A defeated character without a defeat effect is gone on the first frame that draws it, even
 // outside the play phase; inside a wait's nested loop its removal waits for the sub-step boundary.
 TEST_F(StageDrawingTest, ADefeatedCharacterGoesOnTheFrameItsDisplayEnds) {
-  Scene().m_nPhase = kStagePhaseIntro;
-  g_CharaList.front().m_bDead = 1;
-  {
-    cDeferRemovals wait;
+  for (int drawByLayer : {0, 1}) {
+    Scene().SetupStage(1, 0);
+    Scene().m_nPhase = kStagePhaseIntro;
+    g_StageFile.m_bDrawByLayer = drawByLayer;
+    g_CharaList.front().m_Type.m_nLayer = 2;
+    g_CharaList.front().m_bDead = 1;
+    {
+      cDeferRemovals wait;
+      Scene().DrawStage(0, 1);
+      EXPECT_EQ(g_CharaList.size(), 1u) << drawByLayer;
+    }
+    FlushDeferredRemovals(Scene());
+    EXPECT_TRUE(g_CharaList.empty()) << drawByLayer;
+    Scene().SetupStage(1, 0);
+    g_CharaList.front().m_Type.m_nLayer = 2;
+    g_CharaList.front().m_bDead = 1;
     Scene().DrawStage(0, 1);
-    EXPECT_EQ(g_CharaList.size(), 1u);
+    EXPECT_TRUE(g_CharaList.empty()) << drawByLayer;
   }
-  FlushDeferredRemovals(Scene());
-  EXPECT_TRUE(g_CharaList.empty());
-  Scene().SetupStage(1, 0);
-  g_CharaList.front().m_bDead = 1;
-  Scene().DrawStage(0, 1);
-  EXPECT_TRUE(g_CharaList.empty());
 }
 
 TEST_F(StageDrawingTest, CharactersOutOfSightAreNotDrawnAndInvisibleOnesOnlyShowTheirGauges) {
