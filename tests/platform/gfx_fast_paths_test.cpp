@@ -1,8 +1,8 @@
 // The device's fast pixel loops against plain per-pixel references: rows and pictures made into
-// frames for the frame mailbox, plain and keyed 1:1 copies, alpha-keyed quads drawn forwards and
-// mirrored (baseline and AVX2 loops both), pictures drawn through their stretches of opaque texels
-// and texels to blend, keyed pictures drawn by the top bit of each texel, edge snapping of quads, and
-// the mailbox reusing the memory of frames nobody holds.
+// frames for the frame mailbox (copied to the shown surface at once or not), plain and keyed 1:1 copies, alpha-keyed
+// quads drawn forwards and mirrored (baseline and AVX2 loops both), pictures drawn through their stretches of opaque
+// texels and texels to blend, keyed pictures drawn by the top bit of each texel, edge snapping of quads, and the
+// mailbox reusing the memory of frames nobody holds.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -68,6 +68,30 @@ TEST(FastPixelRows, ThirtyTwoBitRowsDropTheTopByte) {
         std::vector<uint32_t> row(n + 1, 0xDEADBEEF);
         RowToRgb32(f, &src[1], row.data(), n);
         for (int i = 0; i < n; ++i) EXPECT_EQ(row[i], LoadPixel(&src[1 + 4 * i], 4) & 0xFFFFFF) << "n " << n;
+        EXPECT_EQ(row[n], 0xDEADBEEF) << "n " << n;
+      }
+    }
+  });
+}
+
+// A row copied to the shown surface and made into the frame at once: the copy holds the row's bytes,
+// the frame its colours as RowToRgb32 gives them, and nothing past either is written.
+TEST(FastPixelRows, RowsCopiedAndShownAtOnceMatchACopyThenAFrame) {
+  WithAndWithoutAvx2([] {
+    for (Format f : {Format::X8R8G8B8, Format::A8R8G8B8, Format::R5G6B5}) {
+      SCOPED_TRACE(FormatName(f));
+      const int bpp = BytesPerPixel(f);
+      Sequence seq;
+      std::vector<uint8_t> src(static_cast<size_t>(bpp) * 100 + 1);
+      for (uint8_t& b : src) b = static_cast<uint8_t>(seq.Next());
+      for (int n = 1; n <= 100; n += n < 40 ? 1 : 29) {
+        std::vector<uint8_t> copy(static_cast<size_t>(bpp) * (n + 1), 0xA5);
+        std::vector<uint32_t> row(n + 1, 0xDEADBEEF), expected(n);
+        CopyRowToRgb32(f, &src[1], copy.data(), row.data(), n);
+        RowToRgb32(f, &src[1], expected.data(), n);
+        EXPECT_EQ(0, std::memcmp(copy.data(), &src[1], static_cast<size_t>(bpp) * n)) << "n " << n;
+        for (int k = 0; k < bpp; ++k) EXPECT_EQ(copy[static_cast<size_t>(bpp) * n + k], 0xA5) << "n " << n;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(row[i], expected[i]) << "n " << n << " at " << i;
         EXPECT_EQ(row[n], 0xDEADBEEF) << "n " << n;
       }
     }
