@@ -448,8 +448,14 @@ struct TexelBlock {
 // The stretches of texel row ty inside texel columns [c0, c1), cut to them, from left to right.
 class RunsInSpan {
  public:
+  // The row's stretches lie left to right without overlapping: those ending at or before c0 (the
+  // cells left of a sheet's cell) are passed over by halving.
   RunsInSpan(const AlphaRunRows& runs, int ty, int c0, int c1)
-      : m_run(runs.runs + runs.first[ty]), m_last(runs.runs + runs.first[ty + 1]), m_c0(c0), m_c1(c1) {}
+      : m_run(std::partition_point(runs.runs + runs.first[ty], runs.runs + runs.first[ty + 1],
+                                   [c0](const AlphaRun& run) { return run.end <= c0; })),
+        m_last(runs.runs + runs.first[ty + 1]),
+        m_c0(c0),
+        m_c1(c1) {}
   // The next stretch as columns [begin, end) relative to c0; false when there is none.
   bool Next(int& begin, int& end, bool& opaque) {
     for (; m_run != m_last && m_run->begin < m_c1; ++m_run) {
@@ -1638,12 +1644,19 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
   // Generic: full stage evaluation per pixel.
   const Format tf = tex ? tex->GetFormat() : Format::Unknown;
   const int tbpp = BytesPerPixel(tf);
+  // The stage's result depends on the texel alone here: runs of equal texels (a text's coverage, a
+  // picture's flat areas) combine once.
+  uint32_t combinedTexel = texelWhite, combined = Combine(st, texelWhite, diffuse);
   for (int y = 0; y < h; ++y) {
     uint8_t* row = target->Row(static_cast<int>(py0) + y);
     const uint8_t* srow = tex ? tex->Row(rows[y]) : nullptr;
     for (int x = 0; x < w; ++x) {
       const uint32_t texel = tex ? PixelToArgb(tf, LoadPixel(srow + cols[x] * tbpp, tbpp)) : texelWhite;
-      const uint32_t s = Combine(st, texel, diffuse);
+      if (texel != combinedTexel) {
+        combined = Combine(st, texel, diffuse);
+        combinedTexel = texel;
+      }
+      const uint32_t s = combined;
       uint8_t* p = row + (px0 + x) * dbpp;
       const uint32_t d = PixelToArgb(df, LoadPixel(p, dbpp));
       StorePixel(p, dbpp, ArgbToPixel(df, Blend(st, s, d)));
