@@ -304,8 +304,11 @@ void CopyRowToRgb32(Format from, const uint8_t* src, uint8_t* copy, uint32_t* ds
 #if QC4_GFX_AVX2
   if ((from == Format::X8R8G8B8 || from == Format::A8R8G8B8) && UseAvx2())
     return CopyRowToRgb32ThirtyTwoAvx2(src, copy, dst, count);
+  if (UseAvx2())
+    CopyRowAvx2(copy, src, static_cast<size_t>(count) * BytesPerPixel(from));
+  else
 #endif
-  std::memcpy(copy, src, static_cast<size_t>(count) * BytesPerPixel(from));
+    std::memcpy(copy, src, static_cast<size_t>(count) * BytesPerPixel(from));
   RowToRgb32(from, copy, dst, count, palette);
 }
 
