@@ -10,7 +10,6 @@
 
 #include "platform/gfx/frame_mailbox.h"
 #include "platform/gfx/pixel_format.h"
-#include "platform/gfx/simd.h"
 #include "platform/system_info.h"
 
 namespace gfx {
