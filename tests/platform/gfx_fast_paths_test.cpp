@@ -1,7 +1,8 @@
 // The device's fast pixel loops against plain per-pixel references: rows and pictures made into
-// frames for the frame mailbox, plain and keyed 1:1 copies, alpha-keyed quads drawn forwards and mirrored (baseline and
-// AVX2 loops both), pictures drawn through their stretches of opaque texels and texels to blend, edge snapping of
-// quads, and the mailbox reusing the memory of frames nobody holds.
+// frames for the frame mailbox (copied to the shown surface at once or not), plain and keyed 1:1 copies, alpha-keyed
+// quads drawn forwards and mirrored (baseline and AVX2 loops both), pictures drawn through their stretches of opaque
+// texels and texels to blend, keyed pictures drawn by the top bit of each texel, edge snapping of quads, and the
+// mailbox reusing the memory of frames nobody holds.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -67,6 +68,30 @@ TEST(FastPixelRows, ThirtyTwoBitRowsDropTheTopByte) {
         std::vector<uint32_t> row(n + 1, 0xDEADBEEF);
         RowToRgb32(f, &src[1], row.data(), n);
         for (int i = 0; i < n; ++i) EXPECT_EQ(row[i], LoadPixel(&src[1 + 4 * i], 4) & 0xFFFFFF) << "n " << n;
+        EXPECT_EQ(row[n], 0xDEADBEEF) << "n " << n;
+      }
+    }
+  });
+}
+
+// A row copied to the shown surface and made into the frame at once: the copy holds the row's bytes,
+// the frame its colours as RowToRgb32 gives them, and nothing past either is written.
+TEST(FastPixelRows, RowsCopiedAndShownAtOnceMatchACopyThenAFrame) {
+  WithAndWithoutAvx2([] {
+    for (Format f : {Format::X8R8G8B8, Format::A8R8G8B8, Format::R5G6B5}) {
+      SCOPED_TRACE(FormatName(f));
+      const int bpp = BytesPerPixel(f);
+      Sequence seq;
+      std::vector<uint8_t> src(static_cast<size_t>(bpp) * 100 + 1);
+      for (uint8_t& b : src) b = static_cast<uint8_t>(seq.Next());
+      for (int n = 1; n <= 100; n += n < 40 ? 1 : 29) {
+        std::vector<uint8_t> copy(static_cast<size_t>(bpp) * (n + 1), 0xA5);
+        std::vector<uint32_t> row(n + 1, 0xDEADBEEF), expected(n);
+        CopyRowToRgb32(f, &src[1], copy.data(), row.data(), n);
+        RowToRgb32(f, &src[1], expected.data(), n);
+        EXPECT_EQ(0, std::memcmp(copy.data(), &src[1], static_cast<size_t>(bpp) * n)) << "n " << n;
+        for (int k = 0; k < bpp; ++k) EXPECT_EQ(copy[static_cast<size_t>(bpp) * n + k], 0xA5) << "n " << n;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(row[i], expected[i]) << "n " << n << " at " << i;
         EXPECT_EQ(row[n], 0xDEADBEEF) << "n " << n;
       }
     }
@@ -344,6 +369,76 @@ TEST(FastPixelRows, AlphaStretchesGiveTheBytesOfTheFullBlend) {
         for (size_t i = 0; i < results[0].size(); ++i)
           ASSERT_EQ(results[0][i], results[1][i]) << "second quad at " << quads[1].x << "," << quads[1].y << " width "
                                                   << quads[1].w << ": pixel " << i % kTarget << "," << i / kTarget;
+      }
+    });
+  }
+}
+
+// A keyed picture (every alpha 0 or 255), once a quad covering it whole had it looked through, is
+// drawn by the top bit of each texel: parts of it drawn forwards and mirrored, over the target's
+// edges or not, give the bytes of the general path. Then one texel is given a partial alpha through
+// the picture's rows, and the same quads still blend it.
+TEST(FastPixelRows, KeyedPicturesGiveTheBytesOfTheFullBlend) {
+  constexpr int kTex = 64, kRows = 8, kTarget = 48;
+  auto alphaAt = [](int tx, int y, uint32_t r) -> uint32_t {
+    switch (y) {
+      case 0: return 0;
+      case 1: return 255;
+      case 2: return tx % 9 == 4 ? 0 : 255;   // single transparent texels
+      case 3: return tx % 11 == 2 ? 255 : 0;  // single opaque texels
+      default: return (r >> 8) % 3 == 0 ? 0 : 255;
+    }
+  };
+  for (Format target : {Format::X8R8G8B8, Format::A8R8G8B8}) {
+    SCOPED_TRACE(FormatName(target));
+    WithAndWithoutAvx2([&] {
+      for (int w : {1, 7, 8, 9, 23, 32, 40}) {
+        for (bool mirrored : {false, true}) {
+          for (int x : {-6, 0, 5, 30}) {
+            std::vector<uint32_t> results[2];
+            for (int path = 0; path < 2; ++path) {
+              QuadFixture f;
+              Texture* rt = nullptr;
+              ASSERT_EQ(f.dev->CreateTexture(kTarget, kRows, 1, kUsageRenderTarget, target, Pool::Default, &rt), kOk);
+              ASSERT_EQ(f.dev->SetRenderTarget(0, rt->Level0()), kOk);
+              Texture* tex = nullptr;
+              ASSERT_EQ(f.dev->CreateTexture(kTex, kRows, 1, 0, Format::A8R8G8B8, Pool::Managed, &tex), kOk);
+              Sequence seq;
+              for (int y = 0; y < kRows; ++y)
+                for (int tx = 0; tx < kTex; ++tx) {
+                  const uint32_t r = seq.Next();
+                  StorePixel(tex->Level0()->Row(y) + 4 * tx, 4, alphaAt(tx, y, r) << 24 | (r & 0xFFFFFF));
+                }
+              for (int y = 0; y < kRows; ++y)
+                for (int tx = 0; tx < kTarget; ++tx) StorePixel(rt->Level0()->Row(y) + 4 * tx, 4, seq.Next());
+              f.dev->SetTexture(0, tex);
+              auto draw = [&](int qx, int qw, int u, bool flip) {
+                const float u0 = static_cast<float>(u) / kTex, u1 = static_cast<float>(u + qw) / kTex;
+                Vertex v[4];
+                QuadFixture::Quad(v, qx - 0.5f, -0.5f, qx + qw - 0.5f, kRows - 0.5f, flip ? u1 : u0, 0, flip ? u0 : u1,
+                                  1);
+                f.Draw(v, path == 1);
+              };
+              for (int pass = 0; pass < 2; ++pass) {
+                draw(-8, kTex, 0, false);
+                draw(x, w, 13, mirrored);
+                draw(x + 3, w, kTex - w, mirrored);  // the picture's right edge
+                // A partial alpha in a row every quad reads.
+                StorePixel(tex->Level0()->Row(4) + 4 * 20, 4, 0x80123456u);
+              }
+              // X8R8G8B8's unused top byte is not part of the picture.
+              const uint32_t picture = target == Format::X8R8G8B8 ? 0x00FFFFFF : 0xFFFFFFFF;
+              for (int y = 0; y < kRows; ++y)
+                for (int tx = 0; tx < kTarget; ++tx)
+                  results[path].push_back(LoadPixel(rt->Level0()->Row(y) + 4 * tx, 4) & picture);
+              tex->Release();
+              rt->Release();
+            }
+            for (size_t i = 0; i < results[0].size(); ++i)
+              ASSERT_EQ(results[0][i], results[1][i]) << "w " << w << (mirrored ? " mirrored" : "") << " x " << x
+                                                      << " at " << i % kTarget << "," << i / kTarget;
+          }
+        }
       }
     });
   }

@@ -10,7 +10,6 @@
 
 #include "platform/gfx/frame_mailbox.h"
 #include "platform/gfx/pixel_format.h"
-#include "platform/gfx/simd.h"
 #include "platform/system_info.h"
 
 namespace gfx {
@@ -195,17 +194,9 @@ void DirectDraw::CopyAndPresent(Surface* primary, const Surface* source) {
   }
   Frame frame = TheFrameMailbox().Blank(primary->Width(), primary->Height());
   const PaletteEntry* palette = primary->GetPalette() ? primary->GetPalette()->Entries() : nullptr;
-  const size_t rowBytes = static_cast<size_t>(primary->Width()) * BytesPerPixel(primary->GetFormat());
-  for (int y = 0; y < frame.height; ++y) {
-#if QC4_GFX_AVX2
-    if (UseAvx2())
-      CopyRowAvx2(primary->Row(y), source->Row(y), rowBytes);
-    else
-#endif
-      std::memcpy(primary->Row(y), source->Row(y), rowBytes);
-    RowToRgb32(primary->GetFormat(), primary->Row(y), frame.pixels.data() + static_cast<size_t>(y) * frame.width,
-               frame.width, palette);
-  }
+  for (int y = 0; y < frame.height; ++y)
+    CopyRowToRgb32(primary->GetFormat(), source->Row(y), primary->Row(y),
+                   frame.pixels.data() + static_cast<size_t>(y) * frame.width, frame.width, palette);
   TheFrameMailbox().Post(std::move(frame));
 }
 

@@ -245,6 +245,22 @@ QC4_TARGET_AVX2 void RowToRgb32ThirtyTwoAvx2(const uint8_t* src, uint32_t* dst, 
   }
   RowToRgb32ThirtyTwoTail(src, dst, i, count);
 }
+
+// RowToRgb32ThirtyTwoAvx2 that also copies the row to `copy`, each group read once.
+QC4_TARGET_AVX2 void CopyRowToRgb32ThirtyTwoAvx2(const uint8_t* src, uint8_t* copy, uint32_t* dst, int count) {
+  const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i + 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy + 4 * i), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy + 4 * i + 32), b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_and_si256(a, rgb));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), _mm256_and_si256(b, rgb));
+  }
+  std::memcpy(copy + 4 * i, src + 4 * i, static_cast<size_t>(count - i) * 4);
+  RowToRgb32ThirtyTwoTail(src, dst, i, count);
+}
 #endif
 
 // The 0x00RRGGBB colour of each 8-bit index.
@@ -280,6 +296,20 @@ void RowToRgb32(Format from, const uint8_t* src, uint32_t* dst, int count, const
       return;
     }
   }
+}
+
+void CopyRowToRgb32(Format from, const uint8_t* src, uint8_t* copy, uint32_t* dst, int count,
+                    const PaletteEntry* palette) {
+  if (count <= 0) return;
+#if QC4_GFX_AVX2
+  if ((from == Format::X8R8G8B8 || from == Format::A8R8G8B8) && UseAvx2())
+    return CopyRowToRgb32ThirtyTwoAvx2(src, copy, dst, count);
+  if (UseAvx2())
+    CopyRowAvx2(copy, src, static_cast<size_t>(count) * BytesPerPixel(from));
+  else
+#endif
+    std::memcpy(copy, src, static_cast<size_t>(count) * BytesPerPixel(from));
+  RowToRgb32(from, copy, dst, count, palette);
 }
 
 void ImageToRgb32(Format from, const uint8_t* bits, size_t pitch, int width, int height, uint32_t* dst,

@@ -38,6 +38,10 @@ void ConvertRow(Format from, const uint8_t* src, Format to, uint8_t* dst, int co
 // Converts a row to 0x00RRGGBB words (the frame format of the present hook). The 16- and 32-bit
 // formats take AVX2 loops when UseAvx2() allows, with the same results.
 void RowToRgb32(Format from, const uint8_t* src, uint32_t* dst, int count, const PaletteEntry* palette = nullptr);
+// Copies a row of `count` pixels of `from` to `copy` and converts it as RowToRgb32 into `dst`, in
+// one pass over the row for the 32-bit formats (a windowed copy to the screen that is shown).
+void CopyRowToRgb32(Format from, const uint8_t* src, uint8_t* copy, uint32_t* dst, int count,
+                    const PaletteEntry* palette = nullptr);
 // RowToRgb32 over a whole picture of `height` rows `pitch` bytes apart, into packed rows of `width`
 // words (a shown frame).
 void ImageToRgb32(Format from, const uint8_t* bits, size_t pitch, int width, int height, uint32_t* dst,

@@ -438,15 +438,24 @@ struct TexelBlock {
   int h;
   // The texture's rows as stretches of opaque texels and of texels to blend, with only transparent
   // ones between them (null: not known). Blending by the texels' own alpha copies the first, blends
-  // the second and leaves the rest unread; only quads reading their columns forwards give them.
+  // the second and leaves the rest unread; only quads reading their columns forwards use them.
   AlphaRunRows runs;
+  // Every texel's alpha is 0 or 255 (known with the runs): the texels with the top bit set are
+  // written, the others leave the destination.
+  bool noPartialAlpha = false;
 };
 
 // The stretches of texel row ty inside texel columns [c0, c1), cut to them, from left to right.
 class RunsInSpan {
  public:
+  // The row's stretches lie left to right without overlapping: those ending at or before c0 (the
+  // cells left of a sheet's cell) are passed over by halving.
   RunsInSpan(const AlphaRunRows& runs, int ty, int c0, int c1)
-      : m_run(runs.runs + runs.first[ty]), m_last(runs.runs + runs.first[ty + 1]), m_c0(c0), m_c1(c1) {}
+      : m_run(std::partition_point(runs.runs + runs.first[ty], runs.runs + runs.first[ty + 1],
+                                   [c0](const AlphaRun& run) { return run.end <= c0; })),
+        m_last(runs.runs + runs.first[ty + 1]),
+        m_c0(c0),
+        m_c1(c1) {}
   // The next stretch as columns [begin, end) relative to c0; false when there is none.
   bool Next(int& begin, int& end, bool& opaque) {
     for (; m_run != m_last && m_run->begin < m_c1; ++m_run) {
@@ -549,6 +558,46 @@ QC4_TARGET_AVX2 void SrcAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& spa
       continue;
     }
     SrcAlphaRow32Avx2<DF, Mirrored>(d, s, n);
+  }
+}
+// Blending by their own alpha texels whose alpha is each 0 or 255, onto a 32-bit target of either
+// kind: an opaque texel is written as it is (its top byte already 0xFF), a transparent one leaves the
+// destination, as BlendTexel32 does. The top bit of each texel chooses, eight at a time; groups
+// wholly transparent leave the destination unread, groups wholly opaque are stored unmixed.
+template <bool Mirrored>
+QC4_TARGET_AVX2 void NoPartialAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& span) {
+  const int n = span.x1 - span.x0, h = b.h;
+  const intptr_t dstPitch = b.dstPitch, texPitch = b.texPitch;
+  const int* const rows = b.rows;
+  const uint8_t* const tex = b.tex + static_cast<intptr_t>(span.cols[0]) * 4;
+  const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  uint8_t* dstRow = b.dst + static_cast<intptr_t>(span.x0) * 4;
+  for (int y = 0; y < h; ++y, dstRow += dstPitch) {
+    uint32_t* d = reinterpret_cast<uint32_t*>(dstRow);
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(tex + rows[y] * texPitch);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      __m256i t;
+      if constexpr (Mirrored) {
+        // Texels s[-i - 7] .. s[-i] lie inside the row: s[-(n - 1)] is the row's leftmost one used.
+        t = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - i - 7)), reverse);
+      } else {
+        t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      }
+      const int opaque = _mm256_movemask_ps(_mm256_castsi256_ps(t));
+      if (opaque == 0) continue;
+      if (opaque == 0xFF) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), t);
+        continue;
+      }
+      const __m256 dv = _mm256_loadu_ps(reinterpret_cast<const float*>(d + i));
+      const __m256 tf = _mm256_castsi256_ps(t);
+      _mm256_storeu_ps(reinterpret_cast<float*>(d + i), _mm256_blendv_ps(dv, tf, tf));
+    }
+    for (; i < n; ++i) {
+      const uint32_t tv = Mirrored ? s[-i] : s[i];
+      if (tv >> 31) d[i] = tv;
+    }
   }
 }
 #endif
@@ -774,6 +823,13 @@ void TexelRect(const TexelBlock& b, const QuadSpan& span, uint32_t alpha) {
   if constexpr (SF == Format::A8R8G8B8 && (DF == Format::X8R8G8B8 || DF == Format::A8R8G8B8) && !ConstAlpha &&
                 SrcAlphaBlend) {
     if ((span.contiguous || span.mirrored) && UseAvx2()) {
+      if (b.noPartialAlpha) {
+        if (span.contiguous)
+          NoPartialAlphaRect32Avx2<false>(b, span);
+        else
+          NoPartialAlphaRect32Avx2<true>(b, span);
+        return;
+      }
       if (span.contiguous)
         SrcAlphaRect32Avx2<DF, false>(b, span);
       else
@@ -1555,20 +1611,31 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
     // copied row by row. Otherwise, of a 32-bit picture, only its stretches of opaque texels and of
     // texels to blend are read, the first copied. A texture changed since it was last asked is
     // looked through whole: the first is asked of quads covering half the texture or more (and used
-    // by any quad once known), the second once the quads drawn from it are worth it.
+    // by any quad once known), the second once the quads drawn from it are worth it. A picture
+    // found to hold only alphas 0 and 255 (a keyed one) is drawn by the top bit of each texel,
+    // forwards or mirrored.
     AlphaRunRows runs;
-    if (srcAlpha && shade == Shade::TexelDirect && span.contiguous) {
+    bool noPartialAlpha = false;
+    if (srcAlpha && shade == Shade::TexelDirect && (span.contiguous || span.mirrored)) {
       const bool large = int64_t{w} * h * 2 >= int64_t{tex->Width()} * tex->Height();
       const bool runsUsable = tex->GetFormat() == Format::A8R8G8B8 && BytesPerPixel(df) == 4 && !tex->IsRenderTarget();
       if (large ? tex->AllOpaque() : tex->KnownAllOpaque()) {
-        srcAlpha = false;
-      } else if (runsUsable) {  // a picture (a render target changes from frame to frame)
+        srcAlpha = !span.contiguous;  // mirrored, the blending row loops copy it as fast
+      } else if (runsUsable) {        // a picture (a render target changes from frame to frame)
         runs = tex->RowAlphaRunsForDraw(int64_t{w} * h);
         if (runs.runs && runs.first[tex->Height()] == 0) return true;  // every texel transparent
+        noPartialAlpha = runs.runs && tex->KnownNoPartialAlpha();
       }
     }
     if (TexelRectFn fn = setup.RowLoops(srcAlpha)) {
-      TexelBlock block{target->Row(static_cast<int>(py0)), target->Pitch(), tex->Row(0), tex->Pitch(), rows, h, runs};
+      TexelBlock block{target->Row(static_cast<int>(py0)),
+                       target->Pitch(),
+                       tex->Row(0),
+                       tex->Pitch(),
+                       rows,
+                       h,
+                       runs,
+                       noPartialAlpha};
       fn(block, span, shade == Shade::TexelModAlpha ? constant >> 24 : constant & 0xFF000000u);
       return true;
     }
@@ -1577,12 +1644,19 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
   // Generic: full stage evaluation per pixel.
   const Format tf = tex ? tex->GetFormat() : Format::Unknown;
   const int tbpp = BytesPerPixel(tf);
+  // The stage's result depends on the texel alone here: runs of equal texels (a text's coverage, a
+  // picture's flat areas) combine once.
+  uint32_t combinedTexel = texelWhite, combined = Combine(st, texelWhite, diffuse);
   for (int y = 0; y < h; ++y) {
     uint8_t* row = target->Row(static_cast<int>(py0) + y);
     const uint8_t* srow = tex ? tex->Row(rows[y]) : nullptr;
     for (int x = 0; x < w; ++x) {
       const uint32_t texel = tex ? PixelToArgb(tf, LoadPixel(srow + cols[x] * tbpp, tbpp)) : texelWhite;
-      const uint32_t s = Combine(st, texel, diffuse);
+      if (texel != combinedTexel) {
+        combined = Combine(st, texel, diffuse);
+        combinedTexel = texel;
+      }
+      const uint32_t s = combined;
       uint8_t* p = row + (px0 + x) * dbpp;
       const uint32_t d = PixelToArgb(df, LoadPixel(p, dbpp));
       StorePixel(p, dbpp, ArgbToPixel(df, Blend(st, s, d)));

@@ -127,13 +127,15 @@ AlphaKind KindOf(const uint8_t* row, int x) {
   return a == 0 ? AlphaKind::Transparent : a == 255 ? AlphaKind::Opaque : AlphaKind::Partial;
 }
 
-// Appends the stretches of one A8R8G8B8 row of `width` pixels to `runs`.
-void AddRowAlphaRuns(const uint8_t* row, int width, std::vector<AlphaRun>& runs) {
+// Appends the stretches of one A8R8G8B8 row of `width` pixels to `runs`; clears `noPartial` when
+// the row holds an alpha other than 0 and 255.
+void AddRowAlphaRuns(const uint8_t* row, int width, std::vector<AlphaRun>& runs, bool& noPartial) {
   const size_t rowFirst = runs.size();
   for (int x = 0; x < width;) {
     const AlphaKind kind = KindOf(row, x);
     int end = x + 1;
     while (end < width && KindOf(row, end) == kind) ++end;
+    if (kind == AlphaKind::Partial) noPartial = false;
     const bool longRun = end - x >= kShortestAlphaRun;
     const bool atEdge = x == 0 || end == width;
     if (kind == AlphaKind::Transparent && (longRun || atEdge)) {
@@ -158,10 +160,12 @@ AlphaRunRows Surface::RowAlphaRuns() const {
   if (!m_alphaRunsKnown) {
     m_alphaRuns.clear();
     m_alphaRunFirst.resize(static_cast<size_t>(m_height) + 1);
+    bool noPartial = true;
     for (int y = 0; y < m_height; ++y) {
       m_alphaRunFirst[static_cast<size_t>(y)] = static_cast<uint32_t>(m_alphaRuns.size());
-      AddRowAlphaRuns(Row(y), m_width, m_alphaRuns);
+      AddRowAlphaRuns(Row(y), m_width, m_alphaRuns, noPartial);
     }
+    m_noPartialAlpha = noPartial;
     m_alphaRunFirst[static_cast<size_t>(m_height)] = static_cast<uint32_t>(m_alphaRuns.size());
     m_alphaRuns.shrink_to_fit();
     m_alphaRunsKnown = true;

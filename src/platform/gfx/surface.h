@@ -190,6 +190,12 @@ class Surface : public RefCounted {
   // surface or more, or once the draws since the pixels last changed have read as many as it holds
   // (so that looking through it costs no more than they did); empty until then.
   AlphaRunRows RowAlphaRunsForDraw(int64_t texels) const;
+  // Whether RowAlphaRuns, worked out for the pixels as they are, found every alpha 0 or 255 (keyed
+  // pictures): blending such a surface by its alpha writes each texel with its top bit set and
+  // leaves the destination under the others. Nothing is looked at.
+  bool KnownNoPartialAlpha() const {
+    return !m_locked && m_bits && m_opaqueKnown && m_alphaRunsKnown && m_noPartialAlpha;
+  }
 
  protected:
   ~Surface() override;
@@ -234,6 +240,7 @@ class Surface : public RefCounted {
   mutable bool m_alphaRunsKnown = false;          // the two below hold while m_opaqueKnown does too
   mutable std::vector<uint32_t> m_alphaRunFirst;  // as RowAlphaRuns gives them
   mutable std::vector<AlphaRun> m_alphaRuns;
+  mutable bool m_noPartialAlpha = false;         // every alpha 0 or 255, as RowAlphaRuns found them
   mutable int64_t m_texelsDrawnSinceChange = 0;  // as RowAlphaRunsForDraw counts them
 };
 
