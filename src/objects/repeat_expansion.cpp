@@ -22,6 +22,43 @@ bool IsRepeatCmd(const cFlowCmd& cmd) {
   return cmd.IsItemContext() ? cmd.m_nKind == kItemCmdRepeat : cmd.m_nKind == kCharaCmdRepeat;
 }
 
+// How many copies of its block the repeat makes in a list of `size` commands weighing `listWeight`,
+// of which `after` follow the repeat: its count less one, within the list's limit and the stage's
+// bound. `block` is set to the repeat's length cut at the end of the list; `blockWeightOf(n)` weighs
+// the first n commands after the repeat and is asked only when copies are made.
+template <typename BlockWeight>
+int64_t CopiesOfRepeat(const cFlowCmd& repeat, int64_t size, int64_t after, int64_t listWeight,
+                       BlockWeight blockWeightOf, int64_t& block) {
+  const int32_t times = VecAt(repeat.m_anParams, 0);
+  const int32_t length = VecAt(repeat.m_anParams, 1);
+
+  // The block: the commands after the repeat, cut at the end of the list. A count of 0 or 1 (or
+  // less) leaves it once.
+  block = std::clamp<int64_t>(length, 0, after);
+  int64_t copies = times > 1 ? int64_t{times} - 1 : 0;
+  if (block == 0 || copies == 0) return 0;
+  // The list never grows beyond its limit (the repeat command itself goes).
+  const int64_t room = std::max<int64_t>(0, kMaxFlowCmds - size);
+  if (copies * block > room) {
+    ReportLogPrintf("err Loop ( %d , %d )", times, length);
+    copies = room / block;
+  }
+  // Nor do the stage's flows all together: the list is counted once expanded, so its commands
+  // take their room too, each by its weight (a copy of a long text weighs as much as its bytes).
+  // Once the bound has been reached no copies are made at all.
+  if (copies > 0) {
+    const int64_t blockWeight = blockWeightOf(block);
+    const int64_t wanted =
+        copies > (kMaxStageCmds + blockWeight - 1) / blockWeight ? kMaxStageCmds + 1 : copies * blockWeight;
+    const int64_t stageRoom = StageCmdBoundReached() ? 0 : StageCmdRoom(listWeight + wanted) - listWeight;
+    if (wanted > stageRoom) {
+      NoteStageCmdBoundReached();
+      copies = std::max<int64_t>(stageRoom, 0) / blockWeight;
+    }
+  }
+  return copies;
+}
+
 }  // namespace
 
 int ExpandOneRepeat(std::vector<cFlowCmd>& cmds) {
@@ -29,35 +66,10 @@ int ExpandOneRepeat(std::vector<cFlowCmd>& cmds) {
   if (repeat == cmds.end()) return 0;
   const int64_t at = repeat - cmds.begin();
   const int64_t size = static_cast<int64_t>(cmds.size());
-  const int32_t times = VecAt(repeat->m_anParams, 0);
-  const int32_t length = VecAt(repeat->m_anParams, 1);
-
-  // The block: the commands after the repeat, cut at the end of the list. A count of 0 or 1 (or
-  // less) leaves it once.
-  const int64_t block = std::clamp<int64_t>(length, 0, size - at - 1);
-  int64_t copies = times > 1 ? int64_t{times} - 1 : 0;
-  if (block > 0 && copies > 0) {
-    // The list never grows beyond its limit (the repeat command itself goes).
-    const int64_t room = std::max<int64_t>(0, kMaxFlowCmds - size);
-    if (copies * block > room) {
-      ReportLogPrintf("err Loop ( %d , %d )", times, length);
-      copies = room / block;
-    }
-    // Nor do the stage's flows all together: the list is counted once expanded, so its commands
-    // take their room too, each by its weight (a copy of a long text weighs as much as its bytes).
-    // Once the bound has been reached no copies are made at all.
-    if (copies > 0) {
-      const int64_t listWeight = CmdsWeight(cmds);
-      const int64_t blockWeight = CmdsWeight(repeat + 1, repeat + 1 + block);
-      const int64_t wanted =
-          copies > (kMaxStageCmds + blockWeight - 1) / blockWeight ? kMaxStageCmds + 1 : copies * blockWeight;
-      const int64_t stageRoom = StageCmdBoundReached() ? 0 : StageCmdRoom(listWeight + wanted) - listWeight;
-      if (wanted > stageRoom) {
-        NoteStageCmdBoundReached();
-        copies = std::max<int64_t>(stageRoom, 0) / blockWeight;
-      }
-    }
-  }
+  int64_t block = 0;
+  const int64_t copies = CopiesOfRepeat(
+      *repeat, size, size - at - 1, CmdsWeight(cmds), [&](int64_t n) { return CmdsWeight(repeat + 1, repeat + 1 + n); },
+      block);
   if (block > 0 && copies > 0) {
     std::vector<cFlowCmd> added;
     added.reserve(static_cast<size_t>(copies * block));
@@ -68,14 +80,66 @@ int ExpandOneRepeat(std::vector<cFlowCmd>& cmds) {
   return 1;
 }
 
+// Expands as ExpandOneRepeat until none is left, in time linear in what it writes: the commands
+// before the first repeat are final (every repeat before it is gone), so they move once into
+// `done`, and the rest waits in `rest` back to front, so that the repeat goes and its copies come
+// at the back of a vector. The weights of the waiting commands are kept beside them.
 void ExpandRepeats(std::vector<cFlowCmd>& cmds) {
+  std::vector<cFlowCmd> done;
+  done.reserve(cmds.size());
+  std::vector<cFlowCmd> rest(std::make_move_iterator(cmds.rbegin()), std::make_move_iterator(cmds.rend()));
+  std::vector<int64_t> restWeights;
+  restWeights.reserve(rest.size());
+  int64_t listWeight = 0;
+  for (const cFlowCmd& cmd : rest) {
+    restWeights.push_back(CmdWeight(cmd));
+    listWeight += restWeights.back();
+  }
   int64_t work = 0;
-  while (ExpandOneRepeat(cmds)) {
-    work += static_cast<int64_t>(cmds.size());
+  for (;;) {
+    while (!rest.empty() && !IsRepeatCmd(rest.back())) {
+      done.push_back(std::move(rest.back()));
+      rest.pop_back();
+      restWeights.pop_back();
+    }
+    if (rest.empty()) break;
+    const int64_t size = static_cast<int64_t>(done.size() + rest.size());
+    const int64_t after = static_cast<int64_t>(rest.size()) - 1;
+    // The block's commands, front to back, are rest[after - 1], rest[after - 2], ...
+    const auto blockWeightOf = [&](int64_t n) {
+      int64_t weight = 0;
+      for (int64_t i = 0; i < n; ++i) weight += restWeights[static_cast<size_t>(after - 1 - i)];
+      return weight;
+    };
+    int64_t block = 0;
+    const int64_t copies = CopiesOfRepeat(rest.back(), size, after, listWeight, blockWeightOf, block);
+    listWeight -= restWeights.back();
+    rest.pop_back();
+    restWeights.pop_back();
+    if (block > 0 && copies > 0) {
+      // The copies are the same commands as the block: each goes on back to front, as the block is.
+      const size_t first = rest.size() - static_cast<size_t>(block);
+      // Grown by at least half again, so that many small expansions do not move the list each.
+      const size_t needed = rest.size() + static_cast<size_t>(copies * block);
+      if (needed > rest.capacity()) {
+        rest.reserve(std::max(needed, rest.capacity() + rest.capacity() / 2));
+        restWeights.reserve(rest.capacity());
+      }
+      for (int64_t c = 0; c < copies; ++c) {
+        for (size_t i = first; i < first + static_cast<size_t>(block); ++i) {
+          rest.push_back(rest[i]);
+          restWeights.push_back(restWeights[i]);
+          listWeight += restWeights[i];
+        }
+      }
+    }
+    work += static_cast<int64_t>(done.size() + rest.size());
     if (work > kMaxRepeatWork) {
-      ReportLogPrintf("err Loop ( %d )", static_cast<int>(cmds.size()));
-      std::erase_if(cmds, IsRepeatCmd);
-      return;
+      ReportLogPrintf("err Loop ( %d )", static_cast<int>(done.size() + rest.size()));
+      std::erase_if(rest, IsRepeatCmd);
+      break;
     }
   }
+  done.insert(done.end(), std::make_move_iterator(rest.rbegin()), std::make_move_iterator(rest.rend()));
+  cmds = std::move(done);
 }

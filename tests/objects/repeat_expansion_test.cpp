@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "data/flow_cmd.h"
 #include "objects/flow_runner.h"
+#include "objects/play_objects.h"
 #include "objects/stage_cmd_bound.h"
 #include "test_support/fresh_play_objects.h"
 
@@ -136,4 +137,60 @@ TEST(RepeatExpansion, TheStagesBoundCountsWhatItsObjectsHold) {
   EXPECT_EQ(Letters(cmds), "a");
   ResetStageCmds();
   EXPECT_FALSE(StageCmdBoundReached());
+}
+
+// The whole expansion writes the list out in one pass; it must leave exactly what expanding the first
+// repeat again and again leaves, the cuts at the list's limit and at the stage's bound included.
+TEST(RepeatExpansion, OnePassLeavesWhatRepeatedStepsLeave) {
+  cFreshPlayObjects fresh;
+  const auto compare = [](std::vector<cFlowCmd> cmds, int64_t counted, const std::string& what) {
+    std::vector<cFlowCmd> stepped = cmds;
+    ResetStageCmds();
+    CountStageCmds(counted);
+    // Long expansions (the one pass drops the repeats left past 2^20 commands written) are not
+    // compared here: stepping through them takes long.
+    int64_t work = 0;
+    while (ExpandOneRepeat(stepped)) {
+      work += static_cast<int64_t>(stepped.size());
+      if (work > (int64_t{1} << 16)) return;
+    }
+    const bool steppedReached = StageCmdBoundReached();
+    ResetStageCmds();
+    CountStageCmds(counted);
+    ExpandRepeats(cmds);
+    ASSERT_EQ(Letters(cmds), Letters(stepped)) << what;
+    for (size_t i = 0; i < cmds.size(); ++i) ASSERT_EQ(cmds[i].m_strText.size(), stepped[i].m_strText.size()) << what;
+    ASSERT_EQ(StageCmdBoundReached(), steppedReached) << what;
+  };
+  // The stage's objects hold all but a few dozen commands' room (one item's long text), so that the
+  // stage's bound cuts the rounds that start near it.
+  cFlowCmd held;
+  held.m_strText.assign(static_cast<size_t>((kMaxStageCmds - 41) * kBytesPerStageCmd), 'x');
+  g_ItemList.emplace_back().m_Type.m_aCmds.push_back(std::move(held));
+  // Cut at the list's limit, the first repeat or a later one.
+  compare(List({Repeat(5000, 2), Plain('a'), Plain('b'), Repeat(3, 1), Plain('c')}), 0, "limit");
+  compare(List({Plain('a'), Repeat(3, 2), Repeat(4000, 1), Plain('b'), Plain('c')}), 0, "limit, nested");
+
+  uint32_t state = 12345;
+  const auto next = [&](uint32_t below) {
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) % below);
+  };
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<cFlowCmd> cmds;
+    const int size = 1 + next(8);
+    for (int i = 0; i < size; ++i) {
+      if (next(3) == 0) {
+        cmds.push_back(Repeat(next(6) - 1, next(5) - 1));
+      } else {
+        cFlowCmd cmd = Plain(static_cast<char>('a' + next(26)));
+        if (next(4) == 0) cmd.m_strText.assign(static_cast<size_t>(next(3) * 500), 'x');  // weighs more
+        cmds.push_back(cmd);
+      }
+    }
+    // Some rounds start near the stage's bound, so that it cuts.
+    const int64_t counted = next(2) ? kMaxStageCmds - next(60) : 0;  // brought down to the item's
+    compare(cmds, counted, "round " + std::to_string(round));
+  }
+  ResetStageCmds();
 }
