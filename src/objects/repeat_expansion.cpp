@@ -85,6 +85,8 @@ int ExpandOneRepeat(std::vector<cFlowCmd>& cmds) {
 // `done`, and the rest waits in `rest` back to front, so that the repeat goes and its copies come
 // at the back of a vector. The weights of the waiting commands are kept beside them.
 void ExpandRepeats(std::vector<cFlowCmd>& cmds) {
+  // Most lists hold no repeat: they stay where they are.
+  if (std::none_of(cmds.begin(), cmds.end(), IsRepeatCmd)) return;
   std::vector<cFlowCmd> done;
   done.reserve(cmds.size());
   std::vector<cFlowCmd> rest(std::make_move_iterator(cmds.rbegin()), std::make_move_iterator(cmds.rend()));

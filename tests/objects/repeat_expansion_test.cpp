@@ -3,6 +3,9 @@
 // limits that keep a broken or hostile list from growing without end or looping for ever.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "objects/play_objects.h"
 #include "objects/stage_cmd_bound.h"
 #include "test_support/fresh_play_objects.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -192,5 +196,72 @@ TEST(RepeatExpansion, OnePassLeavesWhatRepeatedStepsLeave) {
     const int64_t counted = next(2) ? kMaxStageCmds - next(60) : 0;  // brought down to the item's
     compare(cmds, counted, "round " + std::to_string(round));
   }
+  ResetStageCmds();
+}
+
+// Lists whose expansion runs into the list's limit again and again, or past the work bound: the one
+// pass leaves the same list and writes the same report lines, in the same order and number, as
+// expanding the first repeat again and again, with the repeats left dropped once more than 2^20
+// commands have been written.
+TEST(RepeatExpansion, OnePassReportsWhatRepeatedStepsReport) {
+  cFreshPlayObjects fresh;
+  const std::string log = TestTempPath("repeat_expansion_report.txt");
+  const auto expandAndReport = [&](std::vector<cFlowCmd>& cmds, bool stepwise) {
+    EXPECT_EQ(ReportLogInit(log.c_str()), 1);
+    ResetStageCmds();
+    g_bQuit = 0;
+    if (stepwise) {
+      int64_t written = 0;
+      while (ExpandOneRepeat(cmds)) {
+        written += static_cast<int64_t>(cmds.size());
+        if (written > (int64_t{1} << 20)) {
+          ReportLogPrintf("err Loop ( %d )", static_cast<int>(cmds.size()));
+          std::erase_if(cmds, [](const cFlowCmd& cmd) { return cmd.m_nKind != 1; });
+          break;
+        }
+      }
+    } else {
+      ExpandRepeats(cmds);
+    }
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str() + (g_bQuit.load() ? "quit" : "") + (StageCmdBoundReached() ? "bound" : "");
+  };
+  const auto repeats = [](int count, int times, int length, int context = 0) {
+    return std::vector<cFlowCmd>(static_cast<size_t>(count), Repeat(times, length, context));
+  };
+  const auto join = [](std::vector<cFlowCmd> a, const std::vector<cFlowCmd>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  struct Case {
+    std::vector<cFlowCmd> cmds;
+    const char* what;
+  };
+  std::vector<cFlowCmd> missing = List({Repeat(2, 1), Repeat(3, 2), Plain('a'), Plain('b')});
+  missing[1].m_anParams = {3};
+  std::vector<cFlowCmd> none = List({Repeat(2, 1), Plain('a'), Repeat(3, 2), Plain('b')});
+  none[2].m_anParams.clear();
+  const Case cases[] = {
+      {List({Repeat(2, 1), Repeat(2, 1), Plain('a')}), "repeats copying each other"},
+      {join(repeats(4000, 2, 1), List({Plain('a')})), "a long row of them"},
+      {join(repeats(8000, 1, 0), List({Plain('a'), Plain('b')})), "many repeats making no copies"},
+      {List({Repeat(2, 1), Repeat(5000, 2), Plain('a'), Plain('b')}), "cut at the limit again and again"},
+      {List({Repeat(2, 1, 1), Repeat(5000, 2, 1), Plain('a'), Plain('b')}), "the same in the item context"},
+      {List({Plain('x'), Repeat(9000, 3), Plain('a'), Repeat(2, 1), Plain('b'), Plain('c')}), "cut, then nested"},
+      {missing, "a repeat with one parameter"},
+      {none, "a repeat without parameters"},
+  };
+  for (const Case& c : cases) {
+    std::vector<cFlowCmd> stepped = c.cmds;
+    const std::string steppedReport = expandAndReport(stepped, true);
+    std::vector<cFlowCmd> onePass = c.cmds;
+    const std::string onePassReport = expandAndReport(onePass, false);
+    EXPECT_EQ(Letters(onePass), Letters(stepped)) << c.what;
+    EXPECT_EQ(onePassReport, steppedReport) << c.what;
+    EXPECT_FALSE(steppedReport.empty()) << c.what;  // each case reports something
+  }
+  g_bQuit = 0;
   ResetStageCmds();
 }

@@ -439,6 +439,54 @@ TEST_F(StageDrawingTest, WithDepthLayersTheLayersAfterTheHerosDefeatDrawTheStage
   EXPECT_NE(Words().find("chara"), std::string::npos) << Words();
 }
 
+// Drawn by layers, each layer draws its characters, then its shots, each in list order, however the
+// lists mix the layers; a defeated character whose display ends in its layer goes from the list
+// there and the characters after it are still drawn.
+TEST_F(StageDrawingTest, EachLayerDrawsItsCharactersThenItsShotsInListOrder) {
+  g_StageFile.m_bDrawByLayer = 1;
+  g_HeroList[0].m_Type.m_nLayer = 3;
+  const int charaLayers[] = {5, 2, 5, 0, 2, 7, 2};
+  const int shotLayers[] = {2, 5, 0, 2, 9};
+  // The stage's character, then copies of it.
+  const cChara model = g_CharaList.front();
+  std::vector<std::pair<cChara*, std::string>> charas;
+  for (int i = 0; i < static_cast<int>(std::size(charaLayers)); ++i) {
+    cChara& chara = i == 0 ? g_CharaList.front() : g_CharaList.emplace_back(model);
+    chara.m_nNumber = model.m_nNumber + 100 + i;
+    chara.m_dX = 160 + 48 * i;
+    chara.m_dX2 = chara.m_dX + (model.m_dX2 - model.m_dX);
+    chara.m_Type.m_nLayer = static_cast<int8_t>(charaLayers[i]);
+    chara.m_bOnScreen = 1;
+    charas.emplace_back(&chara, "c" + std::to_string(i));
+  }
+  // Character 4 has fallen: it draws nothing and goes when its layer is drawn.
+  std::next(g_CharaList.begin(), 4)->m_bDead = 1;
+  std::vector<std::pair<cShot*, std::string>> shots;
+  for (int i = 0; i < static_cast<int>(std::size(shotLayers)); ++i) {
+    cShot& shot = AddShot(shotLayers[i]);
+    shot.m_dX += 40 * i;
+    shot.m_dX2 = shot.m_dX + 15;
+    shots.emplace_back(&shot, "s" + std::to_string(i));
+  }
+  Scene().DrawStage(1, 1);
+  std::string order;
+  for (const DDTRACECALL& c : m_Harness.Draws()) {
+    if (c.strName != "DDBlt" || c.lpDst != &g_BackBufferSD) continue;
+    const auto at = [&](const cIntRect& r) { return c.adArgs[0] == r.left && c.adArgs[1] == r.top; };
+    std::string word;
+    if (IsSlot(c.lpSrc, {4, 5, 22, 23}) && at(g_HeroList[0].m_ScreenRect)) word = "hero";
+    for (const auto& [chara, name] : charas)
+      if (name != "c4" && IsSlot(c.lpSrc, {4, 5, 22, 23}) && at(chara->m_ScreenRect)) word = name;
+    for (const auto& [shot, name] : shots)
+      if (IsSlot(c.lpSrc, {20, 21, 38, 39}) && at(shot->m_ScreenRect)) word = name;
+    if (!word.empty() && order.rfind(word) != order.size() - word.size()) order += (order.empty() ? "" : " ") + word;
+  }
+  // Layer 0, 2, 3 (the hero), 5, 7 (a damaged layer byte counts as 7).
+  EXPECT_EQ(order, "c3 s2 c1 c6 s0 s3 hero c0 c2 s1 c5 s4");
+  ASSERT_EQ(g_CharaList.size(), std::size(charaLayers) - 1);
+  for (const cChara& chara : g_CharaList) EXPECT_NE(chara.m_nNumber, model.m_nNumber + 104);
+}
+
 // A defeated character without a defeat effect is gone on the first frame that draws it, even
 // outside the play phase; inside a wait's nested loop its removal waits for the sub-step boundary.
 TEST_F(StageDrawingTest, ADefeatedCharacterGoesOnTheFrameItsDisplayEnds) {
