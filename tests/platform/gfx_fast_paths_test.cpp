@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/d3d_device.h"
@@ -75,10 +76,14 @@ TEST(FastPixelRows, ThirtyTwoBitRowsDropTheTopByte) {
 }
 
 // A row copied to the shown surface and made into the frame at once: the copy holds the row's bytes,
-// the frame its colours as RowToRgb32 gives them, and nothing past either is written.
+// the frame its colours as RowToRgb32 gives them (8-bit rows through the palette), and nothing past
+// either is written.
 TEST(FastPixelRows, RowsCopiedAndShownAtOnceMatchACopyThenAFrame) {
-  WithAndWithoutAvx2([] {
-    for (Format f : {Format::X8R8G8B8, Format::A8R8G8B8, Format::R5G6B5}) {
+  PaletteEntry palette[256];
+  for (int i = 0; i < 256; ++i)
+    palette[i] = {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i ^ 0x5A), 0};
+  WithAndWithoutAvx2([&] {
+    for (Format f : {Format::X8R8G8B8, Format::A8R8G8B8, Format::R5G6B5, Format::A1R5G5B5, Format::I8}) {
       SCOPED_TRACE(FormatName(f));
       const int bpp = BytesPerPixel(f);
       Sequence seq;
@@ -87,8 +92,8 @@ TEST(FastPixelRows, RowsCopiedAndShownAtOnceMatchACopyThenAFrame) {
       for (int n = 1; n <= 100; n += n < 40 ? 1 : 29) {
         std::vector<uint8_t> copy(static_cast<size_t>(bpp) * (n + 1), 0xA5);
         std::vector<uint32_t> row(n + 1, 0xDEADBEEF), expected(n);
-        CopyRowToRgb32(f, &src[1], copy.data(), row.data(), n);
-        RowToRgb32(f, &src[1], expected.data(), n);
+        CopyRowToRgb32(f, &src[1], copy.data(), row.data(), n, palette);
+        RowToRgb32(f, &src[1], expected.data(), n, palette);
         EXPECT_EQ(0, std::memcmp(copy.data(), &src[1], static_cast<size_t>(bpp) * n)) << "n " << n;
         for (int k = 0; k < bpp; ++k) EXPECT_EQ(copy[static_cast<size_t>(bpp) * n + k], 0xA5) << "n " << n;
         for (int i = 0; i < n; ++i) EXPECT_EQ(row[i], expected[i]) << "n " << n << " at " << i;
@@ -437,6 +442,129 @@ TEST(FastPixelRows, KeyedPicturesGiveTheBytesOfTheFullBlend) {
             for (size_t i = 0; i < results[0].size(); ++i)
               ASSERT_EQ(results[0][i], results[1][i]) << "w " << w << (mirrored ? " mirrored" : "") << " x " << x
                                                       << " at " << i % kTarget << "," << i / kTarget;
+          }
+        }
+      }
+    });
+  }
+}
+
+// A keyed picture looked through by a quad covering it whole, then changed by each way pixels reach a
+// texture (a lock of all of it or of a part, a copy from system memory, writes to its rows), keyed
+// still or given partial alphas: quads drawn from it afterwards, forwards, mirrored, upside down and
+// over every edge of the target, with a white diffuse colour or another one, on 32- and 16-bit
+// targets, give the bytes of the general path.
+TEST(FastPixelRows, KeyedPicturesChangedAfterBeingLookedThroughDrawAsTheyAreNow) {
+  constexpr int kTex = 64, kTexRows = 12, kTarget = 48, kTargetRows = 10;
+  enum class Change { None, LockWhole, LockPart, CopyFromSystemMemory, Rows };
+  struct Quad {
+    int x, y, w, h, u, v;
+    bool mirrored, flipped;
+  };
+  const Quad quads[] = {
+      {0, 0, kTex, kTexRows, 0, 0, false, false},  // the whole picture again
+      {-6, -3, 23, 9, 13, 1, false, false},        // over the left and top edges
+      {30, 4, 40, 8, 3, 2, true, false},           // over the right and bottom edges, mirrored
+      {5, 1, 9, 5, 41, 6, true, true},             // mirrored and upside down
+      {17, -2, 1, 12, 0, 0, false, true},          // one column, upside down
+      {11, 3, 33, 4, kTex - 33, 7, false, false},  // the picture's right edge
+  };
+  const uint32_t diffuses[] = {0xFFFFFFFF, 0xFF80C040, 0x80FFFFFF};
+  // Every alpha 0 or 255 but for the texels given a partial one.
+  auto picture = [](Sequence& seq, int tx, int y) {
+    const uint32_t r = seq.Next();
+    const uint32_t alpha = (tx / 3 + y) % 4 == 0 || (r >> 8) % 5 == 0 ? 0 : 255;
+    return alpha << 24 | (r & 0xFFFFFF);
+  };
+  for (Format target : {Format::X8R8G8B8, Format::A8R8G8B8, Format::R5G6B5}) {
+    SCOPED_TRACE(FormatName(target));
+    WithAndWithoutAvx2([&] {
+      for (Change change :
+           {Change::None, Change::LockWhole, Change::LockPart, Change::CopyFromSystemMemory, Change::Rows}) {
+        for (bool partial : {false, true}) {
+          for (uint32_t diffuse : diffuses) {
+            std::vector<uint32_t> results[2];
+            for (int path = 0; path < 2; ++path) {
+              QuadFixture f;
+              Texture* rt = nullptr;
+              ASSERT_EQ(f.dev->CreateTexture(kTarget, kTargetRows, 1, kUsageRenderTarget, target, Pool::Default, &rt),
+                        kOk);
+              ASSERT_EQ(f.dev->SetRenderTarget(0, rt->Level0()), kOk);
+              Texture* tex = nullptr;
+              ASSERT_EQ(f.dev->CreateTexture(kTex, kTexRows, 1, 0, Format::A8R8G8B8, Pool::Default, &tex), kOk);
+              Surface* level = tex->Level0();
+              Sequence seq;
+              for (int y = 0; y < kTexRows; ++y)
+                for (int tx = 0; tx < kTex; ++tx) StorePixel(level->Row(y) + 4 * tx, 4, picture(seq, tx, y));
+              const int bpp = BytesPerPixel(target);
+              for (int y = 0; y < kTargetRows; ++y)
+                for (int tx = 0; tx < kTarget; ++tx) StorePixel(rt->Level0()->Row(y) + bpp * tx, bpp, seq.Next());
+              f.dev->SetTexture(0, tex);
+              auto draw = [&](const Quad& q, uint32_t colour) {
+                float u0 = static_cast<float>(q.u) / kTex, u1 = static_cast<float>(q.u + q.w) / kTex;
+                float v0 = static_cast<float>(q.v) / kTexRows, v1 = static_cast<float>(q.v + q.h) / kTexRows;
+                if (q.mirrored) std::swap(u0, u1);
+                if (q.flipped) std::swap(v0, v1);
+                Vertex v[4];
+                QuadFixture::Quad(v, q.x - 0.5f, q.y - 0.5f, q.x + q.w - 0.5f, q.y + q.h - 0.5f, u0, v0, u1, v1);
+                for (Vertex& corner : v) corner.diffuse = colour;
+                f.Draw(v, path == 1);
+              };
+              draw(quads[0], 0xFFFFFFFF);  // looked through whole
+              // The new texels: another keyed picture, or one with partial alphas here and there.
+              std::vector<uint32_t> fresh(static_cast<size_t>(kTex) * kTexRows);
+              for (int y = 0; y < kTexRows; ++y)
+                for (int tx = 0; tx < kTex; ++tx) {
+                  uint32_t t = picture(seq, tx, y);
+                  if (partial && (tx * 7 + y * 3) % 10 == 0) t = (t & 0xFFFFFF) | (seq.Next() % 254 + 1) << 24;
+                  fresh[static_cast<size_t>(y) * kTex + tx] = t;
+                }
+              const Rect part{9, 2, 50, 11};
+              switch (change) {
+                case Change::None: break;
+                case Change::LockWhole:
+                case Change::LockPart: {
+                  const Rect r = change == Change::LockWhole ? Rect{0, 0, kTex, kTexRows} : part;
+                  LockedRect locked;
+                  ASSERT_EQ(tex->LockRect(0, &locked, change == Change::LockWhole ? nullptr : &r), kOk);
+                  for (int y = r.top; y < r.bottom; ++y)
+                    for (int tx = r.left; tx < r.right; ++tx)
+                      StorePixel(locked.bits + (y - r.top) * locked.pitch + 4 * (tx - r.left), 4,
+                                 fresh[static_cast<size_t>(y) * kTex + tx]);
+                  ASSERT_EQ(tex->UnlockRect(0), kOk);
+                  break;
+                }
+                case Change::CopyFromSystemMemory: {
+                  Surface* sys = nullptr;
+                  ASSERT_EQ(f.dev->CreateOffscreenPlainSurface(kTex, kTexRows, Format::A8R8G8B8, Pool::SystemMem, &sys),
+                            kOk);
+                  for (int y = 0; y < kTexRows; ++y)
+                    for (int tx = 0; tx < kTex; ++tx)
+                      StorePixel(sys->Row(y) + 4 * tx, 4, fresh[static_cast<size_t>(y) * kTex + tx]);
+                  const int at[2] = {part.left, part.top};
+                  ASSERT_EQ(f.dev->UpdateSurface(sys, &part, level, at), kOk);
+                  sys->Release();
+                  break;
+                }
+                case Change::Rows:
+                  for (int y = part.top; y < part.bottom; ++y)
+                    for (int tx = part.left; tx < part.right; ++tx)
+                      StorePixel(level->Row(y) + 4 * tx, 4, fresh[static_cast<size_t>(y) * kTex + tx]);
+                  break;
+              }
+              for (const Quad& q : quads) draw(q, diffuse);
+              // X8R8G8B8's unused top byte is not part of the picture.
+              const uint32_t shown = target == Format::X8R8G8B8 ? 0x00FFFFFF : 0xFFFFFFFF;
+              for (int y = 0; y < kTargetRows; ++y)
+                for (int tx = 0; tx < kTarget; ++tx)
+                  results[path].push_back(LoadPixel(rt->Level0()->Row(y) + bpp * tx, bpp) & shown);
+              tex->Release();
+              rt->Release();
+            }
+            for (size_t i = 0; i < results[0].size(); ++i)
+              ASSERT_EQ(results[0][i], results[1][i])
+                  << "change " << static_cast<int>(change) << (partial ? " partial" : " keyed") << " diffuse "
+                  << std::hex << diffuse << std::dec << " at " << i % kTarget << "," << i / kTarget;
           }
         }
       }
