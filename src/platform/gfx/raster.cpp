@@ -584,9 +584,7 @@ QC4_TARGET_AVX2 void NoPartialAlphaRect32Avx2(const TexelBlock& b, const QuadSpa
       } else {
         t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
       }
-      const int opaque = _mm256_movemask_ps(_mm256_castsi256_ps(t));
-      if (opaque == 0) continue;
-      if (opaque == 0xFF) {
+      if (_mm256_movemask_ps(_mm256_castsi256_ps(t)) == 0xFF) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), t);
         continue;
       }
