@@ -20,6 +20,17 @@ struct cTextureKey {
   int64_t nBase;
 };
 
+// Room a layer keeps for sorting its draws, so that the sorts of later frames allocate nothing.
+struct cSortRoom {
+  struct cKey {
+    int64_t nOrder;
+    int nIndex;
+    int nPosition;  // where the draw stands in the queue
+  };
+  std::vector<cKey> keys;
+  std::vector<DDLAYERDRAW> draws;
+};
+
 struct cLayer {
   int bQueue = 1;
   std::vector<DDLAYERDRAW> draws;
@@ -27,6 +38,7 @@ struct cLayer {
   int bGroup = 0;
   std::vector<cTextureKey> keys;
   std::vector<gfx::Vertex> vertices;  // the quads of the join being drawn
+  cSortRoom sortRoom;
   // Opens the layer afresh; its lists keep their memory, so that a frame's layers allocate nothing
   // once the first frames have sized them. A first opening makes room for a screenful of quads, so
   // that a join larger than any before it (a crowd coming into view late in a stage) seldom grows it.
@@ -57,12 +69,28 @@ bool SameJoin(const DDLAYERDRAW& a, const DDLAYERDRAW& b) {
 }
 
 // A group layer draws by order, then by queueing (a total order, so the sort is the same whatever
-// the algorithm); other layers draw as queued.
-void SortDraws(bool group, std::vector<DDLAYERDRAW>& draws) {
+// the algorithm); other layers draw as queued. A queue already in that order stays as it is; any
+// other is sorted by its small keys, and the draws, which are large, are then moved once each.
+void SortDraws(bool group, std::vector<DDLAYERDRAW>& draws, cSortRoom& room) {
   if (!group) return;
-  std::sort(draws.begin(), draws.end(), [](const DDLAYERDRAW& a, const DDLAYERDRAW& b) {
-    return a.nOrder != b.nOrder ? a.nOrder < b.nOrder : a.nIndex < b.nIndex;
+  auto before = [](int64_t orderA, int indexA, int64_t orderB, int indexB) {
+    return orderA != orderB ? orderA < orderB : indexA < indexB;
+  };
+  if (std::is_sorted(draws.begin(), draws.end(), [&](const DDLAYERDRAW& a, const DDLAYERDRAW& b) {
+        return before(a.nOrder, a.nIndex, b.nOrder, b.nIndex);
+      }))
+    return;
+  room.keys.clear();
+  room.keys.reserve(draws.size());
+  for (size_t i = 0; i < draws.size(); ++i)
+    room.keys.push_back({draws[i].nOrder, draws[i].nIndex, static_cast<int>(i)});
+  std::sort(room.keys.begin(), room.keys.end(), [&](const cSortRoom::cKey& a, const cSortRoom::cKey& b) {
+    return before(a.nOrder, a.nIndex, b.nOrder, b.nIndex);
   });
+  room.draws.clear();
+  room.draws.reserve(draws.size());
+  for (const cSortRoom::cKey& k : room.keys) room.draws.push_back(draws[static_cast<size_t>(k.nPosition)]);
+  draws.swap(room.draws);
 }
 
 void DrawJoin(const DDLAYERDRAW* first, size_t n, std::vector<gfx::Vertex>& vertices) {
@@ -182,7 +210,8 @@ std::vector<DDLAYERDRAW> DDLayerDrawOrder() {
   cLayer* layer = CurrentLayer();
   if (!layer) return {};
   std::vector<DDLAYERDRAW> draws = layer->draws;
-  SortDraws(layer->bGroup != 0, draws);
+  cSortRoom room;
+  SortDraws(layer->bGroup != 0, draws, room);
   return draws;
 }
 
@@ -197,7 +226,7 @@ void DDEndLayer() {
   if (g_bQuit.load()) return;
   if (!layer.draws.empty()) {
     std::vector<DDLAYERDRAW>& draws = layer.draws;
-    SortDraws(layer.bGroup != 0, draws);
+    SortDraws(layer.bGroup != 0, draws, layer.sortRoom);
     size_t i = 0;
     while (i < draws.size()) {
       size_t j = i + 1;

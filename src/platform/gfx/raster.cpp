@@ -562,8 +562,9 @@ QC4_TARGET_AVX2 void SrcAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& spa
 }
 // Blending by their own alpha texels whose alpha is each 0 or 255, onto a 32-bit target of either
 // kind: an opaque texel is written as it is (its top byte already 0xFF), a transparent one leaves the
-// destination, as BlendTexel32 does. The top bit of each texel chooses, eight at a time; groups
-// wholly transparent leave the destination unread, groups wholly opaque are stored unmixed.
+// destination, as BlendTexel32 does. The top bit of each texel chooses, eight at a time: groups
+// wholly opaque are stored unmixed, any other mixes texels and destination (a sprite's groups change
+// from row to row, and telling wholly transparent ones apart too mispredicts more than it saves).
 template <bool Mirrored>
 QC4_TARGET_AVX2 void NoPartialAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& span) {
   const int n = span.x1 - span.x0, h = b.h;
@@ -584,9 +585,7 @@ QC4_TARGET_AVX2 void NoPartialAlphaRect32Avx2(const TexelBlock& b, const QuadSpa
       } else {
         t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
       }
-      const int opaque = _mm256_movemask_ps(_mm256_castsi256_ps(t));
-      if (opaque == 0) continue;
-      if (opaque == 0xFF) {
+      if (_mm256_movemask_ps(_mm256_castsi256_ps(t)) == 0xFF) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), t);
         continue;
       }
