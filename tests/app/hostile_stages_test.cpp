@@ -6,9 +6,9 @@
 // case instead of holding the test.
 //
 // Two tables: the stages that once crashed, hung or grew without bound (a flow starting itself,
-// a game wait of the least count, repeats past every bound, a code text of 10^5 terms, endless
-// summons, every command kind at its extremes, a message of 64 KB on one line), and a
-// representative few of those that always held.
+// flows in play restarting branching runs every frame, a game wait of the least count, repeats past
+// every bound, a code text of 10^5 terms, endless summons, every command kind at its extremes, a
+// message of 64 KB on one line), and a representative few of those that always held.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -345,6 +345,16 @@ const cHostileCase kOnceFaultyCases[] = {
      [] {
        const cBytes flow = Flow(kBeforeStageStart, {FlowOp(0, 1)});
        return HeroFlows({flow, flow, flow});
+     },
+     eEnd::kFrameLimit},
+    // Three before-stage-start flows of id 1, each starting the flows of id 1, started again by 200
+    // always-running flows every frame: each start branches into runs nested in runs, which the
+    // frame's bound cuts for all of the frame's starts together, so that frames stay short.
+    {"PlayFlowsRestartingBranchingRuns",
+     [] {
+       cByteList flows(3, Flow(kBeforeStageStart, {FlowOp(0, 2, 1)}, 1));
+       for (int i = 0; i < 200; ++i) flows.push_back(Flow(kAlways, {FlowOp(0, 2, 1)}));
+       return HeroFlows(flows);
      },
      eEnd::kFrameLimit},
     // "ゲームウエイト" of INT_MIN tenths: a count of 0 or less ends the wait on its first frame.
