@@ -8,7 +8,7 @@
 // Two tables: the stages that once crashed, hung or grew without bound (a flow starting itself,
 // flows in play restarting branching runs every frame, a game wait of the least count, repeats past
 // every bound, a code text of 10^5 terms, endless summons, every command kind at its extremes, a
-// message of 64 KB on one line), and a representative few of those that always held.
+// message of 64 KB on one line, one both wide and long), and a representative few of those that always held.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -399,6 +399,16 @@ const cHostileCase kOnceFaultyCases[] = {
        cCmdBytes message = Command(19, std::vector<int32_t>(21, 0), 1);
        message.params[7] = 1;
        message.text = Repeated("W", 65536);
+       return HeroFlows({Flow(kAlways, {CmdBody(986, message)})});
+     },
+     eEnd::kFrameLimit},
+    // A message of 2048 lines of 2048 letters: its window is cut at the largest surface's pixels, not
+    // made a gigabyte large.
+    {"MessageWideAndLong",
+     [] {
+       cCmdBytes message = Command(19, std::vector<int32_t>(21, 0), 1);
+       message.params[7] = 1;
+       message.text = Repeated(Repeated("W", 2048) + "\n", 2048);
        return HeroFlows({Flow(kAlways, {CmdBody(986, message)})});
      },
      eEnd::kFrameLimit},
