@@ -8,7 +8,8 @@
 // Two tables: the stages that once crashed, hung or grew without bound (a flow starting itself,
 // flows in play restarting branching runs every frame, a game wait of the least count, repeats past
 // every bound, a code text of 10^5 terms, endless summons, every command kind at its extremes, a
-// message of 64 KB on one line, one both wide and long), and a representative few of those that always held.
+// message of 64 KB on one line, messages both wide and long without end), and a representative few of those that always
+// held.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -402,14 +403,16 @@ const cHostileCase kOnceFaultyCases[] = {
        return HeroFlows({Flow(kAlways, {CmdBody(986, message)})});
      },
      eEnd::kFrameLimit},
-    // A message of 2048 lines of 2048 letters: its window is cut at the largest surface's pixels, not
-    // made a gigabyte large.
-    {"MessageWideAndLong",
+    // Three messages of 2048 lines of 2048 letters every frame, which neither wait nor close by
+    // themselves: each window is cut at the largest surface's pixels, not made a gigabyte large, and
+    // past the stage's bound on message windows a message does nothing.
+    {"MessagesWideAndLong",
      [] {
        cCmdBytes message = Command(19, std::vector<int32_t>(21, 0), 1);
        message.params[7] = 1;
        message.text = Repeated(Repeated("W", 2048) + "\n", 2048);
-       return HeroFlows({Flow(kAlways, {CmdBody(986, message)})});
+       const cBytes show = CmdBody(986, message);
+       return HeroFlows({Flow(kAlways, {show, show, show})});
      },
      eEnd::kFrameLimit},
     // One always-running flow per command kind 0 to 31, every parameter at its type's extreme: the
