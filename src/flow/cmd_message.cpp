@@ -13,7 +13,7 @@
 #include "flow/cmd_tables.h"
 #include "flow/flow_stage.h"
 #include "flow/mes_window.h"
-#include "flow/mes_window_bound.h"
+#include "flow/shown_bounds.h"
 #include "media/sound/sound_effects.h"
 #include "objects/play_objects.h"
 #include "objects/stage_hooks.h"

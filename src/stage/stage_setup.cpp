@@ -172,6 +172,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   m_nOutcome = kOutcomeRunning;
   for (int32_t& said : m_abObjectBoundSaid) said = 0;
   m_bMesWindowBoundSaid = 0;
+  m_bPictureBoundSaid = 0;
   m_BeforeStartRuns.NewStage();
   m_ItemGets.NewStage();
 
