@@ -16,10 +16,10 @@
 namespace {
 
 // Item types whose commands get items of their own could nest without end (an item that gets
-// itself), or branch without end (one that gets itself twice): the nesting and the gets nested under
-// one outermost get stop here.
-constexpr int kMaxNesting = 64;
-constexpr int kMaxNestedGets = 4096;
+// itself), or branch without end (one that gets itself twice), and many flows may get such an item
+// every frame: the nesting and the gets nested in one frame, all its outermost gets together, stop
+// here.
+constexpr cNestingLimits kItemGetLimits{64, 4096};
 
 std::vector<cItemType>* PaletteItems(int palette) {
   if (palette == 0) return &g_CommonPalette.m_aItemTypes;
@@ -33,7 +33,7 @@ int CmdItemGet(cCharaBase&, cFlowCmd& cmd) {
   std::vector<cItemType>* types = PaletteItems(VecAt(cmd.m_anParams, 0));
   cStageState* stage = g_lpSceneStage;
   if (!types || g_HeroList.empty() || !stage) return 0;
-  cNestedRun run(stage->m_ItemGets, kMaxNesting, kMaxNestedGets);
+  cNestedRun run(stage->m_ItemGets, stage->m_nFrameCount, kItemGetLimits);
   if (!run.Entered()) {
     if (run.FirstRefusal())
       LogPrintf("item get nested %d deep (%d nested gets): not run", stage->m_ItemGets.nDepth,

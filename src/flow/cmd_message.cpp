@@ -13,6 +13,7 @@
 #include "flow/cmd_tables.h"
 #include "flow/flow_stage.h"
 #include "flow/mes_window.h"
+#include "flow/shown_bounds.h"
 #include "media/sound/sound_effects.h"
 #include "objects/play_objects.h"
 #include "objects/stage_hooks.h"
@@ -132,6 +133,8 @@ void CmdMessage(cCharaBase& actor, cFlowCmd& cmd, int continuation) {
     reused->ResetMesWindow(args);
     handle = reused->m_nHandle;
   } else {
+    // Past the stage's bound on message windows the message does nothing, nor waits.
+    if (!RoomForMesWindow(*stage)) return;
     handle = windows.emplace(insertAt, args)->m_nHandle;
   }
   if (!P(8)) return;

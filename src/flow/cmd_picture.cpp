@@ -14,6 +14,7 @@
 #include "data/database.h"
 #include "flow/flow_stage.h"
 #include "flow/object_cmds.h"
+#include "flow/shown_bounds.h"
 #include "media/graphics/display.h"
 #include "media/graphics/surface.h"
 #include "objects/chara_base.h"
@@ -129,6 +130,12 @@ int CmdShowPicture(cCharaBase& actor, cFlowCmd& cmd) {
     return 0;
   }
   const std::string& file = g_Database.m_aPicture[static_cast<size_t>(picture)].m_strFileName;
+
+  // Past the stage's bound on pictures a new surface is not made: the command does nothing, and a
+  // numbered picture it would have replaced stays.
+  const bool sameFile =
+      replacing && replaced.surface != stage->m_PictureSurfaces.end() && file == replaced.surface->szPath;
+  if (!sameFile && !RoomForPicture(*stage)) return 0;
 
   // The new picture takes the replaced one's place in the lists, or goes last.
   auto picturePos = stage->m_Pictures.end();

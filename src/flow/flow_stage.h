@@ -30,6 +30,8 @@ class cFlowStage : public cStageState {
   cScrEffectPlay m_ScrEffect;                      // the running screen effect
   cGameWait m_GameWait;                            // the modal wait (its selection is the chosen choice)
   int32_t m_nLastMesHandle = 0;                    // handle of the last message window made
+  int32_t m_bMesWindowBoundSaid = 0;               // a message past the bound was reported (set-up clears it)
+  int32_t m_bPictureBoundSaid = 0;                 // a picture past the bound was reported (set-up clears it)
 };
 
 // The published stage as the flow layer's stage: null outside stage play, and while the published

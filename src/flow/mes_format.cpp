@@ -239,9 +239,11 @@ void MeasureText(const std::string& text, int& width, int& height) {
     MeasureText(text.c_str(), &w, &h);
   }
   // A window's surface is made at this size: a text larger than the largest surface (a designer's
-  // message of 64 KB on one line, or of thousands of lines) is shown cut at that size.
+  // message of 64 KB on one line, or of thousands of lines) is shown cut at that size, and one both
+  // wide and long keeps the rows that fit in the largest surface's pixels, from the top.
   int largestWidth = 0, largestHeight = 0;
   DDLargestSurfaceSize(&largestWidth, &largestHeight);
   width = static_cast<int>(std::min<int64_t>(int64_t{w} + 2, largestWidth));
-  height = static_cast<int>(std::min<int64_t>(int64_t{h} + 2, largestHeight));
+  const int64_t rowsThatFit = DDLargestSurfacePixels() / std::max(width, 1);
+  height = static_cast<int>(std::min<int64_t>({int64_t{h} + 2, largestHeight, rowsThatFit}));
 }

@@ -14,6 +14,7 @@
 #include "objects/flow_context.h"
 #include "objects/flow_guards.h"
 #include "objects/flow_hooks.h"
+#include "objects/stage_cmd_bound.h"
 #include "objects/stage_state.h"
 
 namespace {
@@ -25,14 +26,21 @@ constexpr int kCmdArrange = 38;
 constexpr int kLastActionKind = 15;
 // A before-stage-start run whose flow operation starts a flow with such a run of its own runs it at
 // once, inside its own: a flow that starts itself would nest without end and flows that start each
-// other would branch without end. The depth is far above any chain a game builds on purpose (a flow
-// that starts itself until a condition fails runs its full count), yet a few hundred kilobytes of
-// stack at most.
+// other would branch without end, and flows in play may start such chains many times a frame. The
+// depth is far above any chain a game builds on purpose (a flow that starts itself until a condition
+// fails runs its full count), yet a few hundred kilobytes of stack at most. The counts are per frame,
+// all of the frame's starts together, so that no frame walks more than a few million commands.
 constexpr int kMaxBeforeStartDepth = 256;
 constexpr int kMaxNestedBeforeStarts = 4096;
-// Commands the nested runs under one outermost start may walk all together: a flow of many commands
-// (its repeats written out) that starts itself would otherwise walk them all in each nested run.
+// Commands the nested runs of one frame may walk all together: a flow of many commands (its repeats
+// written out) that starts itself would otherwise walk them all in each nested run.
 constexpr int64_t kMaxNestedBeforeStartCmds = int64_t{1} << 20;
+// Commands all runs of one frame may walk, the outermost included: flows in play that start
+// before-stage-start flows of many commands again and again stop here. The stage's set-up starts each
+// of its flows once, walking at most what the stage holds, so its own starts are never refused.
+constexpr int64_t kMaxBeforeStartCmdsPerFrame = kMaxNestedBeforeStartCmds + kMaxStageCmds;
+constexpr cNestingLimits kBeforeStartLimits{kMaxBeforeStartDepth, kMaxNestedBeforeStarts, kMaxNestedBeforeStartCmds,
+                                            kMaxBeforeStartCmdsPerFrame};
 
 bool RunsOn(const cCmdState& cmd) { return cmd.m_lpCmd && cmd.m_lpCmd->m_bRunOn != 0; }
 
@@ -81,12 +89,14 @@ void RunBeforeStart(cFlowState& state, cCharaBase* owner) {
   }
 }
 
-// The report of a before-stage-start run cut for going too deep: which flow of which character.
-void ReportCutStart(const cFlowState& state) {
-  const cStageState* stage = g_lpSceneStage;
-  const cCharaBase* owner = stage ? stage->m_lpCurObject : nullptr;
-  LogPrintf("flow %d of character %d started inside flows started before the stage starts %d deep: not started",
-            state.m_nIndex, owner ? owner->m_nNumber : -1, stage ? stage->m_BeforeStartRuns.nDepth : 0);
+// The report of a before-stage-start run cut for going too deep or for the frame's bound: which flow
+// of which character (the one whose flow it is, not the one whose flow operation started it).
+void ReportCutStart(const cFlowState& state, const cCharaBase* owner, const cNestingBudget& budget) {
+  LogPrintf(
+      "flow %d of character %d not started: flows started before the stage starts reached their bound "
+      "(%d deep, %d nested runs and %lld commands walked in this frame)",
+      state.m_nIndex, owner ? owner->m_nNumber : -1, budget.nDepth, budget.nNested,
+      static_cast<long long>(budget.nWork));
 }
 
 }  // namespace
@@ -94,13 +104,16 @@ void ReportCutStart(const cFlowState& state) {
 void StartFlow(cFlowState& state) {
   const bool runsBeforeStart =
       state.m_lpFlow && state.m_lpFlow->m_nTrigger == kTriggerBeforeStart && !state.m_aCmdStates.empty();
+  // The character whose flow it is: a flow operation on another character's flows publishes it.
+  cCharaBase* owner = g_lpSceneStage ? g_lpSceneStage->m_lpCurObject : nullptr;
   std::optional<cNestedRun> run;
   if (runsBeforeStart && g_lpSceneStage) {
-    run.emplace(g_lpSceneStage->m_BeforeStartRuns, kMaxBeforeStartDepth, kMaxNestedBeforeStarts,
-                static_cast<int64_t>(state.m_aCmdStates.size()), kMaxNestedBeforeStartCmds);
+    cNestingBudget& budget = g_lpSceneStage->m_BeforeStartRuns;
+    run.emplace(budget, g_lpSceneStage->m_nFrameCount, kBeforeStartLimits,
+                static_cast<int64_t>(state.m_aCmdStates.size()));
     if (!run->Entered()) {
       // The start is cut: the flow stays as the operation that started it left it.
-      if (run->FirstRefusal()) ReportCutStart(state);
+      if (run->FirstRefusal()) ReportCutStart(state, owner, budget);
       return;
     }
   }
@@ -113,7 +126,6 @@ void StartFlow(cFlowState& state) {
 
   const cFlow* flow = state.m_lpFlow;
   if (!flow) return;
-  cCharaBase* owner = g_lpSceneStage ? g_lpSceneStage->m_lpCurObject : nullptr;
   if (owner && flow->m_nTrigger == 0 && flow->m_nFlowId != 0) {
     SetFlowIdByte(owner->m_abInUse, flow->m_nFlowId);
     SetFlowIdByte(owner->m_abStartedFrame, flow->m_nFlowId);

@@ -73,7 +73,7 @@ class cStageState {
   int32_t m_nNextItemId = 0;                     // id of the next item built or summoned
 
   // Runs nested in runs: flows' before-stage-start runs (started by flow operations) and item gets
-  // inside items' commands, each bounded (objects/nesting_budget.h) and reported once a stage.
+  // inside items' commands, each bounded per frame (objects/nesting_budget.h) and reported once a stage.
   cNestingBudget m_BeforeStartRuns;
   cNestingBudget m_ItemGets;
   // Per kind of object bounded in number (objects/object_bounds.h): a summon past the bound was

@@ -171,8 +171,10 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   m_nClearOption = 0;
   m_nOutcome = kOutcomeRunning;
   for (int32_t& said : m_abObjectBoundSaid) said = 0;
-  m_BeforeStartRuns.bRefusalSaid = 0;
-  m_ItemGets.bRefusalSaid = 0;
+  m_bMesWindowBoundSaid = 0;
+  m_bPictureBoundSaid = 0;
+  m_BeforeStartRuns.NewStage();
+  m_ItemGets.NewStage();
 
   // The previous attempt goes: shots first (they point at characters), then characters and items.
   m_ShotList.clear();

@@ -6,9 +6,10 @@
 // case instead of holding the test.
 //
 // Two tables: the stages that once crashed, hung or grew without bound (a flow starting itself,
-// a game wait of the least count, repeats past every bound, a code text of 10^5 terms, endless
-// summons, every command kind at its extremes, a message of 64 KB on one line), and a
-// representative few of those that always held.
+// flows in play restarting branching runs every frame, a game wait of the least count, repeats past
+// every bound, a code text of 10^5 terms, endless summons, every command kind at its extremes, a
+// message of 64 KB on one line, messages both wide and long without end), and a representative few of those that always
+// held.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -347,6 +348,16 @@ const cHostileCase kOnceFaultyCases[] = {
        return HeroFlows({flow, flow, flow});
      },
      eEnd::kFrameLimit},
+    // Three before-stage-start flows of id 1, each starting the flows of id 1, started again by 200
+    // always-running flows every frame: each start branches into runs nested in runs, which the
+    // frame's bound cuts for all of the frame's starts together, so that frames stay short.
+    {"PlayFlowsRestartingBranchingRuns",
+     [] {
+       cByteList flows(3, Flow(kBeforeStageStart, {FlowOp(0, 2, 1)}, 1));
+       for (int i = 0; i < 200; ++i) flows.push_back(Flow(kAlways, {FlowOp(0, 2, 1)}));
+       return HeroFlows(flows);
+     },
+     eEnd::kFrameLimit},
     // "ゲームウエイト" of INT_MIN tenths: a count of 0 or less ends the wait on its first frame.
     {"GameWaitOfIntMin", [] { return HeroFlows({Flow(kAlways, {Cmd(18, {INT_MIN})})}); }, eEnd::kFrameLimitInWait},
     // 4000 flows of [ループ 8192 x 1, one command] expand past the stage's bound on commands: set-up
@@ -390,6 +401,18 @@ const cHostileCase kOnceFaultyCases[] = {
        message.params[7] = 1;
        message.text = Repeated("W", 65536);
        return HeroFlows({Flow(kAlways, {CmdBody(986, message)})});
+     },
+     eEnd::kFrameLimit},
+    // Three messages of 2048 lines of 2048 letters every frame, which neither wait nor close by
+    // themselves: each window is cut at the largest surface's pixels, not made a gigabyte large, and
+    // past the stage's bound on message windows a message does nothing.
+    {"MessagesWideAndLong",
+     [] {
+       cCmdBytes message = Command(19, std::vector<int32_t>(21, 0), 1);
+       message.params[7] = 1;
+       message.text = Repeated(Repeated("W", 2048) + "\n", 2048);
+       const cBytes show = CmdBody(986, message);
+       return HeroFlows({Flow(kAlways, {show, show, show})});
      },
      eEnd::kFrameLimit},
     // One always-running flow per command kind 0 to 31, every parameter at its type's extreme: the

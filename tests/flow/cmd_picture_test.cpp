@@ -124,6 +124,25 @@ TEST_F(PictureCmd, AMissingPictureFileIsReportedAndSkipped) {
   EXPECT_EQ(PictureAt(0).m_nPicture, 1);
 }
 
+// Pictures that stay pile up while a flow shows them: past 2^26 pixels of them a new picture is not
+// shown, nor a numbered one replaced by another file, which stays; one replaced by its own file is.
+TEST_F(PictureCmd, PicturesPastTheStagesBoundAreNotShown) {
+  ASSERT_TRUE(display.ok);
+  gfxtest::WriteFile(display.Dir() / "bmp/picture/big.bmp", gfxtest::MakeBmp(4096, 4096, [](int, int) { return 3u; }));
+  g_Database.m_aPicture[3].m_strFileName = "bmp\\picture\\big.bmp";
+  Show(1, 1, 7);
+  for (int i = 0; i < 4; ++i) Show(3);
+  ExpectParallelLists(5);
+  Show(3);
+  Show(1);
+  Show(2, 1, 7);
+  ExpectParallelLists(5);
+  EXPECT_EQ(PictureAt(0).m_nPicture, 1);
+  Show(1, 1, 7, {0, 0, 33});
+  ExpectParallelLists(5);
+  EXPECT_EQ(PictureAt(0).m_nX, 33);
+}
+
 TEST_F(PictureCmd, AWaitingPictureIsRemovedAfterItsWait) {
   ASSERT_TRUE(display.ok);
   Show(1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});              // wait for a key

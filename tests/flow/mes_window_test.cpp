@@ -75,8 +75,15 @@ TEST_F(MesWindow, ATextWindowTakesAPoolSurfaceOfItsMeasuredSize) {
   EXPECT_EQ(h.Stage().m_MesSurfaceInfos.size(), 1u);
 }
 
-// A designer's text larger than the largest surface (16384 dots a side) is shown cut at that size:
-// the window opens with its surface and the game plays on.
+std::string Lines(int count, const std::string& line) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += (i ? "\n" : "") + line;
+  return text;
+}
+
+// A designer's text larger than the largest surface (16384 dots a side, 2^22 pixels) is shown cut at
+// that size, a text both wide and long to the rows that fit from the top: the window opens with its
+// surface and the game plays on.
 TEST_F(MesWindow, ATextPastTheLargestSurfaceIsShownCutAtItsSize) {
   struct cCase {
     const char* name;
@@ -86,6 +93,7 @@ TEST_F(MesWindow, ATextPastTheLargestSurfaceIsShownCutAtItsSize) {
   const cCase cases[] = {
       {"64 KB on one line", std::string(65536, 'a'), 16384, 16 + 2},
       {"65536 lines", std::string(65535, '\n') + "a", 8 + 2, 16384},
+      {"100 lines of 16384 dots", Lines(100, std::string(2048, 'a')), 16384, (1 << 22) / 16384},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);

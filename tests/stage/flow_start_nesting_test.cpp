@@ -19,11 +19,11 @@ constexpr int kFlowById = 2;
 
 using FlowOpFlows = std::vector<std::vector<uint8_t>>;
 
-// "フローの操作" "開始" of "このフロー" that runs only while stage variable 2 is below the bound.
-std::vector<uint8_t> StartThisFlowWhileBelow(int32_t bound) {
+// "フローの操作" "開始" of "このフロー" that runs only while the stage variable is below the bound.
+std::vector<uint8_t> StartThisFlowWhileBelow(int32_t bound, int32_t stageVar = 2) {
   CondFields below;
   below.kind = 2;  // a stage variable
-  below.varIndex = 2;
+  below.varIndex = stageVar;
   below.op = 5;  // less than
   below.operand = bound;
   // The list: its two bytes (used, every condition must hold), then its one condition.
@@ -95,6 +95,33 @@ TEST_F(FlowStartNesting, FlowsStartingThemselvesAreCutAndReported) {
     EXPECT_NE(cut.back().find(c.cut), std::string::npos) << c.what << ": " << cut.back();
     EXPECT_GT(StageVar(2), 1) << c.what << ": the runs nested before they were cut";
   }
+}
+
+// A flow operation on a target's flows that starts a flow which starts itself: the report log names
+// the target, whose flow was cut, not the character whose flow operation started it.
+TEST_F(FlowStartNesting, ACutFlowOfATargetIsReportedAsTheTargets) {
+  constexpr int kTargetSlot1 = 1;
+  cStageBytes s =
+      Stage(10, 4, 1, 2,
+            {FileFlow(kFileTriggerBeforeStart, {CodeCmd("S3 = 5")}),
+             FileFlow(kFileTriggerAlways,
+                      {CodeCmd("S3 = 0"), FileCmd(kFileCmdFlowOp, {kStart, kFlowById, 7, kTargetSlot1, 0})})});
+  // The other character's flow 7 starts itself while stage variable 3 is below 1: once in set-up, where
+  // the hero's flow has made it 5, and without end once the hero's flow in play has made it 0.
+  s.charas.push_back(CharaWithFlows(
+      1, 4, 2, {FileFlow(kFileTriggerBeforeStart, {CodeCmd("S2 = S2 + 1"), StartThisFlowWhileBelow(1, 3)}, 7)}));
+  ASSERT_TRUE(SetUp(s));
+  ASSERT_EQ(g_CharaList.size(), 1u);
+  cCharaBase& hero = g_HeroList.front();
+  cCharaBase& other = g_CharaList.front();
+  ASSERT_NE(hero.m_nNumber, other.m_nNumber);
+  hero.SetTarget(0, &other);
+  EXPECT_TRUE(CutStarts().empty());
+  Play(2);
+  const std::vector<std::string> cut = CutStarts();
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_NE(cut[0].find("flow 0 of character " + std::to_string(other.m_nNumber) + " "), std::string::npos) << cut[0];
+  EXPECT_GT(StageVar(2), 2) << "the runs nested before they were cut";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 
 #include "core/log.h"
@@ -67,6 +68,24 @@ uint32_t GdiColourToPixel(uint32_t colorRef, int colorNum, gfx::Format format) {
     case 16: return gfx::ArgbToPixel(format, gfx::MakeArgb(255, r, g, b));
     default: return r << 16 | g << 8 | b;
   }
+}
+
+// How far right and down from a text's origin a character can still show on the surface it is drawn
+// on or on the one its cached glyphs go to (unbounded for a surface without a size).
+struct cTextArea {
+  int64_t right = INT64_MAX;
+  int64_t bottom = INT64_MAX;
+};
+cTextArea ShownTextArea(const DDSURFACEDATA* target, int x, int y, const DDSURFACEDATA* finalDst, int finalX,
+                        int finalY) {
+  auto sized = [](const DDSURFACEDATA* sd) { return sd && sd->nWidth > 0 && sd->nHeight > 0; };
+  if (!sized(target) || (finalDst && !sized(finalDst))) return {};
+  cTextArea area{int64_t{target->nWidth} - x, int64_t{target->nHeight} - y};
+  if (finalDst) {
+    area.right = std::max(area.right, int64_t{finalDst->nWidth} - finalX);
+    area.bottom = std::max(area.bottom, int64_t{finalDst->nHeight} - finalY);
+  }
+  return area;
 }
 
 }  // namespace
@@ -386,11 +405,20 @@ void cFont::DrawBody(DDSURFACEDATA* target, int x, int y, const char* text, bool
                      int finalX, int finalY) {
   DDBeginLayer(1);
   const bool caching = Caching() && finalDst;
+  // Characters right of or below both surfaces draw nothing: a designer's text of megabytes is
+  // drawn as far as it shows, not walked glyph by glyph past the edge.
+  const cTextArea shown = ShownTextArea(target, x, y, finalDst, finalX, finalY);
   if (m_nCellWidth) {
     const bool pGothic = !m_bCentre && IsProportionalGothic(m_szFace);
     int c = 0, l = 0;
-    for (const char* p = text; *p;) {
+    for (const char* p = text; *p && l < shown.bottom;) {
       const unsigned char b = static_cast<unsigned char>(*p);
+      if (c >= shown.right && b != '\n') {
+        // Past the right edge until the line ends: only the position moves on.
+        p += IsDoubleByte(p) ? 2 : 1;
+        c += m_nCellWidth;
+        continue;
+      }
       if (IsDoubleByte(p)) {
         if (!(p[0] == "　"[0] && p[1] == "　"[1])) {
           int offset = 0;
@@ -427,7 +455,7 @@ void cFont::DrawBody(DDSURFACEDATA* target, int x, int y, const char* text, bool
     }
   } else {
     int line = 0;
-    for (const char* p = text;; ++line) {
+    for (const char* p = text; line * int64_t{m_nCellHeight} < shown.bottom; ++line) {
       const char* end = std::strchr(p, '\n');
       int len = end ? static_cast<int>(end - p) : static_cast<int>(std::strlen(p));
       DrawTextRaw(target, x, y + line * m_nCellHeight, p, len);
@@ -441,8 +469,9 @@ void cFont::DrawBody(DDSURFACEDATA* target, int x, int y, const char* text, bool
 void cFont::DrawIcons(DDSURFACEDATA* dst, int x, int y, const char* text) {
   if (!m_nCellWidth) return;
   DDBeginLayer(0);
+  const cTextArea shown = ShownTextArea(dst, x, y, nullptr, 0, 0);
   int c = 0, l = 0;
-  for (const char* p = text; *p;) {
+  for (const char* p = text; *p && l < shown.bottom;) {
     if (IsDoubleByte(p)) {
       c += m_nCellWidth;
       p += 2;

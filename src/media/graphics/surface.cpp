@@ -327,6 +327,12 @@ void DDLargestSurfaceSize(int* width, int* height) {
   if (height) *height = h;
 }
 
+int64_t DDLargestSurfacePixels() {
+  int w = 0, h = 0;
+  DDLargestSurfaceSize(&w, &h);
+  return std::min(int64_t{w} * h, gfx::kMaxDataSurfacePixels);
+}
+
 void DDFatalTextureFailure() {
   if (lpDTCon && !lpDTCon->strTextureError.empty()) ErrorBoxf("%s", lpDTCon->strTextureError.c_str());
   FatalStop();

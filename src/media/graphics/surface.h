@@ -47,6 +47,9 @@ void DDRoundTextureSize(int& width, int& height, const char* path);
 // of a surface, in Direct3D mode also the device's largest texture, rounded down to what its
 // power-of-two and square-only rounding keeps within it.
 void DDLargestSurfaceSize(int* width, int* height);
+// The most pixels a surface sized by a game's data is made with: the largest surface's, at most
+// gfx::kMaxDataSurfacePixels. Such a surface is cut to it as to the largest sides.
+int64_t DDLargestSurfacePixels();
 // Stops the game after a texture that must exist could not be made.
 void DDFatalTextureFailure();
 

@@ -80,6 +80,10 @@ struct SurfaceDesc {
 
 // The longest side a surface (or a texture, which lives in one) can have.
 inline constexpr int kMaxSurfaceSide = 16384;
+// The most pixels a surface sized by a game's data (a message window's text) is made with: 2^22,
+// 16 MB at 32 bits a pixel, more than ten screens of the largest game, where two sides at their
+// longest would ask for a gigabyte, and a few such windows shown at once must still fit.
+inline constexpr int64_t kMaxDataSurfacePixels = int64_t{1} << 22;
 
 // Flags of the blit personality.
 inline constexpr uint32_t kBltFastNoColorKey = 0;

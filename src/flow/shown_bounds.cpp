@@ -1,0 +1,34 @@
+#include "flow/shown_bounds.h"
+
+#include "core/log.h"
+#include "flow/flow_stage.h"
+#include "flow/mes_window.h"
+
+bool RoomForMesWindow(cFlowStage& stage) {
+  int64_t pixels = 0, textBytes = 0;
+  for (const cMesWindow& window : stage.m_MesWindows) {
+    if (window.m_lpSurface) pixels += int64_t{window.m_nWidth} * window.m_nHeight;
+    textBytes += static_cast<int64_t>(window.m_strSource.size() + window.m_strText.size());
+  }
+  const size_t count = stage.m_MesWindows.size();
+  if (count < kMaxMesWindows && pixels < kMaxMesWindowPixels && textBytes < kMaxMesWindowTextBytes) return true;
+  if (!stage.m_bMesWindowBoundSaid) {
+    stage.m_bMesWindowBoundSaid = 1;
+    LogPrintf("%zu message windows holding %lld pixels and %lld bytes of text: a new message is not shown", count,
+              static_cast<long long>(pixels), static_cast<long long>(textBytes));
+  }
+  return false;
+}
+
+bool RoomForPicture(cFlowStage& stage) {
+  int64_t pixels = 0;
+  for (const DDSURFACEDATA& surface : stage.m_PictureSurfaces) pixels += int64_t{surface.nWidth} * surface.nHeight;
+  const size_t count = stage.m_Pictures.size();
+  if (count < kMaxShownPictures && pixels < kMaxShownPicturePixels) return true;
+  if (!stage.m_bPictureBoundSaid) {
+    stage.m_bPictureBoundSaid = 1;
+    LogPrintf("%zu pictures shown holding %lld pixels: a new picture is not shown", count,
+              static_cast<long long>(pixels));
+  }
+  return false;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// How much the stage's message windows and pictures hold at once. A message that neither waits nor
+// closes by itself, and a picture shown until the stage ends, stay, so a flow showing one every frame
+// would make windows and pictures, each with its surface (and a window with its text), without end:
+// past these bounds, far above what a game shows at once, a new one is not made (the command does
+// nothing), and the first refusal of each in a stage is reported.
+#include <cstddef>
+#include <cstdint>
+
+class cFlowStage;
+
+constexpr size_t kMaxMesWindows = 10000;
+constexpr int64_t kMaxMesWindowPixels = int64_t{1} << 26;     // 256 MB of surfaces at 32 bits a pixel
+constexpr int64_t kMaxMesWindowTextBytes = int64_t{1} << 26;  // 64 MB of text
+constexpr size_t kMaxShownPictures = 10000;
+constexpr int64_t kMaxShownPicturePixels = int64_t{1} << 26;  // 256 MB of surfaces at 32 bits a pixel
+
+// Whether one more message window, or picture, fits in the stage; false is reported once a stage
+// (the stage's set-up clears cFlowStage::m_bMesWindowBoundSaid and m_bPictureBoundSaid).
+bool RoomForMesWindow(cFlowStage& stage);
+bool RoomForPicture(cFlowStage& stage);
