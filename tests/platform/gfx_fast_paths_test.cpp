@@ -380,11 +380,11 @@ TEST(FastPixelRows, AlphaStretchesGiveTheBytesOfTheFullBlend) {
 }
 
 // A keyed picture (every alpha 0 or 255), once a quad covering it whole had it looked through, is
-// drawn by the top bit of each texel: parts of it drawn forwards and mirrored, over the target's
-// edges or not, give the bytes of the general path. Then one texel is given a partial alpha through
-// the picture's rows, and the same quads still blend it.
+// drawn by the top bit of each texel: parts of it drawn forwards and mirrored, sprite-narrow and
+// background-wide, over the target's edges or not, give the bytes of the general path. Then one
+// texel is given a partial alpha through the picture's rows, and the same quads still blend it.
 TEST(FastPixelRows, KeyedPicturesGiveTheBytesOfTheFullBlend) {
-  constexpr int kTex = 64, kRows = 8, kTarget = 48;
+  constexpr int kTex = 192, kRows = 8, kTarget = 160;
   auto alphaAt = [](int tx, int y, uint32_t r) -> uint32_t {
     switch (y) {
       case 0: return 0;
@@ -397,7 +397,7 @@ TEST(FastPixelRows, KeyedPicturesGiveTheBytesOfTheFullBlend) {
   for (Format target : {Format::X8R8G8B8, Format::A8R8G8B8}) {
     SCOPED_TRACE(FormatName(target));
     WithAndWithoutAvx2([&] {
-      for (int w : {1, 7, 8, 9, 23, 32, 40}) {
+      for (int w : {1, 7, 8, 9, 23, 32, 40, 136, 150}) {
         for (bool mirrored : {false, true}) {
           for (int x : {-6, 0, 5, 30}) {
             std::vector<uint32_t> results[2];

@@ -560,11 +560,15 @@ QC4_TARGET_AVX2 void SrcAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& spa
     SrcAlphaRow32Avx2<DF, Mirrored>(d, s, n);
   }
 }
+// Rows at least this many pixels wide store wholly opaque groups unmixed (see below).
+constexpr int kWideKeyedRow = 128;
+
 // Blending by their own alpha texels whose alpha is each 0 or 255, onto a 32-bit target of either
 // kind: an opaque texel is written as it is (its top byte already 0xFF), a transparent one leaves the
-// destination, as BlendTexel32 does. The top bit of each texel chooses, eight at a time: groups
-// wholly opaque are stored unmixed, any other mixes texels and destination (a sprite's groups change
-// from row to row, and telling wholly transparent ones apart too mispredicts more than it saves).
+// destination, as BlendTexel32 does. The top bit of each texel chooses, eight at a time. On wide
+// quads (backgrounds) groups wholly opaque come in long runs and are stored unmixed, leaving the
+// destination unread; on narrow ones (sprites) the groups change from row to row, so every group
+// mixes texels and destination without branching: a mispredicted branch costs more than the read.
 template <bool Mirrored>
 QC4_TARGET_AVX2 void NoPartialAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& span) {
   const int n = span.x1 - span.x0, h = b.h;
@@ -572,6 +576,7 @@ QC4_TARGET_AVX2 void NoPartialAlphaRect32Avx2(const TexelBlock& b, const QuadSpa
   const int* const rows = b.rows;
   const uint8_t* const tex = b.tex + static_cast<intptr_t>(span.cols[0]) * 4;
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  const bool wide = n >= kWideKeyedRow;
   uint8_t* dstRow = b.dst + static_cast<intptr_t>(span.x0) * 4;
   for (int y = 0; y < h; ++y, dstRow += dstPitch) {
     uint32_t* d = reinterpret_cast<uint32_t*>(dstRow);
@@ -585,7 +590,7 @@ QC4_TARGET_AVX2 void NoPartialAlphaRect32Avx2(const TexelBlock& b, const QuadSpa
       } else {
         t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
       }
-      if (_mm256_movemask_ps(_mm256_castsi256_ps(t)) == 0xFF) {
+      if (wide && _mm256_movemask_ps(_mm256_castsi256_ps(t)) == 0xFF) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), t);
         continue;
       }
