@@ -18,8 +18,17 @@ namespace {
 // Item types whose commands get items of their own could nest without end (an item that gets
 // itself), or branch without end (one that gets itself twice), and many flows may get such an item
 // every frame: the nesting and the gets nested in one frame, all its outermost gets together, stop
-// here.
-constexpr cNestingLimits kItemGetLimits{64, 4096};
+// here, and so do the item commands those nested gets walk (a few gets of an item of many commands
+// cost as much as many of a short one).
+constexpr cNestingLimits kItemGetLimits{64, 4096, int64_t{1} << 20};
+
+// The commands the get of a palette's entry walks (the entry an out-of-range index falls back to,
+// found without reporting it: the get reports it when it runs).
+int64_t CommandsOfEntry(const std::vector<cItemType>& types, int32_t index) {
+  if (types.empty()) return 0;
+  const bool inRange = index >= 0 && static_cast<size_t>(index) < types.size();
+  return static_cast<int64_t>(types[inRange ? static_cast<size_t>(index) : 0].m_aCmds.size());
+}
 
 std::vector<cItemType>* PaletteItems(int palette) {
   if (palette == 0) return &g_CommonPalette.m_aItemTypes;
@@ -33,7 +42,8 @@ int CmdItemGet(cCharaBase&, cFlowCmd& cmd) {
   std::vector<cItemType>* types = PaletteItems(VecAt(cmd.m_anParams, 0));
   cStageState* stage = g_lpSceneStage;
   if (!types || g_HeroList.empty() || !stage) return 0;
-  cNestedRun run(stage->m_ItemGets, stage->m_nFrameCount, kItemGetLimits);
+  cNestedRun run(stage->m_ItemGets, stage->m_nFrameCount, kItemGetLimits,
+                 CommandsOfEntry(*types, cmd.m_anParams.size() > 1 ? cmd.m_anParams[1] : 0));
   if (!run.Entered()) {
     if (run.FirstRefusal())
       LogPrintf("item get nested %d deep (%d nested gets): not run", stage->m_ItemGets.nDepth,

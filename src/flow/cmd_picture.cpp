@@ -132,10 +132,11 @@ int CmdShowPicture(cCharaBase& actor, cFlowCmd& cmd) {
   const std::string& file = g_Database.m_aPicture[static_cast<size_t>(picture)].m_strFileName;
 
   // Past the stage's bound on pictures a new surface is not made: the command does nothing, and a
-  // numbered picture it would have replaced stays.
-  const bool sameFile =
-      replacing && replaced.surface != stage->m_PictureSurfaces.end() && file == replaced.surface->szPath;
-  if (!sameFile && !RoomForPicture(*stage)) return 0;
+  // numbered picture it would have replaced stays. The replaced picture's own surface goes, so it
+  // does not count against the new one.
+  const bool replacedHasSurface = replacing && replaced.surface != stage->m_PictureSurfaces.end();
+  const bool sameFile = replacedHasSurface && file == replaced.surface->szPath;
+  if (!sameFile && !RoomForPicture(*stage, replacedHasSurface ? &*replaced.surface : nullptr)) return 0;
 
   // The new picture takes the replaced one's place in the lists, or goes last.
   auto picturePos = stage->m_Pictures.end();

@@ -20,10 +20,13 @@ bool RoomForMesWindow(cFlowStage& stage) {
   return false;
 }
 
-bool RoomForPicture(cFlowStage& stage) {
+bool RoomForPicture(cFlowStage& stage, const DDSURFACEDATA* replaced) {
   int64_t pixels = 0;
-  for (const DDSURFACEDATA& surface : stage.m_PictureSurfaces) pixels += int64_t{surface.nWidth} * surface.nHeight;
-  const size_t count = stage.m_Pictures.size();
+  for (const DDSURFACEDATA& surface : stage.m_PictureSurfaces) {
+    if (&surface != replaced) pixels += int64_t{surface.nWidth} * surface.nHeight;
+  }
+  size_t count = stage.m_Pictures.size();
+  if (replaced && count > 0) --count;
   if (count < kMaxShownPictures && pixels < kMaxShownPicturePixels) return true;
   if (!stage.m_bPictureBoundSaid) {
     stage.m_bPictureBoundSaid = 1;

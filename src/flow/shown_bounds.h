@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class cFlowStage;
+struct DDSURFACEDATA;
 
 constexpr size_t kMaxMesWindows = 10000;
 constexpr int64_t kMaxMesWindowPixels = int64_t{1} << 26;     // 256 MB of surfaces at 32 bits a pixel
@@ -16,6 +17,7 @@ constexpr size_t kMaxShownPictures = 10000;
 constexpr int64_t kMaxShownPicturePixels = int64_t{1} << 26;  // 256 MB of surfaces at 32 bits a pixel
 
 // Whether one more message window, or picture, fits in the stage; false is reported once a stage
-// (the stage's set-up clears cFlowStage::m_bMesWindowBoundSaid and m_bPictureBoundSaid).
+// (the stage's set-up clears cFlowStage::m_bMesWindowBoundSaid and m_bPictureBoundSaid). A picture
+// that replaces another (`replaced`: its surface) counts without it, as it goes.
 bool RoomForMesWindow(cFlowStage& stage);
-bool RoomForPicture(cFlowStage& stage);
+bool RoomForPicture(cFlowStage& stage, const DDSURFACEDATA* replaced = nullptr);

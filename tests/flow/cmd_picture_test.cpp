@@ -143,6 +143,23 @@ TEST_F(PictureCmd, PicturesPastTheStagesBoundAreNotShown) {
   EXPECT_EQ(PictureAt(0).m_nX, 33);
 }
 
+// A numbered picture replaced by another file gives up its own pixels: at the bound, the stage
+// holding four pictures of 2^24 pixels, the numbered one among them is replaced, and the count stays.
+TEST_F(PictureCmd, ANumberedPictureAtTheBoundIsReplacedByAnotherFile) {
+  ASSERT_TRUE(display.ok);
+  gfxtest::WriteFile(display.Dir() / "bmp/picture/big.bmp", gfxtest::MakeBmp(4096, 4096, [](int, int) { return 3u; }));
+  g_Database.m_aPicture[3].m_strFileName = "bmp\\picture\\big.bmp";
+  Show(3, 1, 7);
+  for (int i = 0; i < 3; ++i) Show(3);
+  ExpectParallelLists(4);
+  Show(1);
+  ExpectParallelLists(4);
+  Show(2, 1, 7);
+  ExpectParallelLists(4);
+  EXPECT_EQ(PictureAt(0).m_nPicture, 2);
+  EXPECT_EQ(PictureAt(0).m_bNumbered, 1);
+}
+
 TEST_F(PictureCmd, AWaitingPictureIsRemovedAfterItsWait) {
   ASSERT_TRUE(display.ok);
   Show(1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});              // wait for a key

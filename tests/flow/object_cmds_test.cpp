@@ -482,6 +482,23 @@ TEST_F(ItemGet, AnItemThatGetsItselfTwiceStopsBranching) {
   EXPECT_EQ(h.Stage().m_ItemGets.nDepth, 0);
 }
 
+// An item of many commands that gets itself twice: the gets nested in one frame walk at most 2^20
+// of the items' commands all together, however few of them the count of nested gets stops.
+TEST_F(ItemGet, TheGetsNestedInAFrameWalkBoundedCommands) {
+  cFlowCmd self = Cmd(10, {1, 1});
+  self.m_nContext = 1;
+  cFlowCmd marker = Cmd(11, {0, 77, 0});
+  marker.m_nContext = 1;
+  std::vector<cFlowCmd>& cmds = g_StageFile.m_aPalItems[1].m_aCmds;
+  cmds = {self, self};
+  cmds.resize(512, marker);
+  EXPECT_EQ(Run(25, {1, 1}), 0);
+  const cNestingBudget& gets = h.Stage().m_ItemGets;
+  EXPECT_EQ(gets.nDepth, 0);
+  EXPECT_GT(gets.nNested, 0);
+  EXPECT_LE(int64_t{gets.nNested} * 512, int64_t{1} << 20);
+}
+
 // An item's own list with an item get in it. The item get writes the gotten item's decision to the
 // end request (a decided one only) and returns 0 like every entry but the stage clear, so the list
 // goes on; a life that ran out ends the list with 2 at once. The marker after it is a graphic change

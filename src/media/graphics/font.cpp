@@ -17,6 +17,7 @@
 #include "media/graphics/surface_table.h"
 #include "platform/font/raster_font.h"
 #include "platform/gfx/pixel_format.h"
+#include "platform/gfx/surface.h"
 
 // Before the fonts: a font still created when the statics are destroyed takes itself off the list as
 // it goes, so the list must outlive them (statics go in the reverse order of their definitions).
@@ -70,14 +71,16 @@ uint32_t GdiColourToPixel(uint32_t colorRef, int colorNum, gfx::Format format) {
   }
 }
 
-// How far right and down from a text's origin a character can still show on the surface it is drawn
-// on or on the one its cached glyphs go to (unbounded for a surface without a size).
+// How far right and down from a text's origin a character's cell can start and still show on the
+// surface it is drawn on or on the one its cached glyphs go to (unbounded for a surface without a
+// size). A glyph may reach `reach` dots left of and above its cell (a centred glyph larger than its
+// cell, a half-width one drawn a dot higher), so cells starting that far past the edges still draw.
 struct cTextArea {
   int64_t right = INT64_MAX;
   int64_t bottom = INT64_MAX;
 };
 cTextArea ShownTextArea(const DDSURFACEDATA* target, int x, int y, const DDSURFACEDATA* finalDst, int finalX,
-                        int finalY) {
+                        int finalY, int64_t reach) {
   auto sized = [](const DDSURFACEDATA* sd) { return sd && sd->nWidth > 0 && sd->nHeight > 0; };
   if (!sized(target) || (finalDst && !sized(finalDst))) return {};
   cTextArea area{int64_t{target->nWidth} - x, int64_t{target->nHeight} - y};
@@ -85,6 +88,8 @@ cTextArea ShownTextArea(const DDSURFACEDATA* target, int x, int y, const DDSURFA
     area.right = std::max(area.right, int64_t{finalDst->nWidth} - finalX);
     area.bottom = std::max(area.bottom, int64_t{finalDst->nHeight} - finalY);
   }
+  area.right += reach;
+  area.bottom += reach;
   return area;
 }
 
@@ -401,22 +406,31 @@ bool cFont::CacheFullWidth(const char* ch, DDSURFACEDATA* finalDst, int dx, int 
   return true;
 }
 
+int64_t cFont::GlyphReach() const {
+  // A glyph is at most about twice the font's height, or four times its character width, across:
+  // centred in its cell it reaches half of that past the cell's corner, and a half-width glyph is
+  // drawn a dot above its cell. Capped at what a surface can show.
+  const int64_t extent = std::max(
+      {int64_t{m_nHeight}, int64_t{m_nCharWidth} * 2, int64_t{m_nCellWidth}, int64_t{m_nCellHeight}, int64_t{0}});
+  return std::min<int64_t>(extent, gfx::kMaxSurfaceSide) + 1;
+}
+
 void cFont::DrawBody(DDSURFACEDATA* target, int x, int y, const char* text, bool useIcons, DDSURFACEDATA* finalDst,
                      int finalX, int finalY) {
   DDBeginLayer(1);
   const bool caching = Caching() && finalDst;
   // Characters right of or below both surfaces draw nothing: a designer's text of megabytes is
   // drawn as far as it shows, not walked glyph by glyph past the edge.
-  const cTextArea shown = ShownTextArea(target, x, y, finalDst, finalX, finalY);
+  const cTextArea shown = ShownTextArea(target, x, y, finalDst, finalX, finalY, GlyphReach());
   if (m_nCellWidth) {
     const bool pGothic = !m_bCentre && IsProportionalGothic(m_szFace);
     int c = 0, l = 0;
     for (const char* p = text; *p && l < shown.bottom;) {
       const unsigned char b = static_cast<unsigned char>(*p);
       if (c >= shown.right && b != '\n') {
-        // Past the right edge until the line ends: only the position moves on.
+        // Past the right edge until the line ends: nothing more of the line shows (the position
+        // stays past the edge, and a line of megabytes cannot carry it past the int range).
         p += IsDoubleByte(p) ? 2 : 1;
-        c += m_nCellWidth;
         continue;
       }
       if (IsDoubleByte(p)) {
@@ -469,7 +483,7 @@ void cFont::DrawBody(DDSURFACEDATA* target, int x, int y, const char* text, bool
 void cFont::DrawIcons(DDSURFACEDATA* dst, int x, int y, const char* text) {
   if (!m_nCellWidth) return;
   DDBeginLayer(0);
-  const cTextArea shown = ShownTextArea(dst, x, y, nullptr, 0, 0);
+  const cTextArea shown = ShownTextArea(dst, x, y, nullptr, 0, 0, 0);
   int c = 0, l = 0;
   for (const char* p = text; *p && l < shown.bottom;) {
     if (IsDoubleByte(p)) {

@@ -98,6 +98,8 @@ class cFont {
   bool UsesIcons(int bNoIcons) const;
   // Glyphs are copied from the sheets: the cache flag is set and the sheets were made.
   bool Caching() const { return m_bCache && m_nCellWidth && m_lpFastFont_Half; }
+  // How far a glyph may draw left of and above its cell's corner.
+  int64_t GlyphReach() const;
   void MeasureGlyph(const char* ch, int len, int* w, int* h);
   void DrawWrapped(DDSURFACEDATA* target, int x, int y, const char* text, int len);
   void DrawBody(DDSURFACEDATA* target, int x, int y, const char* text, bool useIcons, DDSURFACEDATA* finalDst,

@@ -301,6 +301,43 @@ TEST(Fonts, CharactersSitInTheirCellsAsTheFaceAndTheCentreFlagSay) {
   }
 }
 
+// A character whose cell starts at the right or bottom edge of what is drawn on can still show
+// there: a centred glyph larger than its cell reaches left of and above the cell. A black square
+// (height 30) centred in cells of 10 dots, after blanks or empty lines that end exactly at the edge,
+// shows its left or top part inside the edge.
+class FontEdgeModes : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(FontEdgeModes, ACentredGlyphWhoseCellStartsAtTheEdgeShowsItsPartInside) {
+  Display d(GetParam());
+  ASSERT_TRUE(d.ok);
+  cFont font;
+  font.Create("ＭＳ ゴシック", 0, 30, 10, 10, 241, 0, nullptr, 1, 240, nullptr, 0);
+  font.m_bCentre = 1;
+  const int width = g_BackBufferSD.nWidth, height = g_BackBufferSD.nHeight;
+  ASSERT_EQ(width % 10, 0);
+  ASSERT_EQ(height % 10, 0);
+  const uint32_t background = AsShown(PaletteColour(7));
+  struct Case {
+    const char* name;
+    std::string text;
+    int inkX, inkY, inkW, inkH;  // where the square's inside part lies
+  };
+  const Case cases[] = {
+      {"right edge", std::string(static_cast<size_t>(width / 10), ' ') + "■", width - 10, 0, 10, 10},
+      {"bottom edge", std::string(static_cast<size_t>(height / 10), '\n') + "■", 0, height - 10, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DDFillSurface(&g_BackBufferSD, 7);
+    font.DrawString(&g_BackBufferSD, 0, 0, c.text.c_str(), 1);
+    EXPECT_TRUE(HasInk(&g_BackBufferSD, c.inkX, c.inkY, c.inkW, c.inkH, background));
+  }
+  font.Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FontEdgeModes, ::testing::Values(kModes[1], kModes[4]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Fonts, TextBlockSizeCountsCharactersOnTheGrid) {
   cFont font;
   font.m_nCellWidth = 8;
