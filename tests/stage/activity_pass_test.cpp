@@ -53,3 +53,50 @@ TEST(ActivityPass, WhoActsOnceEveryGroupHasBeenSeen) {
   EXPECT_EQ(h.Chara(1).m_bActing, 0);
   EXPECT_EQ(h.Chara(0).m_bActing, 0);  // its group is asleep now
 }
+
+// Off the view and out of a woken group, only a walking character finishing a jump acts: one that has
+// taken off, or one that acted before and is still in the air. A flying character never finishes a
+// jump. A member of a woken group acts wherever it is; with activity mode 1 it then stays in range.
+TEST(ActivityPass, OutOfRangeOnlyAWalkingJumpOrAWokenGroupActs) {
+  struct Case {
+    const char* what;
+    int flying, tookOff, inAir, latched, group, activeMode;
+    int acts;
+  };
+  const Case cases[] = {
+      {"walking, acted before, in the air", 0, 0, 1, 1, -1, 0, 1},
+      {"walking, in the air, never acted", 0, 0, 1, 0, -1, 0, 0},
+      {"flying, taken off", 1, 1, 0, 0, -1, 0, 0},
+      {"flying, acted before, in the air", 1, 0, 1, 1, -1, 0, 0},
+      {"walking, taken off, group nobody wakes", 0, 1, 0, 0, 5, 0, 1},
+      {"flying, group woken, activity mode 1", 1, 0, 0, 0, 3, 1, 1},
+  };
+  cCharaType waker = HarnessCharaType();
+  waker.m_bGroupFlag = 1;
+  waker.m_nGroup = 3;
+  cHarnessSetup setup;
+  setup.map = {"H.C.C.C.C.C.C.A.", "................", "################"};
+  setup.charas['A'] = waker;
+  cStageHarness h(setup);
+  ASSERT_EQ(g_CharaList.size(), 7u);
+  for (int i = 0; i < 6; ++i) {
+    const Case& k = cases[i];
+    cChara& c = h.Chara(i);
+    PutFarOnTheGround(c);
+    c.m_bGravityFree = k.flying;
+    c.m_bTookOff = k.tookOff;
+    c.m_bInAir = k.inAir;
+    c.m_bLatchedActive = k.latched;
+    c.m_Type.m_bGroupFlag = k.group >= 0;
+    c.m_Type.m_nGroup = k.group >= 0 ? k.group : 0;
+    c.m_Type.m_nActiveMode = k.activeMode;
+  }
+  StepActivity(h.Stage());
+  for (int i = 0; i < 6; ++i) {
+    const Case& k = cases[i];
+    const cChara& c = h.Chara(i);
+    EXPECT_EQ(c.m_bActing, k.acts) << k.what;
+    EXPECT_EQ(c.m_bLatchedActive, (k.acts || k.latched) ? 1 : 0) << k.what;
+    EXPECT_EQ(c.m_bSkipRangeX && c.m_bSkipRangeY, k.activeMode == 1 && k.acts != 0) << k.what;
+  }
+}
