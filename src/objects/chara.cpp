@@ -157,10 +157,7 @@ int cChara::CheckActiveRange(std::vector<uint8_t>& groupFlags) {
 // that has taken off, or one that acted before and is still in the air.
 int cChara::IsActiveNow(std::vector<uint8_t>& groupFlags) {
   const bool groupActive = m_Type.m_bGroupFlag && VecAt(groupFlags, m_Type.m_nGroup) != 0;
-  if (!m_bInRange && !groupActive) {
-    const bool finishingJump = !m_bGravityFree && (m_bTookOff || (m_bLatchedActive && m_bInAir));
-    if (!finishingJump) return 0;
-  }
+  if (!m_bInRange && !groupActive && !FinishesJump()) return 0;
   m_bLatchedActive = 1;
   if (m_Type.m_nActiveMode == 1) {
     m_bSkipRangeX = 1;

@@ -51,6 +51,11 @@ class cChara : public cCharaBase {
   int CheckActiveRange(std::vector<uint8_t>& groupFlags);
   // Whether the character acts this frame (in range, an active group, or finishing a jump).
   int IsActiveNow(std::vector<uint8_t>& groupFlags);
+  // IsActiveNow answers 0 whatever the group flags hold (the type follows no group's activity, the
+  // character is out of range and finishes no jump); it then changes nothing.
+  bool StaysInactiveNow() const { return !m_Type.m_bGroupFlag && !m_bInRange && !FinishesJump(); }
+  // A walking character finishing a jump: it has taken off, or it acted before and is still in the air.
+  bool FinishesJump() const { return !m_bGravityFree && (m_bTookOff || (m_bLatchedActive && m_bInAir)); }
   // x <= r, x2 >= l, y <= b and y2 >= t (touching edges count).
   bool OverlapsRect(double left, double top, double right, double bottom) const;
   // The carried item's half-size icon above the character, frames 64-95 of every 96.

@@ -17,6 +17,8 @@ namespace {
 // The characters of a pass, in list order; per thread, keeping its capacity so that a pass
 // allocates nothing once it has grown to the stage.
 thread_local std::vector<cChara*> t_Charas;
+// Those whose activity the second loop decides, the same way.
+thread_local std::vector<cChara*> t_Undecided;
 
 bool AnyMarginOn(const cStageQuad& area) {
   return area.m_bLeftOn || area.m_bRightOn || area.m_bTopOn || area.m_bBottomOn;
@@ -46,34 +48,47 @@ void StepActivity(cStageState& stage) {
       charas.push_back(&chara);
     }
   }
+  // Whether a character acts may wait on the group flags the first loop raises for the characters
+  // after it; the others are decided as the first loop meets them. A character that does not
+  // appear, or that stays inactive whatever the flags hold, does not act, and its activity test
+  // would change nothing of it: the first loop writes that at once (nothing in it reads whether a
+  // character acts). The rest go to the second loop, in list order.
+  std::vector<cChara*>& undecided = t_Undecided;
+  undecided.clear();
   for (size_t i = 0; i < charas.size(); ++i) {
     cChara* chara = charas[i];
     // The appearance, the activity range and the group: the fields of the passes and the type's.
     cWalkAhead::ReachInRow(charas, i,
                            {{OffsetIn(*chara, chara->m_dX), EndIn(*chara, chara->m_dY2)},
                             {OffsetIn(*chara, chara->m_bActive), EndIn(*chara, chara->m_bOnScreen)},
+                            {OffsetIn(*chara, chara->m_bInAir), EndIn(*chara, chara->m_bTookOff)},
                             {OffsetIn(*chara, chara->m_bCondLatch), EndIn(*chara, chara->m_bLatchedActive)},
                             {OffsetIn(*chara, chara->m_Type), EndIn(*chara, chara->m_Type.m_nActiveMode)}});
     chara->m_bSummonedNow = 0;
     if (!AppearanceHolds(*chara)) {
       chara->m_bActive = 0;
       chara->m_bOnScreen = 0;
+      chara->m_bActing = 0;
       continue;
     }
     chara->m_bActive = 1;
     chara->m_bOnScreen = chara->IsOnScreen();
     chara->CheckActiveRange(stage.m_abActiveGroups);
+    if (chara->StaysInactiveNow())
+      chara->m_bActing = 0;
+    else
+      undecided.push_back(chara);
   }
-  for (size_t i = 0; i < charas.size(); ++i) {
-    cChara* chara = charas[i];
+  for (size_t i = 0; i < undecided.size(); ++i) {
+    cChara* chara = undecided[i];
     // What the first loop read is still near unless the stage is large: the same again.
     cWalkAhead::ReachInRow(
-        charas, i,
+        undecided, i,
         {{0, EndIn(*chara, chara->m_bOnScreen)},
          {OffsetIn(*chara, chara->m_bInAir), EndIn(*chara, chara->m_bTookOff)},
          {OffsetIn(*chara, chara->m_bInRange), EndIn(*chara, chara->m_bLatchedActive)},
          {OffsetIn(*chara, chara->m_Type.m_bGroupFlag), EndIn(*chara, chara->m_Type.m_nActiveMode)}});
-    chara->m_bActing = chara->m_bActive && chara->IsActiveNow(stage.m_abActiveGroups);
+    chara->m_bActing = chara->IsActiveNow(stage.m_abActiveGroups);
   }
   for (cItem& item : g_ItemList) {
     const bool present = AppearanceHolds(item);
