@@ -827,7 +827,9 @@ void TexelRect(const TexelBlock& b, const QuadSpan& span, uint32_t alpha) {
   if constexpr (SF == Format::A8R8G8B8 && (DF == Format::X8R8G8B8 || DF == Format::A8R8G8B8) && !ConstAlpha &&
                 SrcAlphaBlend) {
     if ((span.contiguous || span.mirrored) && UseAvx2()) {
-      if (b.noPartialAlpha) {
+      // Wide quads read forwards go by their stretches instead: layers of a stage picture hold long
+      // transparent stretches, left unread, and long opaque ones, copied.
+      if (b.noPartialAlpha && (!span.contiguous || !b.runs.runs || span.x1 - span.x0 < kWideKeyedRow)) {
         if (span.contiguous)
           NoPartialAlphaRect32Avx2<false>(b, span);
         else
