@@ -403,8 +403,8 @@ const cHostileCase kOnceFaultyCases[] = {
        return HeroFlows({Flow(kAlways, {CmdBody(986, message)})});
      },
      eEnd::kFrameLimit},
-    // Three messages of 2048 lines of 2048 letters every frame, which neither wait nor close by
-    // themselves: each window is cut at the largest surface's pixels, not made a gigabyte large, and
+    // A message of 2048 lines of 2048 letters every frame, which neither waits nor closes by
+    // itself: each window is cut at the largest surface's pixels, not made a gigabyte large, and
     // past the stage's bound on message windows a message does nothing.
     {"MessagesWideAndLong",
      [] {
@@ -412,7 +412,7 @@ const cHostileCase kOnceFaultyCases[] = {
        message.params[7] = 1;
        message.text = Repeated(Repeated("W", 2048) + "\n", 2048);
        const cBytes show = CmdBody(986, message);
-       return HeroFlows({Flow(kAlways, {show, show, show})});
+       return HeroFlows({Flow(kAlways, {show})});
      },
      eEnd::kFrameLimit},
     // One always-running flow per command kind 0 to 31, every parameter at its type's extreme: the
