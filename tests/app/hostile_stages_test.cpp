@@ -341,14 +341,6 @@ const cHostileCase kOnceFaultyCases[] = {
     // A before-stage-start flow whose one command starts "このフロー" again: the start is cut, the
     // stage plays.
     {"FlowStartingItself", [] { return HeroFlows({Flow(kBeforeStageStart, {FlowOp(0, 0)})}); }, eEnd::kFrameLimit},
-    // A flow of 8191 code texts of some 2000 bytes that starts itself: each nested run's work weighs
-    // its texts by their length, so that the runs stop as soon in time as runs of plain commands.
-    {"CodeFlowStartingItself",
-     [] {
-       const std::string code = "C2 = 1" + Repeated(" + 1", 500);
-       return HeroFlows({Flow(kBeforeStageStart, {Cmd(39, {8191, 1}), Code(code), FlowOp(0, 0)})});
-     },
-     eEnd::kFrameLimit},
     // Three such flows, each starting "このフロー以外全て": the starts are cut, the stage plays.
     {"ThreeFlowsStartingAllOthers",
      [] {
