@@ -487,6 +487,17 @@ __attribute__((noinline)) void BlendTexels32(uint32_t* d, const uint32_t* s, int
 
 QC4_TARGET_AVX2 inline __m256i ModAlphaBlend8(__m256i t, __m256i dv, __m256i k);
 
+// Texels s[i] .. s[i + 7], or mirrored s[-i] .. s[-i - 7] (in that order; `reverse` holds 7 .. 0).
+template <bool Mirrored>
+QC4_TARGET_AVX2 inline __attribute__((always_inline)) __m256i LoadTexels8(const uint32_t* s, int i, __m256i reverse) {
+  if constexpr (Mirrored) {
+    // Texels s[-i - 7] .. s[-i] lie inside the row: s[-(n - 1)] is the row's leftmost one used.
+    return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - i - 7)), reverse);
+  } else {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+  }
+}
+
 // A8R8G8B8 texels s[0] .. s[n - 1] (s[0] .. s[-(n - 1)] mirrored) blended by their own alpha onto d[0]
 // .. d[n - 1], eight texels at a time with AVX2.
 template <Format DF, bool Mirrored>
@@ -495,13 +506,7 @@ QC4_TARGET_AVX2 inline __attribute__((always_inline)) void SrcAlphaRow32Avx2(uin
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
   int i = 0;
   for (; i + 8 <= n; i += 8) {
-    __m256i t;
-    if constexpr (Mirrored) {
-      // Texels s[-i - 7] .. s[-i] lie inside the row: s[-(n - 1)] is the row's leftmost one used.
-      t = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - i - 7)), reverse);
-    } else {
-      t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    }
+    const __m256i t = LoadTexels8<Mirrored>(s, i, reverse);
     // Opaque and transparent runs (backgrounds, sprite bodies and margins) leave the destination
     // unread; groups of both choose per pixel; groups with a partial alpha blend pixel by pixel.
     if (_mm256_testc_si256(t, alphaMask)) {  // every alpha 255
@@ -583,13 +588,7 @@ QC4_TARGET_AVX2 void NoPartialAlphaRect32Avx2(const TexelBlock& b, const QuadSpa
     const uint32_t* s = reinterpret_cast<const uint32_t*>(tex + rows[y] * texPitch);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-      __m256i t;
-      if constexpr (Mirrored) {
-        // Texels s[-i - 7] .. s[-i] lie inside the row: s[-(n - 1)] is the row's leftmost one used.
-        t = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - i - 7)), reverse);
-      } else {
-        t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-      }
+      const __m256i t = LoadTexels8<Mirrored>(s, i, reverse);
       if (wide && _mm256_movemask_ps(_mm256_castsi256_ps(t)) == 0xFF) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), t);
         continue;
