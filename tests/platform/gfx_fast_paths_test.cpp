@@ -241,6 +241,15 @@ struct QuadFixture {
     v[2] = {r, t, 0, 1, 0xFFFFFFFF, u1, v0};
     v[3] = {r, b, 0, 1, 0xFFFFFFFF, u1, v1};
   }
+  // The target's pixels, row by row; X8R8G8B8's unused top byte is not part of the picture.
+  static std::vector<uint32_t> Pixels(Texture* rt, Format format, int width, int rows) {
+    const int bpp = BytesPerPixel(format);
+    const uint32_t shown = format == Format::X8R8G8B8 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < rows; ++y)
+      for (int tx = 0; tx < width; ++tx) pixels.push_back(LoadPixel(rt->Level0()->Row(y) + bpp * tx, bpp) & shown);
+    return pixels;
+  }
   // Draws the quad as a strip (the rectangle path) or as a list (the general triangle path).
   void Draw(const Vertex* v, bool asList) {
     ASSERT_EQ(dev->BeginScene(), kOk);
@@ -286,11 +295,7 @@ TEST(FastPixelRows, AlphaKeyedQuadsMatchTheTrianglePath) {
               Vertex v[4];
               QuadFixture::Quad(v, x - 0.5f, -0.5f, x + w - 0.5f, 7.5f, mirrored ? u1 : u0, 0, mirrored ? u0 : u1, 1);
               f.Draw(v, path == 1);
-              // X8R8G8B8's unused top byte is not part of the picture.
-              const uint32_t picture = target == Format::X8R8G8B8 ? 0x00FFFFFF : 0xFFFFFFFF;
-              for (int y = 0; y < 8; ++y)
-                for (int tx = 0; tx < 48; ++tx)
-                  results[path].push_back(LoadPixel(rt->Level0()->Row(y) + 4 * tx, 4) & picture);
+              results[path] = QuadFixture::Pixels(rt, target, 48, 8);
               tex->Release();
               rt->Release();
             }
@@ -363,11 +368,7 @@ TEST(FastPixelRows, AlphaStretchesGiveTheBytesOfTheFullBlend) {
             QuadFixture::Quad(v, q.x - 0.5f, q.y - 0.5f, q.x + q.w - 0.5f, q.y + kRows - 0.5f, u0, 0, u1, 1);
             f.Draw(v, path == 1);
           }
-          // X8R8G8B8's unused top byte is not part of the picture.
-          const uint32_t picture = target == Format::X8R8G8B8 ? 0x00FFFFFF : 0xFFFFFFFF;
-          for (int y = 0; y < kRows; ++y)
-            for (int tx = 0; tx < kTarget; ++tx)
-              results[path].push_back(LoadPixel(rt->Level0()->Row(y) + 4 * tx, 4) & picture);
+          results[path] = QuadFixture::Pixels(rt, target, kTarget, kRows);
           tex->Release();
           rt->Release();
         }
@@ -431,11 +432,7 @@ TEST(FastPixelRows, KeyedPicturesGiveTheBytesOfTheFullBlend) {
                 // A partial alpha in a row every quad reads.
                 StorePixel(tex->Level0()->Row(4) + 4 * 20, 4, 0x80123456u);
               }
-              // X8R8G8B8's unused top byte is not part of the picture.
-              const uint32_t picture = target == Format::X8R8G8B8 ? 0x00FFFFFF : 0xFFFFFFFF;
-              for (int y = 0; y < kRows; ++y)
-                for (int tx = 0; tx < kTarget; ++tx)
-                  results[path].push_back(LoadPixel(rt->Level0()->Row(y) + 4 * tx, 4) & picture);
+              results[path] = QuadFixture::Pixels(rt, target, kTarget, kRows);
               tex->Release();
               rt->Release();
             }
@@ -553,11 +550,7 @@ TEST(FastPixelRows, KeyedPicturesChangedAfterBeingLookedThroughDrawAsTheyAreNow)
                   break;
               }
               for (const Quad& q : quads) draw(q, diffuse);
-              // X8R8G8B8's unused top byte is not part of the picture.
-              const uint32_t shown = target == Format::X8R8G8B8 ? 0x00FFFFFF : 0xFFFFFFFF;
-              for (int y = 0; y < kTargetRows; ++y)
-                for (int tx = 0; tx < kTarget; ++tx)
-                  results[path].push_back(LoadPixel(rt->Level0()->Row(y) + bpp * tx, bpp) & shown);
+              results[path] = QuadFixture::Pixels(rt, target, kTarget, kTargetRows);
               tex->Release();
               rt->Release();
             }
