@@ -111,7 +111,7 @@ void RemoveWaitedPicture(cFlowStage& stage, const cScreenPicture* shown) {
 
 int CmdShowPicture(cCharaBase& actor, cFlowCmd& cmd) {
   cFlowStage* stage = FlowStage();
-  if (!stage || stage->m_bAbort) return 0;
+  if (!stage || stage->m_bAbort || !RoomForPictureCmd(*stage)) return 0;
   const int picture = Param(cmd, 0);
   const bool numbered = Param(cmd, 12) != 0;
   const int number = Param(cmd, 13);

@@ -8,6 +8,7 @@
 #include "flow/object_cmds.h"
 #include "objects/chara_base.h"
 #include "objects/hero.h"
+#include "objects/object_bounds.h"
 #include "objects/play_objects.h"
 #include "objects/stage_state.h"
 
@@ -53,7 +54,7 @@ CHARAFILTER SearchFilter(const cCharaBase& actor, const cFlowCmd& cmd) {
 std::list<cCharaBase*> SearchList(const cFlowCmd& cmd) {
   std::list<cCharaBase*> list;
   cStageState* stage = g_lpSceneStage;
-  if (!stage) return list;
+  if (!stage || !RoomToWalkObjects(static_cast<int64_t>(g_CharaList.size()))) return list;
   if (Param(cmd, 3)) {
     for (const auto& group : stage->m_aCharaGroups) list.insert(list.end(), group.begin(), group.end());
   } else {

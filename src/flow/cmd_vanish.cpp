@@ -11,6 +11,8 @@
 #include "flow/living_charas.h"
 #include "flow/object_cmds.h"
 #include "objects/chara_base.h"
+#include "objects/object_bounds.h"
+#include "objects/play_objects.h"
 #include "objects/shot.h"
 #include "objects/stage_state.h"
 
@@ -106,6 +108,9 @@ int CmdVanish(cCharaBase& actor, cFlowCmd& cmd) {
   cStageState* stage = g_lpSceneStage;
   if (!stage) return 0;
   const bool count = Param(cmd, 3) != 0;
+  // It looks through the characters and shots, twice more when it counts the living.
+  const int64_t objects = static_cast<int64_t>(g_CharaList.size() + stage->m_ShotList.size());
+  if (!RoomToWalkObjects(count ? 3 * objects : objects)) return 0;
   const int charasBefore = count ? CountLivingCharas(*stage) : 0;
   const int shotsBefore = count ? CountLivingShots(*stage) : 0;
 

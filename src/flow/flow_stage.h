@@ -11,6 +11,7 @@
 #include "flow/game_wait.h"
 #include "flow/mes_window.h"
 #include "flow/screen_picture.h"
+#include "flow/shown_bounds.h"
 #include "media/graphics/surface_data.h"
 #include "objects/stage_state.h"
 
@@ -32,6 +33,7 @@ class cFlowStage : public cStageState {
   int32_t m_nLastMesHandle = 0;                    // handle of the last message window made
   int32_t m_bMesWindowBoundSaid = 0;               // a message past the bound was reported (set-up clears it)
   int32_t m_bPictureBoundSaid = 0;                 // a picture past the bound was reported (set-up clears it)
+  cShownInFrame m_ShownInFrame;                    // message and picture commands run in this frame
 };
 
 // The published stage as the flow layer's stage: null outside stage play, and while the published

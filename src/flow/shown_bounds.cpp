@@ -35,3 +35,28 @@ bool RoomForPicture(cFlowStage& stage, const DDSURFACEDATA* replaced) {
   }
   return false;
 }
+
+namespace {
+
+bool RoomForShownCmd(cFlowStage& stage, size_t shownNow, const char* what) {
+  cShownInFrame& frame = stage.m_ShownInFrame;
+  if (frame.nFrame != stage.m_nFrameCount) frame = cShownInFrame{stage.m_nFrameCount, 0, frame.bRefusalSaid};
+  const int64_t work = 1 + static_cast<int64_t>(shownNow);
+  if (work <= kMaxShownWorkPerFrame - frame.nWork) {
+    frame.nWork += work;
+    return true;
+  }
+  if (!frame.bRefusalSaid) {
+    frame.bRefusalSaid = 1;
+    LogPrintf("frame %d: the message and picture commands looked through %lld windows and pictures, as many as "
+              "a frame may: a %s command does nothing",
+              stage.m_nFrameCount, static_cast<long long>(frame.nWork), what);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool RoomForMessageCmd(cFlowStage& stage) { return RoomForShownCmd(stage, stage.m_MesWindows.size(), "message"); }
+
+bool RoomForPictureCmd(cFlowStage& stage) { return RoomForShownCmd(stage, stage.m_Pictures.size(), "picture"); }

@@ -21,3 +21,19 @@ constexpr int64_t kMaxShownPicturePixels = int64_t{1} << 26;  // 256 MB of surfa
 // that replaces another (`replaced`: its surface) counts without it, as it goes.
 bool RoomForMesWindow(cFlowStage& stage);
 bool RoomForPicture(cFlowStage& stage, const DDSURFACEDATA* replaced = nullptr);
+
+// The work of the message and picture commands of one frame. Each looks through the windows or
+// pictures shown (for its number, against the bounds above), so the commands a frame may run
+// (hundreds of thousands, in nested before-stage-start runs) times ten thousand shown would make
+// frames of minutes. A command's work is 1 and the windows, or pictures, shown when it runs: a game
+// showing a few dozen may run some hundred thousand a frame. Past the bound the command does
+// nothing, nor waits; the first refusal in a stage is reported.
+constexpr int64_t kMaxShownWorkPerFrame = int64_t{1} << 22;
+struct cShownInFrame {
+  int32_t nFrame = -1;  // the frame the work is for
+  int64_t nWork = 0;
+  int32_t bRefusalSaid = 0;
+};
+// Whether one more message command, or picture command, may run in this frame; true counts its work.
+bool RoomForMessageCmd(cFlowStage& stage);
+bool RoomForPictureCmd(cFlowStage& stage);

@@ -44,6 +44,7 @@ void BuildFlowState(cFlowState& state, cFlow& flow, int index, cCharaBase& chara
   for (cKeyCond& step : flow.m_aKeyConds) state.m_aKeySteps.push_back(&step);
   state.m_aCmdStates.assign(flow.m_aCmds.size(), cCmdState());
   for (size_t c = 0; c < flow.m_aCmds.size(); ++c) BuildCmdState(state.m_aCmdStates[c], flow.m_aCmds[c], chara);
+  state.m_nRunWork = BeforeStartRunWork(flow);
   // A key already held when the flow arrives does not start it.
   if (append && !flow.m_bKeyRepeat) state.m_bKeyLatch = 1;
 }

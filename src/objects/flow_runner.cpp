@@ -32,15 +32,25 @@ constexpr int kLastActionKind = 15;
 // all of the frame's starts together, so that no frame walks more than a few million commands.
 constexpr int kMaxBeforeStartDepth = 256;
 constexpr int kMaxNestedBeforeStarts = 4096;
-// Commands the nested runs of one frame may walk all together: a flow of many commands (its repeats
-// written out) that starts itself would otherwise walk them all in each nested run.
-constexpr int64_t kMaxNestedBeforeStartCmds = int64_t{1} << 20;
-// Commands all runs of one frame may walk, the outermost included: flows in play that start
+// The work of a run is the commands it walks, each weighing 1 and 1 more for every
+// kTextBytesPerWorkUnit bytes of its text: a code text is read each time it runs, so flows of long
+// code texts stop as soon in time as flows of plain commands.
+constexpr int64_t kTextBytesPerWorkUnit = 16;
+// Work the nested runs of one frame may do all together: a flow of many commands (its repeats written
+// out) that starts itself would otherwise walk them all in each nested run. A flow that starts itself
+// as deep as it may still walks 512 commands each time.
+constexpr int64_t kMaxNestedBeforeStartWork = int64_t{1} << 17;
+// Work all runs of one frame in play may do, the outermost included: flows in play that start
 // before-stage-start flows of many commands again and again stop here. The stage's set-up starts each
-// of its flows once, walking at most what the stage holds, so its own starts are never refused.
-constexpr int64_t kMaxBeforeStartCmdsPerFrame = kMaxNestedBeforeStartCmds + kMaxStageCmds;
-constexpr cNestingLimits kBeforeStartLimits{kMaxBeforeStartDepth, kMaxNestedBeforeStarts, kMaxNestedBeforeStartCmds,
-                                            kMaxBeforeStartCmdsPerFrame};
+// of its flows once, walking at most what the stage holds, so its own starts are bounded by the
+// nested runs' work alone and are never refused.
+constexpr int64_t kMaxBeforeStartWorkPerFrame = kMaxNestedBeforeStartWork + kMaxStageCmds;
+constexpr cNestingLimits kBeforeStartLimits{kMaxBeforeStartDepth, kMaxNestedBeforeStarts, kMaxNestedBeforeStartWork,
+                                            kMaxBeforeStartWorkPerFrame};
+constexpr cNestingLimits kSetupBeforeStartLimits{kMaxBeforeStartDepth, kMaxNestedBeforeStarts,
+                                                 kMaxNestedBeforeStartWork, INT64_MAX};
+// The stage's set-up runs as frame 0; play begins with frame 1.
+constexpr int32_t kSetupFrame = 0;
 
 bool RunsOn(const cCmdState& cmd) { return cmd.m_lpCmd && cmd.m_lpCmd->m_bRunOn != 0; }
 
@@ -94,12 +104,19 @@ void RunBeforeStart(cFlowState& state, cCharaBase* owner) {
 void ReportCutStart(const cFlowState& state, const cCharaBase* owner, const cNestingBudget& budget) {
   LogPrintf(
       "flow %d of character %d not started: flows started before the stage starts reached their bound "
-      "(%d deep, %d nested runs and %lld commands walked in this frame)",
+      "(%d deep, %d nested runs and %lld commands walked, long texts weighing more, in this frame)",
       state.m_nIndex, owner ? owner->m_nNumber : -1, budget.nDepth, budget.nNested,
       static_cast<long long>(budget.nWork));
 }
 
 }  // namespace
+
+int64_t BeforeStartRunWork(const cFlow& flow) {
+  int64_t work = 0;
+  for (const cFlowCmd& cmd : flow.m_aCmds)
+    work += 1 + static_cast<int64_t>(cmd.m_strText.size()) / kTextBytesPerWorkUnit;
+  return work;
+}
 
 void StartFlow(cFlowState& state) {
   const bool runsBeforeStart =
@@ -109,8 +126,9 @@ void StartFlow(cFlowState& state) {
   std::optional<cNestedRun> run;
   if (runsBeforeStart && g_lpSceneStage) {
     cNestingBudget& budget = g_lpSceneStage->m_BeforeStartRuns;
-    run.emplace(budget, g_lpSceneStage->m_nFrameCount, kBeforeStartLimits,
-                static_cast<int64_t>(state.m_aCmdStates.size()));
+    const int32_t frame = g_lpSceneStage->m_nFrameCount;
+    run.emplace(budget, frame, frame == kSetupFrame ? kSetupBeforeStartLimits : kBeforeStartLimits,
+                state.m_nRunWork);
     if (!run->Entered()) {
       // The start is cut: the flow stays as the operation that started it left it.
       if (run->FirstRefusal()) ReportCutStart(state, owner, budget);

@@ -56,6 +56,10 @@ bool KeyStepHeldNow(const cInputState& input, const cKeyCond& step);
 int FirstDirKeyDown(const cInputState& input);
 // Starts a flow (a trigger-25 flow runs its run-on commands of kind 16 and above at once).
 void StartFlow(cFlowState& state);
+// The work of one before-stage-start run of the flow, against the bound on such runs: each command
+// weighs 1, and 1 more for every 16 bytes of its text, since a code text is read each time it runs.
+// Counted once when the flow's state is built, not at every start.
+int64_t BeforeStartRunWork(const cFlow& flow);
 // One step of a running flow; 1 when its last command is done.
 int StepFlow(cFlowState& state);
 void StopFlow(cFlowState& state, cCharaBase& chara);

@@ -75,6 +75,7 @@ class cFlowState {
   int32_t m_bKeyHeld = 0;                 // key repeat mode: result of the last key-sequence test
   int32_t m_bKeyLatch = 0;                // the sequence was complete at the previous test
   std::vector<cCmdState> m_aCmdStates;    // one per command of the flow
+  int64_t m_nRunWork = 0;                 // the work of one run of all its commands (BeforeStartRunWork)
   std::vector<cPreRollEntry> m_aPreRoll;  // animation pre-roll entries
   int32_t m_bRunning = 0;
   int32_t m_bSuspended = 0;        // suspended by the flow-operation command

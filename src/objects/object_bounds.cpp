@@ -1,13 +1,29 @@
 #include "objects/object_bounds.h"
 
 #include "core/log.h"
+#include "data/chara_type.h"
+#include "data/item_type.h"
 #include "objects/play_objects.h"
 #include "objects/shot.h"
+#include "objects/stage_cmd_bound.h"
 #include "objects/stage_state.h"
 
 namespace {
 
 enum : int { kBoundCharas = 0, kBoundItems = 1, kBoundShots = 2 };
+
+// The stage's set-up runs as frame 0; play begins with frame 1.
+constexpr int32_t kSetupFrame = 0;
+
+// The frame's counts, renewed when a new frame begins (the reports stay said).
+cMadeInFrame& MadeInFrame(cStageState& stage) {
+  cMadeInFrame& made = stage.m_MadeInFrame;
+  if (made.nFrame != stage.m_nFrameCount) {
+    made.nFrame = stage.m_nFrameCount;
+    made.nObjects = made.nCmds = made.nLaunches = made.nWalked = 0;
+  }
+  return made;
+}
 
 bool Room(size_t count, size_t bound, int kind, const char* what) {
   if (count < bound) return true;
@@ -18,13 +34,82 @@ bool Room(size_t count, size_t bound, int kind, const char* what) {
   return false;
 }
 
+// Counts one more object made in this frame of play, copying the commands `cmdsOf()` tells (asked
+// only while the frame has room, so that refused summons cost nothing); false when the frame has
+// made as much as it may.
+template <typename CmdsOf>
+bool RoomInFrame(CmdsOf cmdsOf) {
+  cStageState* stage = g_lpSceneStage;
+  if (!stage || stage->m_nFrameCount == kSetupFrame) return true;
+  cMadeInFrame& made = MadeInFrame(*stage);
+  if (made.nObjects < kMaxObjectsMadePerFrame && made.nCmds < kMaxCmdsMadePerFrame) {
+    const int64_t cmds = 1 + cmdsOf();
+    if (cmds <= kMaxCmdsMadePerFrame - made.nCmds) {
+      ++made.nObjects;
+      made.nCmds += cmds;
+      return true;
+    }
+    made.nCmds = kMaxCmdsMadePerFrame;  // no smaller object is asked about again in this frame
+  }
+  if (!made.bRefusalSaid) {
+    made.bRefusalSaid = 1;
+    LogPrintf("frame %d made %lld objects holding %lld commands, as many as a frame may: no more are made in it",
+              stage->m_nFrameCount, static_cast<long long>(made.nObjects), static_cast<long long>(made.nCmds));
+  }
+  return false;
+}
+
 }  // namespace
 
-bool RoomForChara() { return Room(g_CharaList.size(), kMaxStageCharas, kBoundCharas, "characters"); }
+bool RoomForChara(const cCharaType* type) {
+  return Room(g_CharaList.size(), kMaxStageCharas, kBoundCharas, "characters") &&
+         RoomInFrame([type] { return type ? CmdsOfFlows(type->m_aFlows) : 0; });
+}
 
-bool RoomForItem() { return Room(g_ItemList.size(), kMaxStageItems, kBoundItems, "items"); }
+bool RoomForItem(const cItemType* type) {
+  return Room(g_ItemList.size(), kMaxStageItems, kBoundItems, "items") &&
+         RoomInFrame([type] { return type ? CmdsWeight(type->m_aCmds) : 0; });
+}
 
 bool RoomForShot() {
   const cStageState* stage = g_lpSceneStage;
-  return !stage || Room(stage->m_ShotList.size(), kMaxStageShots, kBoundShots, "shots");
+  return !stage || (Room(stage->m_ShotList.size(), kMaxStageShots, kBoundShots, "shots") && RoomInFrame([] { return 0; }));
+}
+
+bool CountLaunch() {
+  cStageState* stage = g_lpSceneStage;
+  if (!stage) return true;
+  cMadeInFrame& made = MadeInFrame(*stage);
+  if (made.nLaunches < kMaxLaunchesPerFrame) {
+    ++made.nLaunches;
+    return true;
+  }
+  if (!made.bLaunchRefusalSaid) {
+    made.bLaunchRefusalSaid = 1;
+    LogPrintf("frame %d launched %lld shots and summons, as many as a frame may: no more are launched in it",
+              stage->m_nFrameCount, static_cast<long long>(made.nLaunches));
+  }
+  return false;
+}
+
+bool LaunchesLeft() {
+  cStageState* stage = g_lpSceneStage;
+  return !stage || MadeInFrame(*stage).nLaunches < kMaxLaunchesPerFrame;
+}
+
+bool RoomToWalkObjects(int64_t objects) {
+  cStageState* stage = g_lpSceneStage;
+  if (!stage) return true;
+  cMadeInFrame& made = MadeInFrame(*stage);
+  if (objects <= kMaxObjectsWalkedPerFrame - made.nWalked) {
+    made.nWalked += objects;
+    return true;
+  }
+  if (!made.bWalkRefusalSaid) {
+    made.bWalkRefusalSaid = 1;
+    LogPrintf("frame %d: commands looked through %lld characters and shots, as many as a frame may: a command "
+              "that looks through them does nothing",
+              stage->m_nFrameCount, static_cast<long long>(made.nWalked));
+  }
+  return false;
 }

@@ -4,14 +4,55 @@
 // shows at once, a new object is not made (the summon or shot does nothing), so that memory and the
 // time of a frame stay bounded. Blocks need no bound of their own: they live in the block table,
 // one per map cell. The first refusal of each kind in a stage is reported.
+//
+// Objects made in one frame of play are bounded too, in number and in the commands they copy: a
+// summon whose objects vanish at once (outside the stage, inside a wall) never reaches the bounds on
+// objects held, yet each costs a copy of its type and its flows, and a flow can ask for hundreds of
+// thousands a frame. Set-up's own placements are bounded by the map and by the stage's commands.
 #include <cstddef>
+#include <cstdint>
+
+class cCharaType;
+class cItemType;
 
 constexpr size_t kMaxStageCharas = 5000;  // besides the hero
 constexpr size_t kMaxStageItems = 10000;
 constexpr size_t kMaxStageShots = 10000;  // sword swings included
+// Objects of all kinds one frame of play may make (or try to make), and the commands of their types'
+// flows and items those copy, each object weighing 1 more.
+constexpr int64_t kMaxObjectsMadePerFrame = 20000;
+constexpr int64_t kMaxCmdsMadePerFrame = int64_t{1} << 20;
+// Launches one frame may make: each shot, summon or block summon a pattern fires, whether it makes
+// an object or not. A pattern fires up to 127 x 128 a command, and a flow can hold a hundred thousand
+// such commands: past the bound the frame's patterns stop firing.
+constexpr int64_t kMaxLaunchesPerFrame = int64_t{1} << 17;
 
-// Whether one more object of the kind fits in the stage; false is reported once a stage (the stage's
-// set-up clears cStageState::m_abObjectBoundSaid).
-bool RoomForChara();
-bool RoomForItem();
+// Objects the commands of one frame may look through: a command that counts, searches or erases
+// among all characters or shots looks through thousands, and a frame can run hundreds of thousands
+// of commands. Past the bound such a command does nothing (the first refusal in a stage is reported).
+constexpr int64_t kMaxObjectsWalkedPerFrame = int64_t{1} << 23;
+
+// Whether one more object of the kind may be made now (of the type, when given: its commands count);
+// a true answer counts it as made in this frame. A false one is reported once a stage for each
+// bound (the stage's set-up clears cStageState::m_abObjectBoundSaid and m_MadeInFrame).
+bool RoomForChara(const cCharaType* type = nullptr);
+bool RoomForItem(const cItemType* type = nullptr);
 bool RoomForShot();
+// Counts one launch of this frame; false past the frame's bound (the launch does nothing).
+bool CountLaunch();
+// Whether this frame may launch more: a pattern stops firing when it may not.
+bool LaunchesLeft();
+// Whether a command may look through `objects` more objects in this frame; true counts them.
+bool RoomToWalkObjects(int64_t objects);
+
+// What one frame of play has made so far (lives in cStageState).
+struct cMadeInFrame {
+  int32_t nFrame = -1;  // the frame the counts are for
+  int64_t nObjects = 0;
+  int64_t nCmds = 0;
+  int64_t nLaunches = 0;
+  int64_t nWalked = 0;
+  int32_t bRefusalSaid = 0;
+  int32_t bLaunchRefusalSaid = 0;
+  int32_t bWalkRefusalSaid = 0;
+};

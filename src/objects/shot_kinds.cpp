@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "data/vocabulary_tables.h"
+#include "objects/object_bounds.h"
 #include "objects/shot_launch.h"
 #include "objects/shot_pattern.h"
 #include "objects/stage_state.h"
@@ -12,7 +13,7 @@ namespace {
 void FireRow(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings, SHOTLAUNCH& launch,
              int rule) {
   PlaceLaunch(firer, settings, launch, rule);
-  for (int k = 0; k < settings.m_nPerRow; ++k) {
+  for (int k = 0; k < settings.m_nPerRow && LaunchesLeft(); ++k) {
     launch.nX = launch.nBaseX + k * launch.nRowStepX;
     launch.nY = launch.nBaseY + k * launch.nRowStepY;
     FireShotOrSummon(shots, launch, firer, state, settings);
@@ -22,7 +23,7 @@ void FireRow(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const
 // Shots from one point at angles first, first + step, ...
 void FireAtAngles(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
                   SHOTLAUNCH& launch, double first, double step) {
-  for (int k = 0; k < settings.m_nPerRow; ++k) {
+  for (int k = 0; k < settings.m_nPerRow && LaunchesLeft(); ++k) {
     VelocityAtAngle(first + step * k, launch.dSpeed, launch.dVelX, launch.dVelY);
     FireShotOrSummon(shots, launch, firer, state, settings);
   }
@@ -86,8 +87,8 @@ void ShotKindLightning(std::list<cShot>& shots, cCharaBase& firer, cCmdState& st
   VelocityAtAngle(DirectionAngle(kMoveDirDown) + launch.nAngle, launch.dSpeed, launch.dVelX, launch.dVelY);
   launch.nRowStepX = gap + w;
   launch.nRowStepY = 0;
-  for (int c = 0; c < columns; ++c) {
-    for (int k = 0; k < settings.m_anPattern[1]; ++k) {
+  for (int c = 0; c < columns && LaunchesLeft(); ++c) {
+    for (int k = 0; k < settings.m_anPattern[1] && LaunchesLeft(); ++k) {
       launch.nX = firstX + c * (gap + w) + launch.nOffsetX;
       launch.nY = top - h - k * stackStep + launch.nOffsetY;
       FireShotOrSummon(shots, launch, firer, state, settings);
@@ -113,7 +114,7 @@ void ShotKindSurround(std::list<cShot>& shots, cCharaBase& firer, cCmdState& sta
   const int centreY = box.top + target->m_nGraphicHeight / 2 - launch.nHeight / 2 + launch.nOffsetY;
   const double radius = settings.m_anPattern[0] * 16;
   const double base = DirectionAngle(launch.nDirection) + launch.nAngle;
-  for (int k = 0; k < count; ++k) {
+  for (int k = 0; k < count && LaunchesLeft(); ++k) {
     const double theta = base + k * 360.0 / count;
     const double radians = theta * std::numbers::pi / 180.0;
     launch.nX = centreX + static_cast<int>(std::floor(radius * std::cos(radians) + 0.5));

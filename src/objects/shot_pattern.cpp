@@ -75,7 +75,7 @@ void RunPattern(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, co
   launch.bCountsForOwner = 1;
   const double speedStep = settings.m_nSpeedStep * 0.1;
   const int kindIndex = settings.m_nShotKind;
-  for (int i = 0; i <= settings.m_nExtraShots; ++i) {
+  for (int i = 0; i <= settings.m_nExtraShots && LaunchesLeft(); ++i) {
     launch.nIndex = i;
     launch.nOffsetX = static_cast<int32_t>(settings.ShotOffsetX(i, firer.m_nFacing));
     launch.nOffsetY = static_cast<int32_t>(settings.ShotOffsetY(i, firer.m_nFacing));
@@ -248,6 +248,7 @@ void SummonItemPattern(cCharaBase& firer, cCmdState& state, const cEdShot& setti
 
 void FireShotOrSummon(std::list<cShot>& shots, const SHOTLAUNCH& launch, cCharaBase& firer, cCmdState& /*state*/,
                       const cEdShot& settings) {
+  if (!CountLaunch()) return;
   switch (t_nPatternKind) {
     case kCmdKindSummonBlock:
       if (cBlockType* type = SummonType(PaletteBlockList, settings)) SummonBlock(launch.nX, launch.nY, settings, *type);

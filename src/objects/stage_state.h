@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "objects/nesting_budget.h"
+#include "objects/object_bounds.h"
 #include "objects/scroll_axis.h"
 
 struct DDSURFACEDATA;
@@ -79,6 +80,8 @@ class cStageState {
   // Per kind of object bounded in number (objects/object_bounds.h): a summon past the bound was
   // reported since set-up.
   int32_t m_abObjectBoundSaid[3] = {};
+  // What the current frame of play has made (objects/object_bounds.h).
+  cMadeInFrame m_MadeInFrame;
 
   // Cells a toggling block summon has changed (block-table indexes): each toggles once per stage
   // object, so the list outlives set-up.

@@ -171,8 +171,10 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   m_nClearOption = 0;
   m_nOutcome = kOutcomeRunning;
   for (int32_t& said : m_abObjectBoundSaid) said = 0;
+  m_MadeInFrame = cMadeInFrame();
   m_bMesWindowBoundSaid = 0;
   m_bPictureBoundSaid = 0;
+  m_ShownInFrame = cShownInFrame();
   m_BeforeStartRuns.NewStage();
   m_ItemGets.NewStage();
 

@@ -341,6 +341,14 @@ const cHostileCase kOnceFaultyCases[] = {
     // A before-stage-start flow whose one command starts "このフロー" again: the start is cut, the
     // stage plays.
     {"FlowStartingItself", [] { return HeroFlows({Flow(kBeforeStageStart, {FlowOp(0, 0)})}); }, eEnd::kFrameLimit},
+    // A flow of 8191 code texts of some 2000 bytes that starts itself: each nested run's work weighs
+    // its texts by their length, so that the runs stop as soon in time as runs of plain commands.
+    {"CodeFlowStartingItself",
+     [] {
+       const std::string code = "C2 = 1" + Repeated(" + 1", 500);
+       return HeroFlows({Flow(kBeforeStageStart, {Cmd(39, {8191, 1}), Code(code), FlowOp(0, 0)})});
+     },
+     eEnd::kFrameLimit},
     // Three such flows, each starting "このフロー以外全て": the starts are cut, the stage plays.
     {"ThreeFlowsStartingAllOthers",
      [] {
@@ -393,6 +401,16 @@ const cHostileCase kOnceFaultyCases[] = {
      {},
      kAnyValue,
      true},
+    // The same 8191 times a frame, the summons written out by a repeat: nearly all of the items land
+    // outside the stage and vanish at once, so that the bound on items held is never reached; the
+    // bound on objects made in a frame keeps frames short.
+    {"ItemSummonsVanishingAtOnce",
+     [] { return HeroFlows({Flow(kAlways, {Cmd(39, {8191, 1}), EndlessSummon(15), Cmd(1)})}); },
+     eEnd::kFrameLimit},
+    // Likewise with characters.
+    {"CharacterSummonsVanishingAtOnce",
+     [] { return HeroFlows({Flow(kAlways, {Cmd(39, {8191, 1}), EndlessSummon(14), Cmd(1)})}); },
+     eEnd::kFrameLimit},
     // A message of 64 KB on one line, shown by an always-running flow: its window is cut at the largest
     // surface instead of the game closing silently after its first play frame.
     {"MessageOf64KBOnOneLine",
@@ -413,6 +431,18 @@ const cHostileCase kOnceFaultyCases[] = {
        message.text = Repeated(Repeated("W", 2048) + "\n", 2048);
        const cBytes show = CmdBody(986, message);
        return HeroFlows({Flow(kAlways, {show})});
+     },
+     eEnd::kFrameLimit},
+    // Three flows of 8191 messages each that neither wait nor close by themselves: past the stage's bound on
+    // windows each message would look through ten thousand windows, so the frame's message commands
+    // are bounded by the windows they look through.
+    {"MessagesAmongTenThousandWindows",
+     [] {
+       cCmdBytes message = Command(19, std::vector<int32_t>(21, 0), 1);
+       message.params[7] = 1;
+       message.text = "W";
+       const cBytes show = CmdBody(986, message);
+       return HeroFlows(cByteList(3, Flow(kAlways, {Cmd(39, {8191, 1}), show})));
      },
      eEnd::kFrameLimit},
     // One always-running flow per command kind 0 to 31, every parameter at its type's extreme: the
