@@ -73,7 +73,8 @@ bool RoomForItem(const cItemType* type) {
 
 bool RoomForShot() {
   const cStageState* stage = g_lpSceneStage;
-  return !stage || (Room(stage->m_ShotList.size(), kMaxStageShots, kBoundShots, "shots") && RoomInFrame([] { return 0; }));
+  return !stage ||
+         (Room(stage->m_ShotList.size(), kMaxStageShots, kBoundShots, "shots") && RoomInFrame([] { return 0; }));
 }
 
 bool CountLaunch() {
@@ -107,9 +108,10 @@ bool RoomToWalkObjects(int64_t objects) {
   }
   if (!made.bWalkRefusalSaid) {
     made.bWalkRefusalSaid = 1;
-    LogPrintf("frame %d: commands looked through %lld characters and shots, as many as a frame may: a command "
-              "that looks through them does nothing",
-              stage->m_nFrameCount, static_cast<long long>(made.nWalked));
+    LogPrintf(
+        "frame %d: commands looked through %lld characters and shots, as many as a frame may: a command "
+        "that looks through them does nothing",
+        stage->m_nFrameCount, static_cast<long long>(made.nWalked));
   }
   return false;
 }

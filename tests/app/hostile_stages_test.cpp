@@ -405,11 +405,15 @@ const cHostileCase kOnceFaultyCases[] = {
     // outside the stage and vanish at once, so that the bound on items held is never reached; the
     // bound on objects made in a frame keeps frames short.
     {"ItemSummonsVanishingAtOnce",
-     [] { return HeroFlows({Flow(kAlways, {Cmd(39, {8191, 1}), EndlessSummon(15), Cmd(1)})}); },
+     [] {
+       return HeroFlows({Flow(kAlways, {Cmd(39, {8191, 1}), EndlessSummon(15), Cmd(1)})});
+     },
      eEnd::kFrameLimit},
     // Likewise with characters.
     {"CharacterSummonsVanishingAtOnce",
-     [] { return HeroFlows({Flow(kAlways, {Cmd(39, {8191, 1}), EndlessSummon(14), Cmd(1)})}); },
+     [] {
+       return HeroFlows({Flow(kAlways, {Cmd(39, {8191, 1}), EndlessSummon(14), Cmd(1)})});
+     },
      eEnd::kFrameLimit},
     // A message of 64 KB on one line, shown by an always-running flow: its window is cut at the largest
     // surface instead of the game closing silently after its first play frame.
