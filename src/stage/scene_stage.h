@@ -15,6 +15,7 @@
 #include "stage/back_layers.h"
 #include "stage/screen_colour.h"
 #include "stage/stage_pictures.h"
+#include "stage/view_mask.h"
 
 class cChara;
 class cHero;
@@ -139,7 +140,8 @@ class cSceneStage : public cScene, public cFlowStage {
   std::string m_strRankName;
   int32_t m_bRankingDone = 0;
   int32_t m_nStatusDisplay = 0;
-  cScreenColour m_ScreenColour;  // the screen colour of the flows' command, drawn over the picture
+  cScreenColour m_ScreenColour;        // the screen colour of the flows' command, drawn over the picture
+  cViewMaskRequest m_ViewMaskRequest;  // the hero's view mask waiting for the frame's drawing
   std::vector<cCmd> m_aPauseCmds;
   int32_t m_nOutcome = kOutcomeRunning;
   int32_t m_nMeasuredFps = 0;  // the frame rate the scene manager measured last (each frame)

@@ -20,6 +20,7 @@
 #include "stage/scene_stage.h"
 #include "stage/stage_timer_draw.h"
 #include "stage/status_bar.h"
+#include "stage/view_mask.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ void cSceneStage::DrawStage(int inPlay, int captions) {
   DrawBlockLayer(target, 1);
   DrawBackLayers(target, 1);
   DrawDistanceAreas(target);
+  BuildRequestedViewMask(m_ViewMaskRequest);
   if (!g_HeroList.empty()) g_HeroList[0].DrawHeroOverlay(target);
   DrawScreenPictures(target, 1, frozen);
   DrawEffectObjs(target, 1, frozen);

@@ -21,6 +21,7 @@
 #include "stage/chara_removal.h"
 #include "stage/condition_lists.h"
 #include "stage/hits.h"
+#include "stage/scene_stage.h"
 #include "stage/summons.h"
 #include "stage/view_mask.h"
 
@@ -47,7 +48,13 @@ int HookSummonBlock(double x, double y, const cEdShot& settings, cBlockType& typ
 
 bool HookIsCharaPlaceBlocked(cCharaBase& chara) { return IsCharaPlaceTaken(chara); }
 
-void HookBuildViewMask(cHero& hero) { RebuildViewMask(hero); }
+// The stage's drawing builds the mask (see cViewMaskRequest); without a stage scene, at once.
+void HookBuildViewMask(cHero& hero) {
+  if (auto* scene = dynamic_cast<cSceneStage*>(g_lpSceneStage))
+    RequestViewMask(scene->m_ViewMaskRequest, hero);
+  else
+    RebuildViewMask(hero);
+}
 
 bool HookBlockConditionsHold(cBlock& cell) { return CheckBlockCondition(cell); }
 

@@ -286,7 +286,8 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   m_ScrollY.ClampScroll();
   hero.UpdateHeroScreenRect();
   // The mask of the stage's hero, whatever the last stage left in its surface (a view range of 0
-  // masks the whole screen).
+  // masks the whole screen). A mask the last attempt asked for is not built.
+  m_ViewMaskRequest = cViewMaskRequest();
   if (hero.m_Type.m_nViewMode != 0) BuildViewMask(hero);
 
   m_anStageVars.assign(kStageVarCount, 0);

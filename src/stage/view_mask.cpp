@@ -41,15 +41,13 @@ bool SurfaceOfSize(DDSURFACEDATA* slot, int width, int height) {
   return DDCreateSurface(slot, width, height, 1, 1, 0, 0, 0);
 }
 
-}  // namespace
-
-void RebuildViewMask(cHero& hero) {
+// The mask for a view range (in dots) and a view shape.
+void BuildViewMaskFor(int viewRange, int shape) {
   DDSURFACEDATA* mask = &g_SurfaceData[kSlotViewMask];
   DDSURFACEDATA* hole = &g_SurfaceData[kSlotViewHole];
-  const int r = ViewMaskRadius(hero.m_nViewRange);
+  const int r = ViewMaskRadius(viewRange);
   const int width = 1280 + 2 * r;
   const int height = 960 + 2 * r;
-  const int shape = hero.m_Type.m_nViewMode;
   // The hole's work surface is only kept while a round hole is cut from it.
   if (r == 0 || (shape != 1 && shape != 2)) DDReleaseSurface(hole);
   if (!SurfaceOfSize(mask, width, height)) {
@@ -68,4 +66,18 @@ void RebuildViewMask(cHero& hero) {
   }
   FillTransparent(hole, 2 * r, 2 * r);
   DDBltCircle(mask, width >> 1, height >> 1, width, height, r, 1, hole, r, r, 0);
+}
+
+}  // namespace
+
+void RebuildViewMask(const cHero& hero) { BuildViewMaskFor(hero.m_nViewRange, hero.m_Type.m_nViewMode); }
+
+void RequestViewMask(cViewMaskRequest& request, const cHero& hero) {
+  request = cViewMaskRequest{1, hero.m_nViewRange, hero.m_Type.m_nViewMode};
+}
+
+void BuildRequestedViewMask(cViewMaskRequest& request) {
+  if (!request.bPending) return;
+  request.bPending = 0;
+  BuildViewMaskFor(request.nViewRange, request.nViewMode);
 }

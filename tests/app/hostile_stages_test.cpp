@@ -449,6 +449,13 @@ const cHostileCase kOnceFaultyCases[] = {
        return HeroFlows(cByteList(3, Flow(kAlways, {Cmd(39, {8191, 1}), show})));
      },
      eEnd::kFrameLimit},
+    // 8191 changes of the hero's view range a frame: each asks for the view mask, a surface of millions
+    // of dots, which the frame's drawing builds once.
+    {"ViewRangeChangedThousandsOfTimesAFrame",
+     [] {
+       return HeroFlows({Flow(kAlways, {Cmd(39, {8191, 1}), Code("my.sight = 40")})});
+     },
+     eEnd::kFrameLimit},
     // One always-running flow per command kind 0 to 31, every parameter at its type's extreme: the
     // frame limit ends the run, also when it comes in one of the stage's game waits.
     {"EveryKindAtItsExtreme", [] { return StageFromTestData("every_kind_extreme.stg4_000"); }, eEnd::kFrameLimitInWait},
