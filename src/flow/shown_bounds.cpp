@@ -48,9 +48,10 @@ bool RoomForShownCmd(cFlowStage& stage, size_t shownNow, const char* what) {
   }
   if (!frame.bRefusalSaid) {
     frame.bRefusalSaid = 1;
-    LogPrintf("frame %d: the message and picture commands looked through %lld windows and pictures, as many as "
-              "a frame may: a %s command does nothing",
-              stage.m_nFrameCount, static_cast<long long>(frame.nWork), what);
+    LogPrintf(
+        "frame %d: the message and picture commands looked through %lld windows and pictures, as many as "
+        "a frame may: a %s command does nothing",
+        stage.m_nFrameCount, static_cast<long long>(frame.nWork), what);
   }
   return false;
 }

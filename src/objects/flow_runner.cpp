@@ -127,8 +127,7 @@ void StartFlow(cFlowState& state) {
   if (runsBeforeStart && g_lpSceneStage) {
     cNestingBudget& budget = g_lpSceneStage->m_BeforeStartRuns;
     const int32_t frame = g_lpSceneStage->m_nFrameCount;
-    run.emplace(budget, frame, frame == kSetupFrame ? kSetupBeforeStartLimits : kBeforeStartLimits,
-                state.m_nRunWork);
+    run.emplace(budget, frame, frame == kSetupFrame ? kSetupBeforeStartLimits : kBeforeStartLimits, state.m_nRunWork);
     if (!run->Entered()) {
       // The start is cut: the flow stays as the operation that started it left it.
       if (run->FirstRefusal()) ReportCutStart(state, owner, budget);
