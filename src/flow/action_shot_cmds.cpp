@@ -86,7 +86,8 @@ int CmdSummonChara(cCharaBase& actor, cCmdState& state) {
   if (!settings) return 0;
   const cFlowCmd& cmd = *state.Cmd();
   // The living characters are counted before the summon and, when its count is stored, after it.
-  if (!RoomToWalkObjects(2 * static_cast<int64_t>(g_CharaList.size()))) return 0;
+  const int64_t walks = Param(cmd, 0) != 0 ? 2 : 1;
+  if (!RoomToWalkObjects(walks * static_cast<int64_t>(g_CharaList.size()))) return 0;
   PlayCmdSound(actor, cmd, 1);
   const int before = CountLivingCharas();
   SummonCharaPattern(actor, state, *settings);

@@ -54,13 +54,29 @@ CHARAFILTER SearchFilter(const cCharaBase& actor, const cFlowCmd& cmd) {
 std::list<cCharaBase*> SearchList(const cFlowCmd& cmd) {
   std::list<cCharaBase*> list;
   cStageState* stage = g_lpSceneStage;
-  if (!stage || !RoomToWalkObjects(static_cast<int64_t>(g_CharaList.size()))) return list;
+  if (!stage) return list;
   if (Param(cmd, 3)) {
     for (const auto& group : stage->m_aCharaGroups) list.insert(list.end(), group.begin(), group.end());
   } else {
     list = VecAt(stage->m_aCharaGroups, Param(cmd, 2));
   }
   return list;
+}
+
+bool Searches(int source) { return source == kSourceNearest || source == kSourceById; }
+
+// Whether the frame may look through the characters the search looks through (its type lists); when
+// it may, they are counted.
+bool RoomToSearch(const cFlowCmd& cmd) {
+  const cStageState* stage = g_lpSceneStage;
+  if (!stage) return true;
+  int64_t charas = 0;
+  if (Param(cmd, 3)) {
+    for (const auto& group : stage->m_aCharaGroups) charas += static_cast<int64_t>(group.size());
+  } else {
+    charas = static_cast<int64_t>(VecAt(stage->m_aCharaGroups, Param(cmd, 2)).size());
+  }
+  return RoomToWalkObjects(charas);
 }
 
 cCharaBase* FindSource(cCharaBase& actor, const cFlowCmd& cmd) {
@@ -92,6 +108,9 @@ cCharaBase* FindSource(cCharaBase& actor, const cFlowCmd& cmd) {
 int CmdSetTarget(cCharaBase& actor, cFlowCmd& cmd) {
   const int slot = Param(cmd, 0);
   if (slot < 0 || slot >= kTargetSlots) return 0;
+  // Past the frame's bound on objects looked through a search does nothing: it neither clears the
+  // slot nor stores a result, as if it had not run.
+  if (Searches(Param(cmd, 1)) && !RoomToSearch(cmd)) return 0;
   cCharaBase* const before = actor.m_apTargets[slot];
   cCharaBase* found = FindSource(actor, cmd);
   const int none = Param(cmd, 15);

@@ -118,8 +118,9 @@ void DrawArea(DDSURFACEDATA* target, cStageState& stage, cCharaBase& chara, cons
     if (range > kAreaCircleRadius && stage.m_lpAreaCircle) {
       DDFillSurface(stage.m_lpAreaCircle, 0);
       DDCircle(stage.m_lpAreaCircle, kAreaCircleRadius, kAreaCircleRadius, kAreaCircleRadius, colour);
-      DDBltStretch(target, cx - range, cy - range, ClampToInt(int64_t{range} * 2), ClampToInt(int64_t{range} * 2),
-                   stage.m_lpAreaCircle, 0, 0, kAreaCircleSize, kAreaCircleSize, 1);
+      DDBltStretch(target, ClampToInt(int64_t{cx} - range), ClampToInt(int64_t{cy} - range),
+                   ClampToInt(int64_t{range} * 2), ClampToInt(int64_t{range} * 2), stage.m_lpAreaCircle, 0, 0,
+                   kAreaCircleSize, kAreaCircleSize, 1);
     } else {
       DDCircle(target, cx, cy, range, colour);
     }

@@ -47,8 +47,11 @@ constexpr int64_t kMaxNestedBeforeStartWork = int64_t{1} << 17;
 constexpr int64_t kMaxBeforeStartWorkPerFrame = kMaxNestedBeforeStartWork + kMaxStageCmds;
 constexpr cNestingLimits kBeforeStartLimits{kMaxBeforeStartDepth, kMaxNestedBeforeStarts, kMaxNestedBeforeStartWork,
                                             kMaxBeforeStartWorkPerFrame};
-constexpr cNestingLimits kSetupBeforeStartLimits{kMaxBeforeStartDepth, kMaxNestedBeforeStarts,
-                                                 kMaxNestedBeforeStartWork, INT64_MAX};
+// Set-up runs once an attempt, where games call before-stage-start flows of their characters as
+// subroutines: its nested runs get four times a play frame's room.
+constexpr int64_t kMaxNestedSetupWork = 4 * kMaxNestedBeforeStartWork;
+constexpr cNestingLimits kSetupBeforeStartLimits{kMaxBeforeStartDepth, kMaxNestedBeforeStarts, kMaxNestedSetupWork,
+                                                 INT64_MAX};
 // The stage's set-up runs as frame 0; play begins with frame 1.
 constexpr int32_t kSetupFrame = 0;
 

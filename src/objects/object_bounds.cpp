@@ -1,11 +1,10 @@
 #include "objects/object_bounds.h"
 
+#include <algorithm>
+
 #include "core/log.h"
-#include "data/chara_type.h"
-#include "data/item_type.h"
 #include "objects/play_objects.h"
 #include "objects/shot.h"
-#include "objects/stage_cmd_bound.h"
 #include "objects/stage_state.h"
 
 namespace {
@@ -34,22 +33,16 @@ bool Room(size_t count, size_t bound, int kind, const char* what) {
   return false;
 }
 
-// Counts one more object made in this frame of play, copying the commands `cmdsOf()` tells (asked
-// only while the frame has room, so that refused summons cost nothing); false when the frame has
-// made as much as it may.
-template <typename CmdsOf>
-bool RoomInFrame(CmdsOf cmdsOf) {
+// Counts one more object made in this frame of play, weighing 1 besides the commands it copies
+// (CountCmdsCopied); false when the frame has made, or copied, as much as it may.
+bool RoomInFrame() {
   cStageState* stage = g_lpSceneStage;
   if (!stage || stage->m_nFrameCount == kSetupFrame) return true;
   cMadeInFrame& made = MadeInFrame(*stage);
   if (made.nObjects < kMaxObjectsMadePerFrame && made.nCmds < kMaxCmdsMadePerFrame) {
-    const int64_t cmds = 1 + cmdsOf();
-    if (cmds <= kMaxCmdsMadePerFrame - made.nCmds) {
-      ++made.nObjects;
-      made.nCmds += cmds;
-      return true;
-    }
-    made.nCmds = kMaxCmdsMadePerFrame;  // no smaller object is asked about again in this frame
+    ++made.nObjects;
+    ++made.nCmds;
+    return true;
   }
   if (!made.bRefusalSaid) {
     made.bRefusalSaid = 1;
@@ -61,20 +54,20 @@ bool RoomInFrame(CmdsOf cmdsOf) {
 
 }  // namespace
 
-bool RoomForChara(const cCharaType* type) {
-  return Room(g_CharaList.size(), kMaxStageCharas, kBoundCharas, "characters") &&
-         RoomInFrame([type] { return type ? CmdsOfFlows(type->m_aFlows) : 0; });
-}
+bool RoomForChara() { return Room(g_CharaList.size(), kMaxStageCharas, kBoundCharas, "characters") && RoomInFrame(); }
 
-bool RoomForItem(const cItemType* type) {
-  return Room(g_ItemList.size(), kMaxStageItems, kBoundItems, "items") &&
-         RoomInFrame([type] { return type ? CmdsWeight(type->m_aCmds) : 0; });
-}
+bool RoomForItem() { return Room(g_ItemList.size(), kMaxStageItems, kBoundItems, "items") && RoomInFrame(); }
 
 bool RoomForShot() {
   const cStageState* stage = g_lpSceneStage;
-  return !stage ||
-         (Room(stage->m_ShotList.size(), kMaxStageShots, kBoundShots, "shots") && RoomInFrame([] { return 0; }));
+  return !stage || (Room(stage->m_ShotList.size(), kMaxStageShots, kBoundShots, "shots") && RoomInFrame());
+}
+
+void CountCmdsCopied(int64_t cmds) {
+  cStageState* stage = g_lpSceneStage;
+  if (!stage || stage->m_nFrameCount == kSetupFrame || cmds <= 0) return;
+  cMadeInFrame& made = MadeInFrame(*stage);
+  made.nCmds += std::min(cmds, kMaxCmdsMadePerFrame);
 }
 
 bool CountLaunch() {

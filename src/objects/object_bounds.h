@@ -7,21 +7,22 @@
 //
 // Objects made in one frame of play are bounded too, in number and in the commands they copy: a
 // summon whose objects vanish at once (outside the stage, inside a wall) never reaches the bounds on
-// objects held, yet each costs a copy of its type and its flows, and a flow can ask for hundreds of
-// thousands a frame. Set-up's own placements are bounded by the map and by the stage's commands.
+// objects held, yet each costs a copy of its type and its flows, repeats written out, and a flow can
+// ask for hundreds of thousands a frame. Set-up's own placements are bounded by the map and by the
+// stage's commands.
 #include <cstddef>
 #include <cstdint>
-
-class cCharaType;
-class cItemType;
 
 constexpr size_t kMaxStageCharas = 5000;  // besides the hero
 constexpr size_t kMaxStageItems = 10000;
 constexpr size_t kMaxStageShots = 10000;  // sword swings included
-// Objects of all kinds one frame of play may make (or try to make), and the commands of their types'
-// flows and items those copy, each object weighing 1 more.
+// Objects of all kinds one frame of play may make (or try to make), and the commands those copy (their
+// flows and item commands, repeats written out), each object weighing 1 more: 2^17 commands copied
+// with their run states take about as long as 20,000 objects made without flows. An object is made
+// while the frame has copied less than the bound: its own copies may pass it, by no more than the
+// stage's bound on commands held lets one object hold.
 constexpr int64_t kMaxObjectsMadePerFrame = 20000;
-constexpr int64_t kMaxCmdsMadePerFrame = int64_t{1} << 20;
+constexpr int64_t kMaxCmdsMadePerFrame = int64_t{1} << 17;
 // Launches one frame may make: each shot, summon or block summon a pattern fires, whether it makes
 // an object or not. A pattern fires up to 127 x 128 a command, and a flow can hold a hundred thousand
 // such commands: past the bound the frame's patterns stop firing.
@@ -32,12 +33,15 @@ constexpr int64_t kMaxLaunchesPerFrame = int64_t{1} << 17;
 // of commands. Past the bound such a command does nothing (the first refusal in a stage is reported).
 constexpr int64_t kMaxObjectsWalkedPerFrame = int64_t{1} << 23;
 
-// Whether one more object of the kind may be made now (of the type, when given: its commands count);
-// a true answer counts it as made in this frame. A false one is reported once a stage for each
-// bound (the stage's set-up clears cStageState::m_abObjectBoundSaid and m_MadeInFrame).
-bool RoomForChara(const cCharaType* type = nullptr);
-bool RoomForItem(const cItemType* type = nullptr);
+// Whether one more object of the kind may be made now; a true answer counts it as made in this
+// frame. A false one is reported once a stage for each bound (the stage's set-up clears
+// cStageState::m_abObjectBoundSaid and m_MadeInFrame).
+bool RoomForChara();
+bool RoomForItem();
 bool RoomForShot();
+// Counts commands copied into an object in this frame of play (its flows installed, repeats written
+// out, or its item commands), against the frame's bound; set-up's copies are not counted.
+void CountCmdsCopied(int64_t cmds);
 // Counts one launch of this frame; false past the frame's bound (the launch does nothing).
 bool CountLaunch();
 // Whether this frame may launch more: a pattern stops firing when it may not.

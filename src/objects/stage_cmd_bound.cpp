@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/log.h"
+#include "objects/object_bounds.h"
 #include "objects/play_objects.h"
 
 namespace {
@@ -49,7 +50,12 @@ int64_t StageCmdRoom(int64_t wanted) {
   return std::clamp<int64_t>(kMaxStageCmds - counted, 0, wanted);
 }
 
-void CountStageCmds(int64_t cmds) { g_PlayObjects.m_nStageCmds += std::max<int64_t>(cmds, 0); }
+void CountStageCmds(int64_t cmds) {
+  g_PlayObjects.m_nStageCmds += std::max<int64_t>(cmds, 0);
+  // What one frame of play copies is bounded as well: objects that vanish at once free their room
+  // in the stage, not the time their copies took.
+  CountCmdsCopied(cmds);
+}
 
 void NoteStageCmdBoundReached() {
   if (g_PlayObjects.m_bStageCmdBoundReached) return;

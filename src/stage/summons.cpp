@@ -140,7 +140,7 @@ void SummonCharaInto(std::list<cChara>& list, double x, double y, const cCharaTy
   if (!stage) return;
   const int repeat = type.m_nOpt6;
   for (int i = 0; i <= repeat; ++i) {
-    if (!RoomForChara(&type)) return;
+    if (!RoomForChara()) return;
     cCharaType copy = type;
     list.emplace_back();
     auto it = std::prev(list.end());
@@ -176,7 +176,7 @@ void SummonCharaInto(std::list<cChara>& list, double x, double y, const cCharaTy
 
 void SummonItemInto(std::list<cItem>& list, double x, double y, const cItemType& type, const cEdShot& settings,
                     int32_t& idCounter) {
-  if (!RoomForItem(&type)) return;
+  if (!RoomForItem()) return;
   cItemType copy = type;
   cItem item;
   item.InitItem(idCounter, copy, 0);

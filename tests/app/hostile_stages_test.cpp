@@ -105,10 +105,10 @@ cBytes FlowOp(int operation, int which, int flowId = 0, int whose = 0) {
 }
 
 // A summon (13 blocks, 14 characters, 15 items) of entry 1 of the stage's palette, 127 in a row and
-// 128 rows of them.
-cBytes EndlessSummon(int kind) {
+// 128 rows of them, `offsetX` dots off the summoner.
+cBytes EndlessSummon(int kind, int16_t offsetX = 0) {
   cCmdBytes c = Command(kind, kind == 15 ? std::vector<int32_t>{} : std::vector<int32_t>{0}, 1);
-  c.shot = SettingsBody(EdShotSpec(), 986, {{1, 127}, {13, 127}, {26, 1}, {58, 1}, {59, 1}});
+  c.shot = SettingsBody(EdShotSpec(), 986, {{1, 127}, {13, 127}, {14, offsetX}, {26, 1}, {58, 1}, {59, 1}});
   return CmdBody(986, c);
 }
 
@@ -413,6 +413,16 @@ const cHostileCase kOnceFaultyCases[] = {
     {"CharacterSummonsVanishingAtOnce",
      [] {
        return HeroFlows({Flow(kAlways, {Cmd(39, {8191, 1}), EndlessSummon(14), Cmd(1)})});
+     },
+     eEnd::kFrameLimit},
+    // Characters summoned far outside the stage, every one of whose flows repeats a command 8191
+    // times: the type holds two commands, yet each summoned character writes out its repeats before it
+    // vanishes, so a frame's summons are bounded by the commands they write out.
+    {"SummonsWritingOutRepeatsVanishingAtOnce",
+     [] {
+       cStageBytes s = HeroStage({Flow(kAlways, {EndlessSummon(14, 10000), Cmd(1)})});
+       s.palCharas[1] = Chara(1, 0, 0, {Flow(kAlways, {Cmd(39, {8191, 1}), Cmd(1)})});
+       return StageOf(s);
      },
      eEnd::kFrameLimit},
     // A message of 64 KB on one line, shown by an always-running flow: its window is cut at the largest

@@ -25,6 +25,7 @@
 #include "objects/flow_state.h"
 #include "objects/hero.h"
 #include "objects/item.h"
+#include "objects/object_bounds.h"
 #include "objects/play_objects.h"
 #include "objects/shot.h"
 #include "test_support/flow_harness.h"
@@ -136,6 +137,32 @@ TEST_F(ObjectCmds, SetTargetNearestInOneTypeListOrAll) {
   Other().m_Type.m_nCharaId = 9;
   Run(21, {3, 3, 0, 1, 1, 0, 0, 0, 0, 0, 9});
   EXPECT_EQ(my.m_apTargets[3], &Other());
+}
+
+// Past the frame's bound on objects looked through, a search does nothing: the slot keeps its
+// character even when a search that finds none would clear it, and nothing is stored. A search over
+// one type list looks through that list only.
+TEST_F(ObjectCmds, ASearchPastTheFramesBoundDoesNothing) {
+  cChara& my = My();
+  h.Stage().m_nFrameCount = 1;
+  my.SetTarget(0, &Hero());
+  ASSERT_TRUE(RoomToWalkObjects(kMaxObjectsWalkedPerFrame - 2));
+  flowVars[0] = 9;
+  // Type list 5 is empty: nothing is looked through, nothing found, the slot cleared.
+  Run(21, {0, 2, 5, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+  EXPECT_EQ(my.m_apTargets[0], nullptr);
+  // List 1 holds the hero and the actor: room for two.
+  Run(21, {0, 2, 1, 0, 1, 0, 0, 1});
+  EXPECT_EQ(my.m_apTargets[0], &Hero());
+  flowVars[0] = 9;
+  Run(21, {0, 2, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+  Run(21, {0, 3, 0, 1, 1, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 1});
+  EXPECT_EQ(my.m_apTargets[0], &Hero());
+  EXPECT_EQ(flowVars[0], 9);
+  // The next frame searches again.
+  h.Stage().m_nFrameCount = 2;
+  Run(21, {0, 2, 0, 1, 1, 0, 0, 1});
+  EXPECT_EQ(my.m_apTargets[0], &Other());
 }
 
 // The character-variable test of the search: P11 on, variable P12, compared with P13 by P14

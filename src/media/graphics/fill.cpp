@@ -214,26 +214,35 @@ void DDPutPixel(DDSURFACEDATA* dst, int x, int y, uint32_t palNum) {
   }
 }
 
+// Radii up to this keep the outline's sums within int and its points within a few hundred thousand.
+constexpr int kMaxCircleRadius = 1 << 16;
+
 void DDCircle(DDSURFACEDATA* dst, int cx, int cy, int r, uint32_t palNum) {
   if (DDTraceCall("DDCircle", dst, nullptr, {double(cx), double(cy), double(r), double(palNum)})) return;
-  if (!dst || r < 1) return;
-  auto plot = [&](int px, int py) {
+  // The outline is drawn point by point, all of it: a radius far beyond any surface (a game's range
+  // of millions of dots) would take billions of points, and its sums would overflow. Such a circle
+  // is not drawn.
+  if (!dst || r < 1 || r > kMaxCircleRadius) return;
+  // Points far off the surface (a centre near the end of int) are skipped before they overflow.
+  auto plot = [&](int64_t px, int64_t py) {
+    if (px < INT32_MIN || px > INT32_MAX || py < INT32_MIN || py > INT32_MAX) return;
     if (lpDTCon) {
-      DDFillRect(dst, px, py, 1, 1, palNum);
+      DDFillRect(dst, static_cast<int>(px), static_cast<int>(py), 1, 1, palNum);
     } else if (px >= 0 && py >= 0 && px < dst->nWidth && py < dst->nHeight) {
-      FillDirectDraw(dst, px, py, 1, 1, PalNumToRGB(palNum));
+      FillDirectDraw(dst, static_cast<int>(px), static_cast<int>(py), 1, 1, PalNumToRGB(palNum));
     }
   };
+  const int64_t x = cx, y = cy;
   int a = 0, b = r, d = 3 - 2 * r;
   while (a <= b) {
-    plot(cx + a, cy + b);
-    plot(cx - a, cy + b);
-    plot(cx + a, cy - b);
-    plot(cx - a, cy - b);
-    plot(cx + b, cy + a);
-    plot(cx - b, cy + a);
-    plot(cx + b, cy - a);
-    plot(cx - b, cy - a);
+    plot(x + a, y + b);
+    plot(x - a, y + b);
+    plot(x + a, y - b);
+    plot(x - a, y - b);
+    plot(x + b, y + a);
+    plot(x - b, y + a);
+    plot(x + b, y - a);
+    plot(x - b, y - a);
     if (d < 0) {
       d += 4 * a + 6;
     } else {

@@ -124,6 +124,19 @@ TEST_P(BlitTest, CirclePointsLeftOfTheSurfaceLandOnItsEdgeOnlyInDirect3D) {
   EXPECT_EQ(ReadRgb(&g_BackBufferSD, 0, 50), lpDTCon ? Colour(200) : Colour(7));  // the point (-1, 50)
 }
 
+// A game's range can ask for a circle of any radius round any centre: one far beyond the surface
+// is not drawn (its outline would take billions of points), and a centre near the end of int
+// draws what lands on the surface without overflowing.
+TEST_P(BlitTest, CirclesOfHugeRadiiAreNotDrawnAndFarCentresDoNotOverflow) {
+  DDCircle(&g_BackBufferSD, 100, 100, INT32_MAX, 200);
+  DDCircle(&g_BackBufferSD, 100, 100, (1 << 16) + 1, 200);
+  for (int y = 0; y < 480; y += 7)
+    for (int x = 0; x < 640; x += 7) ASSERT_EQ(ReadRgb(&g_BackBufferSD, x, y), Colour(7)) << x << "," << y;
+  // Outlines whose points pass the end of int (the sanitizers' build reports an overflow).
+  DDCircle(&g_BackBufferSD, INT32_MAX - 2, INT32_MIN + 2, 5, 200);
+  DDCircle(&g_BackBufferSD, INT32_MIN, 100, 1 << 16, 200);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllModes, BlitTest, ::testing::ValuesIn(kModes),
                          [](const auto& info) { return std::string(info.param.name); });
 
