@@ -50,17 +50,28 @@ int CountLivingShots(const cStageState& stage) {
 
 // Flags the shot while the stage defers erasing; else takes it out of its group index and the
 // stage's shot list (its destructor unregisters it from its owner and target).
-void EraseShotNow(cStageState& stage, cShot* shot) {
+// Erases the shots at once, or marks them when shots may not be erased now. All in one pass over
+// the shot groups and the shot list: one pass for each shot made erasing thousands of shots take
+// a hundred million steps.
+void EraseShotsNow(cStageState& stage, const std::vector<cShot*>& shots) {
+  if (shots.empty()) return;
   if (stage.m_bDeferShotErase) {
-    shot->m_bErase = 1;
+    for (cShot* shot : shots) shot->m_bErase = 1;
     return;
   }
-  for (auto& group : stage.m_aShotGroups) group.remove(shot);
-  for (auto it = stage.m_ShotList.begin(); it != stage.m_ShotList.end(); ++it) {
-    if (&*it != shot) continue;
-    stage.m_ShotList.erase(it);
-    return;
+  const std::unordered_set<const cShot*> doomed(shots.begin(), shots.end());
+  // Their links go from each character they name in one pass too, and the shots forget the
+  // characters, so that going they look for nothing.
+  std::unordered_set<cCharaBase*> named;
+  for (cShot* shot : shots) {
+    if (shot->m_lpTarget) named.insert(shot->m_lpTarget);
+    if (shot->m_lpOwner) named.insert(shot->m_lpOwner);
   }
+  for (cCharaBase* chara : named)
+    std::erase_if(chara->m_aShotLinks, [&](const cShotLink& link) { return doomed.count(link.lpShot) != 0; });
+  for (cShot* shot : shots) shot->m_lpTarget = shot->m_lpOwner = nullptr;
+  for (auto& group : stage.m_aShotGroups) group.remove_if([&](const cShot* shot) { return doomed.count(shot) != 0; });
+  stage.m_ShotList.remove_if([&](const cShot& shot) { return doomed.count(&shot) != 0; });
 }
 
 // The shots the character fired (its owner links); taken first, as erasing changes the links.
@@ -68,7 +79,7 @@ void EraseShotsOf(cStageState& stage, cCharaBase& chara) {
   std::vector<cShot*> shots;
   for (const cShotLink& link : chara.m_aShotLinks)
     if (link.nKind == kShotLinkOwner && link.lpShot) shots.push_back(link.lpShot);
-  for (cShot* shot : shots) EraseShotNow(stage, shot);
+  EraseShotsNow(stage, shots);
 }
 
 // The actor's descendants down to the depth limit, nearest first, each once.
@@ -99,7 +110,7 @@ void VanishShotsOfGroup(cStageState& stage, int group, bool inactiveToo) {
   std::vector<cShot*> shots;
   for (cShot* shot : VecAt(stage.m_aShotGroups, group))
     if (shot && (inactiveToo || shot->m_bActive)) shots.push_back(shot);
-  for (cShot* shot : shots) EraseShotNow(stage, shot);
+  EraseShotsNow(stage, shots);
 }
 
 }  // namespace

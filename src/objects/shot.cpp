@@ -32,11 +32,6 @@ const std::vector<cFrameScript>& ShotAnimePatterns() {
   return patterns;
 }
 
-template <class T>
-void AddOnce(std::vector<T>& list, const T& entry) {
-  if (std::find(list.begin(), list.end(), entry) == list.end()) list.push_back(entry);
-}
-
 }  // namespace
 
 cShot::cShot() {
@@ -76,8 +71,10 @@ void cShot::AdjustAfterResize(int newScale, int oldScale, int /*anchor*/) {
 void cShot::UnlinkShot() {
   auto forget = [this](cCharaBase* chara, int kind) {
     if (!chara) return;
+    // Entered once (RegisterShotLinks): the first match is the only one. A character's links are
+    // mostly left in the order they were entered, oldest first, so the search is short.
     auto& links = chara->m_aShotLinks;
-    links.erase(std::remove(links.begin(), links.end(), cShotLink{this, kind}), links.end());
+    if (auto it = std::find(links.begin(), links.end(), cShotLink{this, kind}); it != links.end()) links.erase(it);
   };
   forget(m_lpTarget, kShotLinkTarget);
   forget(m_lpOwner, kShotLinkOwner);
@@ -86,8 +83,12 @@ void cShot::UnlinkShot() {
 }
 
 void cShot::RegisterShotLinks() {
-  if (m_lpTarget) AddOnce(m_lpTarget->m_aShotLinks, cShotLink{this, kShotLinkTarget});
-  if (m_lpOwner) AddOnce(m_lpOwner->m_aShotLinks, cShotLink{this, kShotLinkOwner});
+  // Once: looking through the character's links for this shot would take as long as the links are
+  // many, for each shot fired.
+  if (m_bLinksEntered) return;
+  m_bLinksEntered = 1;
+  if (m_lpTarget) m_lpTarget->m_aShotLinks.push_back(cShotLink{this, kShotLinkTarget});
+  if (m_lpOwner) m_lpOwner->m_aShotLinks.push_back(cShotLink{this, kShotLinkOwner});
 }
 
 void cShot::InitShot(int id, cCharaBase& owner, int cmdKind, const cEdShot& settings, const SHOTLAUNCH& launch) {

@@ -89,6 +89,7 @@ class cShot : public cObject {
   // stage's list registers: a temporary would leave links to itself behind.
   void RegisterShotLinks();
 
+  int32_t m_bLinksEntered = 0;   // RegisterShotLinks has entered the shot in its characters' links
   int32_t m_nOwnerNumber = 0;    // object number of the firing character
   int32_t m_bIsShot = 0;         // 1 a shot, 0 a sword swing
   int32_t m_nDistanceCount = 0;  // sub-steps before the distance limit acts

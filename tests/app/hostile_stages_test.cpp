@@ -425,6 +425,13 @@ const cHostileCase kOnceFaultyCases[] = {
        return StageOf(s);
      },
      eEnd::kFrameLimit},
+    // Ten thousand shots fired and erased ("消去" of the hero's own shots) four times a frame: the
+    // erase takes one pass over the shots, not one for each shot erased.
+    {"TenThousandShotsErasedFourTimesAFrame",
+     [] {
+       return HeroFlows({Flow(kAlways, {Cmd(39, {4, 2}), EndlessSummon(11), Cmd(24, {3, 0, 0, 0}, 1), Cmd(1)})});
+     },
+     eEnd::kFrameLimit},
     // A message of 64 KB on one line, shown by an always-running flow: its window is cut at the largest
     // surface instead of the game closing silently after its first play frame.
     {"MessageOf64KBOnOneLine",
