@@ -4,6 +4,7 @@
 #include "core/containers.h"
 #include "core/log.h"
 #include "data/flow_cmd.h"
+#include "data/stage_data.h"
 #include "flow/action_cmds.h"
 #include "flow/cmd_tables.h"
 #include "flow/living_charas.h"
@@ -73,6 +74,9 @@ int CmdSummonBlock(cCharaBase& actor, cCmdState& state) {
   const cEdShot* settings = ShotSettingsOf(state);
   if (!settings) return 0;
   const cFlowCmd& cmd = *state.Cmd();
+  // The map's active blocks are counted before the summon and, when its count is stored, after it.
+  const int64_t walks = Param(cmd, 0) != 0 ? 2 : 1;
+  if (!RoomToWalkCells(walks * int64_t{g_StageFile.m_nWidth} * g_StageFile.m_nHeight)) return 0;
   PlayCmdSound(actor, cmd, 1);
   const int before = CountActiveBlocks();
   SummonBlockPattern(actor, state, *settings);

@@ -56,7 +56,7 @@ void CmdGameWait(cCharaBase&, cFlowCmd& cmd) {
 
 void CmdMessage(cCharaBase& actor, cFlowCmd& cmd, int continuation) {
   cFlowStage* stage = FlowStage();
-  if (!stage || stage->m_bAbort || !RoomForMessageCmd(*stage)) return;
+  if (!stage || stage->m_bAbort || !RoomForMessageCmd(*stage, cmd.m_strText.size())) return;
   const auto P = [&](int i) { return Param(cmd, i); };
   const int32_t erase = P(15);
   const int32_t numbered = P(12);

@@ -137,6 +137,7 @@ int CmdShowPicture(cCharaBase& actor, cFlowCmd& cmd) {
   const bool replacedHasSurface = replacing && replaced.surface != stage->m_PictureSurfaces.end();
   const bool sameFile = replacedHasSurface && file == replaced.surface->szPath;
   if (!sameFile && !RoomForPicture(*stage, replacedHasSurface ? &*replaced.surface : nullptr)) return 0;
+  if (!sameFile && !RoomToLoadPicture(*stage)) return 0;
 
   // The new picture takes the replaced one's place in the lists, or goes last.
   auto picturePos = stage->m_Pictures.end();
@@ -165,6 +166,7 @@ int CmdShowPicture(cCharaBase& actor, cFlowCmd& cmd) {
       stage->m_PictureSurfaces.erase(surfacePos);
       return 0;
     }
+    CountPictureLoaded(*stage, int64_t{surfacePos->nWidth} * surfacePos->nHeight);
     infoPos = stage->m_PictureSurfaceInfos.insert(infoPos, PictureInfo(*surfacePos, file));
   }
   DDSURFACEDATA& surface = *surfacePos;

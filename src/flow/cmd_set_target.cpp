@@ -64,6 +64,8 @@ std::list<cCharaBase*> SearchList(const cFlowCmd& cmd) {
 }
 
 bool Searches(int source) { return source == kSourceNearest || source == kSourceById; }
+// Sources found among the actor's links (its children).
+bool SearchesLinks(int source) { return source == kSourceLastChild || source == kSourceChildFiltered; }
 
 // Whether the frame may look through the characters the search looks through (its type lists); when
 // it may, they are counted.
@@ -111,6 +113,7 @@ int CmdSetTarget(cCharaBase& actor, cFlowCmd& cmd) {
   // Past the frame's bound on objects looked through a search does nothing: it neither clears the
   // slot nor stores a result, as if it had not run.
   if (Searches(Param(cmd, 1)) && !RoomToSearch(cmd)) return 0;
+  if (SearchesLinks(Param(cmd, 1)) && !RoomToWalkObjects(static_cast<int64_t>(actor.m_aLinks.size()))) return 0;
   cCharaBase* const before = actor.m_apTargets[slot];
   cCharaBase* found = FindSource(actor, cmd);
   const int none = Param(cmd, 15);

@@ -38,10 +38,15 @@ bool RoomForPicture(cFlowStage& stage, const DDSURFACEDATA* replaced) {
 
 namespace {
 
-bool RoomForShownCmd(cFlowStage& stage, size_t shownNow, const char* what) {
+// The frame's counts, renewed when a new frame begins (the report stays said).
+cShownInFrame& ShownInFrame(cFlowStage& stage) {
   cShownInFrame& frame = stage.m_ShownInFrame;
-  if (frame.nFrame != stage.m_nFrameCount) frame = cShownInFrame{stage.m_nFrameCount, 0, frame.bRefusalSaid};
-  const int64_t work = 1 + static_cast<int64_t>(shownNow);
+  if (frame.nFrame != stage.m_nFrameCount) frame = cShownInFrame{stage.m_nFrameCount, 0, 0, frame.bRefusalSaid};
+  return frame;
+}
+
+bool RoomForShownCmd(cFlowStage& stage, int64_t work, const char* what) {
+  cShownInFrame& frame = ShownInFrame(stage);
   if (work <= kMaxShownWorkPerFrame - frame.nWork) {
     frame.nWork += work;
     return true;
@@ -58,6 +63,26 @@ bool RoomForShownCmd(cFlowStage& stage, size_t shownNow, const char* what) {
 
 }  // namespace
 
-bool RoomForMessageCmd(cFlowStage& stage) { return RoomForShownCmd(stage, stage.m_MesWindows.size(), "message"); }
+bool RoomForMessageCmd(cFlowStage& stage, size_t textBytes) {
+  const int64_t work = 1 + static_cast<int64_t>(stage.m_MesWindows.size()) + static_cast<int64_t>(textBytes);
+  return RoomForShownCmd(stage, work, "message");
+}
 
-bool RoomForPictureCmd(cFlowStage& stage) { return RoomForShownCmd(stage, stage.m_Pictures.size(), "picture"); }
+bool RoomForPictureCmd(cFlowStage& stage) {
+  return RoomForShownCmd(stage, 1 + static_cast<int64_t>(stage.m_Pictures.size()), "picture");
+}
+
+bool RoomToLoadPicture(cFlowStage& stage) {
+  cShownInFrame& frame = ShownInFrame(stage);
+  if (frame.nPixelsLoaded < kMaxPicturePixelsLoadedPerFrame) return true;
+  if (!frame.bRefusalSaid) {
+    frame.bRefusalSaid = 1;
+    LogPrintf(
+        "frame %d: picture commands loaded files of %lld pixels, as many as a frame may: a picture command "
+        "that loads a file does nothing",
+        stage.m_nFrameCount, static_cast<long long>(frame.nPixelsLoaded));
+  }
+  return false;
+}
+
+void CountPictureLoaded(cFlowStage& stage, int64_t pixels) { ShownInFrame(stage).nPixelsLoaded += pixels; }

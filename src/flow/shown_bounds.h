@@ -29,11 +29,21 @@ bool RoomForPicture(cFlowStage& stage, const DDSURFACEDATA* replaced = nullptr);
 // showing a few dozen may run some hundred thousand a frame. Past the bound the command does
 // nothing, nor waits; the first refusal in a stage is reported.
 constexpr int64_t kMaxShownWorkPerFrame = int64_t{1} << 22;
+// A message command's text is measured and drawn again each time it runs: its work also counts one
+// for each byte of its text. Pixels of picture files a frame's picture commands load (a
+// numbered picture switched between two files loads one each time) are bounded on their own; past
+// the bound a picture command that would load a file does nothing.
+constexpr int64_t kMaxPicturePixelsLoadedPerFrame = int64_t{1} << 26;
 struct cShownInFrame {
   int32_t nFrame = -1;  // the frame the work is for
   int64_t nWork = 0;
+  int64_t nPixelsLoaded = 0;
   int32_t bRefusalSaid = 0;
 };
-// Whether one more message command, or picture command, may run in this frame; true counts its work.
-bool RoomForMessageCmd(cFlowStage& stage);
+// Whether one more message command (of a text of `textBytes`), or picture command, may run in this
+// frame; true counts its work.
+bool RoomForMessageCmd(cFlowStage& stage, size_t textBytes);
 bool RoomForPictureCmd(cFlowStage& stage);
+// Whether a picture command may load a file in this frame, and the pixels of a file it loaded.
+bool RoomToLoadPicture(cFlowStage& stage);
+void CountPictureLoaded(cFlowStage& stage, int64_t pixels);

@@ -19,7 +19,7 @@ cMadeInFrame& MadeInFrame(cStageState& stage) {
   cMadeInFrame& made = stage.m_MadeInFrame;
   if (made.nFrame != stage.m_nFrameCount) {
     made.nFrame = stage.m_nFrameCount;
-    made.nObjects = made.nCmds = made.nLaunches = made.nWalked = 0;
+    made.nObjects = made.nCmds = made.nLaunches = made.nWalked = made.nCellsWalked = 0;
   }
   return made;
 }
@@ -105,6 +105,24 @@ bool RoomToWalkObjects(int64_t objects) {
         "frame %d: commands looked through %lld characters and shots, as many as a frame may: a command "
         "that looks through them does nothing",
         stage->m_nFrameCount, static_cast<long long>(made.nWalked));
+  }
+  return false;
+}
+
+bool RoomToWalkCells(int64_t cells) {
+  cStageState* stage = g_lpSceneStage;
+  if (!stage) return true;
+  cMadeInFrame& made = MadeInFrame(*stage);
+  if (cells <= kMaxCellsWalkedPerFrame - made.nCellsWalked) {
+    made.nCellsWalked += cells;
+    return true;
+  }
+  if (!made.bWalkRefusalSaid) {
+    made.bWalkRefusalSaid = 1;
+    LogPrintf(
+        "frame %d: commands looked through %lld map cells, as many as a frame may: a command that looks "
+        "through them does nothing",
+        stage->m_nFrameCount, static_cast<long long>(made.nCellsWalked));
   }
   return false;
 }

@@ -32,6 +32,10 @@ constexpr int64_t kMaxLaunchesPerFrame = int64_t{1} << 17;
 // among all characters or shots looks through thousands, and a frame can run hundreds of thousands
 // of commands. Past the bound such a command does nothing (the first refusal in a stage is reported).
 constexpr int64_t kMaxObjectsWalkedPerFrame = int64_t{1} << 23;
+// Map cells one frame may look through: a block summon counts the map's active blocks, every cell
+// of it, before it summons (and after, when it stores the count). A map holds up to millions of
+// cells; past the bound a block summon does nothing.
+constexpr int64_t kMaxCellsWalkedPerFrame = int64_t{1} << 23;
 
 // Whether one more object of the kind may be made now; a true answer counts it as made in this
 // frame. A false one is reported once a stage for each bound (the stage's set-up clears
@@ -48,6 +52,8 @@ bool CountLaunch();
 bool LaunchesLeft();
 // Whether a command may look through `objects` more objects in this frame; true counts them.
 bool RoomToWalkObjects(int64_t objects);
+// Whether a command may look through `cells` more map cells in this frame; true counts them.
+bool RoomToWalkCells(int64_t cells);
 
 // What one frame of play has made so far (lives in cStageState).
 struct cMadeInFrame {
@@ -56,6 +62,7 @@ struct cMadeInFrame {
   int64_t nCmds = 0;
   int64_t nLaunches = 0;
   int64_t nWalked = 0;
+  int64_t nCellsWalked = 0;
   int32_t bRefusalSaid = 0;
   int32_t bLaunchRefusalSaid = 0;
   int32_t bWalkRefusalSaid = 0;

@@ -473,6 +473,28 @@ const cHostileCase kOnceFaultyCases[] = {
        return HeroFlows({Flow(kAlways, {Cmd(39, {8191, 1}), Code("my.sight = 40")})});
      },
      eEnd::kFrameLimit},
+    // 1500 numbered messages a frame, each of 32 KB of text measured again each time it is shown: a
+    // frame's message commands are bounded by the text they measure too.
+    {"LongNumberedMessagesThousandsOfTimesAFrame",
+     [] {
+       cCmdBytes message = Command(19, std::vector<int32_t>(21, 0), 1);
+       message.params[7] = 1;
+       message.params[12] = 1;  // numbered
+       message.params[13] = 5;
+       message.text = Repeated("W", 32768);
+       return HeroFlows({Flow(kAlways, {Cmd(39, {1500, 1}), CmdBody(986, message)})});
+     },
+     eEnd::kFrameLimit},
+    // Block summons on a map of 262,144 cells, 8191 a frame: each counts the map's active blocks,
+    // so a frame's block summons are bounded by the cells they look through.
+    {"BlockSummonsOnAQuarterMillionCells",
+     [] {
+       cStageBytes s = HeroStage({Flow(kAlways, {Cmd(39, {8191, 1}), EndlessSummon(13)})});
+       s.header[1] = 512;
+       s.header[4] = 512;
+       return StageOf(s);
+     },
+     eEnd::kFrameLimit},
     // One always-running flow per command kind 0 to 31, every parameter at its type's extreme: the
     // frame limit ends the run, also when it comes in one of the stage's game waits.
     {"EveryKindAtItsExtreme", [] { return StageFromTestData("every_kind_extreme.stg4_000"); }, eEnd::kFrameLimitInWait},
