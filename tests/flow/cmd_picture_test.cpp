@@ -44,6 +44,8 @@ class PictureCmd : public ::testing::Test {
     cFlowCmd cmd;
     cmd.m_nKind = 32;
     cmd.m_anParams = params;
+    // Each picture in a frame of its own: a frame loads files of a bounded number of pixels.
+    ++Stage().m_nFrameCount;
     CmdShowPicture(h.Chara(0), cmd);
   }
   cFlowStage& Stage() { return h.Stage(); }
@@ -158,6 +160,35 @@ TEST_F(PictureCmd, ANumberedPictureAtTheBoundIsReplacedByAnotherFile) {
   ExpectParallelLists(4);
   EXPECT_EQ(PictureAt(0).m_nPicture, 2);
   EXPECT_EQ(PictureAt(0).m_bNumbered, 1);
+}
+
+// One frame loads picture files of at most 2^26 pixels: the fifth picture of 2^24 pixels loaded in
+// a frame is not shown, and the next frame loads again.
+TEST_F(PictureCmd, AFrameLoadsPictureFilesOfBoundedPixels) {
+  ASSERT_TRUE(display.ok);
+  gfxtest::WriteFile(display.Dir() / "bmp/picture/big.bmp", gfxtest::MakeBmp(4096, 4096, [](int, int) { return 3u; }));
+  g_Database.m_aPicture[3].m_strFileName = "bmp\\picture\\big.bmp";
+  ++Stage().m_nFrameCount;
+  auto showInThisFrame = [&](int picture, int number) {
+    cFlowCmd cmd;
+    cmd.m_nKind = 32;
+    cmd.m_anParams.assign(16, 0);
+    cmd.m_anParams[0] = picture;
+    cmd.m_anParams[7] = 100;
+    cmd.m_anParams[12] = 1;
+    cmd.m_anParams[13] = number;
+    CmdShowPicture(h.Chara(0), cmd);
+  };
+  // A numbered picture switched between two files, each switch a load: the fourth load of 2^24
+  // pixels reaches the bound, so the small file after it is not loaded, nor any after that.
+  for (int i = 0; i < 8; ++i) showInThisFrame(i % 2 == 0 ? 3 : 1, 7);
+  ExpectParallelLists(1);
+  EXPECT_EQ(PictureAt(0).m_nPicture, 3);
+  showInThisFrame(1, 7);
+  EXPECT_EQ(PictureAt(0).m_nPicture, 3);
+  Show(1, 1, 7);  // the next frame
+  ExpectParallelLists(1);
+  EXPECT_EQ(PictureAt(0).m_nPicture, 1);
 }
 
 TEST_F(PictureCmd, AWaitingPictureIsRemovedAfterItsWait) {
