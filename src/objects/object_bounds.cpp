@@ -19,7 +19,7 @@ cMadeInFrame& MadeInFrame(cStageState& stage) {
   cMadeInFrame& made = stage.m_MadeInFrame;
   if (made.nFrame != stage.m_nFrameCount) {
     made.nFrame = stage.m_nFrameCount;
-    made.nObjects = made.nCmds = made.nLaunches = made.nWalked = made.nCellsWalked = 0;
+    made.nObjects = made.nCmds = made.nLaunches = made.nWalked = made.nCellsWalked = made.nRepeatCmds = 0;
   }
   return made;
 }
@@ -125,4 +125,18 @@ bool RoomToWalkCells(int64_t cells) {
         stage->m_nFrameCount, static_cast<long long>(made.nCellsWalked));
   }
   return false;
+}
+
+int64_t TakeRepeatRoomInFrame(int64_t wanted) {
+  cStageState* stage = g_lpSceneStage;
+  if (!stage || stage->m_nFrameCount == kSetupFrame || wanted <= 0) return std::max<int64_t>(wanted, 0);
+  cMadeInFrame& made = MadeInFrame(*stage);
+  const int64_t granted = std::clamp<int64_t>(kMaxCmdsMadePerFrame - made.nRepeatCmds, 0, wanted);
+  made.nRepeatCmds += granted;
+  if (granted < wanted && !made.bRefusalSaid) {
+    made.bRefusalSaid = 1;
+    LogPrintf("frame %d wrote out %lld commands of repeats, as many as a frame may: repeats past it are cut",
+              stage->m_nFrameCount, static_cast<long long>(made.nRepeatCmds));
+  }
+  return granted;
 }

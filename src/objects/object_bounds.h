@@ -46,6 +46,11 @@ bool RoomForShot();
 // Counts commands copied into an object in this frame of play (its flows installed, repeats written
 // out, or its item commands), against the frame's bound; set-up's copies are not counted.
 void CountCmdsCopied(int64_t cmds);
+// Room for `wanted` more commands written out by repeats in this frame of play (each by its weight):
+// what is granted, at most `wanted`, is counted. An object that vanishes at once frees its room in
+// the stage, not the time its repeats took, so a frame's repeats written out stop at
+// kMaxCmdsMadePerFrame; set-up's are bounded by the stage alone.
+int64_t TakeRepeatRoomInFrame(int64_t wanted);
 // Counts one launch of this frame; false past the frame's bound (the launch does nothing).
 bool CountLaunch();
 // Whether this frame may launch more: a pattern stops firing when it may not.
@@ -63,6 +68,7 @@ struct cMadeInFrame {
   int64_t nLaunches = 0;
   int64_t nWalked = 0;
   int64_t nCellsWalked = 0;
+  int64_t nRepeatCmds = 0;  // commands written out by repeats
   int32_t bRefusalSaid = 0;
   int32_t bLaunchRefusalSaid = 0;
   int32_t bWalkRefusalSaid = 0;

@@ -7,6 +7,7 @@
 #include "core/containers.h"
 #include "core/log.h"
 #include "objects/flow_runner.h"
+#include "objects/object_bounds.h"
 #include "objects/stage_cmd_bound.h"
 
 namespace {
@@ -55,6 +56,12 @@ int64_t CopiesOfRepeat(const cFlowCmd& repeat, int64_t size, int64_t after, int6
       NoteStageCmdBoundReached();
       copies = std::max<int64_t>(stageRoom, 0) / blockWeight;
     }
+  }
+  // Nor does one frame of play write out more than its bound.
+  if (copies > 0) {
+    const int64_t wanted = copies * blockWeightOf(block);
+    const int64_t granted = TakeRepeatRoomInFrame(wanted);
+    if (granted < wanted) copies = granted / blockWeightOf(block);
   }
   return copies;
 }
