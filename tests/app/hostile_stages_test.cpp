@@ -432,6 +432,15 @@ const cHostileCase kOnceFaultyCases[] = {
        return HeroFlows({Flow(kAlways, {Cmd(39, {4, 2}), EndlessSummon(11), Cmd(24, {3, 0, 0, 0}, 1), Cmd(1)})});
      },
      eEnd::kFrameLimit},
+    // The same with a type whose flow writes out a quarter million commands, as many as the stage
+    // holds: a frame's repeats written out are bounded, not only the objects made after them.
+    {"SummonsWritingOutTheStagesBoundVanishingAtOnce",
+     [] {
+       cStageBytes s = HeroStage({Flow(kAlways, {EndlessSummon(14, 10000), Cmd(1)})});
+       s.palCharas[1] = Chara(1, 0, 0, {Flow(kAlways, {Cmd(39, {65535, 4}), Cmd(1), Cmd(1), Cmd(1), Cmd(1)})});
+       return StageOf(s);
+     },
+     eEnd::kFrameLimit},
     // A message of 64 KB on one line, shown by an always-running flow: its window is cut at the largest
     // surface instead of the game closing silently after its first play frame.
     {"MessageOf64KBOnOneLine",
