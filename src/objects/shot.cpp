@@ -85,8 +85,8 @@ void cShot::UnlinkShot() {
 void cShot::RegisterShotLinks() {
   // Once: looking through the character's links for this shot would take as long as the links are
   // many, for each shot fired.
-  if (m_bLinksEntered) return;
-  m_bLinksEntered = 1;
+  if (m_lpLinksEntered == this) return;
+  m_lpLinksEntered = this;
   if (m_lpTarget) m_lpTarget->m_aShotLinks.push_back(cShotLink{this, kShotLinkTarget});
   if (m_lpOwner) m_lpOwner->m_aShotLinks.push_back(cShotLink{this, kShotLinkOwner});
 }

@@ -89,7 +89,9 @@ class cShot : public cObject {
   // stage's list registers: a temporary would leave links to itself behind.
   void RegisterShotLinks();
 
-  int32_t m_bLinksEntered = 0;   // RegisterShotLinks has entered the shot in its characters' links
+  // This shot's own address once RegisterShotLinks has entered it in its characters' links. A copy
+  // lives at another address and is in nobody's links: whoever keeps it can still enter it.
+  const cShot* m_lpLinksEntered = nullptr;
   int32_t m_nOwnerNumber = 0;    // object number of the firing character
   int32_t m_bIsShot = 0;         // 1 a shot, 0 a sword swing
   int32_t m_nDistanceCount = 0;  // sub-steps before the distance limit acts

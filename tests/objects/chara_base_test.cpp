@@ -3,6 +3,8 @@
 // that a character or shot going away leaves no pointer to it behind.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/log.h"
 #include "data/game_data.h"
 #include "objects/chara_base.h"
@@ -171,6 +173,27 @@ TEST_F(CharaBaseTest, AShotUnregistersFromItsTargetAndOwner) {
   }
   EXPECT_TRUE(owner.m_aShotLinks.empty());
   EXPECT_TRUE(target.m_aShotLinks.empty());
+}
+
+// A shot is entered in its characters' links once; a copy of it is entered by whoever keeps it,
+// once too, and leaves them by itself.
+TEST_F(CharaBaseTest, ACopyOfAnEnteredShotIsEnteredByItsKeeper) {
+  cChara& owner = g_CharaList.emplace_back();
+  cChara& target = g_CharaList.emplace_back();
+  cShot shot;
+  shot.m_lpOwner = &owner;
+  shot.m_lpTarget = &target;
+  shot.RegisterShotLinks();
+  shot.RegisterShotLinks();
+  {
+    cShot copy(shot);
+    copy.RegisterShotLinks();
+    copy.RegisterShotLinks();
+    EXPECT_EQ(owner.m_aShotLinks, (std::vector<cShotLink>{{&shot, kShotLinkOwner}, {&copy, kShotLinkOwner}}));
+    EXPECT_EQ(target.m_aShotLinks, (std::vector<cShotLink>{{&shot, kShotLinkTarget}, {&copy, kShotLinkTarget}}));
+  }
+  EXPECT_EQ(owner.m_aShotLinks, (std::vector<cShotLink>{{&shot, kShotLinkOwner}}));
+  EXPECT_EQ(target.m_aShotLinks, (std::vector<cShotLink>{{&shot, kShotLinkTarget}}));
 }
 
 TEST_F(CharaBaseTest, AShotStartsWithItsDefaultSettings) {

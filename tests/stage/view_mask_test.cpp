@@ -81,3 +81,34 @@ TEST(ViewMask, ARebuildRedrawsTheWholeMaskOnAKeptOrNewSurface) {
     EXPECT_EQ(ReadRgb(mask, 0, 0), dark);
   }
 }
+
+// The drawing builds the mask for the last view asked, with the range and shape it was asked with,
+// as a rebuild at each change would have left it; with nothing asked it builds nothing.
+TEST(ViewMask, TheDrawingBuildsTheLastViewAsked) {
+  for (const Mode mode : {Mode{0, 16, "DD16"}, Mode{1, 32, "D3D32"}}) {
+    SCOPED_TRACE(mode.name);
+    Display display(mode);
+    ASSERT_TRUE(display.ok);
+    DDSURFACEDATA* mask = &g_SurfaceData[kSlotViewMask];
+    constexpr int r = 24;
+    constexpr int cx = (1280 + 2 * r) / 2, cy = (960 + 2 * r) / 2;
+
+    cViewMaskRequest request;
+    cHero hero = HeroWithView(48, 1);
+    RequestViewMask(request, hero);
+    hero = HeroWithView(r, 3);
+    RequestViewMask(request, hero);
+    // Changed later without asking: the mask stays the one asked for.
+    hero = HeroWithView(100, 1);
+    BuildRequestedViewMask(request);
+    ASSERT_EQ(mask->nWidth, 1280 + 2 * r);
+    ASSERT_EQ(mask->nHeight, 960 + 2 * r);
+    const uint32_t dark = ReadRgb(mask, 0, 0);
+    EXPECT_NE(ReadRgb(mask, cx - r + 1, cy - r + 1), dark);  // the square's corner
+    EXPECT_EQ(ReadRgb(mask, cx - r - 1, cy), dark);
+
+    RebuildViewMask(HeroWithView(0, 1));
+    BuildRequestedViewMask(request);
+    EXPECT_EQ(mask->nWidth, 1280);
+  }
+}
