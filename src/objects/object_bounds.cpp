@@ -91,40 +91,36 @@ bool LaunchesLeft() {
   return !stage || MadeInFrame(*stage).nLaunches < kMaxLaunchesPerFrame;
 }
 
-bool RoomToWalkObjects(int64_t objects) {
+namespace {
+
+// Counts `count` more of what the frame's commands looked through in `walked`, within `bound`; past
+// it the refusal is reported once a stage (objects and cells share the report).
+bool RoomToWalk(int64_t count, int64_t bound, int64_t cMadeInFrame::*walked, const char* what) {
   cStageState* stage = g_lpSceneStage;
   if (!stage) return true;
   cMadeInFrame& made = MadeInFrame(*stage);
-  if (objects <= kMaxObjectsWalkedPerFrame - made.nWalked) {
-    made.nWalked += objects;
+  if (count <= bound - made.*walked) {
+    made.*walked += count;
     return true;
   }
   if (!made.bWalkRefusalSaid) {
     made.bWalkRefusalSaid = 1;
     LogPrintf(
-        "frame %d: commands looked through %lld characters and shots, as many as a frame may: a command "
-        "that looks through them does nothing",
-        stage->m_nFrameCount, static_cast<long long>(made.nWalked));
+        "frame %d: commands looked through %lld %s, as many as a frame may: a command that looks through "
+        "them does nothing",
+        stage->m_nFrameCount, static_cast<long long>(made.*walked), what);
   }
   return false;
 }
 
+}  // namespace
+
+bool RoomToWalkObjects(int64_t objects) {
+  return RoomToWalk(objects, kMaxObjectsWalkedPerFrame, &cMadeInFrame::nWalked, "characters and shots");
+}
+
 bool RoomToWalkCells(int64_t cells) {
-  cStageState* stage = g_lpSceneStage;
-  if (!stage) return true;
-  cMadeInFrame& made = MadeInFrame(*stage);
-  if (cells <= kMaxCellsWalkedPerFrame - made.nCellsWalked) {
-    made.nCellsWalked += cells;
-    return true;
-  }
-  if (!made.bWalkRefusalSaid) {
-    made.bWalkRefusalSaid = 1;
-    LogPrintf(
-        "frame %d: commands looked through %lld map cells, as many as a frame may: a command that looks "
-        "through them does nothing",
-        stage->m_nFrameCount, static_cast<long long>(made.nCellsWalked));
-  }
-  return false;
+  return RoomToWalk(cells, kMaxCellsWalkedPerFrame, &cMadeInFrame::nCellsWalked, "map cells");
 }
 
 int64_t TakeRepeatRoomInFrame(int64_t wanted) {
