@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -125,46 +124,6 @@ TEST(FastPixelRows, PicturesBecomePackedFrames) {
           ASSERT_EQ(frame[y * w + x], PixelToArgb(f, LoadPixel(&bits[y * pitch + x * bpp], bpp), palette) & 0xFFFFFF)
               << x << "," << y;
       EXPECT_EQ(frame.back(), 0xDEADBEEF);
-    }
-  });
-}
-
-// Frame-sized 32-bit pictures are written around the caches: the frame (and the copy to the shown
-// surface) holds what the plain per-pixel conversion gives, at any alignment of the frame's and the
-// copy's rows, and nothing past either is written.
-TEST(FastPixelRows, FrameSizedPicturesStreamedMatchThePlainConversion) {
-  WithAndWithoutAvx2([] {
-    for (Format f : {Format::X8R8G8B8, Format::A8R8G8B8}) {
-      for (int w : {640, 333}) {  // rows of whole 32-byte steps, and rows that shift the alignment
-        for (size_t shift : {size_t{0}, size_t{1}, size_t{3}}) {
-          SCOPED_TRACE(std::string(FormatName(f)) + " width " + std::to_string(w) + " shifted " +
-                       std::to_string(shift));
-          const int h = 480;
-          const size_t pitch = static_cast<size_t>(w) * 4 + 20;
-          Sequence seq;
-          std::vector<uint8_t> bits(pitch * h);
-          for (uint8_t& b : bits) b = static_cast<uint8_t>(seq.Next());
-          const size_t pixels = static_cast<size_t>(w) * h;
-          std::vector<uint32_t> frame(pixels + shift + 1, 0xDEADBEEF), copied(pixels + shift + 1, 0xDEADBEEF);
-          std::vector<uint8_t> copy(pitch * h + 4 * shift + 4, 0xA5);
-          ImageToRgb32(f, bits.data(), pitch, w, h, frame.data() + shift);
-          CopyImageToRgb32(f, bits.data(), pitch, copy.data() + 4 * shift, pitch, w, h, copied.data() + shift);
-          for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-              const size_t at = shift + static_cast<size_t>(y) * w + x;
-              const uint32_t want = LoadPixel(&bits[y * pitch + x * 4], 4) & 0xFFFFFF;
-              ASSERT_EQ(frame[at], want) << x << "," << y;
-              ASSERT_EQ(copied[at], want) << x << "," << y;
-            }
-            ASSERT_EQ(0, std::memcmp(&copy[4 * shift + y * pitch], &bits[y * pitch], static_cast<size_t>(w) * 4))
-                << "row " << y;
-          }
-          EXPECT_EQ(frame.back(), 0xDEADBEEF);
-          EXPECT_EQ(copied.back(), 0xDEADBEEF);
-          if (shift > 0) EXPECT_EQ(frame[shift - 1], 0xDEADBEEF);
-          EXPECT_EQ(copy[4 * shift + (h - 1) * pitch + static_cast<size_t>(w) * 4], 0xA5);
-        }
-      }
     }
   });
 }

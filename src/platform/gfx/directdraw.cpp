@@ -194,8 +194,9 @@ void DirectDraw::CopyAndPresent(Surface* primary, const Surface* source) {
   }
   Frame frame = TheFrameMailbox().Blank(primary->Width(), primary->Height());
   const PaletteEntry* palette = primary->GetPalette() ? primary->GetPalette()->Entries() : nullptr;
-  CopyImageToRgb32(primary->GetFormat(), source->Bits(), static_cast<size_t>(source->Pitch()), primary->Bits(),
-                   static_cast<size_t>(primary->Pitch()), frame.width, frame.height, frame.pixels.data(), palette);
+  for (int y = 0; y < frame.height; ++y)
+    CopyRowToRgb32(primary->GetFormat(), source->Row(y), primary->Row(y),
+                   frame.pixels.data() + static_cast<size_t>(y) * frame.width, frame.width, palette);
   TheFrameMailbox().Post(std::move(frame));
 }
 

@@ -261,43 +261,6 @@ QC4_TARGET_AVX2 void CopyRowToRgb32ThirtyTwoAvx2(const uint8_t* src, uint8_t* co
   std::memcpy(copy + 4 * i, src + 4 * i, static_cast<size_t>(count - i) * 4);
   RowToRgb32ThirtyTwoTail(src, dst, i, count);
 }
-
-// A shown frame is larger than the caches keep for the next frame's drawing, and it is read by
-// another thread, if at all, after the drawing thread has gone on: frames at least this large are
-// written around the caches (streaming stores), so that the back buffer and the pictures the next
-// frame draws from stay in them.
-constexpr size_t kStreamedFrameBytes = size_t{256} << 10;
-
-bool StreamsFrame(Format from, int width, int height) {
-  return (from == Format::X8R8G8B8 || from == Format::A8R8G8B8) && UseAvx2() &&
-         static_cast<size_t>(width) * static_cast<size_t>(height) * 4 >= kStreamedFrameBytes;
-}
-
-// RowToRgb32ThirtyTwoAvx2 storing around the caches (see kStreamedFrameBytes); when `copy` is not
-// null the row is also copied there the same way. The stores are ordered by the caller's
-// _mm_sfence once the frame is done.
-QC4_TARGET_AVX2 void StreamRowToRgb32ThirtyTwoAvx2(const uint8_t* src, uint8_t* copy, uint32_t* dst, int count) {
-  const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
-  int i = 0;
-  // Streaming stores want 32-byte aligned addresses: the row's head goes the usual way. The copy
-  // streams only when it reaches its own boundary at the same pixel.
-  while (i < count && (reinterpret_cast<uintptr_t>(dst + i) & 31) != 0) ++i;
-  if (copy) std::memcpy(copy, src, static_cast<size_t>(i) * 4);
-  RowToRgb32ThirtyTwoTail(src, dst, 0, i);
-  const bool streamCopy = copy && (reinterpret_cast<uintptr_t>(copy + 4 * i) & 31) == 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
-    if (streamCopy)
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(copy + 4 * i), a);
-    else if (copy)
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy + 4 * i), a);
-    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_and_si256(a, rgb));
-  }
-  if (copy) std::memcpy(copy + 4 * i, src + 4 * i, static_cast<size_t>(count - i) * 4);
-  RowToRgb32ThirtyTwoTail(src, dst, i, count);
-}
-#else
-bool StreamsFrame(Format, int, int) { return false; }
 #endif
 
 // The 0x00RRGGBB colour of each 8-bit index.
@@ -349,34 +312,9 @@ void CopyRowToRgb32(Format from, const uint8_t* src, uint8_t* copy, uint32_t* ds
   RowToRgb32(from, copy, dst, count, palette);
 }
 
-void CopyImageToRgb32(Format from, const uint8_t* bits, size_t pitch, uint8_t* copyBits, size_t copyPitch, int width,
-                      int height, uint32_t* dst, const PaletteEntry* palette) {
-  if (width <= 0 || height <= 0) return;
-#if QC4_GFX_AVX2
-  if (StreamsFrame(from, width, height)) {
-    for (int y = 0; y < height; ++y)
-      StreamRowToRgb32ThirtyTwoAvx2(bits + y * pitch, copyBits + y * copyPitch, dst + static_cast<size_t>(y) * width,
-                                    width);
-    _mm_sfence();
-    return;
-  }
-#endif
-  for (int y = 0; y < height; ++y)
-    CopyRowToRgb32(from, bits + y * pitch, copyBits + y * copyPitch, dst + static_cast<size_t>(y) * width, width,
-                   palette);
-}
-
 void ImageToRgb32(Format from, const uint8_t* bits, size_t pitch, int width, int height, uint32_t* dst,
                   const PaletteEntry* palette) {
   if (width <= 0 || height <= 0) return;
-#if QC4_GFX_AVX2
-  if (StreamsFrame(from, width, height)) {
-    for (int y = 0; y < height; ++y)
-      StreamRowToRgb32ThirtyTwoAvx2(bits + y * pitch, nullptr, dst + static_cast<size_t>(y) * width, width);
-    _mm_sfence();
-    return;
-  }
-#endif
   if (from == Format::I8) {  // one colour table for the whole picture
     uint32_t lut[256];
     IndexColours(palette, lut);

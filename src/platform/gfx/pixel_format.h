@@ -43,12 +43,8 @@ void RowToRgb32(Format from, const uint8_t* src, uint32_t* dst, int count, const
 void CopyRowToRgb32(Format from, const uint8_t* src, uint8_t* copy, uint32_t* dst, int count,
                     const PaletteEntry* palette = nullptr);
 // RowToRgb32 over a whole picture of `height` rows `pitch` bytes apart, into packed rows of `width`
-// words (a shown frame). A frame-sized 32-bit picture is written around the caches.
+// words (a shown frame).
 void ImageToRgb32(Format from, const uint8_t* bits, size_t pitch, int width, int height, uint32_t* dst,
                   const PaletteEntry* palette = nullptr);
-// CopyRowToRgb32 over a whole picture, its rows copied to `copyBits` (`copyPitch` bytes apart); a
-// frame-sized 32-bit picture is written around the caches, the copy too.
-void CopyImageToRgb32(Format from, const uint8_t* bits, size_t pitch, uint8_t* copyBits, size_t copyPitch, int width,
-                      int height, uint32_t* dst, const PaletteEntry* palette = nullptr);
 
 }  // namespace gfx
