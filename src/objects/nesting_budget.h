@@ -57,6 +57,7 @@ class cNestedRun {
     budget.nWork += work;
     ++budget.nDepth;
     m_bEntered = true;
+    m_bNested = budget.nDepth > 1;
   }
   ~cNestedRun() {
     if (m_bEntered) --m_Budget.nDepth;
@@ -65,6 +66,13 @@ class cNestedRun {
   cNestedRun& operator=(const cNestedRun&) = delete;
 
   bool Entered() const { return m_bEntered; }
+  // Work an entered run finds only once under way (an item's commands once its repeats are written
+  // out): counted like the work it entered with, so that the runs after it are refused sooner.
+  void CountWork(int64_t work) {
+    if (!m_bEntered || work <= 0) return;
+    m_Budget.nWork += work;
+    if (m_bNested) m_Budget.nNestedWork += work;
+  }
   // For a refused run: true the first time since the report flag was cleared, so that a runaway
   // chain is reported once, not once per branch, nor once per frame when play starts it again.
   bool FirstRefusal() {
@@ -76,4 +84,5 @@ class cNestedRun {
  private:
   cNestingBudget& m_Budget;
   bool m_bEntered = false;
+  bool m_bNested = false;
 };

@@ -526,6 +526,40 @@ TEST_F(ItemGet, TheGetsNestedInAFrameWalkBoundedCommands) {
   EXPECT_LE(int64_t{gets.nNested} * 512, int64_t{1} << 20);
 }
 
+// An item of three commands whose repeats write out ten thousand markers, gotten two hundred times in
+// one frame, at the stage's set-up and in play: the gets stop once the frame's gets have copied and
+// walked 2^19 commands (the last one passing it by at most one item). Two million markers would have
+// run; at set-up, where repeats are not bounded per frame, each get wrote all its repeats out.
+TEST_F(ItemGet, TheGetsOfAFrameCopyBoundedCommandsRepeatsWrittenOutIncluded) {
+  static int64_t markersRun = 0;
+  static cFlowHooks real;
+  real = SetFlowHooks(cFlowHooks{});
+  cFlowHooks counting = real;
+  counting.runItemCmd = [](cHero& hero, cFlowCmd& cmd) {
+    if (cmd.m_nKind == 11) ++markersRun;
+    return real.runItemCmd(hero, cmd);
+  };
+  SetFlowHooks(counting);
+  auto repeat = [](int times, int length) {
+    cFlowCmd cmd = Cmd(24, {times, length});
+    cmd.m_nContext = 1;
+    return cmd;
+  };
+  cFlowCmd marker = Cmd(11, {0, 77, 0});
+  marker.m_nContext = 1;
+  g_StageFile.m_aPalItems[1].m_aCmds = {repeat(100, 2), repeat(100, 1), marker};
+  constexpr int64_t kItemMarkers = 100 * 100;
+  for (const int32_t frame : {0, 5}) {
+    SCOPED_TRACE(frame == 0 ? "set-up" : "play");
+    h.Stage().m_nFrameCount = frame;
+    h.Stage().m_ItemGets.NewStage();
+    markersRun = 0;
+    for (int get = 0; get < 200; ++get) Run(25, {1, 1});
+    EXPECT_GT(markersRun, 0);
+    EXPECT_LE(markersRun, (int64_t{1} << 19) + kItemMarkers);
+  }
+}
+
 // An item's own list with an item get in it. The item get writes the gotten item's decision to the
 // end request (a decided one only) and returns 0 like every entry but the stage clear, so the list
 // goes on; a life that ran out ends the list with 2 at once. The marker after it is a graphic change
