@@ -83,7 +83,7 @@ class cMesWindow {
   // Draws a text window (opening box, text, choice cursor) or the extra-life icon at the corner.
   void DrawMesWindow(DDSURFACEDATA* target, int x, int y);
   // The rising offset of kinds 2 and 3: the picture climbs a dot every four frames of its life.
-  int RiseOffset() const { return (30 - m_nLife) >> 2; }
+  int RiseOffset() const { return static_cast<int>((int64_t{30} - m_nLife) >> 2); }
 
   DDSURFACEDATA* m_lpSurface = nullptr;      // the text surface in the pool (text windows)
   DDSURFACEINFO* m_lpSurfaceInfo = nullptr;  // its descriptor in the pool

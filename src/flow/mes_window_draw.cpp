@@ -142,7 +142,7 @@ bool cMesWindow::PlaceMesWindow(const cCharaBase* anchor, int& x, int& y) {
 
 void cMesWindow::DrawMesWindow(DDSURFACEDATA* target, int x, int y) {
   if (m_nKind == kMesExtraLife) {
-    DDBlt(target, x, y - RiseOffset(), 16, 16, &g_GameSurfaces[kSlotSymbolSheet], 48, 0, 1);
+    DDBlt(target, x, SaturateToInt(int64_t{y} - RiseOffset()), 16, 16, &g_GameSurfaces[kSlotSymbolSheet], 48, 0, 1);
     return;
   }
   if (m_nKind != kMesText) return;
@@ -157,7 +157,9 @@ void cMesWindow::DrawMesWindow(DDSURFACEDATA* target, int x, int y) {
     if (m_bBox) {
       const int boxWidth = TruncToInt(m_nWidth * scale);
       const int boxHeight = TruncToInt(m_nHeight * scale);
-      g_Font[1].DrawBox(target, x + (m_nWidth - boxWidth) / 2, y + (m_nHeight - boxHeight) / 2, boxWidth, boxHeight);
+      // A window placed at the far edge of the coordinates keeps its place there (PlaceMesWindow).
+      g_Font[1].DrawBox(target, SaturateToInt(x + (int64_t{m_nWidth} - boxWidth) / 2),
+                        SaturateToInt(y + (int64_t{m_nHeight} - boxHeight) / 2), boxWidth, boxHeight);
     }
     return;
   }
@@ -169,5 +171,6 @@ void cMesWindow::DrawMesWindow(DDSURFACEDATA* target, int x, int y) {
   const int selection = stage->m_GameWait.m_nSelection;
   if (selection < 0 || selection >= static_cast<int>(choices.size())) return;
   const cChoiceEntry& chosen = choices[static_cast<size_t>(selection)];
-  DDBlt(target, x + chosen.nX, y + chosen.nY, 16, 16, &g_GameSurfaces[kSlotSymbolSheet], 64, 0, 1);
+  DDBlt(target, SaturateToInt(int64_t{x} + chosen.nX), SaturateToInt(int64_t{y} + chosen.nY), 16, 16,
+        &g_GameSurfaces[kSlotSymbolSheet], 64, 0, 1);
 }

@@ -3,6 +3,7 @@
 // (opening box, text, choice cursor, extra-life icon).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -300,6 +301,32 @@ TEST_F(MesWindowAnchors, ATextWindowWithoutItsCharacterEnds) {
   EXPECT_TRUE(picture.PlaceMesWindow(nullptr, x, y));
   EXPECT_EQ(x, 208);
   EXPECT_EQ(y, 84);
+}
+
+// A window a game placed at the far edge of the coordinates (where placing it saturates) draws its
+// growing box, and a rising picture its cell, at that edge: nothing is worked out past it.
+TEST_F(MesWindow, WindowsAtTheFarEdgeOfTheCoordinatesStayThere) {
+  MESWINDOWARGS args = TextArgs("abcdefghijklmnopqrstuvwx");  // 194 x 18
+  args.nCloseMode = 0;
+  args.bBox = 1;
+  cMesWindow& boxed = h.Stage().m_MesWindows.emplace_back(args);
+  MESWINDOWARGS rising;
+  rising.nKind = kMesExtraLife;
+  rising.nCloseMode = 2;
+  rising.nLifeFrames = 30;
+  cMesWindow& extraLife = h.Stage().m_MesWindows.emplace_back(rising);
+  h.ClearTraces();
+  for (int frame = 1; frame <= 10; ++frame) {
+    boxed.DrawMesWindow(&g_BackBufferSD, INT32_MAX, INT32_MAX);
+    extraLife.AgeMesWindow(0);
+    extraLife.DrawMesWindow(&g_BackBufferSD, INT32_MIN, INT32_MIN);
+  }
+  const std::vector<DDTRACECALL> boxes = DrawsNamed("cFont::DrawBox");
+  ASSERT_EQ(boxes.size(), 10u);
+  EXPECT_EQ(boxes[9].adArgs, (std::vector<double>{INT32_MAX, INT32_MAX, 97, 9}));
+  const std::vector<DDTRACECALL> cells = DrawsNamed("DDBlt");
+  ASSERT_EQ(cells.size(), 10u);
+  EXPECT_EQ(cells[9].adArgs[1], INT32_MIN);
 }
 
 TEST_F(MesWindow, ABoxedKeyWindowGrowsItsBoxFor19FramesThenShowsItsText) {
