@@ -90,41 +90,40 @@ int ExpandOneRepeat(std::vector<cFlowCmd>& cmds) {
 // Expands as ExpandOneRepeat until none is left, in time linear in what it writes: the commands
 // before the first repeat are final (every repeat before it is gone), so they move once into
 // `done`, and the rest waits in `rest` back to front, so that the repeat goes and its copies come
-// at the back of a vector. The weights of the waiting commands are kept beside them.
+// at the back of a vector. Beside them are the running sums of their weights (`restSums[i]`: the
+// weight of rest[0] to rest[i - 1]), so that a block is weighed at once, not walked: a list of
+// repeats whose copies are cut would otherwise walk the rest of the list once for each.
 void ExpandRepeats(std::vector<cFlowCmd>& cmds) {
   // Most lists hold no repeat: they stay where they are.
   if (std::none_of(cmds.begin(), cmds.end(), IsRepeatCmd)) return;
   std::vector<cFlowCmd> done;
   done.reserve(cmds.size());
   std::vector<cFlowCmd> rest(std::make_move_iterator(cmds.rbegin()), std::make_move_iterator(cmds.rend()));
-  std::vector<int64_t> restWeights;
-  restWeights.reserve(rest.size());
-  int64_t listWeight = 0;
-  for (const cFlowCmd& cmd : rest) {
-    restWeights.push_back(CmdWeight(cmd));
-    listWeight += restWeights.back();
-  }
+  std::vector<int64_t> restSums;
+  restSums.reserve(rest.size() + 1);
+  restSums.push_back(0);
+  for (const cFlowCmd& cmd : rest) restSums.push_back(restSums.back() + CmdWeight(cmd));
+  const auto weightOf = [&](size_t i) { return restSums[i + 1] - restSums[i]; };
+  int64_t listWeight = restSums.back();
   int64_t work = 0;
   for (;;) {
     while (!rest.empty() && !IsRepeatCmd(rest.back())) {
       done.push_back(std::move(rest.back()));
       rest.pop_back();
-      restWeights.pop_back();
+      restSums.pop_back();
     }
     if (rest.empty()) break;
     const int64_t size = static_cast<int64_t>(done.size() + rest.size());
     const int64_t after = static_cast<int64_t>(rest.size()) - 1;
     // The block's commands, front to back, are rest[after - 1], rest[after - 2], ...
     const auto blockWeightOf = [&](int64_t n) {
-      int64_t weight = 0;
-      for (int64_t i = 0; i < n; ++i) weight += restWeights[static_cast<size_t>(after - 1 - i)];
-      return weight;
+      return restSums[static_cast<size_t>(after)] - restSums[static_cast<size_t>(after - n)];
     };
     int64_t block = 0;
     const int64_t copies = CopiesOfRepeat(rest.back(), size, after, listWeight, blockWeightOf, block);
-    listWeight -= restWeights.back();
+    listWeight -= weightOf(rest.size() - 1);
     rest.pop_back();
-    restWeights.pop_back();
+    restSums.pop_back();
     if (block > 0 && copies > 0) {
       // The copies are the same commands as the block: each goes on back to front, as the block is.
       const size_t first = rest.size() - static_cast<size_t>(block);
@@ -132,13 +131,14 @@ void ExpandRepeats(std::vector<cFlowCmd>& cmds) {
       const size_t needed = rest.size() + static_cast<size_t>(copies * block);
       if (needed > rest.capacity()) {
         rest.reserve(std::max(needed, rest.capacity() + rest.capacity() / 2));
-        restWeights.reserve(rest.capacity());
+        restSums.reserve(rest.capacity() + 1);
       }
       for (int64_t c = 0; c < copies; ++c) {
         for (size_t i = first; i < first + static_cast<size_t>(block); ++i) {
           rest.push_back(rest[i]);
-          restWeights.push_back(restWeights[i]);
-          listWeight += restWeights[i];
+          const int64_t weight = weightOf(i);
+          restSums.push_back(restSums.back() + weight);
+          listWeight += weight;
         }
       }
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/anim_scripts.h"
@@ -526,10 +527,12 @@ TEST_F(ItemGet, TheGetsNestedInAFrameWalkBoundedCommands) {
   EXPECT_LE(int64_t{gets.nNested} * 512, int64_t{1} << 20);
 }
 
-// An item of three commands whose repeats write out ten thousand markers, gotten two hundred times in
-// one frame, at the stage's set-up and in play: the gets stop once the frame's gets have copied and
-// walked 2^19 commands (the last one passing it by at most one item). Two million markers would have
-// run; at set-up, where repeats are not bounded per frame, each get wrote all its repeats out.
+// An item of three commands whose repeats write out ten thousand markers (a list holds 8192 at
+// most), each marker holding 4000 bytes of text and so weighing 11 commands, gotten four hundred
+// times in one frame: in play the gets stop once the frame's gets have copied and walked a weight of
+// 2^19, at the stage's set-up 2^21 (the last get passing the bound by at most one item). Over three
+// million markers would have run; at set-up, where repeats are not bounded per frame, each get
+// wrote all its repeats out.
 TEST_F(ItemGet, TheGetsOfAFrameCopyBoundedCommandsRepeatsWrittenOutIncluded) {
   static int64_t markersRun = 0;
   static cFlowHooks real;
@@ -547,16 +550,48 @@ TEST_F(ItemGet, TheGetsOfAFrameCopyBoundedCommandsRepeatsWrittenOutIncluded) {
   };
   cFlowCmd marker = Cmd(11, {0, 77, 0});
   marker.m_nContext = 1;
+  marker.m_strText.assign(4000, 'x');
+  constexpr int64_t kMarkerWeight = 11;
   g_StageFile.m_aPalItems[1].m_aCmds = {repeat(100, 2), repeat(100, 1), marker};
   constexpr int64_t kItemMarkers = 100 * 100;
-  for (const int32_t frame : {0, 5}) {
+  struct Case {
+    const char* name;
+    int32_t frame;
+    int64_t bound;
+  };
+  for (const Case& c : {Case{"set-up", 0, int64_t{1} << 21}, Case{"play", 5, int64_t{1} << 19}}) {
+    SCOPED_TRACE(c.name);
+    h.Stage().m_nFrameCount = c.frame;
+    h.Stage().m_ItemGets.NewStage();
+    markersRun = 0;
+    for (int get = 0; get < 400; ++get) Run(25, {1, 1});
+    EXPECT_GT(markersRun, 0);
+    EXPECT_LE(markersRun * kMarkerWeight, c.bound + kItemMarkers * kMarkerWeight);
+  }
+}
+
+// The stage's set-up gets an item for each character it can place (5000 and the hero), and a few
+// gets a frame in play: items of 200 commands, none of those gets refused.
+TEST_F(ItemGet, SetUpGetsAnItemForEveryCharacterAndPlayAFewAFrame) {
+  static int64_t markersRun = 0;
+  static cFlowHooks real;
+  real = SetFlowHooks(cFlowHooks{});
+  cFlowHooks counting = real;
+  counting.runItemCmd = [](cHero& hero, cFlowCmd& cmd) {
+    if (cmd.m_nKind == 11) ++markersRun;
+    return real.runItemCmd(hero, cmd);
+  };
+  SetFlowHooks(counting);
+  cFlowCmd marker = Cmd(11, {0, 77, 0});
+  marker.m_nContext = 1;
+  g_StageFile.m_aPalItems[1].m_aCmds.assign(200, marker);
+  for (const auto& [frame, gets] : {std::pair{0, 5001}, std::pair{5, 8}}) {
     SCOPED_TRACE(frame == 0 ? "set-up" : "play");
     h.Stage().m_nFrameCount = frame;
     h.Stage().m_ItemGets.NewStage();
     markersRun = 0;
-    for (int get = 0; get < 200; ++get) Run(25, {1, 1});
-    EXPECT_GT(markersRun, 0);
-    EXPECT_LE(markersRun, (int64_t{1} << 19) + kItemMarkers);
+    for (int get = 0; get < gets; ++get) Run(25, {1, 1});
+    EXPECT_EQ(markersRun, int64_t{gets} * 200);
   }
 }
 
