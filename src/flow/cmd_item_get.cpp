@@ -23,16 +23,10 @@ namespace {
 // once written out, and a frame may get it thousands of times. So the nesting and the gets nested in
 // one frame are bounded, and the work of the frame's gets, nested or not: the commands each get
 // copies and walks, by weight (CmdsWeight), its repeats written out included. A get is made while
-// the frame's work is short of the bound; the last one may pass it by one item's commands.
+// the frame's work is short of the bound; the last one may pass it by one item's commands. The
+// stage's set-up is one frame for this count: its gets may weigh as much as one frame of play's, so
+// that it too takes well under a second (an item of 50 commands weighs 100 a get: some 5,000 gets).
 constexpr cNestingLimits kItemGetLimits{64, 4096, int64_t{1} << 18, int64_t{1} << 19};
-// The stage's set-up runs, in its one frame, the before-stage-start flows of every character it
-// places (kMaxStageCharas of them), and games get an item for each there: a character's get of an
-// item of 200 commands weighs 400 (copied, then made), 2,000,400 for all of them with the hero's.
-// Set-up runs once an attempt, so its gets may share 2^21: some 250 gets of an item written out to
-// a list's full length (kMaxFlowCmds).
-constexpr cNestingLimits kSetupItemGetLimits{64, 4096, int64_t{1} << 18, int64_t{1} << 21};
-// The stage's set-up runs as frame 0; play begins with frame 1.
-constexpr int32_t kSetupFrame = 0;
 
 // The weight of the palette's entry a get copies and walks (the entry an out-of-range index falls
 // back to, found without reporting it: the get reports it when it runs).
@@ -54,8 +48,7 @@ int CmdItemGet(cCharaBase&, cFlowCmd& cmd) {
   std::vector<cItemType>* types = PaletteItems(VecAt(cmd.m_anParams, 0));
   cStageState* stage = g_lpSceneStage;
   if (!types || g_HeroList.empty() || !stage) return 0;
-  const cNestingLimits& limits = stage->m_nFrameCount == kSetupFrame ? kSetupItemGetLimits : kItemGetLimits;
-  cNestedRun run(stage->m_ItemGets, stage->m_nFrameCount, limits,
+  cNestedRun run(stage->m_ItemGets, stage->m_nFrameCount, kItemGetLimits,
                  WeightOfEntry(*types, cmd.m_anParams.size() > 1 ? cmd.m_anParams[1] : 0));
   if (!run.Entered()) {
     if (run.FirstRefusal())

@@ -530,7 +530,7 @@ TEST_F(ItemGet, TheGetsNestedInAFrameWalkBoundedCommands) {
 // An item of three commands whose repeats write out ten thousand markers (a list holds 8192 at
 // most), each marker holding 4000 bytes of text and so weighing 11 commands, gotten four hundred
 // times in one frame: in play the gets stop once the frame's gets have copied and walked a weight of
-// 2^19, at the stage's set-up 2^21 (the last get passing the bound by at most one item). Over three
+// 2^19, at the stage's set-up as well (the last get passing the bound by at most one item). Over three
 // million markers would have run; at set-up, where repeats are not bounded per frame, each get
 // wrote all its repeats out.
 TEST_F(ItemGet, TheGetsOfAFrameCopyBoundedCommandsRepeatsWrittenOutIncluded) {
@@ -559,7 +559,7 @@ TEST_F(ItemGet, TheGetsOfAFrameCopyBoundedCommandsRepeatsWrittenOutIncluded) {
     int32_t frame;
     int64_t bound;
   };
-  for (const Case& c : {Case{"set-up", 0, int64_t{1} << 21}, Case{"play", 5, int64_t{1} << 19}}) {
+  for (const Case& c : {Case{"set-up", 0, int64_t{1} << 19}, Case{"play", 5, int64_t{1} << 19}}) {
     SCOPED_TRACE(c.name);
     h.Stage().m_nFrameCount = c.frame;
     h.Stage().m_ItemGets.NewStage();
@@ -570,8 +570,8 @@ TEST_F(ItemGet, TheGetsOfAFrameCopyBoundedCommandsRepeatsWrittenOutIncluded) {
   }
 }
 
-// The stage's set-up gets an item for each character it can place (5000 and the hero), and a few
-// gets a frame in play: items of 200 commands, none of those gets refused.
+// The stage's set-up gets an item of 50 commands for each character it can place (5000 and the
+// hero), and play a few of 200 commands a frame: none of those gets is refused.
 TEST_F(ItemGet, SetUpGetsAnItemForEveryCharacterAndPlayAFewAFrame) {
   static int64_t markersRun = 0;
   static cFlowHooks real;
@@ -584,14 +584,17 @@ TEST_F(ItemGet, SetUpGetsAnItemForEveryCharacterAndPlayAFewAFrame) {
   SetFlowHooks(counting);
   cFlowCmd marker = Cmd(11, {0, 77, 0});
   marker.m_nContext = 1;
-  g_StageFile.m_aPalItems[1].m_aCmds.assign(200, marker);
-  for (const auto& [frame, gets] : {std::pair{0, 5001}, std::pair{5, 8}}) {
-    SCOPED_TRACE(frame == 0 ? "set-up" : "play");
-    h.Stage().m_nFrameCount = frame;
+  struct Case {
+    int32_t frame, gets, commands;
+  };
+  for (const Case& c : {Case{0, 5001, 50}, Case{5, 8, 200}}) {
+    SCOPED_TRACE(c.frame == 0 ? "set-up" : "play");
+    g_StageFile.m_aPalItems[1].m_aCmds.assign(static_cast<size_t>(c.commands), marker);
+    h.Stage().m_nFrameCount = c.frame;
     h.Stage().m_ItemGets.NewStage();
     markersRun = 0;
-    for (int get = 0; get < gets; ++get) Run(25, {1, 1});
-    EXPECT_EQ(markersRun, int64_t{gets} * 200);
+    for (int get = 0; get < c.gets; ++get) Run(25, {1, 1});
+    EXPECT_EQ(markersRun, int64_t{c.gets} * c.commands);
   }
 }
 
