@@ -58,6 +58,8 @@ bool RoomForChara() { return Room(g_CharaList.size(), kMaxStageCharas, kBoundCha
 
 bool RoomForItem() { return Room(g_ItemList.size(), kMaxStageItems, kBoundItems, "items") && RoomInFrame(); }
 
+bool RoomForPassingItem() { return RoomInFrame(); }
+
 bool RoomForShot() {
   const cStageState* stage = g_lpSceneStage;
   return !stage || (Room(stage->m_ShotList.size(), kMaxStageShots, kBoundShots, "shots") && RoomInFrame());

@@ -43,6 +43,10 @@ constexpr int64_t kMaxCellsWalkedPerFrame = int64_t{1} << 23;
 bool RoomForChara();
 bool RoomForItem();
 bool RoomForShot();
+// Whether this frame of play may make one more object that the stage does not keep (the item a
+// shot hands the hero, made for each shot's touch and gone at once): counted as made, like the
+// objects above, its commands by CountCmdsCopied.
+bool RoomForPassingItem();
 // Counts commands copied into an object in this frame of play (its flows installed, repeats written
 // out, or its item commands), against the frame's bound; set-up's copies are not counted.
 void CountCmdsCopied(int64_t cmds);

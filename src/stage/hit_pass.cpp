@@ -16,6 +16,7 @@
 #include "objects/chara.h"
 #include "objects/flow_runner.h"
 #include "objects/item.h"
+#include "objects/object_bounds.h"
 #include "objects/play_objects.h"
 #include "objects/shot.h"
 #include "objects/stage_hooks.h"
@@ -322,12 +323,14 @@ bool PassesThrough(const cShot& shot, const cCharaBase& chara) {
 bool IsBreakable(const cShot& shot) { return shot.m_Settings.m_nS47 != 0; }
 int BreakStrength(const cShot& shot) { return static_cast<uint8_t>(shot.m_Settings.m_nS48); }
 
-// The item a shot hands the first hero: a temporary item of the reward's type. 0 without one.
+// The item a shot hands the first hero: a temporary item of the reward's type. 0 without one. Every
+// touch of every shot makes one, copying the item's commands: thousands of shots through thousands
+// of characters would copy billions a frame, so rewards are made while the frame may make objects.
 int TakeShotReward(const cShot& shot) {
   const cEdShot& s = shot.m_Settings;
   if (s.m_nItemKind == 0) return 0;
   cItemType* type = GetItemTypeRef(s.m_nItemKind, s.m_nItemIndex);
-  if (!type) return 0;
+  if (!type || !RoomForPassingItem()) return 0;
   cItem reward;
   reward.InitItem(0, *type, 0);
   return TakeItem(reward, VecAt(g_HeroList, 0));

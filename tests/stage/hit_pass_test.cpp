@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "data/save_data.h"
+#include "data/stage_data.h"
 #include "data/system_data.h"
 #include "flow/install_flow_hooks.h"
 #include "objects/flow_hooks.h"
@@ -556,6 +558,34 @@ TEST(HitPass, TheHeroTakesItemsByTheirTakeMode) {
     CollectItems(hero);
     EXPECT_EQ(h.CallsOf("takeItem").size(), 2u) << "taken again after leaving it";
   }
+}
+
+// Three thousand piercing shots with an item of 200 commands as their reward, all touching one enemy
+// in one frame: each touch makes the reward item, copying its commands, and the frame makes them
+// only while it may copy commands (2^17 a frame, the last one passing it by at most one item).
+// Every touch made one before: 600,000 commands copied.
+TEST(HitPass, TheRewardsOfAFramesShotsCopyBoundedCommands) {
+  cStageHarness h(HitStage({"..........", "..H.C.....", "##########"}));
+  Activate();
+  h.Stage().m_nFrameCount = 1;
+  cFlowCmd marker;
+  marker.m_nKind = 11;
+  marker.m_nContext = 1;
+  marker.m_anParams = {0, 77, 0};
+  cItemType reward = HarnessItemType();
+  reward.m_aCmds.assign(200, marker);
+  g_StageFile.m_aPalItems = {cItemType(), reward};
+  cChara& enemy = h.Chara(0);
+  for (int i = 0; i < 3000; ++i) {
+    cShot& shot = AddShot(h.Stage(), kHeroGroup, &h.Hero(), enemy, 0);
+    shot.m_Settings.m_nS45 = 1;  // piercing: it stays for the next shot's touch
+    shot.m_Settings.m_nItemKind = 2;
+    shot.m_Settings.m_nItemIndex = 1;
+  }
+  ResolveHits(h.Stage());
+  const int64_t taken = static_cast<int64_t>(h.CallsOf("takeItem").size());
+  EXPECT_GT(taken, 0);
+  EXPECT_LE(taken * 201, (int64_t{1} << 17) + 201);
 }
 
 // The take-item service: nothing for an item without a graphic or of take mode 2; else the sound
