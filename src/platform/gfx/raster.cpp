@@ -603,6 +603,40 @@ QC4_TARGET_AVX2 void NoPartialAlphaRect32Avx2(const TexelBlock& b, const QuadSpa
     }
   }
 }
+
+// NoPartialAlphaRect32Avx2 for narrow rows of exactly Groups groups of eight (sprites 8 to 32
+// pixels wide): with the row's length known the groups are laid out straight, and a row costs its
+// groups and the step to the next one, without the checks on how much of it is left.
+template <bool Mirrored, int Groups>
+QC4_TARGET_AVX2 void NoPartialAlphaGroupsRect32Avx2(const TexelBlock& b, const QuadSpan& span) {
+  const int h = b.h;
+  const intptr_t dstPitch = b.dstPitch, texPitch = b.texPitch;
+  const int* const rows = b.rows;
+  const uint8_t* const tex = b.tex + static_cast<intptr_t>(span.cols[0]) * 4;
+  const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  uint8_t* dstRow = b.dst + static_cast<intptr_t>(span.x0) * 4;
+  for (int y = 0; y < h; ++y, dstRow += dstPitch) {
+    float* d = reinterpret_cast<float*>(dstRow);
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(tex + rows[y] * texPitch);
+    for (int g = 0; g < Groups; ++g) {
+      const __m256 tf = _mm256_castsi256_ps(LoadTexels8<Mirrored>(s, 8 * g, reverse));
+      _mm256_storeu_ps(d + 8 * g, _mm256_blendv_ps(_mm256_loadu_ps(d + 8 * g), tf, tf));
+    }
+  }
+}
+
+// The narrow keyed rows of a quad: by whole groups when the row is one to four of them.
+template <bool Mirrored>
+QC4_TARGET_AVX2 void NoPartialAlphaNarrowOrAnyRect32Avx2(const TexelBlock& b, const QuadSpan& span) {
+  const int n = span.x1 - span.x0;
+  switch (n) {
+    case 8: return NoPartialAlphaGroupsRect32Avx2<Mirrored, 1>(b, span);
+    case 16: return NoPartialAlphaGroupsRect32Avx2<Mirrored, 2>(b, span);
+    case 24: return NoPartialAlphaGroupsRect32Avx2<Mirrored, 3>(b, span);
+    case 32: return NoPartialAlphaGroupsRect32Avx2<Mirrored, 4>(b, span);
+    default: return NoPartialAlphaRect32Avx2<Mirrored>(b, span);
+  }
+}
 #endif
 
 // A8R8G8B8 texels blended by their own alpha onto a 32-bit row: d[i] gets texel s[i] (s[-i] when
@@ -830,9 +864,9 @@ void TexelRect(const TexelBlock& b, const QuadSpan& span, uint32_t alpha) {
       // transparent stretches, left unread, and long opaque ones, copied.
       if (b.noPartialAlpha && (!span.contiguous || !b.runs.runs || span.x1 - span.x0 < kWideKeyedRow)) {
         if (span.contiguous)
-          NoPartialAlphaRect32Avx2<false>(b, span);
+          NoPartialAlphaNarrowOrAnyRect32Avx2<false>(b, span);
         else
-          NoPartialAlphaRect32Avx2<true>(b, span);
+          NoPartialAlphaNarrowOrAnyRect32Avx2<true>(b, span);
         return;
       }
       if (span.contiguous)
