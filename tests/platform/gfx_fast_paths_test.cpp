@@ -398,7 +398,7 @@ TEST(FastPixelRows, KeyedPicturesGiveTheBytesOfTheFullBlend) {
   for (Format target : {Format::X8R8G8B8, Format::A8R8G8B8}) {
     SCOPED_TRACE(FormatName(target));
     WithAndWithoutAvx2([&] {
-      for (int w : {1, 7, 8, 9, 23, 32, 40, 136, 150}) {
+      for (int w : {1, 7, 8, 9, 16, 23, 24, 32, 40, 136, 150}) {
         for (bool mirrored : {false, true}) {
           for (int x : {-6, 0, 5, 30}) {
             std::vector<uint32_t> results[2];

@@ -265,7 +265,7 @@ bool DDClipBlit(DDSURFACEDATA* dst, int& x, int& y, int& w, int& h, DDSURFACEDAT
 }
 
 void DDBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int flags) {
-  if (DDTraceCall("DDBlt", dst, src,
+  if (DDTracing() && DDTraceCall("DDBlt", dst, src,
                   {double(x), double(y), double(w), double(h), double(sx), double(sy), double(flags)}))
     return;
   if (lpDTCon) {
@@ -282,7 +282,7 @@ void DDBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, i
 
 int DDBltStretch(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int sw, int sh,
                  int flags) {
-  if (DDTraceCall(
+  if (DDTracing() && DDTraceCall(
           "DDBltStretch", dst, src,
           {double(x), double(y), double(w), double(h), double(sx), double(sy), double(sw), double(sh), double(flags)}))
     return 1;
@@ -322,7 +322,7 @@ int DDBltStretch(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* 
 
 void DDBltAlpha(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int flags,
                 DDALPHA alpha) {
-  if (DDTraceCall("DDBltAlpha", dst, src,
+  if (DDTracing() && DDTraceCall("DDBltAlpha", dst, src,
                   {double(x), double(y), double(w), double(h), double(sx), double(sy), double(flags),
                    double(alpha.nAlpha), double(alpha.nBlendMode)}))
     return;
@@ -335,7 +335,7 @@ void DDBltAlpha(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* s
 
 void DDBltStretchAlpha(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int sw,
                        int sh, int flags, DDALPHA alpha) {
-  if (DDTraceCall("DDBltStretchAlpha", dst, src,
+  if (DDTracing() && DDTraceCall("DDBltStretchAlpha", dst, src,
                   {double(x), double(y), double(w), double(h), double(sx), double(sy), double(sw), double(sh),
                    double(flags), double(alpha.nAlpha), double(alpha.nBlendMode)}))
     return;

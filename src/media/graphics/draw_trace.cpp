@@ -9,8 +9,8 @@ using draw_trace_detail::g_hooks;
 
 cDrawTraceHooks SetDrawTraceHooks(const cDrawTraceHooks& hooks) { return std::exchange(g_hooks, hooks); }
 
-bool draw_trace_detail::Record(const char* name, DDSURFACEDATA* dst, DDSURFACEDATA* src,
-                               std::initializer_list<double> args, const char* text) {
+bool DDTraceCall(const char* name, DDSURFACEDATA* dst, DDSURFACEDATA* src, std::initializer_list<double> args,
+                 const char* text) {
   if (!g_hooks.record) return false;
   DDTRACECALL call;
   call.strName = name;

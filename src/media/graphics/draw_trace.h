@@ -27,19 +27,17 @@ struct cDrawTraceHooks {
 cDrawTraceHooks SetDrawTraceHooks(const cDrawTraceHooks& hooks);
 
 namespace draw_trace_detail {
-// The hooks installed (kept here so that the check below is inlined into every drawing call).
+// The hooks installed (here so that DDTracing is inlined into every drawing call).
 extern cDrawTraceHooks g_hooks;
-bool Record(const char* name, DDSURFACEDATA* dst, DDSURFACEDATA* src, std::initializer_list<double> args,
-            const char* text);
 }  // namespace draw_trace_detail
 
-// Called first by each traced function: records the call and returns true while a trace is
-// installed (the function then returns without drawing). Inline, so that in play, where nothing is
-// traced, a sprite's drawing call does not gather its arguments only to have them dropped.
-inline bool DDTraceCall(const char* name, DDSURFACEDATA* dst, DDSURFACEDATA* src, std::initializer_list<double> args,
-                        const char* text = nullptr) {
-  if (!draw_trace_detail::g_hooks.record) return false;
-  return draw_trace_detail::Record(name, dst, src, args, text);
-}
+// Whether a trace is installed. Each traced function asks it before DDTraceCall, so that in play,
+// where nothing is traced, a sprite's drawing call does not gather its arguments only to drop them.
+inline bool DDTracing() { return draw_trace_detail::g_hooks.record != nullptr; }
+
+// Called first by each traced function (after DDTracing): records the call and returns true while a
+// trace is installed (the function then returns without drawing).
+bool DDTraceCall(const char* name, DDSURFACEDATA* dst, DDSURFACEDATA* src, std::initializer_list<double> args,
+                 const char* text = nullptr);
 // The same for arguments gathered at run time.
 bool DDTraceCall(const char* name, DDSURFACEDATA* dst, DDSURFACEDATA* src, const std::vector<double>& args);

@@ -99,7 +99,7 @@ bool LensPixel(uint32_t p, uint32_t dstPixel, bool keyed, bool screen, const DDA
 
 void DDBltRotate(DDSURFACEDATA* dst, int px, int py, int w, int h, int ox, int oy, int angle, DDSURFACEDATA* src,
                  int sx, int sy, int flags) {
-  if (DDTraceCall("DDBltRotate", dst, src,
+  if (DDTracing() && DDTraceCall("DDBltRotate", dst, src,
                   {double(px), double(py), double(w), double(h), double(ox), double(oy), double(angle), double(sx),
                    double(sy), double(flags)}))
     return;
@@ -116,7 +116,7 @@ void DDBltRotate(DDSURFACEDATA* dst, int px, int py, int w, int h, int ox, int o
 
 bool DDBltLens(DDSURFACEDATA* dst, int cx, int cy, int r, int d, DDSURFACEDATA* src, int scx, int scy, int flags,
                int bClear, const DDALPHA* alpha) {
-  if (DDTraceCall("DDBltLens", dst, src,
+  if (DDTracing() && DDTraceCall("DDBltLens", dst, src,
                   DDTraceArgsWithPair({double(cx), double(cy), double(r), double(d), double(scx), double(scy),
                                        double(flags), double(bClear)},
                                       alpha)))
