@@ -1359,7 +1359,8 @@ constexpr std::array<int, kRampSize> kDescending = MakeRamp<-1>();
 
 // The ramp holding the stepped table for `key` (whose scale steps), or null when it does not step inside
 // the texture (addressing then decides at the edge) or the texture is wider than the ramps.
-const int* SteppedRamp(const TexelTableKey& k, double scale, LastQuotient& offset, int* step) {
+inline __attribute__((always_inline)) const int* SteppedRamp(const TexelTableKey& k, double scale,
+                                                             LastQuotient& offset, int* step) {
   if (k.size > kRampSize) return nullptr;
   const double f = offset.Of(static_cast<double>(k.p0) - k.a, k.b - k.a);
   const int first = TexelIndex((k.ta + f * (static_cast<double>(k.tb) - k.ta)) * k.size, k.size, k.address);
@@ -1378,16 +1379,27 @@ const int* SteppedRamp(const TexelTableKey& k, double scale, LastQuotient& offse
 // looking for them.
 class TexelTables {
  public:
-  // The table for `key` and its step (see FillTexelTable).
-  const int* Get(const TexelTableKey& key, int* step) {
+  // The table for `key` and its step (see FillTexelTable). Inlined into the quad's set-up: a
+  // sprite's quads mostly take a ramp, which is then found without a call.
+  inline __attribute__((always_inline)) const int* Get(const TexelTableKey& key, int* step) {
     // The table's scale in texels per pixel, as FillTexelTable works it out.
     const double scale = m_scale.Of((static_cast<double>(key.tb) - key.ta) * key.size, key.b - key.a);
     if (TableSteps(scale)) {
       if (const int* ramp = SteppedRamp(key, scale, m_offset, step)) return ramp;
-      if (static_cast<int>(m_aScratch.size()) < key.n) m_aScratch.resize(Capacity(key.n));
-      *step = Fill(m_aScratch.data(), key);
-      return m_aScratch.data();
+      return Stepped(key, step);
     }
+    return Kept(key, step);
+  }
+
+ private:
+  // A table stepping by one across the texture's edge, made each time.
+  __attribute__((noinline)) const int* Stepped(const TexelTableKey& key, int* step) {
+    if (static_cast<int>(m_aScratch.size()) < key.n) m_aScratch.resize(Capacity(key.n));
+    *step = Fill(m_aScratch.data(), key);
+    return m_aScratch.data();
+  }
+  // Any other table, kept with its inputs.
+  __attribute__((noinline)) const int* Kept(const TexelTableKey& key, int* step) {
     if (key.n > m_nCapacity) Grow(key.n);
     const int i = static_cast<int>(Hash(key) % kCount);
     int* table = m_aStorage.data() + static_cast<size_t>(i) * static_cast<size_t>(m_nCapacity);
@@ -1400,7 +1412,6 @@ class TexelTables {
     return table;
   }
 
- private:
   static constexpr uint64_t kCount = 64;
   // Room grows at once to a screen's width, so that the quads of later frames find it.
   static size_t Capacity(int n) { return static_cast<size_t>(std::max(n, 1024)); }
@@ -1454,8 +1465,19 @@ KeptTables& TheKeptTables() {
 class QuadSetup {
  public:
   QuadSetup(const State& st, const Surface* tex, Format df)
-      : m_st(st), m_blend(ClassifyBlend(st)), m_tex(tex), m_df(df), m_tables(TheKeptTables()) {}
+      : m_st(st),
+        m_blend(ClassifyBlend(st)),
+        m_tex(tex),
+        m_df(df),
+        m_dbpp(BytesPerPixel(df)),
+        m_runsUsable(tex && tex->GetFormat() == Format::A8R8G8B8 && m_dbpp == 4 && !tex->IsRenderTarget()),
+        m_tables(TheKeptTables()) {}
   BlendKind Blend() const { return m_blend; }
+  // Bytes per pixel of the target.
+  int TargetBytesPerPixel() const { return m_dbpp; }
+  // Whether the texture's stretches of opaque texels and texels to blend may be used: a 32-bit
+  // picture onto a 32-bit target (a render target changes from frame to frame).
+  bool RunsUsable() const { return m_runsUsable; }
   KeptTables& Tables() { return m_tables; }
   Shade ShadeFor(uint32_t diffuse, uint32_t* constant) {
     if (!m_bKnown || diffuse != m_diffuse) {
@@ -1484,6 +1506,8 @@ class QuadSetup {
   BlendKind m_blend;
   const Surface* m_tex;
   Format m_df;
+  int m_dbpp;
+  bool m_runsUsable;
   bool m_bKnown = false;
   uint32_t m_diffuse = 0;
   Shade m_shade = Shade::Generic;
@@ -1596,7 +1620,7 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
   const BlendKind blend = setup.Blend();
   const Surface* tex = ctx.texture;
   const Format df = target->GetFormat();
-  const int dbpp = BytesPerPixel(df);
+  const int dbpp = setup.TargetBytesPerPixel();
   const int w = static_cast<int>(px1 - px0), h = static_cast<int>(py1 - py0);
   *pixels = int64_t{w} * h;
 
@@ -1657,10 +1681,9 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
     bool noPartialAlpha = false;
     if (srcAlpha && shade == Shade::TexelDirect && (span.contiguous || span.mirrored)) {
       const bool large = int64_t{w} * h * 2 >= int64_t{tex->Width()} * tex->Height();
-      const bool runsUsable = tex->GetFormat() == Format::A8R8G8B8 && BytesPerPixel(df) == 4 && !tex->IsRenderTarget();
       if (large ? tex->AllOpaque() : tex->KnownAllOpaque()) {
-        srcAlpha = !span.contiguous;  // mirrored, the blending row loops copy it as fast
-      } else if (runsUsable) {        // a picture (a render target changes from frame to frame)
+        srcAlpha = !span.contiguous;     // mirrored, the blending row loops copy it as fast
+      } else if (setup.RunsUsable()) {
         runs = tex->RowAlphaRunsForDraw(int64_t{w} * h);
         if (runs.runs && runs.first[tex->Height()] == 0) return true;  // every texel transparent
         noPartialAlpha = runs.runs && tex->KnownNoPartialAlpha();
