@@ -1464,12 +1464,13 @@ KeptTables& TheKeptTables() {
 // seen the stage's shade and the row loops picked for it (a draw's quads mostly share one colour).
 class QuadSetup {
  public:
-  QuadSetup(const State& st, const Surface* tex, Format df)
+  QuadSetup(const State& st, const Surface* tex, const Surface* target)
       : m_st(st),
         m_blend(ClassifyBlend(st)),
         m_tex(tex),
-        m_df(df),
-        m_dbpp(BytesPerPixel(df)),
+        m_df(target->GetFormat()),
+        m_bTexIsTarget(tex == target),
+        m_dbpp(BytesPerPixel(m_df)),
         m_runsUsable(tex && tex->GetFormat() == Format::A8R8G8B8 && m_dbpp == 4 && !tex->IsRenderTarget()),
         m_tables(TheKeptTables()) {}
   BlendKind Blend() const { return m_blend; }
@@ -1478,6 +1479,14 @@ class QuadSetup {
   // Whether the texture's stretches of opaque texels and texels to blend may be used: a 32-bit
   // picture onto a 32-bit target (a render target changes from frame to frame).
   bool RunsUsable() const { return m_runsUsable; }
+  // The texture's stretches for a quad reading `texels` of it (Surface::RowAlphaRunsForDraw). Once
+  // found they hold for the rest of the batch: drawing writes only the target, not the texture.
+  AlphaRunRows RunsForDraw(int64_t texels) {
+    if (m_runs.runs) return m_runs;
+    const AlphaRunRows runs = m_tex->RowAlphaRunsForDraw(texels);
+    if (!m_bTexIsTarget) m_runs = runs;
+    return runs;
+  }
   KeptTables& Tables() { return m_tables; }
   Shade ShadeFor(uint32_t diffuse, uint32_t* constant) {
     if (!m_bKnown || diffuse != m_diffuse) {
@@ -1506,6 +1515,8 @@ class QuadSetup {
   BlendKind m_blend;
   const Surface* m_tex;
   Format m_df;
+  bool m_bTexIsTarget;
+  AlphaRunRows m_runs;  // as RunsForDraw found them (null: not yet)
   int m_dbpp;
   bool m_runsUsable;
   bool m_bKnown = false;
@@ -1524,12 +1535,12 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
 
 bool DrawAlignedQuad(const DrawContext& ctx, const Vertex& v0, const Vertex& v1, const Vertex& v2, const Vertex& v3,
                      int64_t* pixels) {
-  QuadSetup setup(*ctx.state, ctx.texture, ctx.target->GetFormat());
+  QuadSetup setup(*ctx.state, ctx.texture, ctx.target);
   return DrawAlignedQuadWith(setup, ctx, v0, v1, v2, v3, pixels);
 }
 
 int64_t DrawQuadStrips(const DrawContext& ctx, const Vertex* v, int count) {
-  QuadSetup setup(*ctx.state, ctx.texture, ctx.target->GetFormat());
+  QuadSetup setup(*ctx.state, ctx.texture, ctx.target);
   int64_t written = 0;
   for (int k = 0; k < count; ++k, v += 4) {
     int64_t pixels = 0;
@@ -1684,7 +1695,7 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
       if (large ? tex->AllOpaque() : tex->KnownAllOpaque()) {
         srcAlpha = !span.contiguous;     // mirrored, the blending row loops copy it as fast
       } else if (setup.RunsUsable()) {
-        runs = tex->RowAlphaRunsForDraw(int64_t{w} * h);
+        runs = setup.RunsForDraw(int64_t{w} * h);
         if (runs.runs && runs.first[tex->Height()] == 0) return true;  // every texel transparent
         noPartialAlpha = runs.runs && tex->KnownNoPartialAlpha();
       }
