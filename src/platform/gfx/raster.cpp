@@ -53,12 +53,10 @@ inline int64_t Snap(float v) {
 // bits.
 constexpr int64_t kGuardBand = int64_t{1} << 29;
 
-inline int64_t FloorDiv(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
-inline int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+// Division by 256 (positions and texture coordinates in 1/256 steps to whole ones) rounded down or
+// up: shifting rounds towards minus infinity.
+inline int64_t FloorDiv256(int64_t a) { return a >> 8; }
+inline int64_t CeilDiv256(int64_t a) { return (a >> 8) + ((a & 255) != 0 ? 1 : 0); }
 
 // std::llround(x) without the library call: the fraction left by truncation is exact, and a half
 // or more of it moves the result away from zero. Huge values, infinities and NaN take the library.
@@ -73,7 +71,7 @@ inline int64_t RoundHalfAway(double x) {
 
 // Texel index from a coordinate in texels (snapped to 1/256 texel, floored), then addressed.
 inline int TexelIndex(double t, int size, uint32_t address) {
-  const int64_t q = FloorDiv(RoundHalfAway(t * 256.0), 256);
+  const int64_t q = FloorDiv256(RoundHalfAway(t * 256.0));
   if (q >= 0 && q < size) return static_cast<int>(q);  // inside the texture every addressing keeps it
   switch (address) {
     case kAddressClamp: return static_cast<int>(std::clamp<int64_t>(q, 0, size - 1));
@@ -237,10 +235,10 @@ int64_t DrawTriangle(const DrawContext& ctx, const Vertex& va, const Vertex& vb,
     cross = -cross;
   }
   Surface* target = ctx.target;
-  const int64_t minX = std::max<int64_t>(CeilDiv(std::min({ax, bx, cx}), 256), 0);
-  const int64_t maxX = std::min<int64_t>(FloorDiv(std::max({ax, bx, cx}), 256), target->Width() - 1);
-  const int64_t minY = std::max<int64_t>(CeilDiv(std::min({ay, by, cy}), 256), 0);
-  const int64_t maxY = std::min<int64_t>(FloorDiv(std::max({ay, by, cy}), 256), target->Height() - 1);
+  const int64_t minX = std::max<int64_t>(CeilDiv256(std::min({ax, bx, cx})), 0);
+  const int64_t maxX = std::min<int64_t>(FloorDiv256(std::max({ax, bx, cx})), target->Width() - 1);
+  const int64_t minY = std::max<int64_t>(CeilDiv256(std::min({ay, by, cy})), 0);
+  const int64_t maxY = std::min<int64_t>(FloorDiv256(std::max({ay, by, cy})), target->Height() - 1);
   if (minX > maxX || minY > maxY) return 0;
 
   struct Edge {
@@ -1619,10 +1617,10 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
     std::swap(vA, vB);
   }
   Surface* target = ctx.target;
-  const int64_t px0 = std::max<int64_t>(CeilDiv(XA, 256), 0);
-  const int64_t px1 = std::min<int64_t>(CeilDiv(XB, 256), target->Width());
-  const int64_t py0 = std::max<int64_t>(CeilDiv(YA, 256), 0);
-  const int64_t py1 = std::min<int64_t>(CeilDiv(YB, 256), target->Height());
+  const int64_t px0 = std::max<int64_t>(CeilDiv256(XA), 0);
+  const int64_t px1 = std::min<int64_t>(CeilDiv256(XB), target->Width());
+  const int64_t py0 = std::max<int64_t>(CeilDiv256(YA), 0);
+  const int64_t py1 = std::min<int64_t>(CeilDiv256(YB), target->Height());
   if (px0 >= px1 || py0 >= py1) return true;
 
   const uint32_t diffuse = v0.diffuse;
