@@ -441,6 +441,8 @@ struct TexelBlock {
   // Every texel's alpha is 0 or 255 (known with the runs): the texels with the top bit set are
   // written, the others leave the destination.
   bool noPartialAlpha = false;
+  // The AVX2 row loops may run (UseAvx2, asked once for a batch of quads).
+  bool avx2 = false;
 };
 
 // The stretches of texel row ty inside texel columns [c0, c1), cut to them, from left to right.
@@ -857,7 +859,7 @@ void TexelRect(const TexelBlock& b, const QuadSpan& span, uint32_t alpha) {
 #if QC4_GFX_AVX2
   if constexpr (SF == Format::A8R8G8B8 && (DF == Format::X8R8G8B8 || DF == Format::A8R8G8B8) && !ConstAlpha &&
                 SrcAlphaBlend) {
-    if ((span.contiguous || span.mirrored) && UseAvx2()) {
+    if ((span.contiguous || span.mirrored) && b.avx2) {
       // Wide quads read forwards go by their stretches instead: layers of a stage picture hold long
       // transparent stretches, left unread, and long opaque ones, copied.
       if (b.noPartialAlpha && (!span.contiguous || !b.runs.runs || span.x1 - span.x0 < kWideKeyedRow)) {
@@ -1477,6 +1479,7 @@ class QuadSetup {
   // Whether the texture's stretches of opaque texels and texels to blend may be used: a 32-bit
   // picture onto a 32-bit target (a render target changes from frame to frame).
   bool RunsUsable() const { return m_runsUsable; }
+  bool Avx2() const { return m_bAvx2; }
   // The texture's stretches for a quad reading `texels` of it (Surface::RowAlphaRunsForDraw). Once
   // found they hold for the rest of the batch: drawing writes only the target, not the texture.
   AlphaRunRows RunsForDraw(int64_t texels) {
@@ -1517,6 +1520,7 @@ class QuadSetup {
   AlphaRunRows m_runs;  // as RunsForDraw found them (null: not yet)
   int m_dbpp;
   bool m_runsUsable;
+  bool m_bAvx2 = UseAvx2();
   bool m_bKnown = false;
   uint32_t m_diffuse = 0;
   Shade m_shade = Shade::Generic;
@@ -1558,12 +1562,18 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
                          const Vertex& v3, int64_t* pixels) {
   *pixels = 0;
   if (v0.diffuse != v1.diffuse || v1.diffuse != v2.diffuse || v2.diffuse != v3.diffuse) return false;
-  // The corners snapped once: the cull and the covered pixels both start from them.
+  // The corners snapped once: the cull and the covered pixels both start from them. Corners sharing
+  // a coordinate share its snapped value, so each coordinate of the rectangle is snapped once.
   float xA, xB, yA, yB, uA, uB, vA, vB;
   int64_t XA, XB, YA, YB;
-  const int64_t x0 = Snap(v0.x), y0 = Snap(v0.y), x1 = Snap(v1.x), y1 = Snap(v1.y), x2 = Snap(v2.x), y2 = Snap(v2.y);
+  const int64_t x0 = Snap(v0.x), y0 = Snap(v0.y);
+  int64_t x1, y1, x2, y2;
   if (v0.x == v1.x && v2.x == v3.x && v0.y == v2.y && v1.y == v3.y) {
     if (v0.u != v1.u || v2.u != v3.u || v0.v != v2.v || v1.v != v3.v) return false;
+    x1 = x0;
+    y1 = Snap(v1.y);
+    x2 = Snap(v2.x);
+    y2 = y0;
     xA = v0.x;
     xB = v2.x;
     XA = x0;
@@ -1578,6 +1588,10 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
     vB = v1.v;
   } else if (v0.y == v1.y && v2.y == v3.y && v0.x == v2.x && v1.x == v3.x) {
     if (v0.u != v2.u || v1.u != v3.u || v0.v != v1.v || v2.v != v3.v) return false;
+    x1 = Snap(v1.x);
+    y1 = y0;
+    x2 = x0;
+    y2 = Snap(v2.y);
     xA = v0.x;
     xB = v1.x;
     XA = x0;
@@ -1706,7 +1720,8 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
                        rows,
                        h,
                        runs,
-                       noPartialAlpha};
+                       noPartialAlpha,
+                       setup.Avx2()};
       fn(block, span, shade == Shade::TexelModAlpha ? constant >> 24 : constant & 0xFF000000u);
       return true;
     }
