@@ -409,10 +409,6 @@ int DDPresent(int fps, int showFps, DDSURFACEDATA* fontSheet) {
   return 1;
 }
 
-void DDMapVirtualBackBuffer(DDSURFACEDATA*& lpSD) {
-  if (lpDTCon && lpDTCon->bVirtualBackBuffer && lpSD == &g_BackBufferSD) lpSD = &g_VirBackBufferSD;
-}
-
 void DDCopyVirtualBackBuffer() {
   if (!lpDTCon) return;
   lpDTCon->bCopyingVirtual = 1;
