@@ -205,7 +205,8 @@ bool DDLoadBlendTable(uint8_t* table, const char* path) {
 
 void DDBltTrans(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int flags,
                 const uint8_t* blendTable, int alpha) {
-  if (DDTracing() && DDTraceCall("DDBltTrans", dst, src,
+  if (DDTracing() &&
+      DDTraceCall("DDBltTrans", dst, src,
                   {double(x), double(y), double(w), double(h), double(sx), double(sy), double(flags), double(alpha)}))
     return;
   if (!dst || !src || w <= 0 || h <= 0 || !SupportedDepth()) return;
@@ -226,7 +227,7 @@ void DDBltTrans(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* s
 void DDBltHalfTrans(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int flags,
                     const uint8_t* blendTable) {
   if (DDTracing() && DDTraceCall("DDBltHalfTrans", dst, src,
-                  {double(x), double(y), double(w), double(h), double(sx), double(sy), double(flags)}))
+                                 {double(x), double(y), double(w), double(h), double(sx), double(sy), double(flags)}))
     return;
   DDBltTrans(dst, x, y, w, h, src, sx, sy, flags, blendTable, 128);
 }
@@ -235,9 +236,9 @@ void DDBltColorChange(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACED
                       const PALETTEENTRY* palette, const uint8_t* blendTable, int colourNumber, int level,
                       const DDALPHA* alpha) {
   if (DDTracing() && DDTraceCall("DDBltColorChange", dst, src,
-                  DDTraceArgsWithPair({double(x), double(y), double(w), double(h), double(sx), double(sy),
-                                       double(flags), double(colourNumber), double(level)},
-                                      alpha)))
+                                 DDTraceArgsWithPair({double(x), double(y), double(w), double(h), double(sx),
+                                                      double(sy), double(flags), double(colourNumber), double(level)},
+                                                     alpha)))
     return;
   if (level == 0 || !dst || !src || !palette || w <= 0 || h <= 0 || !SupportedDepth()) return;
   if (colourNumber < 0 || colourNumber > 255) {

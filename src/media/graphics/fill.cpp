@@ -121,7 +121,9 @@ void DrawFillRun(size_t first, size_t count) {
 }  // namespace
 
 void DDFillRect(DDSURFACEDATA* dst, int x, int y, int w, int h, uint32_t palNum) {
-  if (DDTracing() && DDTraceCall("DDFillRect", dst, nullptr, {double(x), double(y), double(w), double(h), double(palNum)})) return;
+  if (DDTracing() &&
+      DDTraceCall("DDFillRect", dst, nullptr, {double(x), double(y), double(w), double(h), double(palNum)}))
+    return;
   if (lpDTCon) {
     DDFillRectRGB(dst, x, y, w, h, PalNumToRGB(palNum));
     return;

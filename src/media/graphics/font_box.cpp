@@ -37,8 +37,8 @@ void cFont::DrawBoxStringEx(DDSURFACEDATA* dst, int x, int y, int w, int h, cons
 }
 
 void cFont::DrawBoxString(DDSURFACEDATA* dst, int x, int y, int w, int h, const char* text, int margin) {
-  if (DDTracing() && DDTraceCall("cFont::DrawBoxString", dst, nullptr, {double(x), double(y), double(w), double(h), double(margin)},
-                  text))
+  if (DDTracing() && DDTraceCall("cFont::DrawBoxString", dst, nullptr,
+                                 {double(x), double(y), double(w), double(h), double(margin)}, text))
     return;
   DrawBoxStringEx(dst, x, y, w, h, text, margin);
 }

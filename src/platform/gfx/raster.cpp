@@ -1359,8 +1359,8 @@ constexpr std::array<int, kRampSize> kDescending = MakeRamp<-1>();
 
 // The ramp holding the stepped table for `key` (whose scale steps), or null when it does not step inside
 // the texture (addressing then decides at the edge) or the texture is wider than the ramps.
-inline __attribute__((always_inline)) const int* SteppedRamp(const TexelTableKey& k, double scale,
-                                                             LastQuotient& offset, int* step) {
+inline __attribute__((always_inline)) const int* SteppedRamp(const TexelTableKey& k, double scale, LastQuotient& offset,
+                                                             int* step) {
   if (k.size > kRampSize) return nullptr;
   const double f = offset.Of(static_cast<double>(k.p0) - k.a, k.b - k.a);
   const int first = TexelIndex((k.ta + f * (static_cast<double>(k.tb) - k.ta)) * k.size, k.size, k.address);
@@ -1705,7 +1705,7 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
     if (srcAlpha && shade == Shade::TexelDirect && (span.contiguous || span.mirrored)) {
       const bool large = int64_t{w} * h * 2 >= int64_t{tex->Width()} * tex->Height();
       if (large ? tex->AllOpaque() : tex->KnownAllOpaque()) {
-        srcAlpha = !span.contiguous;     // mirrored, the blending row loops copy it as fast
+        srcAlpha = !span.contiguous;  // mirrored, the blending row loops copy it as fast
       } else if (setup.RunsUsable()) {
         runs = setup.RunsForDraw(int64_t{w} * h);
         if (runs.runs && runs.first[tex->Height()] == 0) return true;  // every texel transparent
