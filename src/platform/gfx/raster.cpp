@@ -70,7 +70,7 @@ inline int64_t RoundHalfAway(double x) {
 }
 
 // Texel index from a coordinate in texels (snapped to 1/256 texel, floored), then addressed.
-inline int TexelIndex(double t, int size, uint32_t address) {
+inline __attribute__((always_inline)) int TexelIndex(double t, int size, uint32_t address) {
   const int64_t q = FloorDiv256(RoundHalfAway(t * 256.0));
   if (q >= 0 && q < size) return static_cast<int>(q);  // inside the texture every addressing keeps it
   switch (address) {
