@@ -618,6 +618,7 @@ QC4_TARGET_AVX2 void NoPartialAlphaGroupsRect32Avx2(const TexelBlock& b, const Q
   for (int y = 0; y < h; ++y, dstRow += dstPitch) {
     float* d = reinterpret_cast<float*>(dstRow);
     const uint32_t* s = reinterpret_cast<const uint32_t*>(tex + rows[y] * texPitch);
+#pragma GCC unroll 4
     for (int g = 0; g < Groups; ++g) {
       const __m256 tf = _mm256_castsi256_ps(LoadTexels8<Mirrored>(s, 8 * g, reverse));
       _mm256_storeu_ps(d + 8 * g, _mm256_blendv_ps(_mm256_loadu_ps(d + 8 * g), tf, tf));
