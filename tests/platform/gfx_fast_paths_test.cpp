@@ -398,7 +398,7 @@ TEST(FastPixelRows, KeyedPicturesGiveTheBytesOfTheFullBlend) {
   for (Format target : {Format::X8R8G8B8, Format::A8R8G8B8}) {
     SCOPED_TRACE(FormatName(target));
     WithAndWithoutAvx2([&] {
-      for (int w : {1, 7, 8, 9, 23, 32, 40, 136, 150}) {
+      for (int w : {1, 7, 8, 9, 16, 23, 24, 32, 40, 136, 150}) {
         for (bool mirrored : {false, true}) {
           for (int x : {-6, 0, 5, 30}) {
             std::vector<uint32_t> results[2];
@@ -429,16 +429,19 @@ TEST(FastPixelRows, KeyedPicturesGiveTheBytesOfTheFullBlend) {
                 draw(-8, kTex, 0, false);
                 draw(x, w, 13, mirrored);
                 draw(x + 3, w, kTex - w, mirrored);  // the picture's right edge
+                // The target after each pass: the second one draws over the first.
+                const std::vector<uint32_t> shown = QuadFixture::Pixels(rt, target, kTarget, kRows);
+                results[path].insert(results[path].end(), shown.begin(), shown.end());
                 // A partial alpha in a row every quad reads.
                 StorePixel(tex->Level0()->Row(4) + 4 * 20, 4, 0x80123456u);
               }
-              results[path] = QuadFixture::Pixels(rt, target, kTarget, kRows);
               tex->Release();
               rt->Release();
             }
             for (size_t i = 0; i < results[0].size(); ++i)
-              ASSERT_EQ(results[0][i], results[1][i]) << "w " << w << (mirrored ? " mirrored" : "") << " x " << x
-                                                      << " at " << i % kTarget << "," << i / kTarget;
+              ASSERT_EQ(results[0][i], results[1][i])
+                  << "w " << w << (mirrored ? " mirrored" : "") << " x " << x << " pass " << i / (kTarget * kRows)
+                  << " at " << i % kTarget << "," << i / kTarget % kRows;
           }
         }
       }

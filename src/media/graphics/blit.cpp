@@ -265,8 +265,8 @@ bool DDClipBlit(DDSURFACEDATA* dst, int& x, int& y, int& w, int& h, DDSURFACEDAT
 }
 
 void DDBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int flags) {
-  if (DDTraceCall("DDBlt", dst, src,
-                  {double(x), double(y), double(w), double(h), double(sx), double(sy), double(flags)}))
+  if (DDTracing() && DDTraceCall("DDBlt", dst, src,
+                                 {double(x), double(y), double(w), double(h), double(sx), double(sy), double(flags)}))
     return;
   if (lpDTCon) {
     DDBltStretch(dst, x, y, w, h, src, sx, sy, w, h, flags);
@@ -282,9 +282,9 @@ void DDBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, i
 
 int DDBltStretch(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int sw, int sh,
                  int flags) {
-  if (DDTraceCall(
-          "DDBltStretch", dst, src,
-          {double(x), double(y), double(w), double(h), double(sx), double(sy), double(sw), double(sh), double(flags)}))
+  if (DDTracing() && DDTraceCall("DDBltStretch", dst, src,
+                                 {double(x), double(y), double(w), double(h), double(sx), double(sy), double(sw),
+                                  double(sh), double(flags)}))
     return 1;
   if (g_bQuit.load()) return 0;
   if (!dst || !src) return 0;
@@ -322,9 +322,9 @@ int DDBltStretch(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* 
 
 void DDBltAlpha(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int flags,
                 DDALPHA alpha) {
-  if (DDTraceCall("DDBltAlpha", dst, src,
-                  {double(x), double(y), double(w), double(h), double(sx), double(sy), double(flags),
-                   double(alpha.nAlpha), double(alpha.nBlendMode)}))
+  if (DDTracing() && DDTraceCall("DDBltAlpha", dst, src,
+                                 {double(x), double(y), double(w), double(h), double(sx), double(sy), double(flags),
+                                  double(alpha.nAlpha), double(alpha.nBlendMode)}))
     return;
   if (lpDTCon) {
     DDBltStretchAlpha(dst, x, y, w, h, src, sx, sy, w, h, flags, alpha);
@@ -335,9 +335,9 @@ void DDBltAlpha(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* s
 
 void DDBltStretchAlpha(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int sw,
                        int sh, int flags, DDALPHA alpha) {
-  if (DDTraceCall("DDBltStretchAlpha", dst, src,
-                  {double(x), double(y), double(w), double(h), double(sx), double(sy), double(sw), double(sh),
-                   double(flags), double(alpha.nAlpha), double(alpha.nBlendMode)}))
+  if (DDTracing() && DDTraceCall("DDBltStretchAlpha", dst, src,
+                                 {double(x), double(y), double(w), double(h), double(sx), double(sy), double(sw),
+                                  double(sh), double(flags), double(alpha.nAlpha), double(alpha.nBlendMode)}))
     return;
   if (!lpDTCon) {
     DDBltStretch(dst, x, y, w, h, src, sx, sy, sw, sh, flags);

@@ -82,10 +82,10 @@ uint32_t BlurredPixel(const DDFIELDS& avg, uint32_t dstPixel, bool screen, const
 
 bool DDBltBlur(DDSURFACEDATA* dst, int x, int y, int w, int h, int rx, int ry, DDSURFACEDATA* src, int sx, int sy,
                int flags, const DDALPHA* alpha) {
-  if (DDTraceCall("DDBltBlur", dst, src,
-                  DDTraceArgsWithPair({double(x), double(y), double(w), double(h), double(rx), double(ry), double(sx),
-                                       double(sy), double(flags)},
-                                      alpha)))
+  if (DDTracing() && DDTraceCall("DDBltBlur", dst, src,
+                                 DDTraceArgsWithPair({double(x), double(y), double(w), double(h), double(rx),
+                                                      double(ry), double(sx), double(sy), double(flags)},
+                                                     alpha)))
     return true;
   if (!dst || !src) return false;
   // A radius of 0 has an empty box; a negative one is taken as empty too.
@@ -181,10 +181,10 @@ bool CellAverage(const cSurfaceLock& src, DDSURFACEDATA* srcSD, int64_t x0, int6
 
 bool DDBltMosaic(DDSURFACEDATA* dst, int x, int y, int w, int h, int n, DDSURFACEDATA* src, int sx, int sy, int flags,
                  const DDALPHA* alpha) {
-  if (DDTraceCall(
-          "DDBltMosaic", dst, src,
-          DDTraceArgsWithPair(
-              {double(x), double(y), double(w), double(h), double(n), double(sx), double(sy), double(flags)}, alpha)))
+  if (DDTracing() && DDTraceCall("DDBltMosaic", dst, src,
+                                 DDTraceArgsWithPair({double(x), double(y), double(w), double(h), double(n), double(sx),
+                                                      double(sy), double(flags)},
+                                                     alpha)))
     return true;
   if (!dst || !src) return false;
   // A cell of no pixels is no mosaic; a negative size is taken as none too.

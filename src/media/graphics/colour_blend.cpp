@@ -205,7 +205,8 @@ bool DDLoadBlendTable(uint8_t* table, const char* path) {
 
 void DDBltTrans(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int flags,
                 const uint8_t* blendTable, int alpha) {
-  if (DDTraceCall("DDBltTrans", dst, src,
+  if (DDTracing() &&
+      DDTraceCall("DDBltTrans", dst, src,
                   {double(x), double(y), double(w), double(h), double(sx), double(sy), double(flags), double(alpha)}))
     return;
   if (!dst || !src || w <= 0 || h <= 0 || !SupportedDepth()) return;
@@ -225,8 +226,8 @@ void DDBltTrans(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* s
 
 void DDBltHalfTrans(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int flags,
                     const uint8_t* blendTable) {
-  if (DDTraceCall("DDBltHalfTrans", dst, src,
-                  {double(x), double(y), double(w), double(h), double(sx), double(sy), double(flags)}))
+  if (DDTracing() && DDTraceCall("DDBltHalfTrans", dst, src,
+                                 {double(x), double(y), double(w), double(h), double(sx), double(sy), double(flags)}))
     return;
   DDBltTrans(dst, x, y, w, h, src, sx, sy, flags, blendTable, 128);
 }
@@ -234,10 +235,10 @@ void DDBltHalfTrans(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDAT
 void DDBltColorChange(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int flags,
                       const PALETTEENTRY* palette, const uint8_t* blendTable, int colourNumber, int level,
                       const DDALPHA* alpha) {
-  if (DDTraceCall("DDBltColorChange", dst, src,
-                  DDTraceArgsWithPair({double(x), double(y), double(w), double(h), double(sx), double(sy),
-                                       double(flags), double(colourNumber), double(level)},
-                                      alpha)))
+  if (DDTracing() && DDTraceCall("DDBltColorChange", dst, src,
+                                 DDTraceArgsWithPair({double(x), double(y), double(w), double(h), double(sx),
+                                                      double(sy), double(flags), double(colourNumber), double(level)},
+                                                     alpha)))
     return;
   if (level == 0 || !dst || !src || !palette || w <= 0 || h <= 0 || !SupportedDepth()) return;
   if (colourNumber < 0 || colourNumber > 255) {

@@ -66,7 +66,8 @@ void DrawChord(DDSURFACEDATA* dst, int cx, int cy, DDSURFACEDATA* src, int scx, 
 
 // The far sides are worked in 64 bits: a frame's place and size may come from a damaged stage.
 int DDFrameRect(DDSURFACEDATA* dst, int x, int y, int w, int h, int t, uint32_t palNum) {
-  if (DDTraceCall("DDFrameRect", dst, nullptr, {double(x), double(y), double(w), double(h), double(t), double(palNum)}))
+  if (DDTracing() &&
+      DDTraceCall("DDFrameRect", dst, nullptr, {double(x), double(y), double(w), double(h), double(t), double(palNum)}))
     return 1;
   DDBeginFillBatch();
   DDFillRect(dst, x, y, w, t, palNum);
@@ -105,9 +106,9 @@ void DDDrawNumber(DDSURFACEDATA* dst, int x, int y, int cw, int ch, DDSURFACEDAT
 
 void DDBltWave(DDSURFACEDATA* dst, int x, int y, int w, int h, int waves, double amplitude, int phase, int lineWidth,
                DDSURFACEDATA* src, int sx, int sy, int flags, int bVertical) {
-  if (DDTraceCall("DDBltWave", dst, src,
-                  {double(x), double(y), double(w), double(h), double(waves), amplitude, double(phase),
-                   double(lineWidth), double(sx), double(sy), double(flags), double(bVertical)}))
+  if (DDTracing() && DDTraceCall("DDBltWave", dst, src,
+                                 {double(x), double(y), double(w), double(h), double(waves), amplitude, double(phase),
+                                  double(lineWidth), double(sx), double(sy), double(flags), double(bVertical)}))
     return;
   const int s = lineWidth;
   const int length = bVertical ? w : h;
@@ -133,9 +134,9 @@ void DDBltWave(DDSURFACEDATA* dst, int x, int y, int w, int h, int waves, double
 
 void DDBltStripes(DDSURFACEDATA* dst, int x, int y, int w, int h, int stripWidth, int displacement, DDSURFACEDATA* src,
                   int sx, int sy, int flags, int bVertical) {
-  if (DDTraceCall("DDBltStripes", dst, src,
-                  {double(x), double(y), double(w), double(h), double(stripWidth), double(displacement), double(sx),
-                   double(sy), double(flags), double(bVertical)}))
+  if (DDTracing() && DDTraceCall("DDBltStripes", dst, src,
+                                 {double(x), double(y), double(w), double(h), double(stripWidth), double(displacement),
+                                  double(sx), double(sy), double(flags), double(bVertical)}))
     return;
   const int s = stripWidth;
   if (s == 0) {
@@ -160,7 +161,8 @@ void DDBltStripes(DDSURFACEDATA* dst, int x, int y, int w, int h, int stripWidth
 
 int DDBltFlip(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* front, int frontX, int frontY,
               DDSURFACEDATA* back, int backX, int backY, int sw, int sh, int flags, int phase, int axis) {
-  if (DDTraceCall("DDBltFlip", dst, front,
+  if (DDTracing() &&
+      DDTraceCall("DDBltFlip", dst, front,
                   {double(x), double(y), double(w), double(h), double(frontX), double(frontY), double(backX),
                    double(backY), double(sw), double(sh), double(flags), double(phase), double(axis)}))
     return 1;
@@ -181,7 +183,8 @@ int DDBltFlip(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* fro
 }
 
 void DDBltBurst(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int d, int flags) {
-  if (DDTraceCall("DDBltBurst", dst, src,
+  if (DDTracing() &&
+      DDTraceCall("DDBltBurst", dst, src,
                   {double(x), double(y), double(w), double(h), double(sx), double(sy), double(d), double(flags)}))
     return;
   const int hw = w >> 1;
@@ -196,9 +199,9 @@ void DDBltBurst(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* s
 
 void DDBltCircle(DDSURFACEDATA* dst, int cx, int cy, int hw, int hh, int r, int lineHeight, DDSURFACEDATA* src, int scx,
                  int scy, int flags) {
-  if (DDTraceCall("DDBltCircle", dst, src,
-                  {double(cx), double(cy), double(hw), double(hh), double(r), double(lineHeight), double(scx),
-                   double(scy), double(flags)}))
+  if (DDTracing() && DDTraceCall("DDBltCircle", dst, src,
+                                 {double(cx), double(cy), double(hw), double(hh), double(r), double(lineHeight),
+                                  double(scx), double(scy), double(flags)}))
     return;
   if (r <= 0 || lineHeight <= 0 || !dst || !src) return;
   // In Direct3D mode both records become the ones whose textures they draw from: a mirrored twin

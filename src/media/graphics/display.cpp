@@ -409,10 +409,6 @@ int DDPresent(int fps, int showFps, DDSURFACEDATA* fontSheet) {
   return 1;
 }
 
-void DDMapVirtualBackBuffer(DDSURFACEDATA*& lpSD) {
-  if (lpDTCon && lpDTCon->bVirtualBackBuffer && lpSD == &g_BackBufferSD) lpSD = &g_VirBackBufferSD;
-}
-
 void DDCopyVirtualBackBuffer() {
   if (!lpDTCon) return;
   lpDTCon->bCopyingVirtual = 1;
@@ -423,7 +419,7 @@ void DDCopyVirtualBackBuffer() {
 }
 
 void DDSetVirtualBackBuffer(int on) {
-  if (DDTraceCall("DDSetVirtualBackBuffer", nullptr, nullptr, {double(on)})) return;
+  if (DDTracing() && DDTraceCall("DDSetVirtualBackBuffer", nullptr, nullptr, {double(on)})) return;
   if (!lpDTCon) return;
   if (lpDTCon->bVirtualBackBuffer && !on && g_VirBackBufferSD.lpDT && g_VirBackBufferSD.lpDT->lpTexture) {
     DDCopyVirtualBackBuffer();
@@ -434,27 +430,27 @@ void DDSetVirtualBackBuffer(int on) {
 }
 
 void DDSetAlpha(gfx::Colour color) {
-  if (DDTraceCall("DDSetAlpha", nullptr, nullptr, {double(color)})) return;
+  if (DDTracing() && DDTraceCall("DDSetAlpha", nullptr, nullptr, {double(color)})) return;
   if (lpDTCon) lpDTCon->dwVertexColor = color;
 }
 void DDResetAlpha() {
-  if (DDTraceCall("DDResetAlpha", nullptr, nullptr, {})) return;
+  if (DDTracing() && DDTraceCall("DDResetAlpha", nullptr, nullptr, {})) return;
   if (lpDTCon) lpDTCon->dwVertexColor = 0xFFFFFFFF;
 }
 void DDSetBlendMode(int op) {
-  if (DDTraceCall("DDSetBlendMode", nullptr, nullptr, {double(op)})) return;
+  if (DDTracing() && DDTraceCall("DDSetBlendMode", nullptr, nullptr, {double(op)})) return;
   if (lpDTCon) lpDTCon->nColorOp = op;
 }
 void DDResetBlendMode() {
-  if (DDTraceCall("DDResetBlendMode", nullptr, nullptr, {})) return;
+  if (DDTracing() && DDTraceCall("DDResetBlendMode", nullptr, nullptr, {})) return;
   if (lpDTCon) lpDTCon->nColorOp = gfx::kOpModulate;
 }
 void DDSetFilter(int op) {
-  if (DDTraceCall("DDSetFilter", nullptr, nullptr, {double(op)})) return;
+  if (DDTracing() && DDTraceCall("DDSetFilter", nullptr, nullptr, {double(op)})) return;
   if (lpDTCon) lpDTCon->nAlphaOp = op;
 }
 void DDResetFilter() {
-  if (DDTraceCall("DDResetFilter", nullptr, nullptr, {})) return;
+  if (DDTracing() && DDTraceCall("DDResetFilter", nullptr, nullptr, {})) return;
   if (lpDTCon) lpDTCon->nAlphaOp = gfx::kOpSelectArg1;
 }
 

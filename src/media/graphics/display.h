@@ -107,7 +107,11 @@ void DDEnd();
 // by CheckFramePace. 0 when the device is lost.
 int DDPresent(int fps, int showFps, DDSURFACEDATA* fontSheet);
 void DDSetVirtualBackBuffer(int on);
-void DDMapVirtualBackBuffer(DDSURFACEDATA*& lpSD);
+// The back buffer stands for the picture drawn aside while one is kept. Inline: every blit asks it
+// twice.
+inline void DDMapVirtualBackBuffer(DDSURFACEDATA*& lpSD) {
+  if (lpDTCon && lpDTCon->bVirtualBackBuffer && lpSD == &g_BackBufferSD) lpSD = &g_VirBackBufferSD;
+}
 void DDCopyVirtualBackBuffer();
 void DDSetAlpha(gfx::Colour color);
 void DDResetAlpha();

@@ -26,8 +26,17 @@ struct cDrawTraceHooks {
 // Installs the hooks; returns the ones they replace.
 cDrawTraceHooks SetDrawTraceHooks(const cDrawTraceHooks& hooks);
 
-// Called first by each traced function: records the call and returns true while a trace is
-// installed (the function then returns without drawing).
+namespace draw_trace_detail {
+// The hooks installed (here so that DDTracing is inlined into every drawing call).
+extern cDrawTraceHooks g_hooks;
+}  // namespace draw_trace_detail
+
+// Whether a trace is installed. Each traced function asks it before DDTraceCall, so that in play,
+// where nothing is traced, a sprite's drawing call does not gather its arguments only to drop them.
+inline bool DDTracing() { return draw_trace_detail::g_hooks.record != nullptr; }
+
+// Called first by each traced function (after DDTracing): records the call and returns true while a
+// trace is installed (the function then returns without drawing).
 bool DDTraceCall(const char* name, DDSURFACEDATA* dst, DDSURFACEDATA* src, std::initializer_list<double> args,
                  const char* text = nullptr);
 // The same for arguments gathered at run time.

@@ -240,9 +240,9 @@ int DDSetPalette_UnPal(PALETTEENTRY* palette, DDSURFACEDATA* lpSD) {
 
 int DDChangeColor(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int nAlpha, uint8_t bRed,
                   uint8_t bGreen, uint8_t bBlue) {
-  if (DDTraceCall("DDChangeColor", lpDstSD, nullptr,
-                  {double(x), double(y), double(nWidth), double(nHeight), double(nAlpha), double(bRed), double(bGreen),
-                   double(bBlue)}))
+  if (DDTracing() && DDTraceCall("DDChangeColor", lpDstSD, nullptr,
+                                 {double(x), double(y), double(nWidth), double(nHeight), double(nAlpha), double(bRed),
+                                  double(bGreen), double(bBlue)}))
     return 1;
   if (!lpDTCon) {
     ECLogPrintf(

@@ -121,7 +121,9 @@ void DrawFillRun(size_t first, size_t count) {
 }  // namespace
 
 void DDFillRect(DDSURFACEDATA* dst, int x, int y, int w, int h, uint32_t palNum) {
-  if (DDTraceCall("DDFillRect", dst, nullptr, {double(x), double(y), double(w), double(h), double(palNum)})) return;
+  if (DDTracing() &&
+      DDTraceCall("DDFillRect", dst, nullptr, {double(x), double(y), double(w), double(h), double(palNum)}))
+    return;
   if (lpDTCon) {
     DDFillRectRGB(dst, x, y, w, h, PalNumToRGB(palNum));
     return;
@@ -130,7 +132,7 @@ void DDFillRect(DDSURFACEDATA* dst, int x, int y, int w, int h, uint32_t palNum)
 }
 
 void DDFillSurface(DDSURFACEDATA* dst, uint32_t palNum) {
-  if (DDTraceCall("DDFillSurface", dst, nullptr, {double(palNum)})) return;
+  if (DDTracing() && DDTraceCall("DDFillSurface", dst, nullptr, {double(palNum)})) return;
   if (!dst) return;
   DDFillRect(dst, 0, 0, dst->nWidth, dst->nHeight, palNum);
 }
@@ -171,20 +173,20 @@ void DDFillRectRGB(DDSURFACEDATA* dst, int x, int y, int w, int h, uint32_t colo
 }
 
 void DDFillSurfaceRGB(DDSURFACEDATA* dst, uint32_t color) {
-  if (DDTraceCall("DDFillSurfaceRGB", dst, nullptr, {double(color)})) return;
+  if (DDTracing() && DDTraceCall("DDFillSurfaceRGB", dst, nullptr, {double(color)})) return;
   if (!dst) return;
   DDFillRectRGB(dst, 0, 0, dst->nWidth, dst->nHeight, color);
 }
 
 void DDBeginFillBatch() {
-  if (DDTraceCall("DDBeginFillBatch", nullptr, nullptr, {})) return;
+  if (DDTracing() && DDTraceCall("DDBeginFillBatch", nullptr, nullptr, {})) return;
   if (!lpDTCon) return;
   g_bFillBatch = true;
   g_FillRecords.clear();
 }
 
 int DDEndFillBatch() {
-  if (DDTraceCall("DDEndFillBatch", nullptr, nullptr, {})) return 1;
+  if (DDTracing() && DDTraceCall("DDEndFillBatch", nullptr, nullptr, {})) return 1;
   if (!lpDTCon) return 0;
   g_bFillBatch = false;
   size_t i = 0;
@@ -218,7 +220,7 @@ void DDPutPixel(DDSURFACEDATA* dst, int x, int y, uint32_t palNum) {
 constexpr int kMaxCircleRadius = 1 << 16;
 
 void DDCircle(DDSURFACEDATA* dst, int cx, int cy, int r, uint32_t palNum) {
-  if (DDTraceCall("DDCircle", dst, nullptr, {double(cx), double(cy), double(r), double(palNum)})) return;
+  if (DDTracing() && DDTraceCall("DDCircle", dst, nullptr, {double(cx), double(cy), double(r), double(palNum)})) return;
   // The outline is drawn point by point, all of it: a radius far beyond any surface (a game's range
   // of millions of dots) would take billions of points, and its sums would overflow. Such a circle
   // is not drawn.

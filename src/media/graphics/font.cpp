@@ -505,7 +505,8 @@ void cFont::DrawIcons(DDSURFACEDATA* dst, int x, int y, const char* text) {
 }
 
 void cFont::DrawString(DDSURFACEDATA* dst, int x, int y, const char* text, int bNoIcons) {
-  if (DDTraceCall("cFont::DrawString", dst, nullptr, {double(x), double(y), double(bNoIcons)}, text)) return;
+  if (DDTracing() && DDTraceCall("cFont::DrawString", dst, nullptr, {double(x), double(y), double(bNoIcons)}, text))
+    return;
   if (!dst || !text) return;
   const bool icons = UsesIcons(bNoIcons);
   if (lpDTCon) {

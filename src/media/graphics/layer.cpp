@@ -133,7 +133,7 @@ void DrawJoin(const DDLAYERDRAW* first, size_t n, std::vector<gfx::Vertex>& vert
 int DDLayerDepth() { return g_nLayerDepth; }
 
 void DDBeginLayer(int group) {
-  if (DDTraceCall("DDBeginLayer", nullptr, nullptr, {double(group)})) return;
+  if (DDTracing() && DDTraceCall("DDBeginLayer", nullptr, nullptr, {double(group)})) return;
   if (!lpDTCon || g_nLayerDepth >= kMaxLayers) return;
   if (static_cast<size_t>(g_nLayerDepth) == g_Layers.size()) g_Layers.emplace_back();
   g_Layers[static_cast<size_t>(g_nLayerDepth++)].Open(group);
@@ -189,20 +189,20 @@ void AddKey(DDSURFACEDATA* lpSD, int hasCell, int x, int y) {
 }  // namespace
 
 void DDLayerAddCell(DDSURFACEDATA* lpSD, int x, int y) {
-  if (DDTraceCall("DDLayerAddCell", nullptr, lpSD, {double(x), double(y)})) return;
+  if (DDTracing() && DDTraceCall("DDLayerAddCell", nullptr, lpSD, {double(x), double(y)})) return;
   AddKey(lpSD, 1, x, y);
 }
 void DDLayerAddTexture(DDSURFACEDATA* lpSD) {
-  if (DDTraceCall("DDLayerAddTexture", nullptr, lpSD, {})) return;
+  if (DDTracing() && DDTraceCall("DDLayerAddTexture", nullptr, lpSD, {})) return;
   AddKey(lpSD, 0, 0, 0);
 }
 
 void DDSuspendLayer() {
-  if (DDTraceCall("DDSuspendLayer", nullptr, nullptr, {})) return;
+  if (DDTracing() && DDTraceCall("DDSuspendLayer", nullptr, nullptr, {})) return;
   if (lpDTCon && CurrentLayer()) CurrentLayer()->bQueue = 0;
 }
 void DDResumeLayer() {
-  if (DDTraceCall("DDResumeLayer", nullptr, nullptr, {})) return;
+  if (DDTracing() && DDTraceCall("DDResumeLayer", nullptr, nullptr, {})) return;
   if (lpDTCon && CurrentLayer()) CurrentLayer()->bQueue = 1;
 }
 
@@ -216,7 +216,7 @@ std::vector<DDLAYERDRAW> DDLayerDrawOrder() {
 }
 
 void DDEndLayer() {
-  if (DDTraceCall("DDEndLayer", nullptr, nullptr, {})) return;
+  if (DDTracing() && DDTraceCall("DDEndLayer", nullptr, nullptr, {})) return;
   if (!lpDTCon || g_nLayerDepth == 0) return;
   // Closed before it draws: nothing drawn now is queued into it. Drawing opens no layer, so the
   // slot stays as it is until the next DDBeginLayer.

@@ -99,9 +99,9 @@ bool LensPixel(uint32_t p, uint32_t dstPixel, bool keyed, bool screen, const DDA
 
 void DDBltRotate(DDSURFACEDATA* dst, int px, int py, int w, int h, int ox, int oy, int angle, DDSURFACEDATA* src,
                  int sx, int sy, int flags) {
-  if (DDTraceCall("DDBltRotate", dst, src,
-                  {double(px), double(py), double(w), double(h), double(ox), double(oy), double(angle), double(sx),
-                   double(sy), double(flags)}))
+  if (DDTracing() && DDTraceCall("DDBltRotate", dst, src,
+                                 {double(px), double(py), double(w), double(h), double(ox), double(oy), double(angle),
+                                  double(sx), double(sy), double(flags)}))
     return;
   if (!dst || !src || w <= 0 || h <= 0) return;
   if (g_nDisplayBpp != 8 && g_nDisplayBpp != 16 && g_nDisplayBpp != 32) return;
@@ -116,10 +116,10 @@ void DDBltRotate(DDSURFACEDATA* dst, int px, int py, int w, int h, int ox, int o
 
 bool DDBltLens(DDSURFACEDATA* dst, int cx, int cy, int r, int d, DDSURFACEDATA* src, int scx, int scy, int flags,
                int bClear, const DDALPHA* alpha) {
-  if (DDTraceCall("DDBltLens", dst, src,
-                  DDTraceArgsWithPair({double(cx), double(cy), double(r), double(d), double(scx), double(scy),
-                                       double(flags), double(bClear)},
-                                      alpha)))
+  if (DDTracing() && DDTraceCall("DDBltLens", dst, src,
+                                 DDTraceArgsWithPair({double(cx), double(cy), double(r), double(d), double(scx),
+                                                      double(scy), double(flags), double(bClear)},
+                                                     alpha)))
     return true;
   if (r < 0 || d < 0) return false;
   const int64_t k = static_cast<int64_t>(std::sqrt(static_cast<double>(int64_t{d} * d + int64_t{r} * r)));

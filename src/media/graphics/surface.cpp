@@ -463,10 +463,6 @@ int DDEraseSurface(std::list<DDSURFACEDATA>& surfaces, std::list<DDSURFACEINFO>&
   return 0;
 }
 
-void DDFollowAlias(DDSURFACEDATA*& lpSD) {
-  if (lpDTCon && lpSD && lpSD->lpAlias) lpSD = lpSD->lpAlias;
-}
-
 bool DDLock(DDSURFACEDATA* lpSD, gfx::LockedRect* desc, uint8_t** bits, int bpp) {
   if (lpDTCon) {
     ECLogPrintf("D3DではDDLockは未対応");

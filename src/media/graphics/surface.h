@@ -32,7 +32,12 @@ bool DDPushSurfaceList(std::list<DDSURFACEDATA>& surfaces, std::list<DDSURFACEIN
 bool DDInsertSurface(std::list<DDSURFACEDATA>& surfaces, std::list<DDSURFACEINFO>& infos, int index, int width,
                      int height, int bColorKey, int memoryType, int memoryKind, int bAlias);
 int DDEraseSurface(std::list<DDSURFACEDATA>& surfaces, std::list<DDSURFACEINFO>& infos, DDSURFACEDATA* lpSD);
-void DDFollowAlias(DDSURFACEDATA*& lpSD);
+struct DTCONTEXT;
+extern DTCONTEXT* lpDTCon;
+// In Direct3D mode an alias slot draws as the slot it stands for. Inline: every blit asks it twice.
+inline void DDFollowAlias(DDSURFACEDATA*& lpSD) {
+  if (lpDTCon && lpSD && lpSD->lpAlias) lpSD = lpSD->lpAlias;
+}
 
 // DirectDraw: locks the whole surface; the caller unlocks with the surface's UnlockRect.
 bool DDLock(DDSURFACEDATA* lpSD, gfx::LockedRect* desc, uint8_t** bits, int bpp);

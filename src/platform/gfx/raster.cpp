@@ -53,12 +53,10 @@ inline int64_t Snap(float v) {
 // bits.
 constexpr int64_t kGuardBand = int64_t{1} << 29;
 
-inline int64_t FloorDiv(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
-inline int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+// Division by 256 (positions and texture coordinates in 1/256 steps to whole ones) rounded down or
+// up: shifting rounds towards minus infinity.
+inline int64_t FloorDiv256(int64_t a) { return a >> 8; }
+inline int64_t CeilDiv256(int64_t a) { return (a >> 8) + ((a & 255) != 0 ? 1 : 0); }
 
 // std::llround(x) without the library call: the fraction left by truncation is exact, and a half
 // or more of it moves the result away from zero. Huge values, infinities and NaN take the library.
@@ -72,8 +70,8 @@ inline int64_t RoundHalfAway(double x) {
 }
 
 // Texel index from a coordinate in texels (snapped to 1/256 texel, floored), then addressed.
-inline int TexelIndex(double t, int size, uint32_t address) {
-  const int64_t q = FloorDiv(RoundHalfAway(t * 256.0), 256);
+inline __attribute__((always_inline)) int TexelIndex(double t, int size, uint32_t address) {
+  const int64_t q = FloorDiv256(RoundHalfAway(t * 256.0));
   if (q >= 0 && q < size) return static_cast<int>(q);  // inside the texture every addressing keeps it
   switch (address) {
     case kAddressClamp: return static_cast<int>(std::clamp<int64_t>(q, 0, size - 1));
@@ -237,10 +235,10 @@ int64_t DrawTriangle(const DrawContext& ctx, const Vertex& va, const Vertex& vb,
     cross = -cross;
   }
   Surface* target = ctx.target;
-  const int64_t minX = std::max<int64_t>(CeilDiv(std::min({ax, bx, cx}), 256), 0);
-  const int64_t maxX = std::min<int64_t>(FloorDiv(std::max({ax, bx, cx}), 256), target->Width() - 1);
-  const int64_t minY = std::max<int64_t>(CeilDiv(std::min({ay, by, cy}), 256), 0);
-  const int64_t maxY = std::min<int64_t>(FloorDiv(std::max({ay, by, cy}), 256), target->Height() - 1);
+  const int64_t minX = std::max<int64_t>(CeilDiv256(std::min({ax, bx, cx})), 0);
+  const int64_t maxX = std::min<int64_t>(FloorDiv256(std::max({ax, bx, cx})), target->Width() - 1);
+  const int64_t minY = std::max<int64_t>(CeilDiv256(std::min({ay, by, cy})), 0);
+  const int64_t maxY = std::min<int64_t>(FloorDiv256(std::max({ay, by, cy})), target->Height() - 1);
   if (minX > maxX || minY > maxY) return 0;
 
   struct Edge {
@@ -443,6 +441,8 @@ struct TexelBlock {
   // Every texel's alpha is 0 or 255 (known with the runs): the texels with the top bit set are
   // written, the others leave the destination.
   bool noPartialAlpha = false;
+  // The AVX2 row loops may run (UseAvx2, asked once for a batch of quads).
+  bool avx2 = false;
 };
 
 // The stretches of texel row ty inside texel columns [c0, c1), cut to them, from left to right.
@@ -601,6 +601,41 @@ QC4_TARGET_AVX2 void NoPartialAlphaRect32Avx2(const TexelBlock& b, const QuadSpa
       const uint32_t tv = Mirrored ? s[-i] : s[i];
       if (tv >> 31) d[i] = tv;
     }
+  }
+}
+
+// NoPartialAlphaRect32Avx2 for narrow rows of exactly Groups groups of eight (sprites 8 to 32
+// pixels wide): with the row's length known the groups are laid out straight, and a row costs its
+// groups and the step to the next one, without the checks on how much of it is left.
+template <bool Mirrored, int Groups>
+QC4_TARGET_AVX2 void NoPartialAlphaGroupsRect32Avx2(const TexelBlock& b, const QuadSpan& span) {
+  const int h = b.h;
+  const intptr_t dstPitch = b.dstPitch, texPitch = b.texPitch;
+  const int* const rows = b.rows;
+  const uint8_t* const tex = b.tex + static_cast<intptr_t>(span.cols[0]) * 4;
+  const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  uint8_t* dstRow = b.dst + static_cast<intptr_t>(span.x0) * 4;
+  for (int y = 0; y < h; ++y, dstRow += dstPitch) {
+    float* d = reinterpret_cast<float*>(dstRow);
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(tex + rows[y] * texPitch);
+#pragma GCC unroll 4
+    for (int g = 0; g < Groups; ++g) {
+      const __m256 tf = _mm256_castsi256_ps(LoadTexels8<Mirrored>(s, 8 * g, reverse));
+      _mm256_storeu_ps(d + 8 * g, _mm256_blendv_ps(_mm256_loadu_ps(d + 8 * g), tf, tf));
+    }
+  }
+}
+
+// The narrow keyed rows of a quad: by whole groups when the row is one to four of them.
+template <bool Mirrored>
+QC4_TARGET_AVX2 void NoPartialAlphaNarrowOrAnyRect32Avx2(const TexelBlock& b, const QuadSpan& span) {
+  const int n = span.x1 - span.x0;
+  switch (n) {
+    case 8: return NoPartialAlphaGroupsRect32Avx2<Mirrored, 1>(b, span);
+    case 16: return NoPartialAlphaGroupsRect32Avx2<Mirrored, 2>(b, span);
+    case 24: return NoPartialAlphaGroupsRect32Avx2<Mirrored, 3>(b, span);
+    case 32: return NoPartialAlphaGroupsRect32Avx2<Mirrored, 4>(b, span);
+    default: return NoPartialAlphaRect32Avx2<Mirrored>(b, span);
   }
 }
 #endif
@@ -825,14 +860,14 @@ void TexelRect(const TexelBlock& b, const QuadSpan& span, uint32_t alpha) {
 #if QC4_GFX_AVX2
   if constexpr (SF == Format::A8R8G8B8 && (DF == Format::X8R8G8B8 || DF == Format::A8R8G8B8) && !ConstAlpha &&
                 SrcAlphaBlend) {
-    if ((span.contiguous || span.mirrored) && UseAvx2()) {
+    if ((span.contiguous || span.mirrored) && b.avx2) {
       // Wide quads read forwards go by their stretches instead: layers of a stage picture hold long
       // transparent stretches, left unread, and long opaque ones, copied.
       if (b.noPartialAlpha && (!span.contiguous || !b.runs.runs || span.x1 - span.x0 < kWideKeyedRow)) {
         if (span.contiguous)
-          NoPartialAlphaRect32Avx2<false>(b, span);
+          NoPartialAlphaNarrowOrAnyRect32Avx2<false>(b, span);
         else
-          NoPartialAlphaRect32Avx2<true>(b, span);
+          NoPartialAlphaNarrowOrAnyRect32Avx2<true>(b, span);
         return;
       }
       if (span.contiguous)
@@ -1325,7 +1360,8 @@ constexpr std::array<int, kRampSize> kDescending = MakeRamp<-1>();
 
 // The ramp holding the stepped table for `key` (whose scale steps), or null when it does not step inside
 // the texture (addressing then decides at the edge) or the texture is wider than the ramps.
-const int* SteppedRamp(const TexelTableKey& k, double scale, LastQuotient& offset, int* step) {
+inline __attribute__((always_inline)) const int* SteppedRamp(const TexelTableKey& k, double scale, LastQuotient& offset,
+                                                             int* step) {
   if (k.size > kRampSize) return nullptr;
   const double f = offset.Of(static_cast<double>(k.p0) - k.a, k.b - k.a);
   const int first = TexelIndex((k.ta + f * (static_cast<double>(k.tb) - k.ta)) * k.size, k.size, k.address);
@@ -1344,16 +1380,27 @@ const int* SteppedRamp(const TexelTableKey& k, double scale, LastQuotient& offse
 // looking for them.
 class TexelTables {
  public:
-  // The table for `key` and its step (see FillTexelTable).
-  const int* Get(const TexelTableKey& key, int* step) {
+  // The table for `key` and its step (see FillTexelTable). Inlined into the quad's set-up: a
+  // sprite's quads mostly take a ramp, which is then found without a call.
+  inline __attribute__((always_inline)) const int* Get(const TexelTableKey& key, int* step) {
     // The table's scale in texels per pixel, as FillTexelTable works it out.
     const double scale = m_scale.Of((static_cast<double>(key.tb) - key.ta) * key.size, key.b - key.a);
     if (TableSteps(scale)) {
       if (const int* ramp = SteppedRamp(key, scale, m_offset, step)) return ramp;
-      if (static_cast<int>(m_aScratch.size()) < key.n) m_aScratch.resize(Capacity(key.n));
-      *step = Fill(m_aScratch.data(), key);
-      return m_aScratch.data();
+      return Stepped(key, step);
     }
+    return Kept(key, step);
+  }
+
+ private:
+  // A table stepping by one across the texture's edge, made each time.
+  __attribute__((noinline)) const int* Stepped(const TexelTableKey& key, int* step) {
+    if (static_cast<int>(m_aScratch.size()) < key.n) m_aScratch.resize(Capacity(key.n));
+    *step = Fill(m_aScratch.data(), key);
+    return m_aScratch.data();
+  }
+  // Any other table, kept with its inputs.
+  __attribute__((noinline)) const int* Kept(const TexelTableKey& key, int* step) {
     if (key.n > m_nCapacity) Grow(key.n);
     const int i = static_cast<int>(Hash(key) % kCount);
     int* table = m_aStorage.data() + static_cast<size_t>(i) * static_cast<size_t>(m_nCapacity);
@@ -1366,7 +1413,6 @@ class TexelTables {
     return table;
   }
 
- private:
   static constexpr uint64_t kCount = 64;
   // Room grows at once to a screen's width, so that the quads of later frames find it.
   static size_t Capacity(int n) { return static_cast<size_t>(std::max(n, 1024)); }
@@ -1419,9 +1465,30 @@ KeptTables& TheKeptTables() {
 // seen the stage's shade and the row loops picked for it (a draw's quads mostly share one colour).
 class QuadSetup {
  public:
-  QuadSetup(const State& st, const Surface* tex, Format df)
-      : m_st(st), m_blend(ClassifyBlend(st)), m_tex(tex), m_df(df), m_tables(TheKeptTables()) {}
+  QuadSetup(const State& st, const Surface* tex, const Surface* target)
+      : m_st(st),
+        m_blend(ClassifyBlend(st)),
+        m_tex(tex),
+        m_df(target->GetFormat()),
+        m_bTexIsTarget(tex == target),
+        m_dbpp(BytesPerPixel(m_df)),
+        m_runsUsable(tex && tex->GetFormat() == Format::A8R8G8B8 && m_dbpp == 4 && !tex->IsRenderTarget()),
+        m_tables(TheKeptTables()) {}
   BlendKind Blend() const { return m_blend; }
+  // Bytes per pixel of the target.
+  int TargetBytesPerPixel() const { return m_dbpp; }
+  // Whether the texture's stretches of opaque texels and texels to blend may be used: a 32-bit
+  // picture onto a 32-bit target (a render target changes from frame to frame).
+  bool RunsUsable() const { return m_runsUsable; }
+  bool Avx2() const { return m_bAvx2; }
+  // The texture's stretches for a quad reading `texels` of it (Surface::RowAlphaRunsForDraw). Once
+  // found they hold for the rest of the batch: drawing writes only the target, not the texture.
+  AlphaRunRows RunsForDraw(int64_t texels) {
+    if (m_runs.runs) return m_runs;
+    const AlphaRunRows runs = m_tex->RowAlphaRunsForDraw(texels);
+    if (!m_bTexIsTarget) m_runs = runs;
+    return runs;
+  }
   KeptTables& Tables() { return m_tables; }
   Shade ShadeFor(uint32_t diffuse, uint32_t* constant) {
     if (!m_bKnown || diffuse != m_diffuse) {
@@ -1450,6 +1517,11 @@ class QuadSetup {
   BlendKind m_blend;
   const Surface* m_tex;
   Format m_df;
+  bool m_bTexIsTarget;
+  AlphaRunRows m_runs;  // as RunsForDraw found them (null: not yet)
+  int m_dbpp;
+  bool m_runsUsable;
+  bool m_bAvx2 = UseAvx2();
   bool m_bKnown = false;
   uint32_t m_diffuse = 0;
   Shade m_shade = Shade::Generic;
@@ -1466,12 +1538,12 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
 
 bool DrawAlignedQuad(const DrawContext& ctx, const Vertex& v0, const Vertex& v1, const Vertex& v2, const Vertex& v3,
                      int64_t* pixels) {
-  QuadSetup setup(*ctx.state, ctx.texture, ctx.target->GetFormat());
+  QuadSetup setup(*ctx.state, ctx.texture, ctx.target);
   return DrawAlignedQuadWith(setup, ctx, v0, v1, v2, v3, pixels);
 }
 
 int64_t DrawQuadStrips(const DrawContext& ctx, const Vertex* v, int count) {
-  QuadSetup setup(*ctx.state, ctx.texture, ctx.target->GetFormat());
+  QuadSetup setup(*ctx.state, ctx.texture, ctx.target);
   int64_t written = 0;
   for (int k = 0; k < count; ++k, v += 4) {
     int64_t pixels = 0;
@@ -1491,12 +1563,18 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
                          const Vertex& v3, int64_t* pixels) {
   *pixels = 0;
   if (v0.diffuse != v1.diffuse || v1.diffuse != v2.diffuse || v2.diffuse != v3.diffuse) return false;
-  // The corners snapped once: the cull and the covered pixels both start from them.
+  // The corners snapped once: the cull and the covered pixels both start from them. Corners sharing
+  // a coordinate share its snapped value, so each coordinate of the rectangle is snapped once.
   float xA, xB, yA, yB, uA, uB, vA, vB;
   int64_t XA, XB, YA, YB;
-  const int64_t x0 = Snap(v0.x), y0 = Snap(v0.y), x1 = Snap(v1.x), y1 = Snap(v1.y), x2 = Snap(v2.x), y2 = Snap(v2.y);
+  const int64_t x0 = Snap(v0.x), y0 = Snap(v0.y);
+  int64_t x1, y1, x2, y2;
   if (v0.x == v1.x && v2.x == v3.x && v0.y == v2.y && v1.y == v3.y) {
     if (v0.u != v1.u || v2.u != v3.u || v0.v != v2.v || v1.v != v3.v) return false;
+    x1 = x0;
+    y1 = Snap(v1.y);
+    x2 = Snap(v2.x);
+    y2 = y0;
     xA = v0.x;
     xB = v2.x;
     XA = x0;
@@ -1511,6 +1589,10 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
     vB = v1.v;
   } else if (v0.y == v1.y && v2.y == v3.y && v0.x == v2.x && v1.x == v3.x) {
     if (v0.u != v2.u || v1.u != v3.u || v0.v != v1.v || v2.v != v3.v) return false;
+    x1 = Snap(v1.x);
+    y1 = y0;
+    x2 = x0;
+    y2 = Snap(v2.y);
     xA = v0.x;
     xB = v1.x;
     XA = x0;
@@ -1550,10 +1632,10 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
     std::swap(vA, vB);
   }
   Surface* target = ctx.target;
-  const int64_t px0 = std::max<int64_t>(CeilDiv(XA, 256), 0);
-  const int64_t px1 = std::min<int64_t>(CeilDiv(XB, 256), target->Width());
-  const int64_t py0 = std::max<int64_t>(CeilDiv(YA, 256), 0);
-  const int64_t py1 = std::min<int64_t>(CeilDiv(YB, 256), target->Height());
+  const int64_t px0 = std::max<int64_t>(CeilDiv256(XA), 0);
+  const int64_t px1 = std::min<int64_t>(CeilDiv256(XB), target->Width());
+  const int64_t py0 = std::max<int64_t>(CeilDiv256(YA), 0);
+  const int64_t py1 = std::min<int64_t>(CeilDiv256(YB), target->Height());
   if (px0 >= px1 || py0 >= py1) return true;
 
   const uint32_t diffuse = v0.diffuse;
@@ -1562,7 +1644,7 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
   const BlendKind blend = setup.Blend();
   const Surface* tex = ctx.texture;
   const Format df = target->GetFormat();
-  const int dbpp = BytesPerPixel(df);
+  const int dbpp = setup.TargetBytesPerPixel();
   const int w = static_cast<int>(px1 - px0), h = static_cast<int>(py1 - py0);
   *pixels = int64_t{w} * h;
 
@@ -1623,11 +1705,10 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
     bool noPartialAlpha = false;
     if (srcAlpha && shade == Shade::TexelDirect && (span.contiguous || span.mirrored)) {
       const bool large = int64_t{w} * h * 2 >= int64_t{tex->Width()} * tex->Height();
-      const bool runsUsable = tex->GetFormat() == Format::A8R8G8B8 && BytesPerPixel(df) == 4 && !tex->IsRenderTarget();
       if (large ? tex->AllOpaque() : tex->KnownAllOpaque()) {
         srcAlpha = !span.contiguous;  // mirrored, the blending row loops copy it as fast
-      } else if (runsUsable) {        // a picture (a render target changes from frame to frame)
-        runs = tex->RowAlphaRunsForDraw(int64_t{w} * h);
+      } else if (setup.RunsUsable()) {
+        runs = setup.RunsForDraw(int64_t{w} * h);
         if (runs.runs && runs.first[tex->Height()] == 0) return true;  // every texel transparent
         noPartialAlpha = runs.runs && tex->KnownNoPartialAlpha();
       }
@@ -1640,7 +1721,8 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
                        rows,
                        h,
                        runs,
-                       noPartialAlpha};
+                       noPartialAlpha,
+                       setup.Avx2()};
       fn(block, span, shade == Shade::TexelModAlpha ? constant >> 24 : constant & 0xFF000000u);
       return true;
     }
