@@ -2,8 +2,9 @@
 // (DrawPrimitiveUP strips) and as triangle lists (the general triangle path): sheets of power-of-two
 // sizes read 1:1 forwards and mirrored (their column and row tables step), other sizes, stretched and
 // wrapped quads, quads of other diffuse colours between, quads that are not rectangles, over the
-// target's edges, with the AVX2 loops allowed and forbidden; a picture changed between draws; a
-// texture drawn onto itself; and the calls refused alike.
+// target's edges, with the AVX2 loops allowed and forbidden; keyed sprite sheets whose quads are
+// mostly one to four groups of eight pixels wide; a picture changed between draws; a texture drawn
+// onto itself; and the calls refused alike.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -48,17 +49,18 @@ struct Device3D {
   }
 };
 
-// Keyed runs, opaque runs and a few partly transparent texels; every third row opaque whole.
-uint32_t Texel(int x, int y, uint32_t r) {
-  const uint32_t alpha = y % 3 == 1 ? 255 : (x / 3 + y) % 4 == 0 ? 0 : r % 9 == 0 ? r >> 24 : 255;
+// Keyed runs, opaque runs and a few partly transparent texels (none in a keyed picture, whose every
+// alpha is 0 or 255); every third row opaque whole.
+uint32_t Texel(int x, int y, uint32_t r, bool keyed) {
+  const uint32_t alpha = y % 3 == 1 ? 255 : (x / 3 + y) % 4 == 0 ? 0 : r % 9 == 0 && !keyed ? r >> 24 : 255;
   return alpha << 24 | (r & 0xFFFFFF);
 }
 
-void FillTexture(Texture* tex, Sequence& seq) {
+void FillTexture(Texture* tex, Sequence& seq, bool keyed = false) {
   Surface* s = tex->Level0();
   const int bytes = BytesPerPixel(s->GetFormat());
   for (int y = 0; y < s->Height(); ++y)
-    for (int x = 0; x < s->Width(); ++x) StorePixel(s->Row(y) + bytes * x, bytes, Texel(x, y, seq.Next()));
+    for (int x = 0; x < s->Width(); ++x) StorePixel(s->Row(y) + bytes * x, bytes, Texel(x, y, seq.Next(), keyed));
 }
 
 std::vector<uint32_t> Pixels(Surface* s) {
@@ -92,6 +94,7 @@ struct SheetCase {
   int texW, texH;
   Format texture, target;
   bool alphaDisabled;
+  bool keyed = false;  // every alpha 0 or 255, and half the quads one to four groups of eight wide
 };
 
 // Quads as the game makes a blit's: corners half a pixel up and left; columns and rows 1:1 mostly
@@ -100,10 +103,12 @@ struct SheetCase {
 std::vector<Vertex> MakeQuads(const SheetCase& c, Sequence& seq) {
   std::vector<Vertex> quads;
   for (int k = 0; k < 40; ++k) {
-    const int w = static_cast<int>(seq.Next() % 40) + 1, h = static_cast<int>(seq.Next() % 30) + 1;
+    int w = static_cast<int>(seq.Next() % 40) + 1;
+    const int h = static_cast<int>(seq.Next() % 30) + 1;
     const int x = static_cast<int>(seq.Next() % (kTargetW + 20)) - 10;
     const int y = static_cast<int>(seq.Next() % (kTargetH + 20)) - 10;
     const uint32_t kind = seq.Next() % 16;
+    if (c.keyed && kind >= 8) w = 8 * static_cast<int>(1 + kind % 4);
     int texels = w, rows = h;
     if (kind == 0) texels = w + 3;
     if (kind == 1) rows = h > 2 ? h - 2 : h + 1;
@@ -133,7 +138,7 @@ std::vector<uint32_t> DrawSheet(const SheetCase& c, How how, uint32_t seed) {
   Sequence seq(seed);
   Texture* tex = nullptr;
   EXPECT_EQ(d.dev->CreateTexture(c.texW, c.texH, 1, 0, c.texture, Pool::Managed, &tex), kOk);
-  FillTexture(tex, seq);
+  FillTexture(tex, seq, c.keyed);
   // The back buffer, or a render-target texture in a format a back buffer cannot have.
   Surface* bb = nullptr;
   Texture* rt = nullptr;
@@ -180,14 +185,18 @@ TEST(QuadBatch, ManyQuadsToACallMatchOneCallEachAndTheTrianglePath) {
       // Quads covering half the picture or more copy its opaque rows.
       {24, 12, Format::A8R8G8B8, Format::X8R8G8B8, false},
       {24, 12, Format::A8R8G8B8, Format::A8R8G8B8, false},
+      // Keyed sprite sheets: the quads of a call share what was found out about the sheet's rows.
+      {64, 64, Format::A8R8G8B8, Format::X8R8G8B8, false, true},
+      {48, 40, Format::A8R8G8B8, Format::A8R8G8B8, false, true},
   };
   for (bool avx2 : {true, false}) {
     AllowAvx2(avx2);
     for (const SheetCase& c : cases)
       for (uint32_t seed : {1u, 77u}) {
         SCOPED_TRACE(testing::Message() << c.texW << " x " << c.texH << " " << FormatName(c.texture) << " on "
-                                        << FormatName(c.target) << (c.alphaDisabled ? " opaque" : "") << " seed "
-                                        << seed << (avx2 ? "" : ", baseline loops"));
+                                        << FormatName(c.target) << (c.alphaDisabled ? " opaque" : "")
+                                        << (c.keyed ? " keyed" : "") << " seed " << seed
+                                        << (avx2 ? "" : ", baseline loops"));
         const std::vector<uint32_t> batch = DrawSheet(c, How::Batch, seed);
         EXPECT_EQ(batch, DrawSheet(c, How::OneByOne, seed));
         EXPECT_EQ(batch, DrawSheet(c, How::Triangles, seed));
