@@ -7,9 +7,11 @@
 #include "core/log.h"
 #include "data/anim_scripts.h"
 #include "data/database.h"
+#include "flow/effect_obj.h"
 #include "flow/flow_stage.h"
 #include "flow/object_cmds.h"
 #include "flow/screen_position.h"
+#include "flow/shown_bounds.h"
 #include "objects/chara_base.h"
 #include "objects/hero.h"
 #include "objects/play_objects.h"
@@ -110,6 +112,7 @@ int CmdRunEffect(cCharaBase& actor, cFlowCmd& cmd) {
   const int height = PercentOf(entry.m_nCellHeight, Param(cmd, 7));
   double x = 0.0, y = 0.0;
   if (!EffectPlace(actor, cmd, *stage, width, height, x, y)) return 0;
+  if (!RoomForEffect(*stage, EffectScriptSteps(effect))) return 0;
   const int wait = Param(cmd, 8);
   stage->m_Effects.emplace_back(effect, x, y, width, height, Param(cmd, 6), wait);
   if (wait) {

@@ -56,6 +56,11 @@ cEffectObj::cEffectObj(int effect, double x, double y, int width, int height, in
   StartEffectAnim(effect);
 }
 
+int64_t EffectScriptSteps(int effect) {
+  const size_t index = static_cast<size_t>(effect & 0xFFFF);
+  return index < g_EffectScripts.size() ? static_cast<int64_t>(g_EffectScripts[index].size()) : 0;
+}
+
 void cEffectObj::StartEffectAnim(int effect) {
   if (!EffectDataOf(effect)) return;
   const int index = effect & 0xFFFF;

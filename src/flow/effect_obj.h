@@ -32,6 +32,9 @@ class cEffectObj {
   int32_t m_bRunWhileHeld = 0;  // advances while the stage draws outside its play frame
 };
 
+// The steps of the frame script an effect copies when it starts (0 for an effect there is none of).
+int64_t EffectScriptSteps(int effect);
+
 // An effect centred on the overlap of two rectangles (layer 1), enlarged by the scale when the
 // effect allows it, with a random spread of 4 x the spread factor.
 cEffectObj EffectObjAtHit(int effect, const cDblRect& a, const cDblRect& b, int scale);

@@ -6,6 +6,7 @@
 #include "flow/effect_obj.h"
 #include "flow/flow_stage.h"
 #include "flow/mes_window.h"
+#include "flow/shown_bounds.h"
 #include "flow/var_params.h"
 #include "objects/flow_hooks.h"
 #include "objects/hero.h"
@@ -20,8 +21,9 @@ void RunQueuedChangeFlow(cHero& hero, cFlowCmd& cmd) { CmdChangeFlow(hero, cmd, 
 // A hit's effect joins the running effects of the stage (its random spread is drawn even without a
 // stage to hold it, so the draws keep their count).
 void AppendHitEffect(int effect, const cDblRect& a, const cDblRect& b, int scale) {
-  cEffectObj hit = EffectObjAtHit(effect, a, b, scale);
-  if (cFlowStage* stage = FlowStage()) stage->m_Effects.push_back(hit);
+  cFlowStage* stage = FlowStage();
+  if (!stage || !RoomForEffect(*stage, EffectScriptSteps(effect))) return;
+  stage->m_Effects.push_back(EffectObjAtHit(effect, a, b, scale));
 }
 
 void ShowItemMes(cHero& hero, int kind, int number, int pattern) { AppendItemMesWindow(hero, kind, number, pattern); }

@@ -8,6 +8,7 @@
 #include "core/containers.h"
 #include "core/log.h"
 #include "flow/flow_stage.h"
+#include "flow/shown_bounds.h"
 #include "media/graphics/blit.h"
 #include "media/graphics/display.h"
 #include "media/graphics/font.h"
@@ -130,7 +131,7 @@ std::list<cMesWindow>::iterator FindMesWindow(std::list<cMesWindow>& windows, in
 
 void AppendItemMesWindow(const cCharaBase& hero, int kind, int number, int pattern) {
   cFlowStage* stage = FlowStage();
-  if (!stage) return;
+  if (!stage || !RoomForItemMesWindow(*stage)) return;
   MESWINDOWARGS args;
   args.nKind = kMesGraphic;
   args.anGraphic[0] = kind;

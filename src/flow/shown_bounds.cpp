@@ -1,5 +1,7 @@
 #include "flow/shown_bounds.h"
 
+#include <algorithm>
+
 #include "core/log.h"
 #include "flow/flow_stage.h"
 #include "flow/mes_window.h"
@@ -36,12 +38,22 @@ bool RoomForPicture(cFlowStage& stage, const DDSURFACEDATA* replaced) {
   return false;
 }
 
+bool RoomForItemMesWindow(cFlowStage& stage) {
+  const size_t count = stage.m_MesWindows.size();
+  if (count < kMaxMesWindows) return true;
+  if (!stage.m_bMesWindowBoundSaid) {
+    stage.m_bMesWindowBoundSaid = 1;
+    LogPrintf("%zu message windows: the picture of a taken item is not shown", count);
+  }
+  return false;
+}
+
 namespace {
 
 // The frame's counts, renewed when a new frame begins (the report stays said).
 cShownInFrame& ShownInFrame(cFlowStage& stage) {
   cShownInFrame& frame = stage.m_ShownInFrame;
-  if (frame.nFrame != stage.m_nFrameCount) frame = cShownInFrame{stage.m_nFrameCount, 0, 0, frame.bRefusalSaid};
+  if (frame.nFrame != stage.m_nFrameCount) frame = cShownInFrame{stage.m_nFrameCount, 0, 0, 0, frame.bRefusalSaid};
   return frame;
 }
 
@@ -86,3 +98,19 @@ bool RoomToLoadPicture(cFlowStage& stage) {
 }
 
 void CountPictureLoaded(cFlowStage& stage, int64_t pixels) { ShownInFrame(stage).nPixelsLoaded += pixels; }
+
+bool RoomForEffect(cFlowStage& stage, int64_t scriptSteps) {
+  cShownInFrame& frame = ShownInFrame(stage);
+  const int64_t work = 1 + std::max<int64_t>(scriptSteps, 0);
+  const size_t count = stage.m_Effects.size();
+  if (count < kMaxStageEffects && work <= kMaxEffectWorkPerFrame - frame.nEffectWork) {
+    frame.nEffectWork += work;
+    return true;
+  }
+  if (!stage.m_bEffectBoundSaid) {
+    stage.m_bEffectBoundSaid = 1;
+    LogPrintf("frame %d: %zu effects running, %lld steps of effects started in the frame: an effect is not started",
+              stage.m_nFrameCount, count, static_cast<long long>(frame.nEffectWork));
+  }
+  return false;
+}

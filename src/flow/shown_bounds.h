@@ -14,6 +14,9 @@ constexpr size_t kMaxMesWindows = 10000;
 constexpr int64_t kMaxMesWindowPixels = int64_t{1} << 26;     // 256 MB of surfaces at 32 bits a pixel
 constexpr int64_t kMaxMesWindowTextBytes = int64_t{1} << 26;  // 64 MB of text
 constexpr size_t kMaxShownPictures = 10000;
+// Effects running at once: an effect whose frame script loops never ends, and every shot's touch
+// may start one, so a stage could gather them without end.
+constexpr size_t kMaxStageEffects = 10000;
 constexpr int64_t kMaxShownPicturePixels = int64_t{1} << 26;  // 256 MB of surfaces at 32 bits a pixel
 
 // Whether one more message window, or picture, fits in the stage; false is reported once a stage
@@ -21,6 +24,9 @@ constexpr int64_t kMaxShownPicturePixels = int64_t{1} << 26;  // 256 MB of surfa
 // that replaces another (`replaced`: its surface) counts without it, as it goes.
 bool RoomForMesWindow(cFlowStage& stage);
 bool RoomForPicture(cFlowStage& stage, const DDSURFACEDATA* replaced = nullptr);
+// Whether the picture rising over the hero when an item is taken fits: it holds no surface nor
+// text, so the count of windows alone decides, at once (every rewarding shot's touch shows one).
+bool RoomForItemMesWindow(cFlowStage& stage);
 
 // The work of the message and picture commands of one frame. Each looks through the windows or
 // pictures shown (for its number, against the bounds above), so the commands a frame may run
@@ -34,10 +40,14 @@ constexpr int64_t kMaxShownWorkPerFrame = int64_t{1} << 22;
 // numbered picture switched between two files loads one each time) are bounded on their own; past
 // the bound a picture command that would load a file does nothing.
 constexpr int64_t kMaxPicturePixelsLoadedPerFrame = int64_t{1} << 26;
+// Effects a frame may start, each weighing 1 and the steps of the frame script it copies (a script's
+// length comes from the game's data): past the bound, or the stage's, an effect is not started.
+constexpr int64_t kMaxEffectWorkPerFrame = int64_t{1} << 22;
 struct cShownInFrame {
   int32_t nFrame = -1;  // the frame the work is for
   int64_t nWork = 0;
   int64_t nPixelsLoaded = 0;
+  int64_t nEffectWork = 0;
   int32_t bRefusalSaid = 0;
 };
 // Whether one more message command (of a text of `textBytes`), or picture command, may run in this
@@ -47,3 +57,6 @@ bool RoomForPictureCmd(cFlowStage& stage);
 // Whether a picture command may load a file in this frame, and the pixels of a file it loaded.
 bool RoomToLoadPicture(cFlowStage& stage);
 void CountPictureLoaded(cFlowStage& stage, int64_t pixels);
+// Whether an effect whose frame script holds `scriptSteps` steps may start now; true counts it. A
+// false one is reported once a stage (set-up clears cFlowStage::m_bEffectBoundSaid).
+bool RoomForEffect(cFlowStage& stage, int64_t scriptSteps);

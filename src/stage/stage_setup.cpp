@@ -174,6 +174,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   m_MadeInFrame = cMadeInFrame();
   m_bMesWindowBoundSaid = 0;
   m_bPictureBoundSaid = 0;
+  m_bEffectBoundSaid = 0;
   m_ShownInFrame = cShownInFrame();
   m_BeforeStartRuns.NewStage();
   m_ItemGets.NewStage();

@@ -13,6 +13,7 @@
 
 #include "core/log.h"
 #include "data/save_data.h"
+#include "flow/shown_bounds.h"
 #include "media/graphics/surface_table.h"
 #include "message_fixture.h"
 #include "test_support/temp_dir.h"
@@ -442,6 +443,13 @@ TEST_F(MesWindow, TheItemPictureRisesOverTheHero) {
   EXPECT_EQ(w.m_nCloseMode, 2);
   EXPECT_EQ(w.m_nLife, 30);
   EXPECT_EQ(w.m_bCountWhileHeld, 0);
+}
+
+// Every item taken shows one (each touch of a rewarding shot among them, thousands a frame): past the
+// stage's bound on windows none is added.
+TEST_F(MesWindow, ItemPicturesStopAtTheStagesBoundOnWindows) {
+  for (size_t i = 0; i < kMaxMesWindows + 5; ++i) AppendItemMesWindow(h.Hero(), 1, 5, 2);
+  EXPECT_EQ(h.Stage().m_MesWindows.size(), kMaxMesWindows);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "flow/cmd_tables.h"
 #include "flow/install_flow_hooks.h"
 #include "flow/object_cmds.h"
+#include "flow/shown_bounds.h"
 #include "flow/var_params.h"
 #include "media/sound/sound_effects.h"
 #include "objects/chara.h"
@@ -749,6 +751,37 @@ TEST_F(Effects, AWaitingEffectWaitsItsFramesAndZeroRemovesAll) {
   EXPECT_EQ(h.Stage().m_Effects.size(), 2u);
   Run(29, {0});
   EXPECT_TRUE(h.Stage().m_Effects.empty());
+}
+
+// Effects started by the effect command and by shots' touches (the hit effect): the stage runs at most
+// 10,000 at once, and one frame starts effects copying at most 2^22 steps of their frame scripts,
+// each weighing one more; the next frame starts more. An effect whose script loops never ends, and
+// every touch of thousands of piercing shots starts one: they gathered without end.
+TEST_F(Effects, TheStageAndEachFrameStartBoundedEffects) {
+  cHooksGuard<cFlowHooks> flowHooks{SetFlowHooks, cFlowHooks{}};
+  InstallFlowHooks();
+  const cFlowHooks hooks = SetFlowHooks(cFlowHooks{});
+  SetFlowHooks(hooks);
+  const cDblRect box{0, 0, 31, 31};
+  BuildEffectScripts(g_EffectScripts);
+  const auto startByHit = [&] { hooks.addHitEffect(1, box, box, 1); };
+  const auto startByCmd = [&] { Run(29, {1, 0, 0, 0, 0, 0, 0, 100}); };
+  for (const auto& start : {std::function<void()>(startByHit), std::function<void()>(startByCmd)}) {
+    h.Stage().m_Effects.clear();
+    h.Stage().m_nFrameCount = 1;
+    for (int i = 0; i < 12000; ++i) start();
+    EXPECT_EQ(h.Stage().m_Effects.size(), kMaxStageEffects);
+  }
+  // A script of a million steps: three effects a frame.
+  g_EffectScripts[1].resize(size_t{1} << 20);
+  h.Stage().m_Effects.clear();
+  for (const int32_t frame : {2, 3}) {
+    h.Stage().m_nFrameCount = frame;
+    for (int i = 0; i < 100; ++i) startByHit();
+  }
+  EXPECT_EQ(h.Stage().m_Effects.size(), 6u);
+  h.Stage().m_Effects.clear();
+  BuildEffectScripts(g_EffectScripts);
 }
 
 TEST_F(Effects, AnEffectNumberOutOfRangeIsSkipped) {
