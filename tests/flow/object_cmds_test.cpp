@@ -512,8 +512,9 @@ TEST_F(ItemGet, AnItemThatGetsItselfTwiceStopsBranching) {
   EXPECT_EQ(h.Stage().m_ItemGets.nDepth, 0);
 }
 
-// An item of many commands that gets itself twice: the gets nested in one frame walk at most 2^20
-// of the items' commands all together, however few of them the count of nested gets stops.
+// An item of many commands that gets itself twice: the gets nested in one frame copy and walk at most
+// 2^18 of the items' commands all together (each get weighing twice its 512: the palette's entry
+// copied, then the item made), however few of them the count of nested gets stops.
 TEST_F(ItemGet, TheGetsNestedInAFrameWalkBoundedCommands) {
   cFlowCmd self = Cmd(10, {1, 1});
   self.m_nContext = 1;
@@ -526,7 +527,7 @@ TEST_F(ItemGet, TheGetsNestedInAFrameWalkBoundedCommands) {
   const cNestingBudget& gets = h.Stage().m_ItemGets;
   EXPECT_EQ(gets.nDepth, 0);
   EXPECT_GT(gets.nNested, 0);
-  EXPECT_LE(int64_t{gets.nNested} * 512, int64_t{1} << 20);
+  EXPECT_LE(int64_t{gets.nNested} * 1024, (int64_t{1} << 18) + 1024);
 }
 
 // An item of three commands whose repeats write out ten thousand markers (a list holds 8192 at
