@@ -467,6 +467,22 @@ class ItemGet : public ObjectCmds {
     g_StageFile.m_aPalItems = {cItemType(), plain, clearing};
     g_CommonPalette.m_aItemTypes = {cItemType(), clearing};
   }
+  // Counts the item commands of kind 11 (the markers) run from now on, through the real tables.
+  static int64_t& MarkersRun() {
+    static int64_t runs = 0;
+    return runs;
+  }
+  static void CountMarkers() {
+    static cFlowHooks real;
+    real = SetFlowHooks(cFlowHooks{});
+    cFlowHooks counting = real;
+    counting.runItemCmd = [](cHero& hero, cFlowCmd& cmd) {
+      if (cmd.m_nKind == 11) ++MarkersRun();
+      return real.runItemCmd(hero, cmd);
+    };
+    SetFlowHooks(counting);
+  }
+
   cHooksGuard<cFlowHooks> flowHooks{SetFlowHooks, cFlowHooks{}};
 };
 
@@ -532,20 +548,13 @@ TEST_F(ItemGet, TheGetsNestedInAFrameWalkBoundedCommands) {
 
 // An item of three commands whose repeats write out ten thousand markers (a list holds 8192 at
 // most), each marker holding 4000 bytes of text and so weighing 11 commands, gotten four hundred
-// times in one frame: in play the gets stop once the frame's gets have copied and walked a weight of
-// 2^19, at the stage's set-up as well (the last get passing the bound by at most one item). Over three
-// million markers would have run; at set-up, where repeats are not bounded per frame, each get
+// times in one frame, at the stage's set-up and in play: the gets stop once the frame's gets have
+// copied and walked a weight of 2^19 (the last get passing the bound by at most one item). Over
+// three million markers would have run; at set-up, where repeats are not bounded per frame, each get
 // wrote all its repeats out.
 TEST_F(ItemGet, TheGetsOfAFrameCopyBoundedCommandsRepeatsWrittenOutIncluded) {
-  static int64_t markersRun = 0;
-  static cFlowHooks real;
-  real = SetFlowHooks(cFlowHooks{});
-  cFlowHooks counting = real;
-  counting.runItemCmd = [](cHero& hero, cFlowCmd& cmd) {
-    if (cmd.m_nKind == 11) ++markersRun;
-    return real.runItemCmd(hero, cmd);
-  };
-  SetFlowHooks(counting);
+  CountMarkers();
+  int64_t& markersRun = MarkersRun();
   auto repeat = [](int times, int length) {
     cFlowCmd cmd = Cmd(24, {times, length});
     cmd.m_nContext = 1;
@@ -576,15 +585,8 @@ TEST_F(ItemGet, TheGetsOfAFrameCopyBoundedCommandsRepeatsWrittenOutIncluded) {
 // The stage's set-up gets an item of 50 commands for each character it can place (5000 and the
 // hero), and play a few of 200 commands a frame: none of those gets is refused.
 TEST_F(ItemGet, SetUpGetsAnItemForEveryCharacterAndPlayAFewAFrame) {
-  static int64_t markersRun = 0;
-  static cFlowHooks real;
-  real = SetFlowHooks(cFlowHooks{});
-  cFlowHooks counting = real;
-  counting.runItemCmd = [](cHero& hero, cFlowCmd& cmd) {
-    if (cmd.m_nKind == 11) ++markersRun;
-    return real.runItemCmd(hero, cmd);
-  };
-  SetFlowHooks(counting);
+  CountMarkers();
+  int64_t& markersRun = MarkersRun();
   cFlowCmd marker = Cmd(11, {0, 77, 0});
   marker.m_nContext = 1;
   struct Case {
