@@ -104,6 +104,7 @@ int CmdRunEffect(cCharaBase& actor, cFlowCmd& cmd) {
   const int effect = Param(cmd, 0);
   if (effect == 0) {
     stage->m_Effects.clear();
+    ForgetEffectStepsHeld(*stage);
     return 0;
   }
   if (!InRange(effect, g_Database.m_aEffect.size(), "effect")) return 0;

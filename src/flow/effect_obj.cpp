@@ -94,7 +94,7 @@ int cEffectObj::DrawEffectObj(DDSURFACEDATA* target, int hold) {
   return 0;
 }
 
-cEffectObj EffectObjAtHit(int effect, const cDblRect& a, const cDblRect& b, int scale) {
+cEffectObj EffectObjAtHit(int effect, const cDblRect& a, const cDblRect& b, int scale, bool startAnim) {
   cEffectObj obj;
   obj.m_nEffect = effect;
   obj.m_nLayer = 1;
@@ -125,6 +125,6 @@ cEffectObj EffectObjAtHit(int effect, const cDblRect& a, const cDblRect& b, int 
   // The spread is drawn whether or not the effect exists, so that replays draw the same numbers.
   obj.m_dX += RandRange(-4 * spread, 4 * spread);
   obj.m_dY += RandRange(-4 * spread, 4 * spread);
-  obj.StartEffectAnim(effect);
+  if (startAnim) obj.StartEffectAnim(effect);
   return obj;
 }

@@ -36,8 +36,9 @@ class cEffectObj {
 int64_t EffectScriptSteps(int effect);
 
 // An effect centred on the overlap of two rectangles (layer 1), enlarged by the scale when the
-// effect allows it, with a random spread of 4 x the spread factor.
-cEffectObj EffectObjAtHit(int effect, const cDblRect& a, const cDblRect& b, int scale);
+// effect allows it, with a random spread of 4 x the spread factor. The spread is drawn either way;
+// without `startAnim` (an effect the stage has no room for) its frame script is not copied.
+cEffectObj EffectObjAtHit(int effect, const cDblRect& a, const cDblRect& b, int scale, bool startAnim = true);
 
 // Points effect drawing at the effect pictures stage play has loaded (surfaces 2n - 2 and 2n - 1 for
 // effect n); null draws from no surface.

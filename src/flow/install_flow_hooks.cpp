@@ -2,6 +2,8 @@
 // queued flow changes, the effects of hits and the rising item picture.
 #include "flow/install_flow_hooks.h"
 
+#include <utility>
+
 #include "flow/cmd_tables.h"
 #include "flow/effect_obj.h"
 #include "flow/flow_stage.h"
@@ -18,12 +20,14 @@ void DispatchCharaCmd(cCharaBase& chara, cCmdState& state) { RunCharaCmdEntry(ch
 // A change the hero queued while its flows ran: carried out now.
 void RunQueuedChangeFlow(cHero& hero, cFlowCmd& cmd) { CmdChangeFlow(hero, cmd, 0); }
 
-// A hit's effect joins the running effects of the stage (its random spread is drawn even without a
-// stage to hold it, so the draws keep their count).
+// A hit's effect joins the running effects of the stage. Its random spread is drawn even without a
+// stage, or room in it, to hold it, so that the stage's later random numbers stay those of a run
+// without the bound.
 void AppendHitEffect(int effect, const cDblRect& a, const cDblRect& b, int scale) {
   cFlowStage* stage = FlowStage();
-  if (!stage || !RoomForEffect(*stage, EffectScriptSteps(effect))) return;
-  stage->m_Effects.push_back(EffectObjAtHit(effect, a, b, scale));
+  const bool room = stage && RoomForEffect(*stage, EffectScriptSteps(effect));
+  cEffectObj hit = EffectObjAtHit(effect, a, b, scale, room);
+  if (room) stage->m_Effects.push_back(std::move(hit));
 }
 
 void ShowItemMes(cHero& hero, int kind, int number, int pattern) { AppendItemMesWindow(hero, kind, number, pattern); }

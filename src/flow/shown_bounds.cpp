@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/log.h"
+#include "flow/effect_obj.h"
 #include "flow/flow_stage.h"
 #include "flow/mes_window.h"
 
@@ -53,7 +54,7 @@ namespace {
 // The frame's counts, renewed when a new frame begins (the report stays said).
 cShownInFrame& ShownInFrame(cFlowStage& stage) {
   cShownInFrame& frame = stage.m_ShownInFrame;
-  if (frame.nFrame != stage.m_nFrameCount) frame = cShownInFrame{stage.m_nFrameCount, 0, 0, 0, frame.bRefusalSaid};
+  if (frame.nFrame != stage.m_nFrameCount) frame = cShownInFrame{stage.m_nFrameCount, 0, 0, 0, -1, frame.bRefusalSaid};
   return frame;
 }
 
@@ -101,16 +102,31 @@ void CountPictureLoaded(cFlowStage& stage, int64_t pixels) { ShownInFrame(stage)
 
 bool RoomForEffect(cFlowStage& stage, int64_t scriptSteps) {
   cShownInFrame& frame = ShownInFrame(stage);
-  const int64_t work = 1 + std::max<int64_t>(scriptSteps, 0);
+  if (frame.nEffectStepsHeld < 0) {
+    // Once a frame (the effects end only when drawn): a frame may start millions of effects.
+    frame.nEffectStepsHeld = 0;
+    for (const cEffectObj& effect : stage.m_Effects) {
+      for (const auto& anim : effect.m_Anim.m_aAnims) frame.nEffectStepsHeld += static_cast<int64_t>(anim.size());
+    }
+  }
+  const int64_t steps = std::max<int64_t>(scriptSteps, 0);
+  const int64_t work = 1 + steps;
   const size_t count = stage.m_Effects.size();
-  if (count < kMaxStageEffects && work <= kMaxEffectWorkPerFrame - frame.nEffectWork) {
+  if (count < kMaxStageEffects && work <= kMaxEffectWorkPerFrame - frame.nEffectWork &&
+      steps <= kMaxEffectStepsHeld - frame.nEffectStepsHeld) {
     frame.nEffectWork += work;
+    frame.nEffectStepsHeld += steps;
     return true;
   }
   if (!stage.m_bEffectBoundSaid) {
     stage.m_bEffectBoundSaid = 1;
-    LogPrintf("frame %d: %zu effects running, %lld steps of effects started in the frame: an effect is not started",
-              stage.m_nFrameCount, count, static_cast<long long>(frame.nEffectWork));
+    LogPrintf(
+        "frame %d: %zu effects running holding %lld steps, %lld steps of effects started in the frame: an effect "
+        "is not started",
+        stage.m_nFrameCount, count, static_cast<long long>(frame.nEffectStepsHeld),
+        static_cast<long long>(frame.nEffectWork));
   }
   return false;
 }
+
+void ForgetEffectStepsHeld(cFlowStage& stage) { ShownInFrame(stage).nEffectStepsHeld = -1; }

@@ -43,11 +43,16 @@ constexpr int64_t kMaxPicturePixelsLoadedPerFrame = int64_t{1} << 26;
 // Effects a frame may start, each weighing 1 and the steps of the frame script it copies (a script's
 // length comes from the game's data): past the bound, or the stage's, an effect is not started.
 constexpr int64_t kMaxEffectWorkPerFrame = int64_t{1} << 22;
+// The steps of frame scripts the stage's running effects hold, each its own copy: an endless effect
+// of a long script started every frame would hold more each frame. 2^23 steps are 100 MB, ten
+// thousand effects of 800 frames.
+constexpr int64_t kMaxEffectStepsHeld = int64_t{1} << 23;
 struct cShownInFrame {
   int32_t nFrame = -1;  // the frame the work is for
   int64_t nWork = 0;
   int64_t nPixelsLoaded = 0;
   int64_t nEffectWork = 0;
+  int64_t nEffectStepsHeld = -1;  // summed over the running effects at the frame's first start (-1: not yet)
   int32_t bRefusalSaid = 0;
 };
 // Whether one more message command (of a text of `textBytes`), or picture command, may run in this
@@ -60,3 +65,5 @@ void CountPictureLoaded(cFlowStage& stage, int64_t pixels);
 // Whether an effect whose frame script holds `scriptSteps` steps may start now; true counts it. A
 // false one is reported once a stage (set-up clears cFlowStage::m_bEffectBoundSaid).
 bool RoomForEffect(cFlowStage& stage, int64_t scriptSteps);
+// The running effects were removed in the frame: the steps they held are summed again.
+void ForgetEffectStepsHeld(cFlowStage& stage);

@@ -775,16 +775,61 @@ TEST_F(Effects, TheStageAndEachFrameStartBoundedEffects) {
     for (int i = 0; i < 12000; ++i) start();
     EXPECT_EQ(h.Stage().m_Effects.size(), kMaxStageEffects);
   }
-  // A script of a million steps: three effects a frame.
-  g_EffectScripts[1].resize(size_t{1} << 20);
+  // A script of a million steps: three effects a frame, and no more once the running ones hold 2^23
+  // steps (each holds its own copy of the script: an endless one never lets go of it).
+  g_EffectScripts[1].assign(size_t{1} << 20, {0, 1, 0});
+  g_EffectScripts[1].back() = {kScriptEnded, 0, 0};
   h.Stage().m_Effects.clear();
   for (const int32_t frame : {2, 3}) {
     h.Stage().m_nFrameCount = frame;
     for (int i = 0; i < 100; ++i) startByHit();
   }
   EXPECT_EQ(h.Stage().m_Effects.size(), 6u);
+  const auto stepsHeld = [&] {
+    int64_t steps = 0;
+    for (const cEffectObj& effect : h.Stage().m_Effects)
+      for (const auto& anim : effect.m_Anim.m_aAnims) steps += static_cast<int64_t>(anim.size());
+    return steps;
+  };
+  for (const int32_t frame : {4, 5, 6, 7}) {
+    h.Stage().m_nFrameCount = frame;
+    for (int i = 0; i < 100; ++i) startByHit();
+    startByCmd();
+  }
+  EXPECT_LE(stepsHeld(), kMaxEffectStepsHeld);
+  EXPECT_GT(stepsHeld(), kMaxEffectStepsHeld - (int64_t{2} << 20));
+  // The next frame starts none until they are removed; then it does.
+  h.Stage().m_nFrameCount = 8;
+  const size_t held = h.Stage().m_Effects.size();
+  startByHit();
+  Run(29, {1, 0, 0, 0, 0, 0, 0, 100, 1});  // nor waits for an effect it did not start
+  EXPECT_EQ(h.Stage().m_Effects.size(), held);
+  EXPECT_TRUE(h.CallsOf("runModalWait").empty());
+  Run(29, {0});
+  startByHit();
+  EXPECT_EQ(h.Stage().m_Effects.size(), 1u);
   h.Stage().m_Effects.clear();
   BuildEffectScripts(g_EffectScripts);
+}
+
+// A hit's effect the stage has no room for still draws its random spread: the stage's later random
+// numbers are those of a run without the bound.
+TEST_F(Effects, ARefusedHitEffectStillDrawsItsSpread) {
+  cHooksGuard<cFlowHooks> flowHooks{SetFlowHooks, cFlowHooks{}};
+  InstallFlowHooks();
+  const cFlowHooks hooks = SetFlowHooks(cFlowHooks{});
+  SetFlowHooks(hooks);
+  BuildEffectScripts(g_EffectScripts);
+  QcSrand(77);
+  QcRand();
+  QcRand();
+  const int afterTwoDraws = QcRand();
+  h.Stage().m_Effects.resize(kMaxStageEffects);
+  QcSrand(77);
+  hooks.addHitEffect(1, {0, 0, 31, 31}, {0, 0, 31, 31}, 1);
+  EXPECT_EQ(h.Stage().m_Effects.size(), kMaxStageEffects);
+  EXPECT_EQ(QcRand(), afterTwoDraws);
+  h.Stage().m_Effects.clear();
 }
 
 TEST_F(Effects, AnEffectNumberOutOfRangeIsSkipped) {
