@@ -113,7 +113,7 @@ class cShot : public cObject {
   cHitBox m_HitBox;  // hit rectangle in map dots, box relative to the position, box at scale 1
   // Read and written by stage play; beside the hit box, which the hit pass reads with it.
   int32_t m_bErase = 0;              // flagged for erasure while the stage defers erasing shots
-  std::vector<int32_t> m_HitList;    // object numbers of the characters already hit
+  std::vector<int32_t> m_HitList;    // object numbers of the characters already hit, ascending
   cEdShot m_Settings;                // copy of the firing command's settings
   cCharaBase* m_lpTarget = nullptr;  // the character it aims at (registered in its shot links)
   cCharaBase* m_lpOwner = nullptr;   // the firing character (registered in its shot links)

@@ -304,8 +304,15 @@ void DropShot(cStageState& stage, std::list<cShot*>& group, std::list<cShot*>::i
   if (it != stage.m_ShotList.end()) stage.m_ShotList.erase(it);
 }
 
+// The hit list is kept in order and searched by halves: a piercing shot through thousands of
+// characters asks about each of them, every sub-step.
 bool WasHitBy(const cShot& shot, const cCharaBase& chara) {
-  return std::find(shot.m_HitList.begin(), shot.m_HitList.end(), chara.m_nNumber) != shot.m_HitList.end();
+  return std::binary_search(shot.m_HitList.begin(), shot.m_HitList.end(), chara.m_nNumber);
+}
+
+void RememberHit(cShot& shot, const cCharaBase& chara) {
+  std::vector<int32_t>& hits = shot.m_HitList;
+  hits.insert(std::upper_bound(hits.begin(), hits.end(), chara.m_nNumber), chara.m_nNumber);
 }
 
 // Power, impact or an item reward make a shot damaging; a harmless one still touches.
@@ -359,7 +366,7 @@ int ShotHitsChara(cShot& shot, cCharaBase& chara, bool& due, bool& stirred) {
     }
   }
   if (PassesThrough(shot, chara))
-    shot.m_HitList.push_back(chara.m_nNumber);
+    RememberHit(shot, chara);
   else
     due = true;
   if (shot.m_Settings.m_nItemKind != 0) stirred = true;

@@ -2,6 +2,7 @@
 #include "media/graphics/blit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/log.h"
@@ -79,9 +80,16 @@ bool ClipScaledDestAxis(int& dstPos, int& dstLen, int& srcPos, int& srcLen, int 
 // clear; a 32-bit one when its alpha is 0.
 void CopySameSize(cSurfaceLock& dstLock, int x, int y, int w, int h, cSurfaceLock& srcLock, int sx, int sy, bool keyed,
                   bool screen, int dstW, int dstH, int srcW, int srcH) {
-  const int j0 = std::max({0, -x, -sx}), j1 = std::min({w, dstW - x, srcW - sx});
-  const int i0 = std::max({0, -y, -sy}), i1 = std::min({h, dstH - y, srcH - sy});
-  if (j0 >= j1 || i0 >= i1) return;
+  // Worked out wide: a game may place a picture at either end of the int range. What is left lies
+  // inside both surfaces, so the sums below fit.
+  const int64_t wide0 = 0;
+  const int64_t j0w = std::max({wide0, -int64_t{x}, -int64_t{sx}});
+  const int64_t j1w = std::min({int64_t{w}, int64_t{dstW} - x, int64_t{srcW} - sx});
+  const int64_t i0w = std::max({wide0, -int64_t{y}, -int64_t{sy}});
+  const int64_t i1w = std::min({int64_t{h}, int64_t{dstH} - y, int64_t{srcH} - sy});
+  if (j0w >= j1w || i0w >= i1w) return;
+  const int j0 = static_cast<int>(j0w), j1 = static_cast<int>(j1w);
+  const int i0 = static_cast<int>(i0w), i1 = static_cast<int>(i1w);
   const int n = j1 - j0;
   if (g_nDisplayBpp == 16) {
     const DDCHANNELLAYOUT s = g_SurfaceLayout, d = g_ScreenLayout;
@@ -139,14 +147,20 @@ void CopyPixels(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* s
   }
   const float ratioX = static_cast<float>(sw) / static_cast<float>(w);
   const float ratioY = static_cast<float>(sh) / static_cast<float>(h);
-  for (int i = 0; i < h; ++i) {
+  // Only the rows and columns that land on the target are walked (a game may stretch a picture
+  // over billions of dots), and positions are worked out wide: either may lie at an end of the
+  // int range.
+  const int iFirst = static_cast<int>(std::clamp<int64_t>(-int64_t{y}, 0, std::max(h, 0)));
+  const int iEnd = static_cast<int>(std::clamp<int64_t>(int64_t{dstH} - y, 0, std::max(h, 0)));
+  const int jFirst = static_cast<int>(std::clamp<int64_t>(-int64_t{x}, 0, std::max(w, 0)));
+  const int jEnd = static_cast<int>(std::clamp<int64_t>(int64_t{dstW} - x, 0, std::max(w, 0)));
+  for (int i = iFirst; i < iEnd; ++i) {
     const int dy = y + i;
-    if (dy < 0 || dy >= dstH) continue;
-    int syi;
+    int64_t syi;
     if (sameSize) {
-      syi = sy + i;
+      syi = int64_t{sy} + i;
     } else {
-      int k = static_cast<int>(static_cast<float>(i) * ratioY);
+      int64_t k = static_cast<int64_t>(static_cast<float>(i) * ratioY);
       if (sh < 0) {
         if (!(sh < k && k <= 0)) continue;
         k -= 1;
@@ -154,14 +168,13 @@ void CopyPixels(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* s
       syi = sy + k;
     }
     if (syi < 0 || syi >= srcH) continue;
-    for (int j = 0; j < w; ++j) {
+    for (int j = jFirst; j < jEnd; ++j) {
       const int dx = x + j;
-      if (dx < 0 || dx >= dstW) continue;
-      int sxj;
+      int64_t sxj;
       if (sameSize) {
-        sxj = sx + j;
+        sxj = int64_t{sx} + j;
       } else {
-        int k = static_cast<int>(static_cast<float>(j) * ratioX);
+        int64_t k = static_cast<int64_t>(static_cast<float>(j) * ratioX);
         if (sw < 0) {
           if (!(sw < k && k <= 0)) continue;
           k -= 1;
@@ -170,12 +183,12 @@ void CopyPixels(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* s
       }
       if (sxj < 0 || sxj >= srcW) continue;
       if (g_nDisplayBpp == 16) {
-        uint16_t p = srcLock.Row16(syi)[sxj];
+        uint16_t p = srcLock.Row16(static_cast<int>(syi))[sxj];
         // The transparent test looks at the alpha bit and the top red bit together.
         if (flags == 1 && (p & 0xA000) == 0) continue;
         dstLock.Row16(dy)[dx] = screen ? DDSurfaceToScreen16(p) : p;
       } else {
-        uint32_t p = srcLock.Row32(syi)[sxj];
+        uint32_t p = srcLock.Row32(static_cast<int>(syi))[sxj];
         if (flags == 1 && (sameSize ? (p >> 24) == 0 : p < 0x01000000u)) continue;
         dstLock.Row32(dy)[dx] = p;
       }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "graphics_fixture.h"
 
@@ -156,6 +157,72 @@ TEST(PixelCopyScaled, ColumnsAndRowsAreTruncatedAndMirroredLeftward) {
     DDReleaseSurface(&src);
     DDReleaseSurface(&dst);
   }
+}
+
+// A game may place and size a picture or a fill anywhere in the int range: copies and fills of the
+// pixel path cut what they walk to the target, and a picture stretched over billions of dots draws
+// its few visible pixels at once.
+TEST(PixelCopyEdges, CopiesAndFillsAtTheEndsOfTheIntRangeDrawOnlyWhatLands) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  Display d({1, 32, "D3D"});
+  ASSERT_TRUE(d.ok);
+  DDSURFACEDATA src{}, dst{};
+  ASSERT_TRUE(DDCreateSurface(&src, 4, 2, 1, 1, 1, 0, 0));  // system memory: the pixel path
+  ASSERT_TRUE(DDCreateSurface(&dst, 8, 4, 1, 1, 1, 0, 0));
+  const uint32_t background = 0xFF000300u;
+  auto source = [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(y * 4 + x + 1); };
+  {
+    cSurfaceLock lock(&src);
+    ASSERT_TRUE(lock.IsLocked());
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x) gfx::StorePixel(lock.PixelAddress(x, y), lock.BytesPerPixel(), source(x, y));
+  }
+  const auto clear = [&] {
+    cSurfaceLock lock(&dst);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 8; ++x) gfx::StorePixel(lock.PixelAddress(x, y), lock.BytesPerPixel(), background);
+  };
+  const auto untouched = [&] {
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (ReadRaw(&dst, x, y) != background) return false;
+    return true;
+  };
+  struct Rect {
+    int x, y, w, h, sx, sy;
+    bool onTarget;  // the destination rectangle reaches the target (a fill of it draws)
+  };
+  // 1:1 copies wholly off the target or off the source, reaching past an end of the range; fills of
+  // the same rectangles.
+  const Rect rects[] = {
+      {kMax - 2, 0, 10, 2, 0, 0, false}, {0, kMax - 1, 4, kMax, 0, 0, false},
+      {kMin, 0, kMax, 2, 0, 0, false},   {kMin, kMin, kMax, kMax, kMax, kMax, false},
+      {0, 0, 4, 2, kMin, kMin, true},    {2, 1, 4, 2, kMax, 0, true},
+  };
+  for (const Rect& r : rects) {
+    SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " " << r.w << "x" << r.h << " from " << r.sx << ","
+                                    << r.sy);
+    clear();
+    DDBlt(&dst, r.x, r.y, r.w, r.h, &src, r.sx, r.sy, 0);
+    EXPECT_TRUE(untouched());
+    DDFillRectRGB(&dst, r.x, r.y, r.w, r.h, 0xFFFFFFFFu);
+    EXPECT_EQ(untouched(), !r.onTarget);
+  }
+  // Stretched over the whole int range: each target pixel takes source pixel (0, 0).
+  clear();
+  DDBltStretch(&dst, 0, 0, kMax, kMax, &src, 0, 0, 4, 2, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(ReadRaw(&dst, x, y), source(0, 0)) << x << "," << y;
+  // Starting far before the target it ends at (2^31 - 4) + 2^31 - 1 - 2^31 = 2: columns and rows 0-2
+  // land, at j = 2^31 - 4 and on, where j * 2 / (2^31 - 1) in single precision is 2 (and j / (2^31 - 1)
+  // is 1): source pixel (2, 1).
+  clear();
+  DDBltStretch(&dst, kMin + 4, kMin + 4, kMax, kMax, &src, 0, 0, 2, 1, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(ReadRaw(&dst, x, y), x <= 2 && y <= 2 ? source(2, 1) : background) << x << "," << y;
+  DDReleaseSurface(&src);
+  DDReleaseSurface(&dst);
 }
 
 const PixelCopyMode kPixelCopyModes[] = {
