@@ -195,9 +195,8 @@ TEST(PixelCopyEdges, CopiesAndFillsAtTheEndsOfTheIntRangeDrawOnlyWhatLands) {
   // 1:1 copies wholly off the target or off the source, reaching past an end of the range; fills of
   // the same rectangles.
   const Rect rects[] = {
-      {kMax - 2, 0, 10, 2, 0, 0, false}, {0, kMax - 1, 4, kMax, 0, 0, false},
-      {kMin, 0, kMax, 2, 0, 0, false},   {kMin, kMin, kMax, kMax, kMax, kMax, false},
-      {0, 0, 4, 2, kMin, kMin, true},    {2, 1, 4, 2, kMax, 0, true},
+      {kMax - 2, 0, 10, 2, 0, 0, false},           {0, kMax - 1, 4, kMax, 0, 0, false}, {kMin, 0, kMax, 2, 0, 0, false},
+      {kMin, kMin, kMax, kMax, kMax, kMax, false}, {0, 0, 4, 2, kMin, kMin, true},      {2, 1, 4, 2, kMax, 0, true},
   };
   for (const Rect& r : rects) {
     SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " " << r.w << "x" << r.h << " from " << r.sx << ","
