@@ -1,5 +1,7 @@
 #include "objects/anim_seq.h"
 
+#include <algorithm>
+
 #include "core/containers.h"
 #include "data/system_data.h"
 
@@ -9,8 +11,13 @@ void cAnimSeq::LoadAnimePatterns(const std::vector<cFrameScript>* source) {
   m_aAnims.assign(source->size(), {});
   for (size_t a = 0; a < source->size(); ++a) {
     std::vector<cAnimFrame>& frames = m_aAnims[a];
-    frames.reserve((*source)[a].size() + 1);  // the steps and an end mark, in one allocation
-    for (const cScriptStep& step : (*source)[a]) {
+    // The steps up to the first negative one, or all and an end mark, in one allocation: what follows
+    // a negative step is never copied, and a long tail must not be held by every copy.
+    const cFrameScript& script = (*source)[a];
+    const auto firstNegative =
+        std::find_if(script.begin(), script.end(), [](const cScriptStep& step) { return step.nPattern < 0; });
+    frames.reserve(static_cast<size_t>(firstNegative - script.begin()) + 1);
+    for (const cScriptStep& step : script) {
       frames.push_back({step.nPattern, step.nFrames, static_cast<uint8_t>(step.bLock ? 1 : 0)});
       if (step.nPattern < 0) break;
     }

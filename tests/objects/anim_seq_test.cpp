@@ -110,6 +110,19 @@ TEST_F(AnimSeqTest, OverlayListOperations) {
   EXPECT_EQ(overlays.front().nAnime, 0);
 }
 
+// A script's steps after its first control step are never played, nor kept: a database effect whose
+// second frame restarts it, followed by a million more, loops on two steps, and every running copy of
+// it would otherwise hold room for the whole script (effects are bounded by the steps they hold).
+TEST_F(AnimSeqTest, OnlyTheStepsUpToTheFirstControlStepAreHeld) {
+  cFrameScript script(size_t{1} << 20, {3, 1, 0});
+  script[1] = {-2, 0, 0};
+  cAnimSeq seq = Loaded({script});
+  ASSERT_EQ(seq.m_aAnims.size(), 1u);
+  EXPECT_EQ(seq.m_aAnims[0].size(), 2u);
+  EXPECT_LE(seq.m_aAnims[0].capacity(), 3u);
+  EXPECT_EQ(Steps(seq, 4), (std::vector<int>{3, 3, 3, 3}));
+}
+
 TEST_F(AnimSeqTest, PlaysTheDatabaseScripts) {
   cDatabase db;
   std::vector<cFrameScript> scripts;
