@@ -85,11 +85,14 @@ int cEffectObj::DrawEffectObj(DDSURFACEDATA* target, int hold) {
   const int y = TruncToInt(m_dY - (stage ? stage->m_ScrollY.m_dPosition : 0.0));
   const int w = data->m_nCellWidth;
   const int h = data->m_nCellHeight;
+  // The game's data may give any pattern and cell width: a cell past the int range lies past the
+  // picture, and draws nothing.
+  const int cellX = SaturateToInt(int64_t{pattern} * w);
   if (m_bStretched) {
     const bool direct = lpDTCon && g_bEffectDirectStretch;
-    DDBltStretch(target, x, y, m_nWidth, m_nHeight, EffectSurface(m_nEffect, direct ? 0 : 1), pattern * w, 0, w, h, 1);
+    DDBltStretch(target, x, y, m_nWidth, m_nHeight, EffectSurface(m_nEffect, direct ? 0 : 1), cellX, 0, w, h, 1);
   } else {
-    DDBlt(target, x, y, w, h, EffectSurface(m_nEffect, 0), pattern * w, 0, 1);
+    DDBlt(target, x, y, w, h, EffectSurface(m_nEffect, 0), cellX, 0, 1);
   }
   return 0;
 }
@@ -106,8 +109,9 @@ cEffectObj EffectObjAtHit(int effect, const cDblRect& a, const cDblRect& b, int 
   const int frameH = data ? data->m_nCellHeight : 0;
   if (enlarge && scale > 1) {
     obj.m_bStretched = 1;
-    obj.m_nWidth = frameW * scale;
-    obj.m_nHeight = frameH * scale;
+    // Any frame size may stand in the game's data: the enlarged size is held to the int range.
+    obj.m_nWidth = SaturateToInt(int64_t{frameW} * scale);
+    obj.m_nHeight = SaturateToInt(int64_t{frameH} * scale);
   } else {
     obj.m_bStretched = 0;
     obj.m_nWidth = frameW;

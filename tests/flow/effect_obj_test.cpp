@@ -109,3 +109,17 @@ TEST_F(EffectObjTest, AMissingEffectIsSkippedAfterTheSameRandomDraws) {
   cEffectObj beyond(99, 0, 0, 32, 32, 0, 0);
   EXPECT_EQ(beyond.DrawEffectObj(nullptr, 0), 1);
 }
+
+// The game's data may give an effect any frame size and any pattern: an enlarged size, and the
+// place of a cell in the picture, past the int range are held to it (they wrapped, or stopped a
+// checked build).
+TEST_F(EffectObjTest, HugeFrameSizesAndPatternsStayInRange) {
+  g_Database.m_aEffect[2].m_nCellWidth = 0x40000000;
+  const cEffectObj large = EffectObjAtHit(2, {0, 0, 10, 10}, {0, 0, 10, 10}, 3);
+  EXPECT_GE(large.m_nWidth, 0x40000000);
+  EXPECT_EQ(large.m_nHeight, 96);
+  g_Database.m_aEffect[1].m_aFrames[0].m_nPattern = 0x40000000;
+  BuildEffectScripts(g_EffectScripts);
+  cEffectObj far(1, 0, 0, 32, 32, 0, 0);
+  EXPECT_EQ(far.DrawEffectObj(nullptr, 1), 0);
+}
