@@ -67,11 +67,11 @@ void FillPixels(DDSURFACEDATA* dst, int x, int y, int w, int h, gfx::Colour colo
       pixel = a << s.nAlphaShift | r << s.nRedShift | g << s.nGreenShift | b << s.nBlueShift;
     }
   }
-  // Worked out wide: a game may place a fill at an end of the int range.
-  const int bottom = static_cast<int>(std::min<int64_t>(int64_t{y} + h, height));
-  const int right = static_cast<int>(std::min<int64_t>(int64_t{x} + w, width));
-  for (int i = std::max(y, 0); i < bottom; ++i) {
-    for (int j = std::max(x, 0); j < right; ++j) {
+  // Cut to the surface before walking it: a game may place a fill at an end of the int range, and
+  // a negative size there must not wrap round to a far edge past the surface.
+  if (!ClipRect(x, y, w, h, width, height)) return;
+  for (int i = y; i < y + h; ++i) {
+    for (int j = x; j < x + w; ++j) {
       if (g_nDisplayBpp == 16) {
         lock.Row16(i)[j] = static_cast<uint16_t>(pixel);
       } else {

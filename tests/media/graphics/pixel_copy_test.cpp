@@ -195,8 +195,16 @@ TEST(PixelCopyEdges, CopiesAndFillsAtTheEndsOfTheIntRangeDrawOnlyWhatLands) {
   // 1:1 copies wholly off the target or off the source, reaching past an end of the range; fills of
   // the same rectangles.
   const Rect rects[] = {
-      {kMax - 2, 0, 10, 2, 0, 0, false},           {0, kMax - 1, 4, kMax, 0, 0, false}, {kMin, 0, kMax, 2, 0, 0, false},
-      {kMin, kMin, kMax, kMax, kMax, kMax, false}, {0, 0, 4, 2, kMin, kMin, true},      {2, 1, 4, 2, kMax, 0, true},
+      {kMax - 2, 0, 10, 2, 0, 0, false},
+      {0, kMax - 1, 4, kMax, 0, 0, false},
+      {kMin, 0, kMax, 2, 0, 0, false},
+      {kMin, kMin, kMax, kMax, kMax, kMax, false},
+      {0, 0, 4, 2, kMin, kMin, true},
+      {2, 1, 4, 2, kMax, 0, true},
+      // A negative size at the low end holds no pixel: its far edge lies below the range.
+      {0, kMin, 1, -1, 0, 0, false},
+      {kMin, 0, -1, 1, 0, 0, false},
+      {kMin + 5, 0, -10, 2, 0, 0, false},
   };
   for (const Rect& r : rects) {
     SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " " << r.w << "x" << r.h << " from " << r.sx << ","
@@ -206,6 +214,24 @@ TEST(PixelCopyEdges, CopiesAndFillsAtTheEndsOfTheIntRangeDrawOnlyWhatLands) {
     EXPECT_TRUE(untouched());
     DDFillRectRGB(&dst, r.x, r.y, r.w, r.h, 0xFFFFFFFFu);
     EXPECT_EQ(untouched(), !r.onTarget);
+  }
+  // Scaled copies whose target rows or columns, or whose source columns (forward or mirrored), lie past
+  // an end of the range draw nothing.
+  struct Stretch {
+    int x, y, w, h, sx, sy, sw, sh;
+  };
+  const Stretch offRange[] = {
+      {kMax - 1, 0, 4, 2, 0, 0, 2, 1},
+      {0, kMax - 1, 4, 4, 0, 0, 2, 2},
+      {0, 0, 4, 2, kMax, 0, 8, 1},
+      {0, 0, 4, 2, kMin, 0, -8, 1},
+  };
+  for (const Stretch& r : offRange) {
+    SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " " << r.w << "x" << r.h << " from " << r.sx << "," << r.sy
+                                    << " " << r.sw << "x" << r.sh);
+    clear();
+    DDBltStretch(&dst, r.x, r.y, r.w, r.h, &src, r.sx, r.sy, r.sw, r.sh, 0);
+    EXPECT_TRUE(untouched());
   }
   // Stretched over the whole int range: each target pixel takes source pixel (0, 0).
   clear();
