@@ -1,9 +1,11 @@
 // Copying bitmap pixels into surfaces, mirrored sheets and the palette-index map.
 #include "media/graphics/bitmap_copy.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/log.h"
+#include "core/numbers.h"
 #include "media/graphics/bitmap_file.h"
 #include "media/graphics/blit.h"
 #include "media/graphics/display.h"
@@ -250,24 +252,25 @@ int DDBuildPaletteMap(uint8_t** ppMap, DDSURFACEDATA* lpSD) {
   return 1;
 }
 
+namespace {
+
+// One axis of a mirrored lookup. Worked out wide and held in the int range: a cell a game places at
+// the far end of the range stays there, outside every surface, and draws nothing.
+void MirrorAxis(int cell, int& pos, int& len) {
+  if (cell == 0) return;
+  if (len == cell) {
+    pos = SaturateToInt(int64_t{pos} + cell);
+    len = -cell;
+  } else if (len < cell) {
+    pos = SaturateToInt(int64_t{pos} + cell - 2 * int64_t{pos % cell});
+    len = SaturateToInt(-int64_t{len});
+  }
+}
+
+}  // namespace
+
 void DDMirrorSource(DDSURFACEDATA* lpSD, int& sx, int& sy, int& sw, int& sh) {
   if (!lpDTCon || !lpSD || !lpSD->lpAlias) return;
-  if (int a = lpSD->nMirrorX) {
-    if (sw == a) {
-      sx += a;
-      sw = -a;
-    } else if (sw < a) {
-      sx = sx + a - 2 * (sx % a);
-      sw = -sw;
-    }
-  }
-  if (int b = lpSD->nMirrorY) {
-    if (sh == b) {
-      sy += b;
-      sh = -b;
-    } else if (sh < b) {
-      sy = sy + b - 2 * (sy % b);
-      sh = -sh;
-    }
-  }
+  MirrorAxis(lpSD->nMirrorX, sx, sw);
+  MirrorAxis(lpSD->nMirrorY, sy, sh);
 }

@@ -38,21 +38,24 @@ bool ClipSameSizeAxis(int& dstPos, int& srcPos, int& len, int srcSize, int dstSi
 
 // Cuts the source extent of a scaled copy to its surface, keeping the direction of a mirrored
 // (negative) extent; the destination length shrinks by the share cut away.
+// Worked out wide: a game may place the source at an end of the int range; what is kept lies
+// inside the source surface.
 bool ClipScaledSourceAxis(int& srcPos, int& srcLen, int& dstLen, int srcSize) {
-  int lo = std::min(srcPos, srcPos + srcLen);
-  int hi = std::max(srcPos, srcPos + srcLen);
-  int full = hi - lo;
-  int cutLo = std::max(lo, 0);
-  int cutHi = std::min(hi, srcSize);
-  int kept = cutHi - cutLo;
+  const int64_t end = int64_t{srcPos} + srcLen;
+  const int64_t lo = std::min<int64_t>(srcPos, end);
+  const int64_t hi = std::max<int64_t>(srcPos, end);
+  const int64_t full = hi - lo;
+  const int64_t cutLo = std::max<int64_t>(lo, 0);
+  const int64_t cutHi = std::min<int64_t>(hi, srcSize);
+  const int64_t kept = cutHi - cutLo;
   if (kept <= 0 || full <= 0) return false;
-  if (kept != full) dstLen = static_cast<int>(static_cast<int64_t>(dstLen) * kept / full);
+  if (kept != full) dstLen = static_cast<int>(dstLen * kept / full);
   if (srcLen > 0) {
-    srcPos = cutLo;
-    srcLen = kept;
+    srcPos = static_cast<int>(cutLo);
+    srcLen = static_cast<int>(kept);
   } else {
-    srcPos = cutHi;
-    srcLen = -kept;
+    srcPos = static_cast<int>(cutHi);
+    srcLen = static_cast<int>(-kept);
   }
   return true;
 }
@@ -67,7 +70,7 @@ bool ClipScaledDestAxis(int& dstPos, int& dstLen, int& srcPos, int& srcLen, int 
     dstLen += dstPos;
     dstPos = 0;
   }
-  if (dstPos + dstLen > dstSize) {
+  if (int64_t{dstPos} + dstLen > dstSize) {
     if (dstPos >= dstSize) return false;
     srcLen = static_cast<int>(static_cast<double>(dstSize - dstPos) / dstLen * srcLen);
     dstLen = dstSize - dstPos;
@@ -223,7 +226,8 @@ void DrawQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src
 void DDMakeQuad(gfx::Vertex* v, int x, int y, int w, int h, gfx::Colour diffuse, float u0, float v0, float u1,
                 float v1) {
   const float left = static_cast<float>(x) - 0.5f, top = static_cast<float>(y) - 0.5f;
-  const float right = static_cast<float>(x + w) - 0.5f, bottom = static_cast<float>(y + h) - 0.5f;
+  // Summed wide: a Direct3D destination is left uncut, and may lie at an end of the int range.
+  const float right = static_cast<float>(int64_t{x} + w) - 0.5f, bottom = static_cast<float>(int64_t{y} + h) - 0.5f;
   v[0] = {left, top, 0, 1, diffuse, u0, v0};
   v[1] = {left, bottom, 0, 1, diffuse, u0, v1};
   v[2] = {right, top, 0, 1, diffuse, u1, v0};

@@ -2,12 +2,16 @@
 // twins, fills and palette numbers.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/log.h"
 #include "graphics_fixture.h"
 
 using namespace gfxtest;
 
 namespace {
+
+constexpr int kIntMax = std::numeric_limits<int>::max(), kIntMin = std::numeric_limits<int>::min();
 
 // Sheet of three 32 x 32 cells: rows 0-3 transparent (index 0); columns 0-7 of each cell index 200,
 // the rest index 50 + cell.
@@ -193,6 +197,10 @@ TEST(ClipBlit, SameSizeAndScaledRectanglesAreCutToBothSurfaces) {
       // Mirrored inside the source; mirrored past the source's left edge keeps its direction.
       {true, 0, 0, 64, 64, 32, 0, -32, 32, true, 0, 0, 64, 64, 32, 0, -32, 32},
       {true, 0, 0, 64, 32, 16, 0, -32, 16, true, 0, 0, 32, 32, 16, 0, -16, 16},
+      // Scaled sources and DirectDraw destinations at an end of the int range hold nothing.
+      {true, 0, 0, 32, 32, kIntMax, 0, 16, 16, false, 0, 0, 0, 0, 0, 0, 0, 0},
+      {true, 0, 0, 32, 32, kIntMin, 0, -16, 16, false, 0, 0, 0, 0, 0, 0, 0, 0},
+      {false, kIntMax - 10, 0, 64, 32, 0, 0, 32, 16, false, 0, 0, 0, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.d3d ? "D3D " : "DD ") << c.x << "," << c.y << " " << c.w << "x" << c.h
@@ -235,6 +243,29 @@ TEST(MirrorSource, ACellPartIsLookedUpMirroredInsideItsCell) {
   DDMirrorSource(&twin, sx, sy, sw, sh);
   EXPECT_EQ(sx, 64);
   EXPECT_EQ(sw, -32);
+  // A cell at the far end of the int range, whole or in part, stays beyond every surface.
+  DDSURFACEDATA dst = SizedSurface(100, 50);
+  twin.nWidth = 64;
+  twin.nHeight = 32;
+  for (const int width : {32, 16}) {
+    SCOPED_TRACE(width);
+    int x = 0, y = 0, w = 64, h = 32;
+    sx = kIntMax - 10;
+    sy = 0;
+    sw = width;
+    sh = 32;
+    DDMirrorSource(&twin, sx, sy, sw, sh);
+    EXPECT_FALSE(DDClipBlit(&dst, x, y, w, h, &twin, sx, sy, sw, sh));
+  }
+}
+
+// The quad's far edges are x + w - 0.5 and y + h - 0.5, in single precision also for a destination
+// that reaches past the end of the int range (a Direct3D destination is not cut).
+TEST(QuadVertices, FarEdgesPastTheEndOfTheIntRange) {
+  gfx::Vertex v[4];
+  DDMakeQuad(v, kIntMax - 10, kIntMax - 1, 32, 2, 0xFFFFFFFFu, 0, 0, 1, 1);
+  EXPECT_EQ(v[2].x, static_cast<float>(int64_t{kIntMax} + 22) - 0.5f);
+  EXPECT_EQ(v[1].y, static_cast<float>(int64_t{kIntMax} + 1) - 0.5f);
 }
 }  // namespace
 
