@@ -97,8 +97,8 @@ void CopySameSize(cSurfaceLock& dstLock, int x, int y, int w, int h, cSurfaceLoc
   if (g_nDisplayBpp == 16) {
     const DDCHANNELLAYOUT s = g_SurfaceLayout, d = g_ScreenLayout;
     for (int i = i0; i < i1; ++i) {
-      const uint16_t* from = srcLock.Row16(sy + i) + sx + j0;
-      uint16_t* to = dstLock.Row16(y + i) + x + j0;
+      const uint16_t* from = srcLock.Row16(sy + i) + (sx + j0);
+      uint16_t* to = dstLock.Row16(y + i) + (x + j0);
       if (!screen && !keyed) {  // element by element: a copy inside one surface reads as before
         for (int j = 0; j < n; ++j) to[j] = from[j];
         continue;
@@ -119,8 +119,8 @@ void CopySameSize(cSurfaceLock& dstLock, int x, int y, int w, int h, cSurfaceLoc
     return;
   }
   for (int i = i0; i < i1; ++i) {
-    const uint32_t* from = srcLock.Row32(sy + i) + sx + j0;
-    uint32_t* to = dstLock.Row32(y + i) + x + j0;
+    const uint32_t* from = srcLock.Row32(sy + i) + (sx + j0);
+    uint32_t* to = dstLock.Row32(y + i) + (x + j0);
     if (!keyed) {
       for (int j = 0; j < n; ++j) to[j] = from[j];
       continue;
