@@ -1,6 +1,9 @@
 #include "stage/shots_pass.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <list>
+#include <vector>
 
 #include "core/walk_ahead.h"
 #include "data/stage_data.h"
@@ -26,12 +29,59 @@ bool ShotGoes(cShot& shot, int subStep) {
 }
 }  // namespace
 
+namespace {
+
+// Where the walk is in each shot group. A shot joins the stage's list and its group together, at
+// their ends, so a group holds its shots in the list's order and the walk meets each shot at its
+// group's place: one that goes is unlinked there at once. Searching its group instead made a
+// sub-step in which thousands of shots go quadratic. A shot not found at its place (its group out
+// of that order, or its number outside the groups) is searched for, as it always was.
+class cShotGroupPlaces {
+ public:
+  explicit cShotGroupPlaces(cStageState& stage) : m_Stage(stage) {
+    m_aPlaces.reserve(stage.m_aShotGroups.size());
+    for (auto& group : stage.m_aShotGroups) m_aPlaces.push_back(group.begin());
+  }
+  // The shot the walk has reached stays.
+  void Pass(const cShot& shot) {
+    if (auto* place = PlaceOf(shot)) ++*place;
+  }
+  // The shot the walk has reached goes: out of its group and the stage's list; the next place in the list.
+  std::list<cShot>::iterator Erase(std::list<cShot>::iterator pos) {
+    auto* place = PlaceOf(*pos);
+    if (!place || &m_Stage != g_lpSceneStage) return EraseShot(pos);
+    *place = m_Stage.m_aShotGroups[static_cast<size_t>(pos->m_nKind)].erase(*place);
+    return m_Stage.m_ShotList.erase(pos);
+  }
+
+ private:
+  // The shot's place in its group when the shot stands there.
+  std::list<cShot*>::iterator* PlaceOf(const cShot& shot) {
+    const size_t kind = static_cast<uint32_t>(shot.m_nKind);
+    if (kind >= m_aPlaces.size()) return nullptr;
+    std::list<cShot*>::iterator& place = m_aPlaces[kind];
+    if (place == m_Stage.m_aShotGroups[kind].end() || *place != &shot) return nullptr;
+    return &place;
+  }
+
+  cStageState& m_Stage;
+  std::vector<std::list<cShot*>::iterator> m_aPlaces;
+};
+
+}  // namespace
+
 void StepShots(cStageState& stage, int subStep) {
   // The next position is taken from the erase, so a shot that goes never leaves the walk dangling.
   // A step reads most of a shot.
   cWalkAhead walk(ShotListTrail());
+  cShotGroupPlaces places(stage);
   for (auto it = stage.m_ShotList.begin(); it != stage.m_ShotList.end();) {
     walk.Reach(&*it, {{-kListLinkBytes, static_cast<std::ptrdiff_t>(sizeof(cShot))}});
-    it = ShotGoes(*it, subStep) ? EraseShot(it) : std::next(it);
+    if (ShotGoes(*it, subStep)) {
+      it = places.Erase(it);
+    } else {
+      places.Pass(*it);
+      ++it;
+    }
   }
 }

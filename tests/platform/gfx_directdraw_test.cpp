@@ -108,6 +108,19 @@ TEST(DirectDrawBlit, InvertedOrEmptyRectanglesAreRefused) {
     for (int x = 0; x < 8; ++x) ASSERT_EQ(dst.Get(x, y), 0u);
 }
 
+// A rectangle placed at an end of the int range keeps its far edge there, and fills nothing.
+TEST(DirectDrawBlit, RectanglesAtTheEndsOfTheIntRangeStayThere) {
+  constexpr int kMax = INT32_MAX, kMin = INT32_MIN;
+  EXPECT_EQ(MakeRect(kMax - 5, kMin + 5, 10, -10), (Rect{kMax - 5, kMin + 5, kMax, kMin}));
+  EXPECT_EQ(MakeRect(kMin + 5, kMax - 5, -10, 10), (Rect{kMin + 5, kMax - 5, kMin, kMax}));
+  EXPECT_EQ(MakeRect(-3, 2, 7, 4), (Rect{-3, 2, 4, 6}));
+  Canvas dst(8, 8, Format::R5G6B5);
+  const Rect farRight = MakeRect(kMax - 5, 0, 10, 4);
+  dst.s->Blt(&farRight, nullptr, nullptr, kBltColorFill, 5);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(dst.Get(x, y), 0u);
+}
+
 TEST(DirectDrawBlit, MixedFormatsAreRefused) {
   Canvas src(4, 4, Format::R5G6B5), dst(8, 8, Format::X8R8G8B8);
   EXPECT_EQ(dst.s->BltFast(0, 0, src.s, nullptr, 0), kErrInvalidCall);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "stage/hits.h"
 #include "stage/logic_substep.h"
 #include "stage/scene_stage.h"
+#include "stage/shots_pass.h"
 #include "test_support/hit_trigger_probe.h"
 #include "test_support/hooks_guard.h"
 #include "test_support/stage_play_harness.h"
@@ -393,6 +395,38 @@ TEST(HitPass, BreakStrength) {
     EXPECT_EQ(InShotList(h.Stage(), z), c.zStays) << c.strengthZ << " " << c.strengthA;
     EXPECT_EQ(InShotList(h.Stage(), a), c.aStays) << c.strengthZ << " " << c.strengthA;
     EXPECT_EQ(h.Stage().m_aShotGroups[1].size() + h.Stage().m_aShotGroups[4].size(), ShotCount(h.Stage()));
+  }
+}
+
+// The shots pass: shots whose time has run out go from the stage's list and from their groups, and
+// the others stay in both in their order, also when a group lists its shots out of the list's order
+// and when thousands go in one sub-step.
+TEST(ShotsPass, ShotsThatGoLeaveTheirGroupsAndTheOthersKeepTheirOrder) {
+  for (const bool swapped : {false, true}) {
+    for (const int count : {7, 6000}) {
+      SCOPED_TRACE(testing::Message() << count << (swapped ? " swapped" : ""));
+      cStageHarness h(HitStage({"..........", "..H.......", "##########"}));
+      std::vector<cShot*> stays;
+      for (int i = 0; i < count; ++i) {
+        cShot& shot = AddShot(h.Stage(), i % 3 == 0 ? 1 : 4, nullptr, h.Hero(), 0);
+        shot.m_Settings.m_bTimeLimit = 1;
+        shot.m_nTimeCount = i % 2 == 0 ? 0 : 100;  // 0: the time is up at this step
+        if (i % 2 != 0) stays.push_back(&shot);
+      }
+      std::vector<std::list<cShot*>>& groups = h.Stage().m_aShotGroups;
+      if (swapped) std::swap(groups[4].front(), groups[4].back());
+      // Each group as it will be: its shots in its own order, less those that go.
+      std::vector<std::vector<cShot*>> expected(groups.size());
+      for (size_t g = 0; g < groups.size(); ++g)
+        for (cShot* shot : groups[g])
+          if (std::find(stays.begin(), stays.end(), shot) != stays.end()) expected[g].push_back(shot);
+      StepShots(h.Stage(), 2);
+      std::vector<cShot*> listed;
+      for (cShot& shot : h.Stage().m_ShotList) listed.push_back(&shot);
+      EXPECT_EQ(listed, stays);
+      for (size_t g = 0; g < groups.size(); ++g)
+        EXPECT_EQ(std::vector<cShot*>(groups[g].begin(), groups[g].end()), expected[g]) << "group " << g;
+    }
   }
 }
 

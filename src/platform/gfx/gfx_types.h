@@ -45,7 +45,12 @@ struct Rect {
   int Height() const { return bottom - top; }
   bool operator==(const Rect&) const = default;
 };
-inline Rect MakeRect(int x, int y, int w, int h) { return Rect{x, y, x + w, y + h}; }
+// The far edges are held to the int range: a game may place a rectangle at either end of it.
+inline int SaturatedEdge(int pos, int len) {
+  const int64_t edge = int64_t{pos} + len;
+  return edge > INT32_MAX ? INT32_MAX : edge < INT32_MIN ? INT32_MIN : static_cast<int>(edge);
+}
+inline Rect MakeRect(int x, int y, int w, int h) { return Rect{x, y, SaturatedEdge(x, w), SaturatedEdge(y, h)}; }
 
 // ---------------------------------------------------------------------------------------------
 // Pixel formats. Names give the channels from the most significant bit down.
