@@ -43,18 +43,27 @@ class cShotGroupPlaces {
     for (auto& group : stage.m_aShotGroups) m_aPlaces.push_back(group.begin());
   }
   // The shot the walk has reached stays.
-  void Pass(const cShot& shot) {
-    if (auto* place = PlaceOf(shot)) ++*place;
-  }
+  void Pass(const cShot& shot) { StepPast(shot); }
   // The shot the walk has reached goes: out of its group and the stage's list; the next place in the list.
   std::list<cShot>::iterator Erase(std::list<cShot>::iterator pos) {
     auto* place = PlaceOf(*pos);
-    if (!place || &m_Stage != g_lpSceneStage) return EraseShot(pos);
+    if (!place || &m_Stage != g_lpSceneStage) {
+      // The search may take the shot out of any group (one whose number lies outside the groups was
+      // listed in the first): no place may stay on it.
+      StepPast(*pos);
+      return EraseShot(pos);
+    }
     *place = m_Stage.m_aShotGroups[static_cast<size_t>(pos->m_nKind)].erase(*place);
     return m_Stage.m_ShotList.erase(pos);
   }
 
  private:
+  // Every place standing on the shot moves past it: its own group's, and the first group's for a
+  // shot whose number lies outside the groups (it was listed there).
+  void StepPast(const cShot& shot) {
+    for (size_t g = 0; g < m_aPlaces.size(); ++g)
+      if (m_aPlaces[g] != m_Stage.m_aShotGroups[g].end() && *m_aPlaces[g] == &shot) ++m_aPlaces[g];
+  }
   // The shot's place in its group when the shot stands there.
   std::list<cShot*>::iterator* PlaceOf(const cShot& shot) {
     const size_t kind = static_cast<uint32_t>(shot.m_nKind);

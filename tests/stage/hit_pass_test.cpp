@@ -430,6 +430,34 @@ TEST(ShotsPass, ShotsThatGoLeaveTheirGroupsAndTheOthersKeepTheirOrder) {
   }
 }
 
+// A shot whose group number lies outside the groups is listed in the first group (the checked
+// access hands out that one). Whether it stays or goes, the shots of the first group after it go
+// from that group, and it goes from every group.
+TEST(ShotsPass, AShotOfAGroupOutsideTheGroupsLeavesTheFirstGroupSound) {
+  for (const int kind : {kStageGroupCount, -1}) {
+    for (const bool goes : {true, false}) {
+      SCOPED_TRACE(testing::Message() << kind << (goes ? " goes" : " stays"));
+      cStageHarness h(HitStage({"..........", "..H.......", "##########"}));
+      cShot* shots[3];
+      for (cShot*& shot : shots) {
+        shot = &AddShot(h.Stage(), 0, nullptr, h.Hero(), 0);
+        shot->m_Settings.m_bTimeLimit = 1;
+      }
+      shots[0]->m_nTimeCount = 100;
+      shots[1]->m_nKind = kind;
+      shots[1]->m_nTimeCount = goes ? 0 : 100;
+      shots[2]->m_nTimeCount = 0;
+      StepShots(h.Stage(), 2);
+      const std::vector<cShot*> left = goes ? std::vector<cShot*>{shots[0]} : std::vector<cShot*>{shots[0], shots[1]};
+      std::vector<cShot*> listed;
+      for (cShot& shot : h.Stage().m_ShotList) listed.push_back(&shot);
+      EXPECT_EQ(listed, left);
+      const std::list<cShot*>& first = h.Stage().m_aShotGroups[0];
+      EXPECT_EQ(std::vector<cShot*>(first.begin(), first.end()), left);
+    }
+  }
+}
+
 // Two bodies that defeat each other: both take their damage before either fires its hit triggers,
 // unless the project fires each one's at once.
 TEST(HitPass, MutualBodyDefeat) {
