@@ -1,9 +1,10 @@
 #include "stage/shots_pass.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <list>
-#include <vector>
 
 #include "core/walk_ahead.h"
 #include "data/stage_data.h"
@@ -38,9 +39,9 @@ namespace {
 // of that order, or its number outside the groups) is searched for, as it always was.
 class cShotGroupPlaces {
  public:
-  explicit cShotGroupPlaces(cStageState& stage) : m_Stage(stage) {
-    m_aPlaces.reserve(stage.m_aShotGroups.size());
-    for (auto& group : stage.m_aShotGroups) m_aPlaces.push_back(group.begin());
+  explicit cShotGroupPlaces(cStageState& stage)
+      : m_Stage(stage), m_nGroups(std::min(stage.m_aShotGroups.size(), m_aPlaces.size())) {
+    for (size_t g = 0; g < m_nGroups; ++g) m_aPlaces[g] = stage.m_aShotGroups[g].begin();
   }
   // The shot the walk has reached stays.
   void Pass(const cShot& shot) { StepPast(shot); }
@@ -58,23 +59,33 @@ class cShotGroupPlaces {
   }
 
  private:
-  // Every place standing on the shot moves past it: its own group's, and the first group's for a
-  // shot whose number lies outside the groups (it was listed there).
+  // Every place standing on the shot moves past it: its own group's, or for a shot whose number
+  // lies outside the groups any group's (it was listed in the first).
   void StepPast(const cShot& shot) {
-    for (size_t g = 0; g < m_aPlaces.size(); ++g)
-      if (m_aPlaces[g] != m_Stage.m_aShotGroups[g].end() && *m_aPlaces[g] == &shot) ++m_aPlaces[g];
+    const size_t kind = static_cast<uint32_t>(shot.m_nKind);
+    if (kind < m_nGroups) {
+      StepPastIn(kind, shot);
+      return;
+    }
+    for (size_t g = 0; g < m_nGroups; ++g) StepPastIn(g, shot);
+  }
+  void StepPastIn(size_t group, const cShot& shot) {
+    std::list<cShot*>::iterator& place = m_aPlaces[group];
+    if (place != m_Stage.m_aShotGroups[group].end() && *place == &shot) ++place;
   }
   // The shot's place in its group when the shot stands there.
   std::list<cShot*>::iterator* PlaceOf(const cShot& shot) {
     const size_t kind = static_cast<uint32_t>(shot.m_nKind);
-    if (kind >= m_aPlaces.size()) return nullptr;
+    if (kind >= m_nGroups) return nullptr;
     std::list<cShot*>::iterator& place = m_aPlaces[kind];
     if (place == m_Stage.m_aShotGroups[kind].end() || *place != &shot) return nullptr;
     return &place;
   }
 
   cStageState& m_Stage;
-  std::vector<std::list<cShot*>::iterator> m_aPlaces;
+  // Made once a sub-step: a fixed array, so that the pass allocates nothing.
+  std::array<std::list<cShot*>::iterator, kStageGroupCount> m_aPlaces{};
+  size_t m_nGroups;
 };
 
 }  // namespace
