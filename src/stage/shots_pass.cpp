@@ -28,9 +28,6 @@ bool ShotGoes(cShot& shot, int subStep) {
   }
   return shot.ShotHitsBlock();
 }
-}  // namespace
-
-namespace {
 
 // Where the walk is in each shot group. A shot joins the stage's list and its group together, at
 // their ends, so a group holds its shots in the list's order and the walk meets each shot at its
