@@ -67,19 +67,20 @@ void EraseShotsNow(cStageState& stage, const std::vector<cShot*>& shots) {
     if (shot->m_lpTarget) named.insert(shot->m_lpTarget);
     if (shot->m_lpOwner) named.insert(shot->m_lpOwner);
   }
-  for (cCharaBase* chara : named)
+  for (cCharaBase* chara : named) {
     std::erase_if(chara->m_aShotLinks, [&](const cShotLink& link) { return doomed.count(link.lpShot) != 0; });
+    RenumberShotLinks(*chara);
+  }
   for (cShot* shot : shots) shot->m_lpTarget = shot->m_lpOwner = nullptr;
   for (auto& group : stage.m_aShotGroups) group.remove_if([&](const cShot* shot) { return doomed.count(shot) != 0; });
   stage.m_ShotList.remove_if([&](const cShot& shot) { return doomed.count(&shot) != 0; });
 }
 
-// The shots the character fired (its owner links); taken first, as erasing changes the links.
-void EraseShotsOf(cStageState& stage, cCharaBase& chara) {
-  std::vector<cShot*> shots;
+// The shots the character fired (its owner links), added to shots; taken first, as erasing
+// changes the links.
+void AddShotsOf(const cCharaBase& chara, std::vector<cShot*>& shots) {
   for (const cShotLink& link : chara.m_aShotLinks)
     if (link.nKind == kShotLinkOwner && link.lpShot) shots.push_back(link.lpShot);
-  EraseShotsNow(stage, shots);
 }
 
 // The actor's descendants down to the depth limit, nearest first, each once.
@@ -129,16 +130,26 @@ int CmdVanish(cCharaBase& actor, cFlowCmd& cmd) {
   switch (what) {
     case kCharasOfType: VanishCharasOfType(*stage, actor, Param(cmd, 1), Param(cmd, 2) != 0); break;
     case kShotsOfGroup: VanishShotsOfGroup(*stage, Param(cmd, 1), Param(cmd, 2) != 0); break;
-    case kOwnShots: EraseShotsOf(*stage, actor); break;
+    case kOwnShots: {
+      std::vector<cShot*> shots;
+      AddShotsOf(actor, shots);
+      EraseShotsNow(*stage, shots);
+      break;
+    }
     case kDescendants:
     case kDescendantsAndAllShots:
-    case kDescendantsAndTheirShots:
-      if (what == kDescendantsAndAllShots) EraseShotsOf(*stage, actor);
+    case kDescendantsAndTheirShots: {
+      // Defeat only sets flags: the shots of all go in one pass after, as erasing walks every shot
+      // list and thousands of descendants would walk them thousands of times.
+      std::vector<cShot*> shots;
+      if (what == kDescendantsAndAllShots) AddShotsOf(actor, shots);
       for (cCharaBase* descendant : Descendants(actor)) {
         DefeatByCommand(*descendant, actor);
-        if (what != kDescendants) EraseShotsOf(*stage, *descendant);
+        if (what != kDescendants) AddShotsOf(*descendant, shots);
       }
+      EraseShotsNow(*stage, shots);
       break;
+    }
     default: break;
   }
 

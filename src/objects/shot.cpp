@@ -68,18 +68,45 @@ void cShot::AdjustAfterResize(int newScale, int oldScale, int /*anchor*/) {
   ClampToStageY(2);
 }
 
+namespace {
+
+// The slot a registered shot keeps for its link of this kind; null for a copy (in nobody's links).
+int32_t* LinkSlotOf(cShot& shot, int kind) {
+  if (shot.m_lpLinksEntered != &shot) return nullptr;
+  return kind == kShotLinkTarget ? &shot.m_nTargetLinkSlot : &shot.m_nOwnerLinkSlot;
+}
+
+// The order of a character's shot links means nothing: the last takes the place of the one that goes.
+void TakeOutShotLink(std::vector<cShotLink>& links, size_t at) {
+  if (at + 1 != links.size()) {
+    links[at] = links.back();
+    if (cShot* moved = links[at].lpShot)
+      if (int32_t* slot = LinkSlotOf(*moved, links[at].nKind)) *slot = static_cast<int32_t>(at);
+  }
+  links.pop_back();
+}
+
+}  // namespace
+
 void cShot::UnlinkShot() {
   auto forget = [this](cCharaBase* chara, int kind) {
     if (!chara) return;
-    // Entered once (RegisterShotLinks): the first match is the only one. A character's links are
-    // mostly left in the order they were entered, oldest first, so the search is short.
     auto& links = chara->m_aShotLinks;
-    if (auto it = std::find(links.begin(), links.end(), cShotLink{this, kind}); it != links.end()) links.erase(it);
+    const cShotLink self{this, kind};
+    // Entered once (RegisterShotLinks): the first match is the only one. The slot finds it; links
+    // made some other way are searched.
+    const int32_t* slot = LinkSlotOf(*this, kind);
+    if (slot && *slot >= 0 && static_cast<size_t>(*slot) < links.size() && links[static_cast<size_t>(*slot)] == self) {
+      TakeOutShotLink(links, static_cast<size_t>(*slot));
+    } else if (auto it = std::find(links.begin(), links.end(), self); it != links.end()) {
+      TakeOutShotLink(links, static_cast<size_t>(it - links.begin()));
+    }
   };
   forget(m_lpTarget, kShotLinkTarget);
   forget(m_lpOwner, kShotLinkOwner);
   m_lpTarget = nullptr;
   m_lpOwner = nullptr;
+  m_nTargetLinkSlot = m_nOwnerLinkSlot = -1;
 }
 
 void cShot::RegisterShotLinks() {
@@ -87,8 +114,22 @@ void cShot::RegisterShotLinks() {
   // many, for each shot fired.
   if (m_lpLinksEntered == this) return;
   m_lpLinksEntered = this;
-  if (m_lpTarget) m_lpTarget->m_aShotLinks.push_back(cShotLink{this, kShotLinkTarget});
-  if (m_lpOwner) m_lpOwner->m_aShotLinks.push_back(cShotLink{this, kShotLinkOwner});
+  if (m_lpTarget) {
+    m_nTargetLinkSlot = static_cast<int32_t>(m_lpTarget->m_aShotLinks.size());
+    m_lpTarget->m_aShotLinks.push_back(cShotLink{this, kShotLinkTarget});
+  }
+  if (m_lpOwner) {
+    m_nOwnerLinkSlot = static_cast<int32_t>(m_lpOwner->m_aShotLinks.size());
+    m_lpOwner->m_aShotLinks.push_back(cShotLink{this, kShotLinkOwner});
+  }
+}
+
+void RenumberShotLinks(cCharaBase& chara) {
+  for (size_t at = 0; at < chara.m_aShotLinks.size(); ++at) {
+    const cShotLink& link = chara.m_aShotLinks[at];
+    if (!link.lpShot) continue;
+    if (int32_t* slot = LinkSlotOf(*link.lpShot, link.nKind)) *slot = static_cast<int32_t>(at);
+  }
 }
 
 void cShot::InitShot(int id, cCharaBase& owner, int cmdKind, const cEdShot& settings, const SHOTLAUNCH& launch) {

@@ -92,6 +92,10 @@ class cShot : public cObject {
   // This shot's own address once RegisterShotLinks has entered it in its characters' links. A copy
   // lives at another address and is in nobody's links: whoever keeps it can still enter it.
   const cShot* m_lpLinksEntered = nullptr;
+  // Where its target's and its owner's shot links hold this shot, once entered: a shot goes without
+  // searching links that may hold thousands.
+  int32_t m_nTargetLinkSlot = -1;
+  int32_t m_nOwnerLinkSlot = -1;
   int32_t m_nOwnerNumber = 0;    // object number of the firing character
   int32_t m_bIsShot = 0;         // 1 a shot, 0 a sword swing
   int32_t m_nDistanceCount = 0;  // sub-steps before the distance limit acts
@@ -123,6 +127,10 @@ class cShot : public cObject {
   int32_t m_nSwordStep = 0;          // sword: steps into the current frame entry
   int8_t m_nLayer = 0;               // drawing layer: the firing character's when it fired
 };
+
+// After links were taken out of the character's shot links other than by UnlinkShot: the shots
+// left learn their new slots.
+void RenumberShotLinks(cCharaBase& chara);
 
 // Removes the shot from its group's index list and from the stage's shot list and destroys it; the
 // next position of the shot list.

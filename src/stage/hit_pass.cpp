@@ -101,7 +101,24 @@ struct cShotEntry {
   cRectIndex::cQuestion question;  // the cells of rect
   std::list<cShot*>::iterator pos;
   int32_t nPlace = 0;
+  bool bDropped = false;  // left its lists after a quiet hit; the entries forget it after the group
 };
+
+// The entries less those dropped, their places counted anew: one pass, where taking each out at
+// once moved all after it (thousands of shots of one group dropping on one character).
+void ForgetDropped(std::vector<cShotEntry>& entries) {
+  int32_t dropped = 0;
+  size_t kept = 0;
+  for (cShotEntry& entry : entries) {
+    if (entry.bDropped) {
+      ++dropped;
+      continue;
+    }
+    entry.nPlace -= dropped;
+    entries[kept++] = entry;
+  }
+  entries.resize(kept);
+}
 
 // A hit changes only its own objects unless it tried a flow, defeated a character or ran an item's
 // commands (stirred): then anything may have changed. Full scans count every hit as stirring.
@@ -420,13 +437,16 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
         TakeShots(shots, activeOnly, OtherGroupsBounds(stage, targets, s), entries);
         shotsTaken = true;
       }
+      // Quiet drops since the entries were taken: all stand before k, so the place of entry k in
+      // the list is its place less these.
+      int32_t dropped = 0;
       for (size_t k = 0; k < entries.size();) {
         if (!targets.Group(c).bounds.Meets(entries[k].rect)) {
           ++k;
           continue;
         }
         auto pos = entries[k].pos;
-        const int32_t shotPlace = entries[k].nPlace;
+        const int32_t shotPlace = entries[k].nPlace - dropped;
         cShot& shot = **pos;
         bool due = false;
         bool hit = false;
@@ -465,15 +485,17 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
         if (drop) DropShot(stage, shots, pos, places);
         if (renewed) {
           TakeShots(shots, activeOnly, OtherGroupsBounds(stage, targets, s), entries);
+          dropped = 0;
           k = FirstFrom(entries, drop ? shotPlace : shotPlace + 1);
         } else if (drop) {
           // Quiet hits changed no other shot: the entries stay, less the dropped one.
-          entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(k));
-          for (size_t e = k; e < entries.size(); ++e) --entries[e].nPlace;
+          entries[k++].bDropped = true;
+          ++dropped;
         } else {
           ++k;
         }
       }
+      if (dropped != 0) ForgetDropped(entries);
     }
   }
   return 0;
