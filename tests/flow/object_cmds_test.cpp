@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <list>
 #include <string>
 #include <utility>
@@ -33,6 +34,7 @@
 #include "objects/shot.h"
 #include "test_support/flow_harness.h"
 #include "test_support/hooks_guard.h"
+#include "test_support/shot_links_check.h"
 
 namespace {
 
@@ -409,6 +411,74 @@ TEST_F(VanishShots, EachFormErasesItsShotsAndDefeatsItsDescendants) {
     }
   }
   EXPECT_TRUE(My().m_aShotLinks.size() == 1);
+}
+
+// Shots entered in their characters' links by the shot commands: three each of the actor, its
+// child, its grandchild and a stranger, aimed at the hero, at their own firer and at another of
+// them. Each form erases (or flags, while erasure waits) the shots of its firers, counted, and the
+// characters keep exactly the links of the shots left, which still leave them cleanly.
+TEST_F(VanishShots, EnteredShotsGoFromEveryLinkAndTheOthersStillLeaveCleanly) {
+  cCharaBase* const firers[] = {&My(), &child, &grandchild, &Other()};
+  cCharaBase* const crossTargets[] = {&child, &Other(), &My(), &grandchild};
+  const std::vector<const cCharaBase*> everyone = {&Hero(), &My(), &child, &grandchild, &Other()};
+  struct Case {
+    int what;
+    std::vector<int> firersGoing;  // by index into firers
+  };
+  const Case cases[] = {{3, {0}}, {4, {0, 1, 2}}, {5, {1, 2}}};
+  std::list<cShot>& list = h.Stage().m_ShotList;
+  std::list<cShot*>& group = h.Stage().m_aShotGroups[3];
+  for (const Case& c : cases) {
+    for (const int deferred : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.what << (deferred ? " deferred" : ""));
+      list.clear();
+      group.clear();
+      child.m_bVanished = grandchild.m_bVanished = 0;
+      for (int f = 0; f < 4; ++f) {
+        for (cCharaBase* target : {static_cast<cCharaBase*>(&Hero()), firers[f], crossTargets[f]}) {
+          cShot& shot = list.emplace_back();
+          shot.m_nNumber = static_cast<int32_t>(list.size()) - 1;
+          shot.m_lpOwner = firers[f];
+          shot.m_lpTarget = target;
+          shot.m_bActive = 1;
+          shot.RegisterShotLinks();
+          group.push_back(&shot);
+        }
+      }
+      std::vector<const cShot*> staying;
+      for (const cShot& shot : list) {
+        const auto firer = std::find(std::begin(firers), std::end(firers), shot.m_lpOwner) - std::begin(firers);
+        if (std::find(c.firersGoing.begin(), c.firersGoing.end(), firer) == c.firersGoing.end())
+          staying.push_back(&shot);
+      }
+      h.Stage().m_bDeferShotErase = deferred;
+      Run(24, {c.what, 0, 0, 1});
+      h.Stage().m_bDeferShotErase = 0;
+      EXPECT_EQ(flowVars[1], static_cast<int>(3 * c.firersGoing.size()));
+      EXPECT_EQ(child.m_bVanished, c.what == 3 ? 0 : 1);
+      EXPECT_EQ(grandchild.m_bVanished, c.what == 3 ? 0 : 1);
+      if (deferred) {
+        // Flagged only: every shot and link stays until the flagged ones are erased.
+        EXPECT_EQ(list.size(), 12u);
+        EXPECT_TRUE(ShotLinksMatch(everyone, list));
+        list.remove_if([&](const cShot& shot) {
+          if (!shot.m_bErase) return false;
+          group.remove(const_cast<cShot*>(&shot));
+          return true;
+        });
+      }
+      std::vector<const cShot*> left;
+      for (const cShot& shot : list) left.push_back(&shot);
+      EXPECT_EQ(left, staying);
+      EXPECT_EQ(std::vector<const cShot*>(group.begin(), group.end()), staying);
+      EXPECT_TRUE(ShotLinksMatch(everyone, list));
+      while (!list.empty()) {
+        group.remove(&list.back());
+        list.pop_back();
+        EXPECT_TRUE(ShotLinksMatch(everyone, list)) << list.size() << " left";
+      }
+    }
+  }
 }
 
 TEST_F(VanishShots, AShotGroupGoesActiveOnlyUnlessAsked) {

@@ -3,6 +3,8 @@
 // that a character or shot going away leaves no pointer to it behind.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <list>
 #include <vector>
 
 #include "core/log.h"
@@ -12,6 +14,7 @@
 #include "objects/play_objects.h"
 #include "objects/shot.h"
 #include "test_support/fresh_play_objects.h"
+#include "test_support/shot_links_check.h"
 
 namespace {
 
@@ -194,6 +197,57 @@ TEST_F(CharaBaseTest, ACopyOfAnEnteredShotIsEnteredByItsKeeper) {
   }
   EXPECT_EQ(owner.m_aShotLinks, (std::vector<cShotLink>{{&shot, kShotLinkOwner}}));
   EXPECT_EQ(target.m_aShotLinks, (std::vector<cShotLink>{{&shot, kShotLinkTarget}}));
+}
+
+// Twelve shots of two owners, aimed at a third character, at their own owner or at nobody, and a
+// copy of one entered by its keeper, go in several orders (one owner going away first): after each,
+// the characters hold the links of the shots left and of no other; a copy entered by nobody takes
+// nothing away.
+TEST_F(CharaBaseTest, ShotsGoingInAnyOrderLeaveTheOthersLinksWhole) {
+  struct Case {
+    std::vector<int> order;  // by shot number
+    bool ownerGoesFirst;     // the second owner goes after four shots
+  };
+  const std::vector<int> scattered = {5, 12, 0, 11, 3, 8, 1, 10, 6, 2, 9, 4, 7};
+  const Case cases[] = {
+      {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, false},
+      {{12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, false},
+      {scattered, false},
+      {scattered, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.order[0] << (c.ownerGoesFirst ? ", an owner first" : ""));
+    cChara& first = g_CharaList.emplace_back();
+    cChara& second = g_CharaList.emplace_back();
+    cChara& target = g_CharaList.emplace_back();
+    std::vector<const cCharaBase*> charas = {&first, &second, &target};
+    std::list<cShot> shots;
+    std::vector<std::list<cShot>::iterator> byNumber;
+    for (int i = 0; i < 12; ++i) {
+      cShot& shot = shots.emplace_back();
+      shot.m_nNumber = i;
+      shot.m_lpOwner = i % 3 == 0 ? &first : &second;
+      shot.m_lpTarget = i % 4 == 0 ? shot.m_lpOwner : i % 4 == 1 ? nullptr : &target;
+      shot.RegisterShotLinks();
+      byNumber.push_back(std::prev(shots.end()));
+    }
+    cShot& copy = shots.emplace_back(shots.front());
+    copy.m_nNumber = 12;
+    copy.RegisterShotLinks();
+    byNumber.push_back(std::prev(shots.end()));
+    { cShot loose(*byNumber[6]); }
+    EXPECT_TRUE(ShotLinksMatch(charas, shots));
+    for (size_t step = 0; step < c.order.size(); ++step) {
+      if (c.ownerGoesFirst && step == 4) {
+        g_CharaList.remove_if([&](const cChara& chara) { return &chara == &second; });
+        charas = {&first, &target};
+      }
+      shots.erase(byNumber[static_cast<size_t>(c.order[step])]);
+      EXPECT_TRUE(ShotLinksMatch(charas, shots)) << "after shot " << c.order[step];
+    }
+    for (const cCharaBase* chara : charas) EXPECT_TRUE(chara->m_aShotLinks.empty());
+    g_CharaList.clear();
+  }
 }
 
 TEST_F(CharaBaseTest, AShotStartsWithItsDefaultSettings) {

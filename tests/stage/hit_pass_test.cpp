@@ -17,6 +17,7 @@
 #include "flow/install_flow_hooks.h"
 #include "objects/flow_hooks.h"
 #include "objects/shot.h"
+#include "stage/full_scans.h"
 #include "stage/hits.h"
 #include "stage/logic_substep.h"
 #include "stage/scene_stage.h"
@@ -456,6 +457,49 @@ TEST(ShotsPass, AShotOfAGroupOutsideTheGroupsLeavesTheFirstGroupSound) {
       EXPECT_EQ(std::vector<cShot*>(first.begin(), first.end()), left);
     }
   }
+}
+
+// Shots of one group in list order: two used up on an enemy, one that defeats another enemy (a
+// defeat may change anything, so the pass looks at the shots anew), one more used up and a piercing
+// one over the enemy and a friend of a third group. Every shot hits every character it touches,
+// in list order, whether the defeating shot is used up or pierces, and the used-up shots take no
+// part in the third group's list; the same with the plain searches.
+TEST(HitPass, ShotsUsedUpBeforeAndAfterADefeatAllHitInListOrder) {
+  for (const bool fullScans : {false, true}) {
+    for (const bool defeaterPierces : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (fullScans ? "full scans, " : "")
+                                      << (defeaterPierces ? "piercing" : "used up"));
+      SetFullScans(fullScans);
+      cStageHarness h(HitStage({"............", "..H.C.E.F...", "############"}));
+      Activate();
+      g_StageFile.m_nCharaInvDamage = 0;
+      cChara& enemy = h.Chara(0);
+      cChara& doomed = h.Chara(1);
+      cChara& friendly = h.Chara(2);
+      friendly.m_Type.m_nMaxHp = friendly.m_nHp = 10;
+      Overlap(friendly, enemy);
+      cShot* shots[5];
+      for (cShot*& shot : shots) shot = &AddShot(h.Stage(), kHeroGroup, &h.Hero(), enemy, 1);
+      shots[2]->m_HitBox.rect = doomed.m_ShotBox.rect;
+      shots[2]->m_Settings.m_nPower = doomed.m_nHp;
+      shots[2]->m_Settings.m_nS45 = static_cast<int8_t>(defeaterPierces);
+      shots[4]->m_Settings.m_nS45 = 1;
+      EXPECT_EQ(ResolveHits(h.Stage()), 0);
+      EXPECT_EQ(enemy.m_nHp, 10 - 4);
+      EXPECT_LT(doomed.m_nHp, 1);
+      EXPECT_EQ(friendly.m_nHp, 10 - 1) << "the piercing shot alone reaches the third group";
+      // The hit sound for each hit that defeats nothing, the defeat sound between, in list order.
+      EXPECT_EQ(h.Sounds(), (std::vector<int>{7, 7, 9, 7, 7, 7}));
+      std::vector<cShot*> left;
+      for (cShot& shot : h.Stage().m_ShotList) left.push_back(&shot);
+      const std::vector<cShot*> expected =
+          defeaterPierces ? std::vector<cShot*>{shots[2], shots[4]} : std::vector<cShot*>{shots[4]};
+      EXPECT_EQ(left, expected);
+      const std::list<cShot*>& group = h.Stage().m_aShotGroups[kHeroGroup];
+      EXPECT_EQ(std::vector<cShot*>(group.begin(), group.end()), expected);
+    }
+  }
+  SetFullScans(false);
 }
 
 // Two bodies that defeat each other: both take their damage before either fires its hit triggers,
