@@ -347,6 +347,20 @@ cBlock* BlockAtCell(int column, int row) {
   return &g_BlockTable.Read(static_cast<int32_t>(index));
 }
 
+int32_t BlockColumns() {
+  const cStageState* stage = g_lpSceneStage;
+  if (!stage) return 0;
+  const int shift = stage->BlockRowShift();
+  return shift < 0 || shift > 30 ? 0 : int32_t{1} << shift;
+}
+
+int32_t BlockRows() {
+  const int32_t columns = BlockColumns();
+  if (columns == 0) return 0;
+  const int64_t rows = (static_cast<int64_t>(g_BlockTable.size()) + columns - 1) / columns;
+  return SaturateToInt(rows);
+}
+
 double cObject::GridDotX(int column) const { return (column + StageOriginCells(0)) * 32 + m_nBaseHitOffsetX + 0.5; }
 
 double cObject::GridDotY(int row) const { return (row + StageOriginCells(1)) * 32 + m_nBaseHitOffsetY; }

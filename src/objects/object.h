@@ -213,6 +213,10 @@ bool CornersInSolidTileObj(const cObject& object, const cDblRect& rect);
 // The block of a map cell of the stage's block table, or null outside it: a column outside the
 // table's row (it would reach into the next row) or a row above or below the table holds no block.
 cBlock* BlockAtCell(int column, int row);
+// The columns and rows of cells BlockAtCell may answer for (0 each without a stage): cells from 0
+// up to these; the last row may be cut short.
+int32_t BlockColumns();
+int32_t BlockRows();
 // The movement settings of a command state's command (defaults when it has none).
 const cEdMove& MoveSettingsOf(const cCmdState& state);
 // Moves a value toward 0 by step, stopping at 0; true when the step would have carried it past 0.

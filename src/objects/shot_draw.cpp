@@ -1,4 +1,9 @@
 // Shots against the map's blocks, and drawing shots and sword swings.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "media/graphics/blit.h"
 #include "media/graphics/surface_table.h"
 #include "objects/graphic_source.h"
@@ -14,12 +19,31 @@ bool SolidCellAt(double x, double y, int kind) {
   return block && GetBlockContact(*block, kind) != 0;
 }
 
-// The coordinates from a low edge to a high one in steps of 32, the last one on the high edge.
-std::vector<double> CellWalk(double low, double high) {
-  std::vector<double> values;
-  for (double v = low; v < high; v += 32) values.push_back(v);
-  values.push_back(high);
-  return values;
+// The cells from 0 up to count that the walk from a low edge to a high one names: the coordinates
+// in steps of 32, the last one on the high edge, each naming the cell of its whole dot / 32;
+// ascending, each once. Coordinates before the first cell or past the last name no block, so the
+// walk passes over them in one step: a shot blown up to a huge box would otherwise step through
+// (and hold) millions of cells outside the map for every test. The box code makes whole-dot edges,
+// for which the step over lands on the coordinate the walk reaches; an edge so far out that steps
+// of 32 no longer tell coordinates apart (or an endless one) starts the walk at the dot before the
+// first cell, where stepping would have hung.
+std::vector<int32_t> CellsWalked(double low, double high, int32_t count) {
+  std::vector<int32_t> cells;
+  auto add = [&](double v) {
+    const int32_t cell = TruncToInt(v) >> 5;
+    if (cell >= 0 && cell < count && (cells.empty() || cells.back() != cell)) cells.push_back(cell);
+  };
+  // A coordinate at or past the end names a cell past the last one (one beyond the int range the
+  // cell of the high edge, which is added anyway).
+  const double end = std::min(static_cast<double>(count) * 32, 2147483648.0);
+  double v = low;
+  if (v <= -1 && v < high) {
+    v += 32 * std::floor((-1 - v) / 32);
+    if (!(v > -33 && v <= -1)) v = -1;
+  }
+  for (; v < high && v < end; v += 32) add(v);
+  add(high);
+  return cells;
 }
 
 }  // namespace
@@ -31,11 +55,14 @@ bool cShot::ShotHitsBlock() const {
   const cDblRect& r = m_HitBox.rect;
   if (m_HitBox.nWidth > 32) {
     // A wide shot can straddle a block with its corners free: every cell under it counts.
-    const std::vector<double> columns = CellWalk(r.left, r.right);
-    const std::vector<double> rows = CellWalk(r.top, r.bottom);
-    for (double x : columns)
-      for (double y : rows)
-        if (SolidCellAt(x, y, m_nKind)) return true;
+    const std::vector<int32_t> columns = CellsWalked(r.left, r.right, BlockColumns());
+    if (columns.empty()) return false;
+    const std::vector<int32_t> rows = CellsWalked(r.top, r.bottom, BlockRows());
+    for (int32_t column : columns)
+      for (int32_t row : rows) {
+        cBlock* block = BlockAtCell(column, row);
+        if (block && GetBlockContact(*block, m_nKind) != 0) return true;
+      }
     return false;
   }
   for (double x : {r.left, r.right})

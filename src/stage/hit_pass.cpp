@@ -1,6 +1,7 @@
 // The hit pass of a logic sub-step: shots against characters, the erasure of ended shots, body
 // attacks and shots against shots, in that order, between the groups of the stage.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -263,13 +264,31 @@ class cShotPlaces {
   bool m_bMade = false;
 };
 
+bool IsBreakable(const cShot& shot) { return shot.m_Settings.m_nS47 != 0; }
+int BreakStrength(const cShot& shot) { return static_cast<uint8_t>(shot.m_Settings.m_nS48); }
+
 // The shots of one group for section 4, in list order, with their rectangles filed.
 struct cBreakGroup {
   std::vector<std::list<cShot*>::iterator> aPos;
   std::vector<cDblRect> aRects;
   std::vector<uint8_t> abGone;
+  size_t nLeft = 0;                           // not gone
+  std::array<int32_t, 256> anBreakable = {};  // breakable ones not gone, by break strength
   cRectIndex index;
   bool bTaken = false;
+
+  void Gone(size_t i) {
+    abGone[i] = 1;
+    --nLeft;
+    const cShot& shot = **aPos[i];
+    if (IsBreakable(shot)) --anBreakable[static_cast<size_t>(BreakStrength(shot))];
+  }
+  // Breakable ones not gone of at most this strength.
+  int32_t BreakableUpTo(int strength) const {
+    int32_t count = 0;
+    for (int s = 0; s <= strength; ++s) count += anBreakable[static_cast<size_t>(s)];
+    return count;
+  }
 };
 
 // The snapshots keep their capacity from one sub-step to the next, so the pass allocates nothing
@@ -344,8 +363,6 @@ bool PassesThrough(const cShot& shot, const cCharaBase& chara) {
   if (!shot.m_bIsShot) return true;
   return (chara.m_Type.m_bBlockChara ? shot.m_Settings.m_nS46 : shot.m_Settings.m_nS45) != 0;
 }
-bool IsBreakable(const cShot& shot) { return shot.m_Settings.m_nS47 != 0; }
-int BreakStrength(const cShot& shot) { return static_cast<uint8_t>(shot.m_Settings.m_nS48); }
 
 // The item a shot hands the first hero: a temporary item of the reward's type. 0 without one. Every
 // touch of every shot makes one, copying the item's commands: thousands of shots through thousands
@@ -724,6 +741,10 @@ void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std:
       group.aRects.push_back((*pos)->m_HitBox.rect);
     }
     group.abGone.assign(group.aPos.size(), 0);
+    group.nLeft = group.aPos.size();
+    group.anBreakable.fill(0);
+    for (const auto& pos : group.aPos)
+      if (IsBreakable(**pos)) ++group.anBreakable[static_cast<size_t>(BreakStrength(**pos))];
     group.index.Build(group.aRects);
     group.bTaken = true;
     return group;
@@ -738,28 +759,45 @@ void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std:
       if (firstBreakable == 0 && secondBreakable == 0) continue;
       cBreakGroup& first = take(j);
       cBreakGroup& second = take(k);
-      for (size_t zi = 0; zi < first.aPos.size(); ++zi) {
+      // Once the second group's shots are all gone no shot of the first meets any.
+      for (size_t zi = 0; zi < first.aPos.size() && second.nLeft != 0; ++zi) {
         if (first.abGone[zi]) continue;
         const cShot& z = **first.aPos[zi];
         const bool zBreaks = IsBreakable(z);
         if (!zBreaks && secondBreakable == 0) continue;
         bool zDue = false;
-        second.index.Query(z.m_HitBox.rect, found);
-        for (const uint32_t ai : found) {
-          if (second.abGone[ai]) continue;
-          const cShot& a = **second.aPos[ai];
-          const bool aBreaks = IsBreakable(a);
-          if ((!zBreaks && !aBreaks) || !IsOverlapRect(z.m_HitBox.rect, a.m_HitBox.rect)) continue;
-          const cMeeting meeting = Meet(z, zBreaks, a, aBreaks);
-          zDue = zDue || meeting.bShooterBreaks;
-          if (meeting.bOtherBreaks) {
-            second.abGone[ai] = 1;
-            DropBrokenShot(stage, VecAt(stage.m_aShotGroups, k), second.aPos[ai], places);
-            --secondBreakable;
+        if (zBreaks && second.BreakableUpTo(BreakStrength(z)) == 0) {
+          // No shot left there that z could break: z breaks on meeting any, and one found is enough
+          // (thousands of breakable shots over thousands of unbreakable ones).
+          zDue = second.index.Any(z.m_HitBox.rect, [&](uint32_t ai) {
+            return !second.abGone[ai] && IsOverlapRect(z.m_HitBox.rect, (**second.aPos[ai]).m_HitBox.rect);
+          });
+        } else {
+          // Once z breaks, only the breakable shots no stronger than z still break against it: when
+          // none is left, the rest of the walk changes nothing.
+          int32_t weakerLeft = -1;
+          second.index.Query(z.m_HitBox.rect, found);
+          for (const uint32_t ai : found) {
+            if (zDue) {
+              if (weakerLeft < 0) weakerLeft = second.BreakableUpTo(BreakStrength(z));
+              if (weakerLeft == 0) break;
+            }
+            if (second.abGone[ai]) continue;
+            const cShot& a = **second.aPos[ai];
+            const bool aBreaks = IsBreakable(a);
+            if ((!zBreaks && !aBreaks) || !IsOverlapRect(z.m_HitBox.rect, a.m_HitBox.rect)) continue;
+            const cMeeting meeting = Meet(z, zBreaks, a, aBreaks);
+            zDue = zDue || meeting.bShooterBreaks;
+            if (meeting.bOtherBreaks) {
+              second.Gone(ai);
+              if (weakerLeft > 0) --weakerLeft;
+              DropBrokenShot(stage, VecAt(stage.m_aShotGroups, k), second.aPos[ai], places);
+              --secondBreakable;
+            }
           }
         }
         if (zDue) {
-          first.abGone[zi] = 1;
+          first.Gone(zi);
           DropBrokenShot(stage, VecAt(stage.m_aShotGroups, j), first.aPos[zi], places);
           --firstBreakable;
         }

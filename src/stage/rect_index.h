@@ -32,6 +32,10 @@ class cRectIndex {
   // Positions (ascending, each once) of the filed rectangles that may meet r.
   void Query(const cDblRect& r, std::vector<uint32_t>& out) const { Query(QuestionOf(r), out); }
   void Query(const cQuestion& q, std::vector<uint32_t>& out) const;
+  // Whether any filed rectangle that may meet r passes test (given its position), asked in no
+  // particular order and only until one does: for a caller that needs one, not all.
+  template <class Test>
+  bool Any(const cDblRect& r, Test test) const;
   size_t Size() const { return m_nCount; }
 
  private:
@@ -48,3 +52,27 @@ class cRectIndex {
   std::vector<cCellSpan> m_aSpans;
   std::vector<uint8_t> m_abWide;
 };
+
+template <class Test>
+bool cRectIndex::Any(const cDblRect& r, Test test) const {
+  const cQuestion span = QuestionOf(r);
+  if (!m_bFiled || span.bAll) {
+    for (size_t i = 0; i < m_nCount; ++i)
+      if (test(static_cast<uint32_t>(i))) return true;
+    return false;
+  }
+  for (const uint32_t i : m_anWide)
+    if (test(i)) return true;
+  for (int32_t cy = span.nTop; cy <= span.nBottom; ++cy)
+    for (int32_t cx = span.nLeft; cx <= span.nRight; ++cx) {
+      const uint32_t b = BucketOf(cx, cy);
+      for (uint32_t k = m_anStart[b]; k < m_anStart[b + 1]; ++k) {
+        const uint32_t i = m_anItems[k];
+        const cCellSpan& s = m_aSpans[i];
+        if (s.nLeft <= span.nRight && s.nRight >= span.nLeft && s.nTop <= span.nBottom && s.nBottom >= span.nTop &&
+            test(i))
+          return true;
+      }
+    }
+  return false;
+}

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "data/database.h"
 #include "objects/chara.h"
@@ -336,6 +338,39 @@ TEST_F(ShotFlightTest, NarrowShotsTestTheirCornersAndWideShotsEveryCell) {
   ASSERT_LT(wide.m_HitBox.rect.left, cellX);
   ASSERT_GT(wide.m_HitBox.rect.right, cellX + 31);
   EXPECT_TRUE(wide.ShotHitsBlock());
+}
+
+// A shot blown up to a huge box tests only the cells of the map under it, and answers at once
+// however far its edges reach: the floor is stage row 14 (dots 448-479), under map columns 0-19
+// (stage columns 10-29, dots 320-959); nothing else is solid.
+TEST_F(ShotFlightTest, AHugeShotTestsTheMapCellsUnderIt) {
+  constexpr double kFar = 2147483647.0;
+  constexpr double kNear = -2147483648.0;
+  const double kInf = std::numeric_limits<double>::infinity();
+  struct cCase {
+    cDblRect rect;
+    bool hits;
+  };
+  const cCase cases[] = {
+      {{kNear, kNear, kFar, kFar}, true},      // over the whole map
+      {{kNear, kNear, kFar, 447}, false},      // ends just above the floor
+      {{kNear, 448, kFar, kFar}, true},        // begins on the floor's top row
+      {{kNear, 480, kFar, kFar}, false},       // begins under it
+      {{kNear, kNear, 319, kFar}, false},      // ends left of the floor's first column
+      {{kNear, kNear, 320, kFar}, true},       // ends on it
+      {{960, kNear, kFar, kFar}, false},       // begins right of its last column
+      {{-1e300, -1e300, 1e300, 1e300}, true},  // edges beyond any stage
+      {{-kInf, -kInf, kInf, kInf}, true},     {{-kInf, -kInf, kInf, 447}, false},
+  };
+  cEdShot s = Flying(0);
+  s.m_bThroughBlocks = 0;
+  cShot& shot = Launch(s, 400, 400, 0, 0);
+  for (const cCase& c : cases) {
+    shot.m_HitBox.rect = c.rect;
+    shot.m_HitBox.nWidth = shot.m_HitBox.nHeight = std::numeric_limits<int32_t>::max();
+    EXPECT_EQ(shot.ShotHitsBlock(), c.hits)
+        << c.rect.left << " " << c.rect.top << " " << c.rect.right << " " << c.rect.bottom;
+  }
 }
 
 TEST_F(ShotFlightTest, ASwordSwingFollowsItsEntriesAroundTheOwner) {

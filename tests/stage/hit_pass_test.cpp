@@ -399,6 +399,38 @@ TEST(HitPass, BreakStrength) {
   }
 }
 
+// A breakable shot walks every shot of the other group it meets, in order: after it is broken it
+// still breaks each weaker breakable one further on, past unbreakable and stronger ones.
+TEST(HitPass, ABrokenShotStillBreaksTheWeakerOnesItMeets) {
+  struct cShotAt {
+    int group, breakable, strength;
+    bool stays;
+  };
+  const std::vector<std::vector<cShotAt>> cases = {
+      // 2 breaks on the unbreakable one, passes the stronger 3 and breaks 1.
+      {{4, 1, 2, false}, {5, 0, 0, true}, {5, 1, 3, true}, {5, 1, 1, false}},
+      // 1 breaks on the unbreakable one; the unbreakable one of the first group breaks both 2s; 3
+      // breaks on the unbreakable one.
+      {{4, 1, 1, false}, {4, 0, 0, true}, {4, 1, 3, false}, {5, 0, 0, true}, {5, 1, 2, false}, {5, 1, 2, false}},
+      // Equal strengths: the first breaks with every one of the other group; the rest meet none.
+      {{4, 1, 4, false}, {4, 1, 4, true}, {4, 0, 0, true}, {5, 1, 4, false}, {5, 1, 4, false}, {5, 1, 3, false}},
+  };
+  for (size_t n = 0; n < cases.size(); ++n) {
+    cStageHarness h(HitStage({"..........", "..H.......", "##########"}));
+    std::vector<cShot*> shots;
+    for (const cShotAt& at : cases[n]) {
+      cShot& shot = AddShot(h.Stage(), at.group, nullptr, h.Hero(), 0);
+      shot.m_HitBox.rect = cDblRect{0, 0, 15, 15};  // where no character stands
+      shot.m_Settings.m_nS47 = static_cast<int8_t>(at.breakable);
+      shot.m_Settings.m_nS48 = static_cast<int8_t>(at.strength);
+      shots.push_back(&shot);
+    }
+    ResolveHits(h.Stage());
+    for (size_t i = 0; i < shots.size(); ++i)
+      EXPECT_EQ(InShotList(h.Stage(), shots[i]), cases[n][i].stays) << "case " << n << ", shot " << i;
+  }
+}
+
 // The shots pass: shots whose time has run out go from the stage's list and from their groups, and
 // the others stay in both in their order, also when a group lists its shots out of the list's order
 // and when thousands go in one sub-step.
