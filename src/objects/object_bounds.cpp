@@ -19,7 +19,8 @@ cMadeInFrame& MadeInFrame(cStageState& stage) {
   cMadeInFrame& made = stage.m_MadeInFrame;
   if (made.nFrame != stage.m_nFrameCount) {
     made.nFrame = stage.m_nFrameCount;
-    made.nObjects = made.nCmds = made.nLaunches = made.nWalked = made.nCellsWalked = made.nRepeatCmds = 0;
+    made.nObjects = made.nCmds = made.nLaunches = made.nWalked = made.nCellsWalked = made.nRepeatCmds = made.nHitWork =
+        0;
   }
   return made;
 }
@@ -137,4 +138,23 @@ int64_t TakeRepeatRoomInFrame(int64_t wanted) {
               stage->m_nFrameCount, static_cast<long long>(made.nRepeatCmds));
   }
   return granted;
+}
+
+int64_t HitWorkLeft() {
+  cStageState* stage = g_lpSceneStage;
+  if (!stage) return kMaxHitWorkPerFrame;
+  return std::max<int64_t>(kMaxHitWorkPerFrame - MadeInFrame(*stage).nHitWork, 0);
+}
+
+void CountHitWork(int64_t work, bool stopped) {
+  cStageState* stage = g_lpSceneStage;
+  if (!stage) return;
+  cMadeInFrame& made = MadeInFrame(*stage);
+  made.nHitWork += std::max<int64_t>(work, 0);
+  if (stopped && !made.bHitStopSaid) {
+    made.bHitStopSaid = 1;
+    LogPrintf(
+        "frame %d: the hits looked at %lld objects, as many as a frame may: the rest of its hits are not resolved",
+        stage->m_nFrameCount, static_cast<long long>(made.nHitWork));
+  }
 }

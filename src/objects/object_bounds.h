@@ -37,6 +37,14 @@ constexpr int64_t kMaxObjectsWalkedPerFrame = int64_t{1} << 23;
 // cells; past the bound a block summon does nothing.
 constexpr int64_t kMaxCellsWalkedPerFrame = int64_t{1} << 23;
 
+// Work the hit passes of one frame may do: each object near another that they look at (a shot and
+// a character, two bodies, two shots) and each object they take anew after a hit that may have
+// changed others. Thousands of piercing shots through thousands of characters, or thousands of
+// bodies meeting with a flow each, are billions of such steps a frame; past the bound the frame's
+// hit passes stop, and the hits not yet looked at are not resolved in it (the first stop in a stage
+// is reported). A game shows far fewer at once.
+constexpr int64_t kMaxHitWorkPerFrame = int64_t{1} << 23;
+
 // Whether one more object of the kind may be made now; a true answer counts it as made in this
 // frame. A false one is reported once a stage for each bound (the stage's set-up clears
 // cStageState::m_abObjectBoundSaid and m_MadeInFrame).
@@ -64,6 +72,11 @@ bool RoomToWalkObjects(int64_t objects);
 // Whether a command may look through `cells` more map cells in this frame; true counts them.
 bool RoomToWalkCells(int64_t cells);
 
+// The hit work this frame may still do (kMaxHitWorkPerFrame less what its passes did), and the
+// work a pass did, counted when it ends; `stopped` when the pass ran out (reported once a stage).
+int64_t HitWorkLeft();
+void CountHitWork(int64_t work, bool stopped);
+
 // What one frame of play has made so far (lives in cStageState).
 struct cMadeInFrame {
   int32_t nFrame = -1;  // the frame the counts are for
@@ -73,7 +86,9 @@ struct cMadeInFrame {
   int64_t nWalked = 0;
   int64_t nCellsWalked = 0;
   int64_t nRepeatCmds = 0;  // commands written out by repeats
+  int64_t nHitWork = 0;     // what the hit passes looked at and took anew
   int32_t bRefusalSaid = 0;
   int32_t bLaunchRefusalSaid = 0;
   int32_t bWalkRefusalSaid = 0;
+  int32_t bHitStopSaid = 0;
 };

@@ -49,6 +49,32 @@ class cDeferShotErase {
   cStageState& m_Stage;
 };
 
+// The hit work this pass may still do in the frame (see kMaxHitWorkPerFrame), spent as it goes and
+// counted once when it ends. Spent out, the pass stops; the frame's later passes stop at once.
+class cHitBudget {
+ public:
+  cHitBudget() : m_nLeft(HitWorkLeft()), m_nStart(m_nLeft) {}
+  ~cHitBudget() { CountHitWork(m_nStart - m_nLeft, m_bStopped); }
+  cHitBudget(const cHitBudget&) = delete;
+  cHitBudget& operator=(const cHitBudget&) = delete;
+
+  // Spends work; false (and stopped from then on) when the frame has not that much left.
+  bool Spend(size_t work) {
+    if (m_bStopped || static_cast<int64_t>(work) > m_nLeft) {
+      m_bStopped = true;
+      return false;
+    }
+    m_nLeft -= static_cast<int64_t>(work);
+    return true;
+  }
+  bool Stopped() const { return m_bStopped; }
+
+ private:
+  int64_t m_nLeft;
+  int64_t m_nStart;
+  bool m_bStopped = false;
+};
+
 // Present: its appearance conditions hold (the activity pass); the hero always is.
 bool IsPresent(const cCharaBase& chara) { return chara.m_bActive != 0; }
 bool IsComputerOperated(const cCharaBase& chara) { return chara.m_nControl != 0; }
@@ -152,13 +178,15 @@ class cGroupCandidates {
   using Box = const cDblRect& (*)(const cCharaBase& chara);
 
   // asked: the candidates' own boxes are asked about (each keeps the cells of its box).
-  cGroupCandidates(cStageState& stage, TakesPart takesPart, Box box, bool asked, std::vector<cCandidateGroup>& groups)
+  cGroupCandidates(cStageState& stage, TakesPart takesPart, Box box, bool asked, std::vector<cCandidateGroup>& groups,
+                   cHitBudget& budget)
       : m_Stage(stage),
         m_TakesPart(takesPart),
         m_Box(box),
         m_bActiveOnly(stage.m_bActiveOnlyHits != 0),
         m_bAsked(asked),
-        m_Groups(groups) {
+        m_Groups(groups),
+        m_Budget(budget) {
     Renew();
   }
 
@@ -170,6 +198,9 @@ class cGroupCandidates {
   const cCandidateGroup& Group(int g) {
     cCandidateGroup& group = m_Groups[static_cast<size_t>(g)];
     if (!group.bTaken) {
+      // Taken whatever the budget says (the caller holds on to it); spent out, the pass stops at
+      // its next look.
+      m_Budget.Spend(VecAt(m_Stage.m_aCharaGroups, g).size());
       group.aList.clear();
       group.aRects.clear();
       group.bounds = cBounds();
@@ -219,6 +250,7 @@ class cGroupCandidates {
   bool m_bActiveOnly;
   bool m_bAsked;
   std::vector<cCandidateGroup>& m_Groups;
+  cHitBudget& m_Budget;
 };
 
 // Where the shots of the stage's list stand, for dropping many in one pass. Only the pass erases
@@ -436,9 +468,9 @@ cBounds OtherGroupsBounds(cStageState& stage, cGroupCandidates& targets, int s) 
 }
 
 // Section 1: every shot that has not ended against the characters of every other group.
-int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
+int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch, cHitBudget& budget) {
   const bool activeOnly = stage.m_bActiveOnlyHits != 0;
-  cGroupCandidates targets(stage, TakesPartInShotHits, ShotBoxOf, false, scratch.aShotTargets);
+  cGroupCandidates targets(stage, TakesPartInShotHits, ShotBoxOf, false, scratch.aShotTargets, budget);
   std::vector<cShotEntry>& entries = scratch.aShots;
   std::vector<uint32_t>& found = scratch.anFound;
   cShotPlaces places;
@@ -451,6 +483,7 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
       if (c == s) continue;
       if (VecAt(stage.m_aCharaGroups, c).empty()) continue;
       if (!shotsTaken) {
+        if (!budget.Spend(shots.size())) return 0;
         TakeShots(shots, activeOnly, OtherGroupsBounds(stage, targets, s), entries);
         shotsTaken = true;
       }
@@ -470,6 +503,7 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
         bool renewed = false;
         // Until a hit the entry's rectangle is the shot's.
         targets.Candidates(c, entries[k].question, found);
+        if (!budget.Spend(found.size() + 1)) return 0;
         for (size_t f = 0; f < found.size();) {
           const size_t i = found[f];
           const cHitCandidate& candidate = targets.Group(c).aList[i];
@@ -493,6 +527,8 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
           const size_t from = FirstFrom(targets.Group(c).aList, charaPlace + 1);
           targets.Candidates(c, shot.m_HitBox.rect, found);
           f = static_cast<size_t>(std::lower_bound(found.begin(), found.end(), from) - found.begin());
+          // Spent out, the shot is settled with the hits it made.
+          if (!budget.Spend(found.size() - f)) break;
         }
         if (!hit) {
           ++k;
@@ -500,7 +536,9 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch) {
         }
         const bool drop = due && !shot.m_bErase;
         if (drop) DropShot(stage, shots, pos, places);
+        if (budget.Stopped()) return 0;
         if (renewed) {
+          budget.Spend(shots.size());
           TakeShots(shots, activeOnly, OtherGroupsBounds(stage, targets, s), entries);
           dropped = 0;
           k = FirstFrom(entries, drop ? shotPlace : shotPlace + 1);
@@ -593,8 +631,8 @@ int BodiesMeet(cCharaBase& x, cCharaBase& z, bool& stirred) {
 
 // Section 3: every pair of characters of different groups; stirred tells whether any two met in a
 // way that may have changed others (a flow tried, a defeat), which alone can bring new shots.
-int BodyAttacks(cStageState& stage, cHitScratch& scratch, bool& stirredAny) {
-  cGroupCandidates bodies(stage, TakesPartInBodyHits, CharaBoxOf, true, scratch.aBodies);
+int BodyAttacks(cStageState& stage, cHitScratch& scratch, cHitBudget& budget, bool& stirredAny) {
+  cGroupCandidates bodies(stage, TakesPartInBodyHits, CharaBoxOf, true, scratch.aBodies, budget);
   std::vector<uint32_t>& found = scratch.anFound;
   const int groups = static_cast<int>(stage.m_aCharaGroups.size());
   for (int i = 0; i < groups; ++i) {
@@ -607,6 +645,7 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, bool& stirredAny) {
         // A defeat earlier in the loop takes the character out of the remaining pairs.
         bool xTakesPart = bodies.Group(j).bounds.Meets(x.rect);
         if (xTakesPart) bodies.Candidates(j, x.question, found);
+        if (!budget.Spend(xTakesPart ? found.size() + 1 : 1)) return 0;
         for (size_t f = 0; xTakesPart && f < found.size();) {
           const size_t zIndex = found[f];
           const cHitCandidate& z = bodies.Group(j).aList[zIndex];
@@ -633,6 +672,7 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, bool& stirredAny) {
           const size_t from = FirstFrom(bodies.Group(j).aList, zPlace + 1);
           bodies.Candidates(j, x.question, found);
           f = static_cast<size_t>(std::lower_bound(found.begin(), found.end(), from) - found.begin());
+          if (!budget.Spend(found.size() - f)) return 0;
         }
         a = FirstFrom(bodies.Group(i).aList, x.nPlace + 1);
       }
@@ -725,7 +765,7 @@ void ShotsAgainstShotsInFull(cStageState& stage, std::vector<int32_t>& breakable
 // For the same reason each group's rectangles are filed once (cRectIndex): a shot asks only for the
 // shots of the other group near it, still in list order, and a broken shot is marked gone.
 void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std::vector<cBreakGroup>& taken,
-                       std::vector<uint32_t>& found) {
+                       std::vector<uint32_t>& found, cHitBudget& budget) {
   const int groups = static_cast<int>(stage.m_aShotGroups.size());
   CountBreakable(stage, breakable);
   if (taken.size() < static_cast<size_t>(groups)) taken.resize(static_cast<size_t>(groups));
@@ -734,6 +774,7 @@ void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std:
     cBreakGroup& group = taken[static_cast<size_t>(g)];
     if (group.bTaken) return group;
     std::list<cShot*>& shots = VecAt(stage.m_aShotGroups, g);
+    budget.Spend(shots.size());
     group.aPos.clear();
     group.aRects.clear();
     for (auto pos = shots.begin(); pos != shots.end(); ++pos) {
@@ -766,6 +807,7 @@ void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std:
         const bool zBreaks = IsBreakable(z);
         if (!zBreaks && secondBreakable == 0) continue;
         bool zDue = false;
+        if (!budget.Spend(1)) return;
         if (zBreaks && second.BreakableUpTo(BreakStrength(z)) == 0) {
           // No shot left there that z could break: z breaks on meeting any, and one found is enough
           // (thousands of breakable shots over thousands of unbreakable ones).
@@ -777,6 +819,7 @@ void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std:
           // none is left, the rest of the walk changes nothing.
           int32_t weakerLeft = -1;
           second.index.Query(z.m_HitBox.rect, found);
+          if (!budget.Spend(found.size())) return;
           for (const uint32_t ai : found) {
             if (zDue) {
               if (weakerLeft < 0) weakerLeft = second.BreakableUpTo(BreakStrength(z));
@@ -811,9 +854,10 @@ void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std:
 int ResolveHits(cStageState& stage) {
   cDeferShotErase defer(stage);
   cScratchLease scratch;
+  cHitBudget budget;
   const bool checkShots = stage.m_anSubStepFlags.empty() || VecAt(stage.m_anSubStepFlags, stage.m_nSubStep - 1) != 0;
   if (checkShots) {
-    if (const int result = ShotsAgainstCharas(stage, *scratch)) return result;
+    if (const int result = ShotsAgainstCharas(stage, *scratch, budget)) return result;
   }
   // Every listed shot is in the stage's shot list: one look there tells whether any has ended and
   // whether any can break. Only a meeting of two characters that tried a flow or defeated one can
@@ -829,12 +873,13 @@ int ResolveHits(cStageState& stage) {
     anyBreakable = anyBreakable || IsBreakable(shot);
   }
   if (anyEnded) EraseEndedShots(stage);
+  if (budget.Stopped()) return 0;
   bool bodiesStirred = false;
-  if (const int result = BodyAttacks(stage, *scratch, bodiesStirred)) return result;
-  if (!anyBreakable && !bodiesStirred) return 0;
+  if (const int result = BodyAttacks(stage, *scratch, budget, bodiesStirred)) return result;
+  if (budget.Stopped() || (!anyBreakable && !bodiesStirred)) return 0;
   if (FullScans())
     ShotsAgainstShotsInFull(stage, (*scratch).anBreakable);
   else
-    ShotsAgainstShots(stage, (*scratch).anBreakable, (*scratch).aBreakGroups, (*scratch).anFound);
+    ShotsAgainstShots(stage, (*scratch).anBreakable, (*scratch).aBreakGroups, (*scratch).anFound, budget);
   return 0;
 }

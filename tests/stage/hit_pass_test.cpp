@@ -7,15 +7,20 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "core/log.h"
 #include "data/save_data.h"
 #include "data/stage_data.h"
 #include "data/system_data.h"
 #include "flow/install_flow_hooks.h"
 #include "objects/flow_hooks.h"
+#include "objects/object_bounds.h"
 #include "objects/shot.h"
 #include "stage/full_scans.h"
 #include "stage/hits.h"
@@ -25,6 +30,7 @@
 #include "test_support/hit_trigger_probe.h"
 #include "test_support/hooks_guard.h"
 #include "test_support/stage_play_harness.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -724,6 +730,45 @@ TEST(HitPass, TheRewardsOfAFramesShotsCopyBoundedCommands) {
   const int64_t taken = static_cast<int64_t>(h.CallsOf("takeItem").size());
   EXPECT_GT(taken, 0);
   EXPECT_LE(taken * 201, (int64_t{1} << 17) + 201);
+}
+
+// The report log's lines that contain the text.
+int LogLinesWith(const std::string& path, const std::string& text) {
+  std::ifstream in(path);
+  int lines = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.find(text) != std::string::npos) ++lines;
+  return lines;
+}
+
+// A frame's hit passes look at a bounded number of objects: thousands of shots through thousands of
+// characters would take seconds. The frame here has all but a little of its work done; its shots
+// hit the hero until the work runs out, the rest wait for the next frame, and the log says so once.
+TEST(HitPass, AFramesHitsStopAtItsBoundOfWork) {
+  const std::string log = TestTempPath("hit_work.log");
+  std::remove(log.c_str());
+  ReportLogInit(log.c_str());
+  cStageHarness h(HitStage({"..........", "..H.C.....", "##########"}));
+  Activate();
+  h.Hero().m_Type.m_nMaxHp = h.Hero().m_nHp = 1000;
+  for (int i = 0; i < 200; ++i) AddShot(h.Stage(), kEnemyGroup, nullptr, h.Hero(), 1);
+  h.Stage().m_nFrameCount = 1;
+  CountHitWork(kMaxHitWorkPerFrame - 300, false);
+  EXPECT_EQ(ResolveHits(h.Stage()), 0);
+  const int firstFrame = 1000 - h.Hero().m_nHp;
+  EXPECT_GT(firstFrame, 0);
+  EXPECT_LT(firstFrame, 200);
+  EXPECT_EQ(ShotCount(h.Stage()), static_cast<size_t>(200 - firstFrame));
+  // The frame's later sub-steps do nothing more.
+  EXPECT_EQ(ResolveHits(h.Stage()), 0);
+  EXPECT_EQ(h.Hero().m_nHp, 1000 - firstFrame);
+  EXPECT_EQ(LogLinesWith(log, "the rest of its hits are not resolved"), 1);
+  // The next frame resolves the rest, within its bound.
+  h.Stage().m_nFrameCount = 2;
+  EXPECT_EQ(ResolveHits(h.Stage()), 0);
+  EXPECT_EQ(h.Hero().m_nHp, 800);
+  EXPECT_EQ(ShotCount(h.Stage()), 0u);
+  EXPECT_EQ(LogLinesWith(log, "the rest of its hits are not resolved"), 1);
 }
 
 // The take-item service: nothing for an item without a graphic or of take mode 2; else the sound
