@@ -43,7 +43,7 @@ constexpr int64_t kMaxCellsWalkedPerFrame = int64_t{1} << 23;
 // bodies meeting with a flow each, are billions of such steps a frame; past the bound the frame's
 // hit passes stop, and the hits not yet looked at are not resolved in it (the first stop in a stage
 // is reported). A game shows far fewer at once.
-constexpr int64_t kMaxHitWorkPerFrame = int64_t{1} << 23;
+constexpr int64_t kMaxHitWorkPerFrame = int64_t{1} << 22;
 
 // Whether one more object of the kind may be made now; a true answer counts it as made in this
 // frame. A false one is reported once a stage for each bound (the stage's set-up clears
