@@ -21,17 +21,20 @@ bool SolidCellAt(double x, double y, int kind) {
 
 // The cells from 0 up to count that the walk from a low edge to a high one names: the coordinates
 // in steps of 32, the last one on the high edge, each naming the cell of its whole dot / 32;
-// ascending, each once. Coordinates before the first cell or past the last name no block, so the
-// walk passes over them in one step: a shot blown up to a huge box would otherwise step through
-// (and hold) millions of cells outside the map for every test. The box code makes whole-dot edges,
-// for which the step over lands on the coordinate the walk reaches; an edge so far out that steps
-// of 32 no longer tell coordinates apart (or an endless one) starts the walk at the dot before the
-// first cell, where stepping would have hung.
+// ascending, and a cell as often as steps land in it (the high edge mostly lands in the cell of
+// the step before it): each landing asks the cell's block again, and a block's conditions may draw
+// a random number on every asking. Coordinates before the first cell or past the last name no
+// block and ask nothing, so the walk passes over them in one step: a shot blown up to a huge box
+// would otherwise step through (and hold) millions of cells outside the map for every test. The
+// step over lands exactly on the coordinate the steps reach (below 2^53 adding multiples of 32 to
+// a negative coordinate toward zero is exact); an edge so far out that steps of 32 no longer tell
+// coordinates apart (or an endless one) starts the walk at the dot before the first cell, where
+// stepping would have hung.
 std::vector<int32_t> CellsWalked(double low, double high, int32_t count) {
   std::vector<int32_t> cells;
   auto add = [&](double v) {
     const int32_t cell = TruncToInt(v) >> 5;
-    if (cell >= 0 && cell < count && (cells.empty() || cells.back() != cell)) cells.push_back(cell);
+    if (cell >= 0 && cell < count) cells.push_back(cell);
   };
   // A coordinate at or past the end names a cell past the last one (one beyond the int range the
   // cell of the high edge, which is added anyway).

@@ -12,11 +12,18 @@
 #include "objects/shot_launch.h"
 #include "objects/shot_pattern.h"
 #include "objects/sword_entry.h"
+#include "test_support/hooks_guard.h"
 #include "test_support/stage_harness.h"
 
 namespace {
 
 constexpr double kTolerance = 1e-9;
+
+// Block conditions standing in for one whose right side is drawn at random: they hold from the
+// asking of the given number on, and count the askings.
+int g_nConditionAskings = 0;
+int g_nConditionsHoldFrom = 0;
+bool HoldFromAsking(cBlock&) { return ++g_nConditionAskings >= g_nConditionsHoldFrom; }
 
 class ShotFlightTest : public ::testing::Test {
  protected:
@@ -370,6 +377,31 @@ TEST_F(ShotFlightTest, AHugeShotTestsTheMapCellsUnderIt) {
     shot.m_HitBox.nWidth = shot.m_HitBox.nHeight = std::numeric_limits<int32_t>::max();
     EXPECT_EQ(shot.ShotHitsBlock(), c.hits)
         << c.rect.left << " " << c.rect.top << " " << c.rect.right << " " << c.rect.bottom;
+  }
+}
+
+// A wide shot asks the block of every step of its walk, also when two steps land in one cell: the
+// block's conditions are asked each time, and one drawn at random draws each time. The box's columns
+// are walked at 490, 522 and 530 (cells 15, 16, 16), its rows at 390 and 400 (cells 12, 12); the
+// only block under it, at stage cell (16, 12), is asked four times.
+TEST_F(ShotFlightTest, AWideShotAsksABlockOnceForEveryStepInIt) {
+  h.Cell(6, 2) = h.Cell(0, 4);
+  h.Cell(6, 2).m_aConds.resize(1);
+  cHooksGuard<cBlockHooks> hooks(SetBlockHooks, cBlockHooks{HoldFromAsking});
+  cEdShot s = Flying(0);
+  s.m_bThroughBlocks = 0;
+  cShot& shot = Launch(s, 400, 400, 0, 0);
+  shot.m_HitBox.rect = cDblRect{490, 390, 530, 400};
+  shot.m_HitBox.nWidth = 41;
+  const struct {
+    int holdFrom, askings;
+    bool hits;
+  } cases[] = {{5, 4, false}, {4, 4, true}, {2, 2, true}};
+  for (const auto& c : cases) {
+    g_nConditionAskings = 0;
+    g_nConditionsHoldFrom = c.holdFrom;
+    EXPECT_EQ(shot.ShotHitsBlock(), c.hits) << "holding from asking " << c.holdFrom;
+    EXPECT_EQ(g_nConditionAskings, c.askings) << "holding from asking " << c.holdFrom;
   }
 }
 
