@@ -19,8 +19,8 @@ cMadeInFrame& MadeInFrame(cStageState& stage) {
   cMadeInFrame& made = stage.m_MadeInFrame;
   if (made.nFrame != stage.m_nFrameCount) {
     made.nFrame = stage.m_nFrameCount;
-    made.nObjects = made.nCmds = made.nLaunches = made.nWalked = made.nCellsWalked = made.nRepeatCmds = made.nHitWork =
-        0;
+    made.nObjects = made.nCmds = made.nLaunches = made.nWalked = made.nCellsWalked = made.nRepeatCmds = 0;
+    made.nHitWork = made.nShotCells = 0;
   }
   return made;
 }
@@ -157,4 +157,22 @@ void CountHitWork(int64_t work, bool stopped) {
         "frame %d: the hits looked at %lld objects, as many as a frame may: the rest of its hits are not resolved",
         stage->m_nFrameCount, static_cast<long long>(made.nHitWork));
   }
+}
+
+bool RoomForShotCells(int64_t cells) {
+  cStageState* stage = g_lpSceneStage;
+  if (!stage) return true;
+  cMadeInFrame& made = MadeInFrame(*stage);
+  if (cells <= kMaxShotCellsPerFrame - made.nShotCells) {
+    made.nShotCells += cells;
+    return true;
+  }
+  if (!made.bShotCellsSaid) {
+    made.bShotCellsSaid = 1;
+    LogPrintf(
+        "frame %d: shots were tested against %lld map cells, as many as a frame may: wide shots are not "
+        "tested against blocks in the rest of it",
+        stage->m_nFrameCount, static_cast<long long>(made.nShotCells));
+  }
+  return false;
 }

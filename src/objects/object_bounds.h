@@ -44,6 +44,11 @@ constexpr int64_t kMaxCellsWalkedPerFrame = int64_t{1} << 23;
 // hit passes stop, and the hits not yet looked at are not resolved in it (the first stop in a stage
 // is reported). A game shows far fewer at once.
 constexpr int64_t kMaxHitWorkPerFrame = int64_t{1} << 22;
+// Map cells one frame's shots may be tested against: a shot wider than a cell tests every cell under
+// it, and a shot blown up to a box over the whole map tests millions. Past the bound a wide shot is
+// not tested against the blocks in that frame (the first time in a stage is reported). A shot
+// of ordinary size tests at most four cells.
+constexpr int64_t kMaxShotCellsPerFrame = int64_t{1} << 23;
 
 // Whether one more object of the kind may be made now; a true answer counts it as made in this
 // frame. A false one is reported once a stage for each bound (the stage's set-up clears
@@ -75,6 +80,8 @@ bool RoomToWalkCells(int64_t cells);
 // The hit work this frame may still do (kMaxHitWorkPerFrame less what its passes did), and the
 // work a pass did, counted when it ends; `stopped` when the pass ran out (reported once a stage).
 int64_t HitWorkLeft();
+// Whether this frame's shots may be tested against `cells` more map cells; true counts them.
+bool RoomForShotCells(int64_t cells);
 void CountHitWork(int64_t work, bool stopped);
 
 // What one frame of play has made so far (lives in cStageState).
@@ -87,8 +94,10 @@ struct cMadeInFrame {
   int64_t nCellsWalked = 0;
   int64_t nRepeatCmds = 0;  // commands written out by repeats
   int64_t nHitWork = 0;     // what the hit passes looked at and took anew
+  int64_t nShotCells = 0;   // map cells shots were tested against
   int32_t bRefusalSaid = 0;
   int32_t bLaunchRefusalSaid = 0;
   int32_t bWalkRefusalSaid = 0;
   int32_t bHitStopSaid = 0;
+  int32_t bShotCellsSaid = 0;
 };

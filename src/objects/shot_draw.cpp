@@ -7,6 +7,7 @@
 #include "media/graphics/blit.h"
 #include "media/graphics/surface_table.h"
 #include "objects/graphic_source.h"
+#include "objects/object_bounds.h"
 #include "objects/shot.h"
 #include "objects/sword_entry.h"
 
@@ -49,6 +50,15 @@ std::vector<int32_t> CellsWalked(double low, double high, int32_t count) {
   return cells;
 }
 
+// At most how many of the cells from 0 up to count the walk from low to high names: one a step of 32
+// that lands in them, and the high edge (a walk that is not a number, or runs backwards, names the
+// high edge alone).
+int64_t CellsWalkedAtMost(double low, double high, int32_t count) {
+  const double span = high - low;
+  if (!(span >= 0)) return 1;
+  return static_cast<int64_t>(std::min(static_cast<double>(count) + 1, std::floor(span / 32) + 2));
+}
+
 }  // namespace
 
 void UseSwordSurfaces(std::vector<DDSURFACEDATA>* surfaces) { g_lpSwordSurfaces = surfaces; }
@@ -57,7 +67,11 @@ bool cShot::ShotHitsBlock() const {
   if (m_Settings.m_bThroughBlocks == 1) return false;
   const cDblRect& r = m_HitBox.rect;
   if (m_HitBox.nWidth > 32) {
-    // A wide shot can straddle a block with its corners free: every cell under it counts.
+    // A wide shot can straddle a block with its corners free: every cell under it counts. The
+    // frame's shots test a bounded number of cells, counted before the walk is made.
+    const int64_t columnsAtMost = CellsWalkedAtMost(r.left, r.right, BlockColumns());
+    const int64_t rowsAtMost = CellsWalkedAtMost(r.top, r.bottom, BlockRows());
+    if (!RoomForShotCells(columnsAtMost * rowsAtMost + columnsAtMost + rowsAtMost)) return false;
     const std::vector<int32_t> columns = CellsWalked(r.left, r.right, BlockColumns());
     if (columns.empty()) return false;
     const std::vector<int32_t> rows = CellsWalked(r.top, r.bottom, BlockRows());

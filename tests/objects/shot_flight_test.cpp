@@ -9,6 +9,7 @@
 
 #include "data/database.h"
 #include "objects/chara.h"
+#include "objects/object_bounds.h"
 #include "objects/shot_launch.h"
 #include "objects/shot_pattern.h"
 #include "objects/sword_entry.h"
@@ -378,6 +379,27 @@ TEST_F(ShotFlightTest, AHugeShotTestsTheMapCellsUnderIt) {
     EXPECT_EQ(shot.ShotHitsBlock(), c.hits)
         << c.rect.left << " " << c.rect.top << " " << c.rect.right << " " << c.rect.bottom;
   }
+}
+
+// A frame's shots test a bounded number of map cells: with the frame's cells all but used up, a shot
+// over the whole map is not tested against the floor in it; the next frame tests it again.
+TEST_F(ShotFlightTest, AFramesShotsTestABoundedNumberOfCells) {
+  cEdShot s = Flying(0);
+  s.m_bThroughBlocks = 0;
+  cShot& shot = Launch(s, 400, 400, 0, 0);
+  shot.m_HitBox.rect = {-2147483648.0, -2147483648.0, 2147483647.0, 2147483647.0};
+  shot.m_HitBox.nWidth = shot.m_HitBox.nHeight = std::numeric_limits<int32_t>::max();
+  h.Stage().m_nFrameCount = 5;
+  ASSERT_TRUE(RoomForShotCells(kMaxShotCellsPerFrame - 10));
+  EXPECT_FALSE(shot.ShotHitsBlock());
+  h.Stage().m_nFrameCount = 6;
+  EXPECT_TRUE(shot.ShotHitsBlock());
+  // A shot of ordinary size is tested at its corners whatever the frame has used.
+  h.Stage().m_nFrameCount = 7;
+  ASSERT_TRUE(RoomForShotCells(kMaxShotCellsPerFrame - 10));
+  shot.m_HitBox.rect = {400, 440, 415, 455};
+  shot.m_HitBox.nWidth = shot.m_HitBox.nHeight = 16;
+  EXPECT_TRUE(shot.ShotHitsBlock());
 }
 
 // A wide shot asks the block of every step of its walk, also when two steps land in one cell: the
