@@ -221,18 +221,18 @@ class cGroupCandidates {
   }
 
   // Positions in group g's list (ascending) of the candidates whose boxes may meet the rectangle
-  // asked about.
-  void Candidates(int g, const cRectIndex::cQuestion& question, std::vector<uint32_t>& out) {
+  // asked about. Returns the work of the look (cRectIndex::Query), at least out's size.
+  size_t Candidates(int g, const cRectIndex::cQuestion& question, std::vector<uint32_t>& out) {
     const cCandidateGroup& group = Group(g);
     if (FullScans()) {
       out.clear();
       for (size_t i = 0; i < group.aList.size(); ++i) out.push_back(static_cast<uint32_t>(i));
-      return;
+      return out.size();
     }
-    group.index.Query(question, out);
+    return group.index.Query(question, out);
   }
-  void Candidates(int g, const cDblRect& r, std::vector<uint32_t>& out) {
-    Candidates(g, cRectIndex::QuestionOf(r), out);
+  size_t Candidates(int g, const cDblRect& r, std::vector<uint32_t>& out) {
+    return Candidates(g, cRectIndex::QuestionOf(r), out);
   }
 
   // The candidate at position i of group g (taken) still takes part with the same box.
@@ -502,8 +502,7 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch, cHitBudget& bud
         bool hit = false;
         bool renewed = false;
         // Until a hit the entry's rectangle is the shot's.
-        targets.Candidates(c, entries[k].question, found);
-        if (!budget.Spend(found.size() + 1)) return 0;
+        if (!budget.Spend(targets.Candidates(c, entries[k].question, found) + 1)) return 0;
         for (size_t f = 0; f < found.size();) {
           const size_t i = found[f];
           const cHitCandidate& candidate = targets.Group(c).aList[i];
@@ -525,10 +524,10 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch, cHitBudget& bud
           renewed = true;
           targets.Renew();
           const size_t from = FirstFrom(targets.Group(c).aList, charaPlace + 1);
-          targets.Candidates(c, shot.m_HitBox.rect, found);
+          const size_t looked = targets.Candidates(c, shot.m_HitBox.rect, found);
           f = static_cast<size_t>(std::lower_bound(found.begin(), found.end(), from) - found.begin());
           // Spent out, the shot is settled with the hits it made.
-          if (!budget.Spend(found.size() - f)) break;
+          if (!budget.Spend(looked - f)) break;
         }
         if (!hit) {
           ++k;
@@ -644,8 +643,8 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, cHitBudget& budget, bo
         cHitCandidate x = bodies.Group(i).aList[a];
         // A defeat earlier in the loop takes the character out of the remaining pairs.
         bool xTakesPart = bodies.Group(j).bounds.Meets(x.rect);
-        if (xTakesPart) bodies.Candidates(j, x.question, found);
-        if (!budget.Spend(xTakesPart ? found.size() + 1 : 1)) return 0;
+        const size_t looked = xTakesPart ? bodies.Candidates(j, x.question, found) : 0;
+        if (!budget.Spend(looked + 1)) return 0;
         for (size_t f = 0; xTakesPart && f < found.size();) {
           const size_t zIndex = found[f];
           const cHitCandidate& z = bodies.Group(j).aList[zIndex];
@@ -670,9 +669,9 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, cHitBudget& budget, bo
           x = first[xNow];
           xIndex = xNow;
           const size_t from = FirstFrom(bodies.Group(j).aList, zPlace + 1);
-          bodies.Candidates(j, x.question, found);
+          const size_t lookedAgain = bodies.Candidates(j, x.question, found);
           f = static_cast<size_t>(std::lower_bound(found.begin(), found.end(), from) - found.begin());
-          if (!budget.Spend(found.size() - f)) return 0;
+          if (!budget.Spend(lookedAgain - f)) return 0;
         }
         a = FirstFrom(bodies.Group(i).aList, x.nPlace + 1);
       }
@@ -811,15 +810,20 @@ void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std:
         if (zBreaks && second.BreakableUpTo(BreakStrength(z)) == 0) {
           // No shot left there that z could break: z breaks on meeting any, and one found is enough
           // (thousands of breakable shots over thousands of unbreakable ones).
-          zDue = second.index.Any(z.m_HitBox.rect, [&](uint32_t ai) {
-            return !second.abGone[ai] && IsOverlapRect(z.m_HitBox.rect, (**second.aPos[ai]).m_HitBox.rect);
-          });
+          size_t looked = 0;
+          zDue = second.index.Any(
+              z.m_HitBox.rect,
+              [&](uint32_t ai) {
+                return !second.abGone[ai] && IsOverlapRect(z.m_HitBox.rect, (**second.aPos[ai]).m_HitBox.rect);
+              },
+              looked);
+          // Counted once looked (the answer stands); spent out, the next shot stops the section.
+          budget.Spend(looked);
         } else {
           // Once z breaks, only the breakable shots no stronger than z still break against it: when
           // none is left, the rest of the walk changes nothing.
           int32_t weakerLeft = -1;
-          second.index.Query(z.m_HitBox.rect, found);
-          if (!budget.Spend(found.size())) return;
+          if (!budget.Spend(second.index.Query(z.m_HitBox.rect, found))) return;
           for (const uint32_t ai : found) {
             if (zDue) {
               if (weakerLeft < 0) weakerLeft = second.BreakableUpTo(BreakStrength(z));

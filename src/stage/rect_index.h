@@ -29,13 +29,17 @@ class cRectIndex {
   // is offered all of them. Keeps its capacity, so that refiling a list of the same size allocates
   // nothing.
   void Build(const std::vector<cDblRect>& rects);
-  // Positions (ascending, each once) of the filed rectangles that may meet r.
-  void Query(const cDblRect& r, std::vector<uint32_t>& out) const { Query(QuestionOf(r), out); }
-  void Query(const cQuestion& q, std::vector<uint32_t>& out) const;
+  // Positions (ascending, each once) of the filed rectangles that may meet r. Returns the work of
+  // the look: the cells visited and the filed entries looked at there (every rectangle when all are
+  // offered), at least the answer's size; a question over thousands of cells that finds nothing is
+  // still thousands of steps, which a caller bounding its work counts.
+  size_t Query(const cDblRect& r, std::vector<uint32_t>& out) const { return Query(QuestionOf(r), out); }
+  size_t Query(const cQuestion& q, std::vector<uint32_t>& out) const;
   // Whether any filed rectangle that may meet r passes test (given its position), asked in no
-  // particular order and only until one does: for a caller that needs one, not all.
+  // particular order and only until one does: for a caller that needs one, not all. work gets the
+  // work of the look, counted as Query counts it.
   template <class Test>
-  bool Any(const cDblRect& r, Test test) const;
+  bool Any(const cDblRect& r, Test test, size_t& work) const;
   size_t Size() const { return m_nCount; }
 
  private:
@@ -54,18 +58,24 @@ class cRectIndex {
 };
 
 template <class Test>
-bool cRectIndex::Any(const cDblRect& r, Test test) const {
+bool cRectIndex::Any(const cDblRect& r, Test test, size_t& work) const {
   const cQuestion span = QuestionOf(r);
+  work = 0;
   if (!m_bFiled || span.bAll) {
-    for (size_t i = 0; i < m_nCount; ++i)
+    for (size_t i = 0; i < m_nCount; ++i) {
+      ++work;
       if (test(static_cast<uint32_t>(i))) return true;
+    }
     return false;
   }
-  for (const uint32_t i : m_anWide)
+  for (const uint32_t i : m_anWide) {
+    ++work;
     if (test(i)) return true;
+  }
   for (int32_t cy = span.nTop; cy <= span.nBottom; ++cy)
     for (int32_t cx = span.nLeft; cx <= span.nRight; ++cx) {
       const uint32_t b = BucketOf(cx, cy);
+      work += 1 + (m_anStart[b + 1] - m_anStart[b]);
       for (uint32_t k = m_anStart[b]; k < m_anStart[b + 1]; ++k) {
         const uint32_t i = m_anItems[k];
         const cCellSpan& s = m_aSpans[i];
