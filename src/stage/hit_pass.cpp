@@ -198,9 +198,6 @@ class cGroupCandidates {
   const cCandidateGroup& Group(int g) {
     cCandidateGroup& group = m_Groups[static_cast<size_t>(g)];
     if (!group.bTaken) {
-      // Taken whatever the budget says (the caller holds on to it); spent out, the pass stops at
-      // its next look.
-      m_Budget.Spend(VecAt(m_Stage.m_aCharaGroups, g).size());
       group.aList.clear();
       group.aRects.clear();
       group.bounds = cBounds();
@@ -214,7 +211,9 @@ class cGroupCandidates {
         }
         ++place;
       }
-      group.index.Build(group.aRects);
+      // Taken whatever the budget says (the caller holds on to it), counting the cells its boxes
+      // are filed under; spent out, the pass stops at its next look.
+      m_Budget.Spend(VecAt(m_Stage.m_aCharaGroups, g).size() + group.index.Build(group.aRects));
       group.bTaken = true;
     }
     return group;
@@ -773,7 +772,6 @@ void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std:
     cBreakGroup& group = taken[static_cast<size_t>(g)];
     if (group.bTaken) return group;
     std::list<cShot*>& shots = VecAt(stage.m_aShotGroups, g);
-    budget.Spend(shots.size());
     group.aPos.clear();
     group.aRects.clear();
     for (auto pos = shots.begin(); pos != shots.end(); ++pos) {
@@ -785,7 +783,7 @@ void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std:
     group.anBreakable.fill(0);
     for (const auto& pos : group.aPos)
       if (IsBreakable(**pos)) ++group.anBreakable[static_cast<size_t>(BreakStrength(**pos))];
-    group.index.Build(group.aRects);
+    budget.Spend(shots.size() + group.index.Build(group.aRects));
     group.bTaken = true;
     return group;
   };

@@ -42,10 +42,10 @@ uint32_t cRectIndex::BucketOf(int32_t cx, int32_t cy) const {
   return (h ^ (h >> 15)) & m_nMask;
 }
 
-void cRectIndex::Build(const std::vector<cDblRect>& rects) {
+size_t cRectIndex::Build(const std::vector<cDblRect>& rects) {
   m_nCount = rects.size();
   m_bFiled = m_nCount > kFiledFrom;
-  if (!m_bFiled) return;
+  if (!m_bFiled) return 0;
   uint32_t buckets = 64;
   while (buckets < 2 * m_nCount) buckets *= 2;
   m_nMask = buckets - 1;
@@ -76,6 +76,7 @@ void cRectIndex::Build(const std::vector<cDblRect>& rects) {
   }
   for (uint32_t b = buckets; b > 0; --b) m_anStart[b] = m_anStart[b - 1];
   m_anStart[0] = 0;
+  return m_anItems.size();
 }
 
 cRectIndex::cQuestion cRectIndex::QuestionOf(const cDblRect& r) {

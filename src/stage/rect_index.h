@@ -27,8 +27,8 @@ class cRectIndex {
 
   // Files the rectangles of a list, one position each. Small lists are not filed: every question
   // is offered all of them. Keeps its capacity, so that refiling a list of the same size allocates
-  // nothing.
-  void Build(const std::vector<cDblRect>& rects);
+  // nothing. Returns the cell entries filed (a rectangle covers up to 256 cells), 0 when not filed.
+  size_t Build(const std::vector<cDblRect>& rects);
   // Positions (ascending, each once) of the filed rectangles that may meet r. Returns the work of
   // the look: the cells visited and the filed entries looked at there (every rectangle when all are
   // offered), at least the answer's size; a question over thousands of cells that finds nothing is

@@ -771,42 +771,51 @@ TEST(HitPass, AFramesHitsStopAtItsBoundOfWork) {
   EXPECT_EQ(LogLinesWith(log, "the rest of its hits are not resolved"), 1);
 }
 
-// A shot's look for the characters near it counts the cells it looks through, not only those it
-// finds: shots a few thousand dots wide between characters far apart each look through thousands
-// of cells and find nothing, and thousands of them counted as one step each would take seconds. A
-// frame with little work left stops at the first of them; the next frame, with all of it, gets
-// through them to the shot behind that hits.
-TEST(HitPass, AShotsLookThroughEmptyCellsCountsAsWork) {
-  const std::string log = TestTempPath("hit_look.log");
-  std::remove(log.c_str());
-  ReportLogInit(log.c_str());
-  cStageHarness h(HitStage({std::string(75, '.'), "..H" + std::string(70, 'C') + "..", std::string(75, '#')}));
-  Activate();
-  // Seventy enemies (enough to be filed by place) in two rows 20,000 dots apart.
-  int k = 0;
-  for (cChara& enemy : g_CharaList) {
-    const double x = 10.0 * k;
-    const double y = k % 2 == 0 ? 0.0 : 20000.0;
-    enemy.m_ShotBox.rect = {x, y, x + 9, y + 9};
-    ++k;
+// The hit passes count the cells they file boxes under and look through, not only the objects
+// they find: shots a few thousand dots wide between characters far apart each look through
+// thousands of empty cells, characters a thousand dots wide are filed under 256 cells each, and
+// thousands of either counted as one step each took seconds a frame. A frame with little work left
+// stops before the shot behind them hits; the next frame, with all of it, resolves it.
+TEST(HitPass, TheCellsOfAHitLookCountAsWork) {
+  struct cCase {
+    const char* name;
+    int nWideShots;        // shots between the rows of enemies, meeting none
+    double dEnemyBoxDots;  // the width and height of each enemy's shot box
+  };
+  for (const cCase& c : {cCase{"shots looking through empty cells", 500, 10}, cCase{"wide enemies", 0, 1000}}) {
+    SCOPED_TRACE(c.name);
+    const std::string log = TestTempPath("hit_cells.log");
+    std::remove(log.c_str());
+    ReportLogInit(log.c_str());
+    cStageHarness h(HitStage({std::string(75, '.'), "..H" + std::string(70, 'C') + "..", std::string(75, '#')}));
+    Activate();
+    // Seventy enemies (enough to be filed by place) in two rows 20,000 dots apart.
+    int k = 0;
+    for (cChara& enemy : g_CharaList) {
+      const double x = 10.0 * k;
+      const double y = k % 2 == 0 ? 0.0 : 20000.0;
+      enemy.m_ShotBox.rect = {x, y, x + c.dEnemyBoxDots - 1, y + c.dEnemyBoxDots - 1};
+      ++k;
+    }
+    cChara& target = h.Chara(0);
+    const int hp = target.m_nHp;
+    for (int i = 0; i < c.nWideShots; ++i) {
+      cShot& wide = AddShot(h.Stage(), kHeroGroup, nullptr, target, 0);
+      wide.m_HitBox.rect = {0, 5000, 4000, 9000};  // 63 x 63 cells between the rows
+    }
+    cShot& hitting = AddShot(h.Stage(), kHeroGroup, nullptr, target, 1);
+    hitting.m_HitBox.rect = {0, 0, 9, 9};  // on the first enemy's corner: one cell to look through
+    h.Stage().m_nFrameCount = 1;
+    CountHitWork(kMaxHitWorkPerFrame - 4000, false);
+    EXPECT_EQ(ResolveHits(h.Stage()), 0);
+    EXPECT_EQ(target.m_nHp, hp);
+    EXPECT_TRUE(InShotList(h.Stage(), &hitting));
+    EXPECT_EQ(LogLinesWith(log, "the rest of its hits are not resolved"), 1);
+    h.Stage().m_nFrameCount = 2;
+    EXPECT_EQ(ResolveHits(h.Stage()), 0);
+    EXPECT_EQ(target.m_nHp, hp - 1);
+    EXPECT_FALSE(InShotList(h.Stage(), &hitting));
   }
-  cChara& target = h.Chara(0);
-  const int hp = target.m_nHp;
-  for (int i = 0; i < 500; ++i) {
-    cShot& wide = AddShot(h.Stage(), kHeroGroup, nullptr, target, 0);
-    wide.m_HitBox.rect = {0, 5000, 4000, 9000};  // between the rows: 63 x 63 cells, no enemy
-  }
-  const cShot& hitting = AddShot(h.Stage(), kHeroGroup, nullptr, target, 1);
-  h.Stage().m_nFrameCount = 1;
-  CountHitWork(kMaxHitWorkPerFrame - 4000, false);
-  EXPECT_EQ(ResolveHits(h.Stage()), 0);
-  EXPECT_EQ(target.m_nHp, hp);
-  EXPECT_TRUE(InShotList(h.Stage(), &hitting));
-  EXPECT_EQ(LogLinesWith(log, "the rest of its hits are not resolved"), 1);
-  h.Stage().m_nFrameCount = 2;
-  EXPECT_EQ(ResolveHits(h.Stage()), 0);
-  EXPECT_EQ(target.m_nHp, hp - 1);
-  EXPECT_FALSE(InShotList(h.Stage(), &hitting));
 }
 
 // The take-item service: nothing for an item without a graphic or of take mode 2; else the sound
