@@ -38,11 +38,12 @@ constexpr int64_t kMaxObjectsWalkedPerFrame = int64_t{1} << 23;
 constexpr int64_t kMaxCellsWalkedPerFrame = int64_t{1} << 23;
 
 // Work the hit passes of one frame may do: each object near another that they look at (a shot and
-// a character, two bodies, two shots) and each object they take anew after a hit that may have
-// changed others. Thousands of piercing shots through thousands of characters, or thousands of
-// bodies meeting with a flow each, are billions of such steps a frame; past the bound the frame's
-// hit passes stop, and the hits not yet looked at are not resolved in it (the first stop in a stage
-// is reported). A game shows far fewer at once.
+// a character, two bodies, two shots), each object they take anew after a hit that may have
+// changed others, and each 64-dot cell they file a box under or look through for the objects near
+// one (a box a few thousand dots wide covers thousands). Thousands of piercing shots through
+// thousands of characters, or thousands of bodies meeting with a flow each, are billions of such
+// steps a frame; past the bound the frame's hit passes stop, and the hits not yet looked at are not
+// resolved in it (the first stop in a stage is reported). A game shows far fewer at once.
 constexpr int64_t kMaxHitWorkPerFrame = int64_t{1} << 22;
 // Map cells one frame's shots may be tested against: a shot wider than a cell tests every cell under
 // it, and a shot blown up to a box over the whole map tests millions. Past the bound a wide shot is
