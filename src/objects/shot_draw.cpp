@@ -20,6 +20,10 @@ bool SolidCellAt(double x, double y, int kind) {
   return block && GetBlockContact(*block, kind) != 0;
 }
 
+// Where the steps of a walk over count cells stop: a coordinate at or past it names a cell past the
+// last one (one beyond the int range the cell of the high edge, which is added anyway).
+double WalkEnd(int32_t count) { return std::min(static_cast<double>(count) * 32, 2147483648.0); }
+
 // The cells from 0 up to count that the walk from a low edge to a high one names: the coordinates
 // in steps of 32, the last one on the high edge, each naming the cell of its whole dot / 32;
 // ascending, and a cell as often as steps land in it (the high edge mostly lands in the cell of
@@ -37,9 +41,7 @@ std::vector<int32_t> CellsWalked(double low, double high, int32_t count) {
     const int32_t cell = TruncToInt(v) >> 5;
     if (cell >= 0 && cell < count) cells.push_back(cell);
   };
-  // A coordinate at or past the end names a cell past the last one (one beyond the int range the
-  // cell of the high edge, which is added anyway).
-  const double end = std::min(static_cast<double>(count) * 32, 2147483648.0);
+  const double end = WalkEnd(count);
   double v = low;
   if (v <= -1 && v < high) {
     v += 32 * std::floor((-1 - v) / 32);
@@ -50,13 +52,16 @@ std::vector<int32_t> CellsWalked(double low, double high, int32_t count) {
   return cells;
 }
 
-// At most how many of the cells from 0 up to count the walk from low to high names: one a step of 32
-// that lands in them, and the high edge (a walk that is not a number, or runs backwards, names the
-// high edge alone).
+// At most how many of the cells from 0 up to count the walk from low to high names: the high edge,
+// and one a step of 32 that lands in them. Only steps after the dot -1 (a step in (-1, 0) names cell
+// 0) and before the end coordinate do, so only the part of the walk over the map counts: count + 1
+// steps at most, and a walk beside the map (or not a number, or running backwards) names the high
+// edge alone.
 int64_t CellsWalkedAtMost(double low, double high, int32_t count) {
-  const double span = high - low;
-  if (!(span >= 0)) return 1;
-  return static_cast<int64_t>(std::min(static_cast<double>(count) + 1, std::floor(span / 32) + 2));
+  const double first = std::max(low, -1.0);
+  const double last = std::min(high, WalkEnd(count));
+  if (!(last > first)) return 1;
+  return 1 + static_cast<int64_t>(std::min(static_cast<double>(count) + 1, std::floor((last - first) / 32) + 1));
 }
 
 }  // namespace

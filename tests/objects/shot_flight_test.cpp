@@ -9,6 +9,7 @@
 
 #include "data/database.h"
 #include "objects/chara.h"
+#include "objects/object.h"
 #include "objects/object_bounds.h"
 #include "objects/shot_launch.h"
 #include "objects/shot_pattern.h"
@@ -400,6 +401,40 @@ TEST_F(ShotFlightTest, AFramesShotsTestABoundedNumberOfCells) {
   shot.m_HitBox.rect = {400, 440, 415, 455};
   shot.m_HitBox.nWidth = shot.m_HitBox.nHeight = 16;
   EXPECT_TRUE(shot.ShotHitsBlock());
+}
+
+// A shot is tested only when the frame has room for every cell its walk may name. A box from -0.5 to
+// a quarter dot before the map's end, both ways, names each axis's cells c + 2 times: steps at -0.5
+// (in cell 0), 31.5, ... up to 32c - 0.5 (in the last cell), and the edge (in the last cell too).
+TEST_F(ShotFlightTest, AShotIsTestedOnlyWithRoomForEveryCellItsWalkNames) {
+  cEdShot s = Flying(0);
+  s.m_bThroughBlocks = 0;
+  cShot& shot = Launch(s, 400, 400, 0, 0);
+  const int64_t columns = BlockColumns() + 2;
+  const int64_t rows = BlockRows() + 2;
+  shot.m_HitBox.rect = {-0.5, -0.5, BlockColumns() * 32.0 - 0.25, BlockRows() * 32.0 - 0.25};
+  shot.m_HitBox.nWidth = shot.m_HitBox.nHeight = BlockColumns() * 32;
+  h.Stage().m_nFrameCount = 5;
+  ASSERT_TRUE(RoomForShotCells(kMaxShotCellsPerFrame - (columns * rows - 1)));
+  EXPECT_FALSE(shot.ShotHitsBlock());
+  h.Stage().m_nFrameCount = 6;
+  EXPECT_TRUE(shot.ShotHitsBlock());
+}
+
+// A walk beside the map names nothing however wide it is: thousands of tests of a shot whose box
+// reaches far out to the left of the map leave the frame room for a shot over the whole map.
+TEST_F(ShotFlightTest, AShotBesideTheMapUsesFewOfTheFramesCells) {
+  cEdShot s = Flying(0);
+  s.m_bThroughBlocks = 0;
+  cShot& beside = Launch(s, 400, 400, 0, 0);
+  beside.m_HitBox.rect = {-1e9, -1e9, -1e6, 1e9};
+  beside.m_HitBox.nWidth = beside.m_HitBox.nHeight = std::numeric_limits<int32_t>::max();
+  cShot& over = Launch(s, 400, 400, 0, 0);
+  over.m_HitBox.rect = {0, 0, BlockColumns() * 32.0 - 1, BlockRows() * 32.0 - 1};
+  over.m_HitBox.nWidth = over.m_HitBox.nHeight = BlockColumns() * 32;
+  h.Stage().m_nFrameCount = 5;
+  for (int i = 0; i < 10000; ++i) ASSERT_FALSE(beside.ShotHitsBlock());
+  EXPECT_TRUE(over.ShotHitsBlock()) << BlockColumns() << " x " << BlockRows() << " cells";
 }
 
 // A wide shot asks the block of every step of its walk, also when two steps land in one cell: the
