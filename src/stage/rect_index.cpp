@@ -87,25 +87,16 @@ cRectIndex::cQuestion cRectIndex::QuestionOf(const cDblRect& r) {
 
 size_t cRectIndex::Query(const cQuestion& span, std::vector<uint32_t>& out) const {
   out.clear();
-  if (!m_bFiled || span.bAll) {
-    for (size_t i = 0; i < m_nCount; ++i) out.push_back(static_cast<uint32_t>(i));
-    return m_nCount;
-  }
-  out.insert(out.end(), m_anWide.begin(), m_anWide.end());
-  size_t work = m_anWide.size();
-  for (int32_t cy = span.nTop; cy <= span.nBottom; ++cy)
-    for (int32_t cx = span.nLeft; cx <= span.nRight; ++cx) {
-      const uint32_t b = BucketOf(cx, cy);
-      work += 1 + (m_anStart[b + 1] - m_anStart[b]);
-      for (uint32_t k = m_anStart[b]; k < m_anStart[b + 1]; ++k) {
-        const uint32_t i = m_anItems[k];
-        // A bucket holds other cells too: only a rectangle whose cells the question's cross is kept.
-        const cCellSpan& s = m_aSpans[i];
-        if (s.nLeft <= span.nRight && s.nRight >= span.nLeft && s.nTop <= span.nBottom && s.nBottom >= span.nTop)
-          out.push_back(i);
-      }
-    }
-  if (out.size() < 2) return work;
+  size_t work = 0;
+  Walk(
+      span,
+      [&out](uint32_t i) {
+        out.push_back(i);
+        return false;
+      },
+      work);
+  // Offered all, they came in order and once each.
+  if (!m_bFiled || span.bAll || out.size() < 2) return work;
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return work;

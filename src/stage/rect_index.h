@@ -46,6 +46,11 @@ class cRectIndex {
   using cCellSpan = cQuestion;
   static bool SpanOf(const cDblRect& r, int32_t maxCells, cCellSpan& span);
   uint32_t BucketOf(int32_t cx, int32_t cy) const;
+  // Hands visit the positions of the filed rectangles that may meet span (every one when all are
+  // offered; one filed under several of the cells asked about more than once), in no particular
+  // order, until it answers true; work gets the cells visited and the entries looked at there.
+  template <class Visit>
+  bool Walk(const cQuestion& span, Visit visit, size_t& work) const;
 
   size_t m_nCount = 0;
   bool m_bFiled = false;
@@ -57,20 +62,19 @@ class cRectIndex {
   std::vector<uint8_t> m_abWide;
 };
 
-template <class Test>
-bool cRectIndex::Any(const cDblRect& r, Test test, size_t& work) const {
-  const cQuestion span = QuestionOf(r);
+template <class Visit>
+bool cRectIndex::Walk(const cQuestion& span, Visit visit, size_t& work) const {
   work = 0;
   if (!m_bFiled || span.bAll) {
     for (size_t i = 0; i < m_nCount; ++i) {
       ++work;
-      if (test(static_cast<uint32_t>(i))) return true;
+      if (visit(static_cast<uint32_t>(i))) return true;
     }
     return false;
   }
   for (const uint32_t i : m_anWide) {
     ++work;
-    if (test(i)) return true;
+    if (visit(i)) return true;
   }
   for (int32_t cy = span.nTop; cy <= span.nBottom; ++cy)
     for (int32_t cx = span.nLeft; cx <= span.nRight; ++cx) {
@@ -78,11 +82,17 @@ bool cRectIndex::Any(const cDblRect& r, Test test, size_t& work) const {
       work += 1 + (m_anStart[b + 1] - m_anStart[b]);
       for (uint32_t k = m_anStart[b]; k < m_anStart[b + 1]; ++k) {
         const uint32_t i = m_anItems[k];
+        // A bucket holds other cells too: only a rectangle whose cells the question's cross is met.
         const cCellSpan& s = m_aSpans[i];
         if (s.nLeft <= span.nRight && s.nRight >= span.nLeft && s.nTop <= span.nBottom && s.nBottom >= span.nTop &&
-            test(i))
+            visit(i))
           return true;
       }
     }
   return false;
+}
+
+template <class Test>
+bool cRectIndex::Any(const cDblRect& r, Test test, size_t& work) const {
+  return Walk(QuestionOf(r), test, work);
 }
