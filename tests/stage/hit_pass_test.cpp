@@ -818,6 +818,74 @@ TEST(HitPass, TheCellsOfAHitLookCountAsWork) {
   }
 }
 
+// A frame whose hit work runs out anywhere in its pass leaves what is to come sound: piercing shots
+// through two enemies (a hit's damage and the shot's list of those it hit go together, and no shot
+// hits one twice), and breakable shots of three groups (what breaks over two frames is what one frame
+// without the bound breaks: a shot the first frame did not reach meets the same shots in the next).
+// Every place the pass may stop is swept by leaving the frame a little more work each time.
+TEST(HitPass, AFrameStoppedAnywhereLeavesItsHitsSound) {
+  for (int64_t left = 0; left < 80; ++left) {
+    SCOPED_TRACE(left);
+    cStageHarness h(HitStage({"..........", "..H.C.E...", "##########"}));
+    Activate();
+    cChara& first = h.Chara(0);
+    cChara& second = h.Chara(1);
+    Overlap(second, first);
+    std::vector<cShot*> shots;
+    for (int i = 0; i < 3; ++i) {
+      cShot& shot = AddShot(h.Stage(), kHeroGroup, &h.Hero(), first, 1);
+      shot.m_Settings.m_nS45 = 1;
+      shots.push_back(&shot);
+    }
+    for (int frame = 1; frame <= 2; ++frame) {
+      h.Stage().m_nFrameCount = frame;
+      if (frame == 1) CountHitWork(kMaxHitWorkPerFrame - left, false);
+      EXPECT_EQ(ResolveHits(h.Stage()), 0);
+      for (cChara* enemy : {&first, &second}) {
+        int listed = 0;
+        for (const cShot* shot : shots) {
+          ASSERT_TRUE(InShotList(h.Stage(), shot));
+          EXPECT_TRUE(std::is_sorted(shot->m_HitList.begin(), shot->m_HitList.end()));
+          EXPECT_EQ(std::adjacent_find(shot->m_HitList.begin(), shot->m_HitList.end()), shot->m_HitList.end());
+          listed += static_cast<int>(std::count(shot->m_HitList.begin(), shot->m_HitList.end(), enemy->m_nNumber));
+        }
+        EXPECT_EQ(10 - enemy->m_nHp, listed) << "frame " << frame;
+      }
+    }
+  }
+
+  struct cBreakable {
+    int group;
+    int strength;  // 0: unbreakable
+  };
+  const std::vector<cBreakable> breakables = {{1, 3}, {1, 0}, {1, 6}, {4, 5}, {4, 3}, {4, 0}, {5, 4}, {5, 7}, {5, 2}};
+  auto survivors = [&](int64_t left, bool bounded) {
+    cStageHarness h(HitStage({"..........", "..H.......", "##########"}));
+    std::vector<cShot*> shots;
+    for (const cBreakable& b : breakables) {
+      cShot& shot = AddShot(h.Stage(), b.group, nullptr, h.Hero(), 0);
+      shot.m_HitBox.rect = cDblRect{0, 0, 15, 15};  // where no character stands
+      shot.m_Settings.m_nS47 = static_cast<int8_t>(b.strength != 0);
+      shot.m_Settings.m_nS48 = static_cast<int8_t>(b.strength);
+      shots.push_back(&shot);
+    }
+    for (int frame = 1; frame <= (bounded ? 2 : 1); ++frame) {
+      h.Stage().m_nFrameCount = frame;
+      if (bounded && frame == 1) CountHitWork(kMaxHitWorkPerFrame - left, false);
+      ResolveHits(h.Stage());
+    }
+    std::vector<int> kept;
+    for (size_t i = 0; i < shots.size(); ++i)
+      if (InShotList(h.Stage(), shots[i])) kept.push_back(static_cast<int>(i));
+    size_t listed = 0;
+    for (const auto& group : h.Stage().m_aShotGroups) listed += group.size();
+    EXPECT_EQ(listed, ShotCount(h.Stage()));
+    return kept;
+  };
+  const std::vector<int> unbounded = survivors(0, false);
+  for (int64_t left = 0; left < 80; ++left) EXPECT_EQ(survivors(left, true), unbounded) << left;
+}
+
 // The take-item service: nothing for an item without a graphic or of take mode 2; else the sound
 // and the commands' result.
 TEST(HitPass, TakeStageItem) {
