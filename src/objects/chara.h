@@ -9,6 +9,7 @@
 
 #include "objects/chara_base.h"
 #include "objects/item.h"
+#include "objects/object_lists.h"
 
 struct DDSURFACEDATA;
 

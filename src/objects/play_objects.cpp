@@ -7,7 +7,7 @@
 cPlayObjects g_PlayObjects;
 
 std::vector<cHero>& g_HeroList = g_PlayObjects.m_HeroList;
-std::list<cChara>& g_CharaList = g_PlayObjects.m_CharaList;
+cCharaList& g_CharaList = g_PlayObjects.m_CharaList;
 std::list<cItem>& g_ItemList = g_PlayObjects.m_ItemList;
 cBlockTable& g_BlockTable = g_PlayObjects.m_BlockTable;
 

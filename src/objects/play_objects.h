@@ -15,6 +15,7 @@
 #include "objects/chara.h"
 #include "objects/hero.h"
 #include "objects/item.h"
+#include "objects/object_lists.h"
 
 class cPlayObjects {
  public:
@@ -27,7 +28,7 @@ class cPlayObjects {
   void Reset();
 
   std::vector<cHero> m_HeroList;  // element 0 is the player's hero
-  std::list<cChara> m_CharaList;  // every other character
+  cCharaList m_CharaList;         // every other character
   std::list<cItem> m_ItemList;    // items lying on the stage
   cBlockTable m_BlockTable;       // one cell per map cell, margins included: column + (row << shift)
   // Commands given to the stage's characters and items since its set-up, and whether an expansion
@@ -35,12 +36,12 @@ class cPlayObjects {
   int64_t m_nStageCmds = 0;
   bool m_bStageCmdBoundReached = false;
   // Characters set-up is making, not yet in m_CharaList (their commands count all the same).
-  const std::list<cChara>* m_pCharasBeingMade = nullptr;
+  const cCharaList* m_pCharasBeingMade = nullptr;
 };
 
 extern cPlayObjects g_PlayObjects;
 
 extern std::vector<cHero>& g_HeroList;
-extern std::list<cChara>& g_CharaList;
+extern cCharaList& g_CharaList;
 extern std::list<cItem>& g_ItemList;
 extern cBlockTable& g_BlockTable;

@@ -315,7 +315,7 @@ int cShot::ShotClampX() {
   return code;
 }
 
-std::list<cShot>::iterator EraseShot(std::list<cShot>::iterator pos) {
+cShotList::iterator EraseShot(cShotList::iterator pos) {
   cStageState* stage = g_lpSceneStage;
   if (!stage) return std::next(pos);
   cShot* shot = &*pos;

@@ -11,6 +11,7 @@
 #include "data/move_shot.h"
 #include "objects/chara_base.h"
 #include "objects/object.h"
+#include "objects/object_lists.h"
 
 struct DDSURFACEDATA;
 
@@ -134,7 +135,7 @@ void RenumberShotLinks(cCharaBase& chara);
 
 // Removes the shot from its group's index list and from the stage's shot list and destroys it; the
 // next position of the shot list.
-std::list<cShot>::iterator EraseShot(std::list<cShot>::iterator pos);
+cShotList::iterator EraseShot(cShotList::iterator pos);
 
 // Points sword drawing at the sword pictures stage play has loaded (four per sword type: plain and
 // mirrored, then their stretching copies); null draws swings from no surface.

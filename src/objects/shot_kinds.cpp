@@ -10,7 +10,7 @@
 
 namespace {
 
-void FireRow(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings, SHOTLAUNCH& launch,
+void FireRow(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings, SHOTLAUNCH& launch,
              int rule) {
   PlaceLaunch(firer, settings, launch, rule);
   for (int k = 0; k < settings.m_nPerRow && LaunchesLeft(); ++k) {
@@ -21,8 +21,8 @@ void FireRow(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const
 }
 
 // Shots from one point at angles first, first + step, ...
-void FireAtAngles(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
-                  SHOTLAUNCH& launch, double first, double step) {
+void FireAtAngles(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings, SHOTLAUNCH& launch,
+                  double first, double step) {
   for (int k = 0; k < settings.m_nPerRow && LaunchesLeft(); ++k) {
     VelocityAtAngle(first + step * k, launch.dSpeed, launch.dVelX, launch.dVelY);
     FireShotOrSummon(shots, launch, firer, state, settings);
@@ -44,18 +44,17 @@ void PlaceSingleStart(cCharaBase& firer, const cEdShot& settings, SHOTLAUNCH& la
 
 }  // namespace
 
-void ShotKindStraightA(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
+void ShotKindStraightA(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
                        SHOTLAUNCH& launch) {
   FireRow(shots, firer, state, settings, launch, 0);
 }
 
-void ShotKindStraightB(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
+void ShotKindStraightB(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
                        SHOTLAUNCH& launch) {
   FireRow(shots, firer, state, settings, launch, 1);
 }
 
-void ShotKindFan(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
-                 SHOTLAUNCH& launch) {
+void ShotKindFan(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings, SHOTLAUNCH& launch) {
   const int count = settings.m_nPerRow;
   if (count <= 0) return;
   PlaceSingleStart(firer, settings, launch);
@@ -68,7 +67,7 @@ void ShotKindFan(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, c
   FireAtAngles(shots, firer, state, settings, launch, centre + angle - step * half, step);
 }
 
-void ShotKindLightning(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
+void ShotKindLightning(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
                        SHOTLAUNCH& launch) {
   cCharaBase* target = PatternTarget(firer, settings);
   if (!target) return;
@@ -96,7 +95,7 @@ void ShotKindLightning(std::list<cShot>& shots, cCharaBase& firer, cCmdState& st
   }
 }
 
-void ShotKindExplosion(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
+void ShotKindExplosion(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
                        SHOTLAUNCH& launch) {
   const int count = settings.m_nPerRow;
   if (count <= 0) return;
@@ -104,7 +103,7 @@ void ShotKindExplosion(std::list<cShot>& shots, cCharaBase& firer, cCmdState& st
   FireAtAngles(shots, firer, state, settings, launch, DirectionAngle(launch.nDirection) + launch.nAngle, 360.0 / count);
 }
 
-void ShotKindSurround(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
+void ShotKindSurround(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
                       SHOTLAUNCH& launch) {
   cCharaBase* target = PatternTarget(firer, settings);
   const int count = settings.m_nPerRow;

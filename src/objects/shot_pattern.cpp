@@ -57,7 +57,7 @@ int LaunchAngle(const cCharaBase& firer, const cEdShot& settings, int angle) {
   return angle;
 }
 
-void RunPattern(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings, int kind) {
+void RunPattern(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings, int kind) {
   const int previousKind = t_nPatternKind;
   t_nPatternKind = kind;
   SHOTLAUNCH launch;
@@ -89,8 +89,8 @@ void RunPattern(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, co
   t_nPatternKind = previousKind;
 }
 
-std::list<cShot>& StageShotsOrScratch() {
-  static thread_local std::list<cShot> scratch;
+cShotList& StageShotsOrScratch() {
+  static thread_local cShotList scratch;
   return g_lpSceneStage ? g_lpSceneStage->m_ShotList : scratch;
 }
 
@@ -230,7 +230,7 @@ int AimAngle(int x, int y, cCharaBase& firer, const cEdShot& settings, const SHO
   return static_cast<int>(std::lround(std::atan2(-dy, -dx) / kDegToRad));
 }
 
-void StepShotPattern(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings) {
+void StepShotPattern(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings) {
   RunPattern(shots, firer, state, settings, kCmdKindShot);
 }
 
@@ -246,7 +246,7 @@ void SummonItemPattern(cCharaBase& firer, cCmdState& state, const cEdShot& setti
   RunPattern(StageShotsOrScratch(), firer, state, settings, kCmdKindSummonItem);
 }
 
-void FireShotOrSummon(std::list<cShot>& shots, const SHOTLAUNCH& launch, cCharaBase& firer, cCmdState& /*state*/,
+void FireShotOrSummon(cShotList& shots, const SHOTLAUNCH& launch, cCharaBase& firer, cCmdState& /*state*/,
                       const cEdShot& settings) {
   if (!CountLaunch()) return;
   switch (t_nPatternKind) {

@@ -16,35 +16,34 @@ constexpr int kShotKindFunctions = 6;
 constexpr int kTrajectoryFunctions = 10;
 
 // One shot kind: fires (or places) the shots of one launch of the pattern.
-using ShotKindFunction = void (*)(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
+using ShotKindFunction = void (*)(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
                                   SHOTLAUNCH& launch);
 // One trajectory step of a flying shot.
 using TrajectoryFunction = void (*)(cShot& shot);
 
 // The shot command's pattern (once per frame while the command runs), for command kind 11.
-void StepShotPattern(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings);
+void StepShotPattern(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings);
 // The same loop for the summon commands (kinds 13-15), with the type named by the settings.
 void SummonBlockPattern(cCharaBase& firer, cCmdState& state, const cEdShot& settings);
 void SummonCharaPattern(cCharaBase& firer, cCmdState& state, const cEdShot& settings);
 void SummonItemPattern(cCharaBase& firer, cCmdState& state, const cEdShot& settings);
 // Creates one shot (appended to the stage's shot list and its group's index) or places one summon.
-void FireShotOrSummon(std::list<cShot>& shots, const SHOTLAUNCH& launch, cCharaBase& firer, cCmdState& state,
+void FireShotOrSummon(cShotList& shots, const SHOTLAUNCH& launch, cCharaBase& firer, cCmdState& state,
                       const cEdShot& settings);
 // The angle toward the aim target from (x, y).
 int AimAngle(int x, int y, cCharaBase& firer, const cEdShot& settings, const SHOTLAUNCH& launch);
 
 // The six kinds: "直進A", "直進B", "拡散", "落雷", "爆発", "包囲".
-void ShotKindStraightA(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
+void ShotKindStraightA(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
                        SHOTLAUNCH& launch);
-void ShotKindStraightB(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
+void ShotKindStraightB(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
                        SHOTLAUNCH& launch);
-void ShotKindFan(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
-                 SHOTLAUNCH& launch);
-void ShotKindLightning(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
+void ShotKindFan(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings, SHOTLAUNCH& launch);
+void ShotKindLightning(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
                        SHOTLAUNCH& launch);
-void ShotKindExplosion(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
+void ShotKindExplosion(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
                        SHOTLAUNCH& launch);
-void ShotKindSurround(std::list<cShot>& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
+void ShotKindSurround(cShotList& shots, cCharaBase& firer, cCmdState& state, const cEdShot& settings,
                       SHOTLAUNCH& launch);
 extern const ShotKindFunction g_ShotKindFunctions[kShotKindFunctions];
 

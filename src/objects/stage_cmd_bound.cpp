@@ -18,7 +18,7 @@ int64_t CmdsHeldNow() {
   int64_t held = 0;
   for (const cHero& hero : g_HeroList) held += CmdsOfFlows(hero.m_Type.m_aFlows);
   for (const cChara& chara : g_CharaList) held += CmdsOfChara(chara);
-  if (const std::list<cChara>* made = g_PlayObjects.m_pCharasBeingMade)
+  if (const cCharaList* made = g_PlayObjects.m_pCharasBeingMade)
     for (const cChara& chara : *made) held += CmdsOfChara(chara);
   for (const cItem& item : g_ItemList) held += CmdsWeight(item.m_Type.m_aCmds);
   return held;
@@ -66,7 +66,7 @@ void NoteStageCmdBoundReached() {
 
 bool StageCmdBoundReached() { return g_PlayObjects.m_bStageCmdBoundReached; }
 
-cCharasBeingMade::cCharasBeingMade(const std::list<cChara>& made) { g_PlayObjects.m_pCharasBeingMade = &made; }
+cCharasBeingMade::cCharasBeingMade(const cCharaList& made) { g_PlayObjects.m_pCharasBeingMade = &made; }
 cCharasBeingMade::~cCharasBeingMade() { g_PlayObjects.m_pCharasBeingMade = nullptr; }
 
 void ResetStageCmds() {

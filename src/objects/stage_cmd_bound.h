@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/flow.h"
+#include "objects/object_lists.h"
 
 class cChara;
 
@@ -34,7 +35,7 @@ void ResetStageCmds();
 // count as held when the count is brought down to what the stage holds.
 class cCharasBeingMade {
  public:
-  explicit cCharasBeingMade(const std::list<cChara>& made);
+  explicit cCharasBeingMade(const cCharaList& made);
   ~cCharasBeingMade();
   cCharasBeingMade(const cCharasBeingMade&) = delete;
   cCharasBeingMade& operator=(const cCharasBeingMade&) = delete;

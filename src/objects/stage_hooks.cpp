@@ -31,7 +31,7 @@ int SummonBlock(double x, double y, const cEdShot& settings, cBlockType& type) {
   return g_stageHooks.summonBlock ? g_stageHooks.summonBlock(x, y, settings, type) : 0;
 }
 
-std::list<cChara>::iterator EraseChara(std::list<cChara>::iterator pos) {
+cCharaList::iterator EraseChara(cCharaList::iterator pos) {
   return g_stageHooks.eraseChara ? g_stageHooks.eraseChara(pos) : std::next(pos);
 }
 

@@ -12,6 +12,7 @@
 #include "data/flow_cmd.h"
 #include "data/item_type.h"
 #include "data/move_shot.h"
+#include "objects/object_lists.h"
 
 class cChara;
 class cCharaBase;
@@ -36,7 +37,7 @@ struct cStageHooks {
   void (*summonItem)(double x, double y, cItemType& type, const cEdShot& settings) = nullptr;
   int (*summonBlock)(double x, double y, const cEdShot& settings, cBlockType& type) = nullptr;
   // Removes a character of g_CharaList (links, group list, the character); the next position.
-  std::list<cChara>::iterator (*eraseChara)(std::list<cChara>::iterator pos) = nullptr;
+  cCharaList::iterator (*eraseChara)(cCharaList::iterator pos) = nullptr;
   // Whether the character's rectangle at its place is blocked by map blocks (placing, warp).
   bool (*isCharaPlaceBlocked)(cCharaBase& chara) = nullptr;
   // The number of active blocks of the stage.
@@ -65,7 +66,7 @@ void SummonChara(double x, double y, cCharaType& type, const cEdShot& settings, 
 void SummonItem(double x, double y, cItemType& type, const cEdShot& settings);
 int SummonBlock(double x, double y, const cEdShot& settings, cBlockType& type);
 // Without a stage service nothing is removed and the following position is returned.
-std::list<cChara>::iterator EraseChara(std::list<cChara>::iterator pos);
+cCharaList::iterator EraseChara(cCharaList::iterator pos);
 bool IsCharaPlaceBlocked(cCharaBase& chara);
 int CountActiveBlocks();
 void SetupGameWait(int kind, int keyWait, int frames, int noDelay, const std::vector<cChoiceEntry>* choices);

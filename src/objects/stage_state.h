@@ -11,6 +11,7 @@
 
 #include "objects/nesting_budget.h"
 #include "objects/object_bounds.h"
+#include "objects/object_lists.h"
 #include "objects/scroll_axis.h"
 
 struct DDSURFACEDATA;
@@ -67,11 +68,11 @@ class cStageState {
   int32_t m_bDeferShotErase = 0;     // shots are flagged for erasure instead of erased (hit pass)
 
   // Shots and sword swings, the per-group index of them, and the id counters.
-  std::list<cShot> m_ShotList;
-  std::vector<std::list<cShot*>> m_aShotGroups;  // by the shot's group byte
-  int32_t m_nNextShotId = 0;                     // shot serial counter
-  int32_t m_nNextCharaId = 0;                    // id of the next character built or summoned
-  int32_t m_nNextItemId = 0;                     // id of the next item built or summoned
+  cShotList m_ShotList;
+  std::vector<cShotGroup> m_aShotGroups;  // by the shot's group byte
+  int32_t m_nNextShotId = 0;              // shot serial counter
+  int32_t m_nNextCharaId = 0;             // id of the next character built or summoned
+  int32_t m_nNextItemId = 0;              // id of the next item built or summoned
 
   // Runs nested in runs: flows' before-stage-start runs (started by flow operations) and item gets
   // inside items' commands, each bounded per frame (objects/nesting_budget.h) and reported once a stage.

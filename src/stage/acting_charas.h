@@ -13,11 +13,13 @@
 #include <list>
 #include <vector>
 
+#include "objects/object_lists.h"
+
 class cChara;
 
 class cActingCharas {
  public:
-  using Pos = std::list<cChara>::iterator;
+  using Pos = cCharaList::iterator;
 
   // Opened for one sub-step; sub-steps may nest (each opening has its own positions).
   cActingCharas();

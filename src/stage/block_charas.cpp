@@ -38,7 +38,7 @@ struct cBlockCharaCache {
 };
 thread_local cBlockCharaCache t_Cache;
 
-void GatherBlockCharas(std::list<cChara>& list, std::vector<cChara*>& out) {
+void GatherBlockCharas(cCharaList& list, std::vector<cChara*>& out) {
   out.clear();
   for (cChara& q : list)
     if (q.m_Type.m_bBlockChara) out.push_back(&q);
@@ -78,7 +78,7 @@ cOverlapWidths OverlapWidthsOf(const cDblRect& a, const cDblRect& b) {
   return w;
 }
 
-cChara* FindCharaByNumber(std::list<cChara>& list, int number) {
+cChara* FindCharaByNumber(cCharaList& list, int number) {
   if (t_Cache.nPasses == 0 || &list != &g_CharaList || FullScans()) {
     for (cChara& q : list)
       if (q.m_nNumber == number) return &q;
@@ -99,7 +99,7 @@ cChara* FindCharaByNumber(std::list<cChara>& list, int number) {
   return it != numbers.end() && it->nNumber == number ? it->lpChara : nullptr;
 }
 
-const std::vector<cChara*>& BlockCharasOf(std::list<cChara>& list) {
+const std::vector<cChara*>& BlockCharasOf(cCharaList& list) {
   if (t_Cache.nPasses == 0 || &list != &g_CharaList || FullScans()) {
     // Gathered anew into a vector of its own, so that the kept one stays as it is.
     thread_local std::vector<cChara*> t_Loose;
@@ -141,17 +141,17 @@ void NoteCharaJoinedOrLeaving(const cChara& chara) {
   t_Cache.bNumbersKept = false;
 }
 
-bool OverlapsBlockChara(const cCharaBase& chara, std::list<cChara>& list) {
+bool OverlapsBlockChara(const cCharaBase& chara, cCharaList& list) {
   return OverlapsBlockCharaExcept(RectOf(chara), chara.m_nNumber, chara.m_nNumber, list);
 }
 
-bool OverlapsBlockCharaExcept(const cDblRect& rect, int ownNumber, int exceptNumber, std::list<cChara>& list) {
+bool OverlapsBlockCharaExcept(const cDblRect& rect, int ownNumber, int exceptNumber, cCharaList& list) {
   for (const cChara* q : BlockCharasOf(list))
     if (IsOverlapRect(rect, RectOf(*q)) && IsBlockCharaFor(*q, ownNumber) && q->m_nNumber != exceptNumber) return true;
   return false;
 }
 
-bool IsStillOnRiddenChara(const cCharaBase& chara, std::list<cChara>& list) {
+bool IsStillOnRiddenChara(const cCharaBase& chara, cCharaList& list) {
   const cDblRect strip = StripUnderFeet(chara);
   for (const cChara* q : BlockCharasOf(list))
     if (IsOverlapRect(strip, RectOf(*q)) && IsBlockCharaFor(*q, chara.m_nNumber) && q->m_nNumber == chara.m_nRiddenId)
@@ -159,14 +159,14 @@ bool IsStillOnRiddenChara(const cCharaBase& chara, std::list<cChara>& list) {
   return false;
 }
 
-cChara* FindBlockCharaUnderFeet(const cCharaBase& chara, std::list<cChara>& list) {
+cChara* FindBlockCharaUnderFeet(const cCharaBase& chara, cCharaList& list) {
   const cDblRect strip = StripUnderFeet(chara);
   for (cChara* q : BlockCharasOf(list))
     if (IsOverlapRect(strip, RectOf(*q)) && IsBlockCharaFor(*q, chara.m_nNumber)) return q;
   return nullptr;
 }
 
-bool IsEmbeddedInBlockCharas(const cCharaBase& chara, const cDblRect& start, std::list<cChara>& list) {
+bool IsEmbeddedInBlockCharas(const cCharaBase& chara, const cDblRect& start, cCharaList& list) {
   const bool legacy = LegacyContactRule();
   double nowX[4], nowY[4], startX[4], startY[4];
   CornerPoints(RectOf(chara), legacy, nowX, nowY);

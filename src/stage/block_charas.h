@@ -29,14 +29,14 @@ inline bool IsBlockCharaFor(const cChara& q, int ownNumber) {
   return q.m_Type.m_bBlockChara && q.m_bActive && !q.m_bDead && q.m_nNumber != ownNumber;
 }
 // The first character of the list with the object number, else none.
-cChara* FindCharaByNumber(std::list<cChara>& list, int number);
+cChara* FindCharaByNumber(cCharaList& list, int number);
 
 // The characters of the list whose block-character flag is set, in list order, whether they count
 // for anyone now or not (IsBlockCharaFor tells). The answer lasts until the next call. While a
 // cBlockCharaPass is open, those of g_CharaList (and its characters by object number) are gathered
 // once and kept until a character joins or leaves it (NoteCharaListChanged); elsewhere each call
 // gathers them anew.
-const std::vector<cChara*>& BlockCharasOf(std::list<cChara>& list);
+const std::vector<cChara*>& BlockCharasOf(cCharaList& list);
 
 // Opened around a pass over the characters, in which every character may look for the block
 // characters: nothing but a summon or a removal changes which characters g_CharaList holds, and no
@@ -74,17 +74,17 @@ uint64_t CharaListChanges();
 void NoteCharaJoinedOrLeaving(const cChara& chara);
 
 // The character's rectangle overlaps a block character of the list.
-bool OverlapsBlockChara(const cCharaBase& chara, std::list<cChara>& list);
+bool OverlapsBlockChara(const cCharaBase& chara, cCharaList& list);
 // A rectangle of the character ownNumber overlaps a block character other than exceptNumber.
-bool OverlapsBlockCharaExcept(const cDblRect& rect, int ownNumber, int exceptNumber, std::list<cChara>& list);
+bool OverlapsBlockCharaExcept(const cDblRect& rect, int ownNumber, int exceptNumber, cCharaList& list);
 // The ridden block character still lies in the 5-dot strip under the character's feet.
-bool IsStillOnRiddenChara(const cCharaBase& chara, std::list<cChara>& list);
+bool IsStillOnRiddenChara(const cCharaBase& chara, cCharaList& list);
 // The first block character in that strip, or none.
-cChara* FindBlockCharaUnderFeet(const cCharaBase& chara, std::list<cChara>& list);
+cChara* FindBlockCharaUnderFeet(const cCharaBase& chara, cCharaList& list);
 // Each of the four corner points (the bottom ones a dot above the bottom edge, the right ones a dot
 // inside the right edge unless the legacy contact rule holds) lies inside some block character,
 // at the character's rectangle now or at the rectangle the push-out started from.
-bool IsEmbeddedInBlockCharas(const cCharaBase& chara, const cDblRect& start, std::list<cChara>& list);
+bool IsEmbeddedInBlockCharas(const cCharaBase& chara, const cDblRect& start, cCharaList& list);
 
 // The place test of summons and warps: the character's place is taken when one of its recorded
 // corner cells has any contact for it, or a block character overlaps it. A character flying

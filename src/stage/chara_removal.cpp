@@ -8,7 +8,7 @@
 #include "objects/stage_state.h"
 #include "stage/block_charas.h"
 
-std::list<cChara>::iterator RemoveCharaQuietly(std::list<cChara>::iterator pos) {
+cCharaList::iterator RemoveCharaQuietly(cCharaList::iterator pos) {
   pos->UnlinkAll();
   // A character sits in one group list, once (set-up and the summons add each once), that of its
   // kind when the kind names one: the search starts there and stops at it, which finds the oldest

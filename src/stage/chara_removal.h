@@ -7,4 +7,4 @@
 
 // Removes a character without defeat processing: its links, its place in its group list, the
 // character itself. The position after it.
-std::list<cChara>::iterator RemoveCharaQuietly(std::list<cChara>::iterator pos);
+cCharaList::iterator RemoveCharaQuietly(cCharaList::iterator pos);

@@ -19,7 +19,7 @@ int DefeatThrough(const cSubStepEnds& ends, cCharaBase& chara) {
 }
 
 // Removes a character quietly; the position the calling pass holds moves on when it is this one.
-std::list<cChara>::iterator RemoveSwept(std::list<cChara>::iterator pos, cSteppedChara* stepped) {
+cCharaList::iterator RemoveSwept(cCharaList::iterator pos, cSteppedChara* stepped) {
   const bool held = stepped && stepped->m_Pos == pos;
   const auto next = RemoveCharaQuietly(pos);
   if (held) {

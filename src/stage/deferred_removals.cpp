@@ -56,7 +56,7 @@ bool RemovalsDeferred() { return g_nDeferDepth > 0; }
 cDeferRemovals::cDeferRemovals() { ++g_nDeferDepth; }
 cDeferRemovals::~cDeferRemovals() { --g_nDeferDepth; }
 
-std::list<cChara>::iterator RemoveDrawnChara(std::list<cChara>::iterator pos) {
+cCharaList::iterator RemoveDrawnChara(cCharaList::iterator pos) {
   if (!RemovalsDeferred()) return RemoveCharaQuietly(pos);
   AddOnce(g_anCharaIds, pos->m_nNumber);
   return std::next(pos);

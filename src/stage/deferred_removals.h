@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <list>
 
+#include "objects/object_lists.h"
+
 struct DDSURFACEDATA;
 class cChara;
 class cFlowStage;
@@ -28,7 +30,7 @@ class cDeferRemovals {
 
 // A defeated character of g_CharaList whose display is over: removed quietly at once, or marked. The
 // position after it either way.
-std::list<cChara>::iterator RemoveDrawnChara(std::list<cChara>::iterator pos);
+cCharaList::iterator RemoveDrawnChara(cCharaList::iterator pos);
 // A message window of the stage that reported it has finished: its text surface released and the
 // window destroyed at once, or marked (it then stays finished and draws nothing). The next position.
 std::list<cMesWindow>::iterator RemoveFinishedMesWindow(cFlowStage& stage, std::list<cMesWindow>::iterator pos);

@@ -126,7 +126,7 @@ struct cCandidateGroup {
 struct cShotEntry {
   cDblRect rect;
   cRectIndex::cQuestion question;  // the cells of rect
-  std::list<cShot*>::iterator pos;
+  cShotGroup::iterator pos;
   int32_t nPlace = 0;
   bool bDropped = false;  // left its lists after a quiet hit; the entries forget it after the group
 };
@@ -260,7 +260,7 @@ class cGroupCandidates {
 class cShotPlaces {
  public:
   // The place of shot, which the caller erases at once; the list's end when it is not there.
-  std::list<cShot>::iterator Take(std::list<cShot>& list, const cShot* shot) {
+  cShotList::iterator Take(cShotList& list, const cShot* shot) {
     if (!m_bMade && m_nTaken++ > 0) Make(list);
     if (m_bMade) {
       auto at = std::lower_bound(m_aPlaces.begin(), m_aPlaces.end(), shot, [](const cPlace& place, const cShot* s) {
@@ -279,10 +279,10 @@ class cShotPlaces {
  private:
   struct cPlace {
     const cShot* lpShot = nullptr;
-    std::list<cShot>::iterator pos;
+    cShotList::iterator pos;
     bool bGone = false;
   };
-  void Make(std::list<cShot>& list) {
+  void Make(cShotList& list) {
     m_aPlaces.clear();
     for (auto pos = list.begin(); pos != list.end(); ++pos) m_aPlaces.push_back({&*pos, pos, false});
     std::sort(m_aPlaces.begin(), m_aPlaces.end(),
@@ -300,7 +300,7 @@ int BreakStrength(const cShot& shot) { return static_cast<uint8_t>(shot.m_Settin
 
 // The shots of one group for section 4, in list order, with their rectangles filed.
 struct cBreakGroup {
-  std::vector<std::list<cShot*>::iterator> aPos;
+  std::vector<cShotGroup::iterator> aPos;
   std::vector<cDblRect> aRects;
   std::vector<uint8_t> abGone;
   size_t nLeft = 0;                           // not gone
@@ -351,7 +351,7 @@ class cScratchLease {
 thread_local cHitScratch cScratchLease::s_Scratch;
 
 // A shot leaves its group's list (pos moves on to the next) and the stage's shot list.
-void DropShot(cStageState& stage, std::list<cShot*>& group, std::list<cShot*>::iterator& pos) {
+void DropShot(cStageState& stage, cShotGroup& group, cShotGroup::iterator& pos) {
   const cShot* shot = *pos;
   pos = group.erase(pos);
   auto it = std::find_if(stage.m_ShotList.begin(), stage.m_ShotList.end(),
@@ -360,7 +360,7 @@ void DropShot(cStageState& stage, std::list<cShot*>& group, std::list<cShot*>::i
 }
 
 // The same, places finding the shot in the stage's list (full scans search it from its start).
-void DropShot(cStageState& stage, std::list<cShot*>& group, std::list<cShot*>::iterator& pos, cShotPlaces& places) {
+void DropShot(cStageState& stage, cShotGroup& group, cShotGroup::iterator& pos, cShotPlaces& places) {
   if (FullScans()) {
     DropShot(stage, group, pos);
     return;
@@ -448,7 +448,7 @@ const cDblRect& ShotBoxOf(const cCharaBase& chara) { return chara.m_ShotBox.rect
 // The shots of a group list that may hit: not ended (and active under the active-only rule), and
 // meeting the targets' bounds (a shot beyond them meets no target: the pass would pass it over
 // for every group).
-void TakeShots(std::list<cShot*>& shots, bool activeOnly, const cBounds& targets, std::vector<cShotEntry>& entries) {
+void TakeShots(cShotGroup& shots, bool activeOnly, const cBounds& targets, std::vector<cShotEntry>& entries) {
   entries.clear();
   int32_t place = 0;
   for (auto pos = shots.begin(); pos != shots.end(); ++pos, ++place) {
@@ -475,7 +475,7 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch, cHitBudget& bud
   cShotPlaces places;
   const int groups = static_cast<int>(stage.m_aShotGroups.size());
   for (int s = 0; s < groups; ++s) {
-    std::list<cShot*>& shots = VecAt(stage.m_aShotGroups, s);
+    cShotGroup& shots = VecAt(stage.m_aShotGroups, s);
     if (shots.empty()) continue;
     bool shotsTaken = false;
     for (int c = 0; c < static_cast<int>(stage.m_aCharaGroups.size()); ++c) {
@@ -556,8 +556,7 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch, cHitBudget& bud
 
 // Section 2: shots flagged as ended (by flows while shots could not be erased) go now.
 void EraseEndedShots(cStageState& stage) {
-  for (std::list<cShot*>& group : stage.m_aShotGroups)
-    group.remove_if([](const cShot* shot) { return shot->m_bErase != 0; });
+  for (cShotGroup& group : stage.m_aShotGroups) group.remove_if([](const cShot* shot) { return shot->m_bErase != 0; });
   stage.m_ShotList.remove_if([](const cShot& shot) { return shot.m_bErase != 0; });
 }
 
@@ -680,8 +679,7 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, cHitBudget& budget, bo
 }
 
 // A shot leaves its group's list and the stage's shot list; places finds it in the latter.
-void DropBrokenShot(cStageState& stage, std::list<cShot*>& group, std::list<cShot*>::iterator pos,
-                    cShotPlaces& places) {
+void DropBrokenShot(cStageState& stage, cShotGroup& group, cShotGroup::iterator pos, cShotPlaces& places) {
   DropShot(stage, group, pos, places);
 }
 
@@ -713,11 +711,11 @@ void ShotsAgainstShotsInFull(cStageState& stage, std::vector<int32_t>& breakable
   const int groups = static_cast<int>(stage.m_aShotGroups.size());
   CountBreakable(stage, breakable);
   for (int j = 0; j < groups; ++j) {
-    std::list<cShot*>& first = VecAt(stage.m_aShotGroups, j);
+    cShotGroup& first = VecAt(stage.m_aShotGroups, j);
     if (first.empty()) continue;
     int32_t& firstBreakable = breakable[static_cast<size_t>(j)];
     for (int k = j + 1; k < groups; ++k) {
-      std::list<cShot*>& second = VecAt(stage.m_aShotGroups, k);
+      cShotGroup& second = VecAt(stage.m_aShotGroups, k);
       if (second.empty()) continue;
       int32_t& secondBreakable = breakable[static_cast<size_t>(k)];
       if (firstBreakable == 0 && secondBreakable == 0) continue;
@@ -771,7 +769,7 @@ void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std:
   auto take = [&](int g) -> cBreakGroup& {
     cBreakGroup& group = taken[static_cast<size_t>(g)];
     if (group.bTaken) return group;
-    std::list<cShot*>& shots = VecAt(stage.m_aShotGroups, g);
+    cShotGroup& shots = VecAt(stage.m_aShotGroups, g);
     group.aPos.clear();
     group.aRects.clear();
     for (auto pos = shots.begin(); pos != shots.end(); ++pos) {

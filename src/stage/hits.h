@@ -52,7 +52,7 @@ int TakeStageItem(cItem& item, cHero& hero);
 // group, a flow that took its life): m_Pos then moves on past every character removed there, so that
 // the pass holds a valid position whatever went, and m_bRemoved tells it that its character is gone.
 struct cSteppedChara {
-  std::list<cChara>::iterator m_Pos;
+  cCharaList::iterator m_Pos;
   bool m_bRemoved = false;
 };
 

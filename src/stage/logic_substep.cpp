@@ -80,7 +80,7 @@ void CountDownItemLifetimes() {
 
 // A character whose own frame step ended it: defeated, then removed at once unless the project
 // keeps defeated characters on show. True when the frame ends.
-bool DefeatEndedChara(const cSubStepEnds& ends, std::list<cChara>::iterator& it) {
+bool DefeatEndedChara(const cSubStepEnds& ends, cCharaList::iterator& it) {
   const int result = DefeatWith(ends, *it);
   if (KeepDefeatedCharas()) {
     if (result == 1) {
@@ -97,7 +97,7 @@ bool DefeatEndedChara(const cSubStepEnds& ends, std::list<cChara>::iterator& it)
 
 // A character killed by its moves, contacts or a crush: defeated and left to its defeat display.
 // True when the frame ends.
-bool DefeatKilledChara(const cSubStepEnds& ends, std::list<cChara>::iterator& it) {
+bool DefeatKilledChara(const cSubStepEnds& ends, cCharaList::iterator& it) {
   RequestSound(kSoundCharaDefeated);
   const int result = DefeatWith(ends, *it);
   if (result == 1) {
@@ -121,7 +121,7 @@ bool SweepIfPending(const cSubStepEnds& ends, cSteppedChara* stepped = nullptr) 
 // flow): it then moves the pass's position on to the next character and the character is not
 // touched again. True when
 // the frame ends; removed: the character went and it already names the next one.
-bool SweepBeforeMoving(const cSubStepEnds& ends, std::list<cChara>::iterator& it, bool& removed) {
+bool SweepBeforeMoving(const cSubStepEnds& ends, cCharaList::iterator& it, bool& removed) {
   cSteppedChara stepped{it};
   const bool endsFrame = SweepIfPending(ends, &stepped);
   it = stepped.m_Pos;
@@ -142,7 +142,7 @@ bool MoveAgainstMap(cChara& chara, bool& vanish) {
 
 // After a character's moves: killed, it is defeated; vanishing, it is removed; else its knock-backs
 // decay. it moves on to the next character. True when the frame ends.
-bool FinishCharaSubStep(const cSubStepEnds& ends, std::list<cChara>::iterator& it, bool killed, bool vanish) {
+bool FinishCharaSubStep(const cSubStepEnds& ends, cCharaList::iterator& it, bool killed, bool vanish) {
   if (killed) return DefeatKilledChara(ends, it);
   if (vanish) {
     it = RemoveCharaQuietly(it);

@@ -97,7 +97,7 @@ namespace {
 // The characters and shots of each layer in list order, taken in one walk of each list; per thread,
 // keeping their capacity so that a frame allocates nothing once they have grown to the stage.
 struct cLayerMembers {
-  std::vector<std::list<cChara>::iterator> aCharas[kDepthLayers];
+  std::vector<cCharaList::iterator> aCharas[kDepthLayers];
   std::vector<cShot*> aShots[kDepthLayers];
 };
 thread_local cLayerMembers t_Members;
@@ -192,7 +192,7 @@ void DrawDepthLayers(cSceneStage& scene, int frozen) {
     DrawLayerHero(scene, layer, false, frozen);
     DrawLayerItems(layer, false, frozen);
     DrawLayerCharas(scene, frozen, [&] {
-      for (std::list<cChara>::iterator it : members.aCharas[layer])
+      for (cCharaList::iterator it : members.aCharas[layer])
         if (scene.DrawCharaLayer(*it, frozen)) RemoveDrawnChara(it);
     });
     DDBeginLayer(0);

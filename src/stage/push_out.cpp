@@ -80,7 +80,7 @@ void PushUnder(cCharaBase& chara, const cChara& q) {
 }
 
 // The first block character over the character's upper half as it stands now.
-cChara* FirstOverUpperHalf(const cCharaBase& chara, std::list<cChara>& list) {
+cChara* FirstOverUpperHalf(const cCharaBase& chara, cCharaList& list) {
   const cDblRect upper = UpperHalf(chara);
   for (cChara* q : BlockCharasOf(list))
     if (IsOverlapRect(upper, RectOf(*q)) && IsBlockCharaFor(*q, chara.m_nNumber) &&
@@ -129,8 +129,7 @@ void TouchEdges(cCharaBase& chara, const cDblRect& r, const cChara& q, int axis,
 // Moves a colliding flyer to a place found on one side (axis: the side's axis), unless the block
 // character there moves away from it while the flyer does not follow: then that side's contact goes
 // and the flyer is pushed out on the other axis instead.
-void PushFlyer(cCharaBase& chara, const cPushPos& pos, bool movesAway, int32_t& contact, int axis,
-               std::list<cChara>& list) {
+void PushFlyer(cCharaBase& chara, const cPushPos& pos, bool movesAway, int32_t& contact, int axis, cCharaList& list) {
   if (!pos.Found()) return;
   (axis == kPushAxisHorizontal ? chara.m_dImpactX : chara.m_dImpactY) = 0.0;
   if (movesAway) {
@@ -146,7 +145,7 @@ void PushFlyer(cCharaBase& chara, const cPushPos& pos, bool movesAway, int32_t& 
   }
 }
 
-int PushOutFlying(cCharaBase& chara, std::list<cChara>& list) {
+int PushOutFlying(cCharaBase& chara, cCharaList& list) {
   const cDblRect r = RectOf(chara);
   cPushPos left, right, top, bottom;
   bool touched = false;
@@ -174,7 +173,7 @@ int PushOutFlying(cCharaBase& chara, std::list<cChara>& list) {
   return 0;
 }
 
-int PushOutWalking(cCharaBase& chara, std::list<cChara>& list) {
+int PushOutWalking(cCharaBase& chara, cCharaList& list) {
   const double n = StageSubStepsD();
   const bool loose = LooseCharaLanding();
   const bool player = IsPlayerOperated(chara);
@@ -373,13 +372,13 @@ int PushOutWalking(cCharaBase& chara, std::list<cChara>& list) {
 
 }  // namespace
 
-int PushOutOfBlockCharas(cCharaBase& chara, std::list<cChara>& list) {
+int PushOutOfBlockCharas(cCharaBase& chara, cCharaList& list) {
   if (FliesThroughBlocks(chara)) return 0;
   if (chara.m_bGravityFree) return PushOutFlying(chara, list);
   return PushOutWalking(chara, list);
 }
 
-void ResolveBlockCharasAxis(cCharaBase& chara, int axis, std::list<cChara>& list) {
+void ResolveBlockCharasAxis(cCharaBase& chara, int axis, cCharaList& list) {
   if (FliesThroughBlocks(chara)) return;
   const cDblRect r = RectOf(chara);
   cPushPos before, after;  // the top (left) and the bottom (right) place
@@ -399,7 +398,7 @@ void ResolveBlockCharasAxis(cCharaBase& chara, int axis, std::list<cChara>& list
   }
 }
 
-void FollowRiddenChara(cCharaBase& chara, std::list<cChara>& list) {
+void FollowRiddenChara(cCharaBase& chara, cCharaList& list) {
   if (!chara.m_bRiding || chara.m_bGravityFree) return;
   cChara* q = FindCharaByNumber(list, chara.m_nRiddenId);
   if (!q) return;

@@ -7,6 +7,8 @@
 // characters of the list that count for the character (stage/block_charas.h).
 #include <list>
 
+#include "objects/object_lists.h"
+
 class cChara;
 class cCharaBase;
 
@@ -18,9 +20,9 @@ enum : int {
 
 // 0, or kContactFatal (stage/block_contact.h) when the character is crushed or embedded, or flies,
 // dies on blocks and touched a block character.
-int PushOutOfBlockCharas(cCharaBase& chara, std::list<cChara>& list);
+int PushOutOfBlockCharas(cCharaBase& chara, cCharaList& list);
 // Pushes a flying character out of the block characters it overlaps now on one axis only.
-void ResolveBlockCharasAxis(cCharaBase& chara, int axis, std::list<cChara>& list);
+void ResolveBlockCharasAxis(cCharaBase& chara, int axis, cCharaList& list);
 // Before a rider moves: it takes the movement of the character it rides since the last sub-step,
 // and that character's rider flows fire.
-void FollowRiddenChara(cCharaBase& chara, std::list<cChara>& list);
+void FollowRiddenChara(cCharaBase& chara, cCharaList& list);

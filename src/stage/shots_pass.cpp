@@ -43,7 +43,7 @@ class cShotGroupPlaces {
   // The shot the walk has reached stays.
   void Pass(const cShot& shot) { StepPast(shot); }
   // The shot the walk has reached goes: out of its group and the stage's list; the next place in the list.
-  std::list<cShot>::iterator Erase(std::list<cShot>::iterator pos) {
+  cShotList::iterator Erase(cShotList::iterator pos) {
     auto* place = PlaceOf(*pos);
     if (!place || &m_Stage != g_lpSceneStage) {
       // The search may take the shot out of any group (one whose number lies outside the groups was
@@ -67,21 +67,21 @@ class cShotGroupPlaces {
     for (size_t g = 0; g < m_nGroups; ++g) StepPastIn(g, shot);
   }
   void StepPastIn(size_t group, const cShot& shot) {
-    std::list<cShot*>::iterator& place = m_aPlaces[group];
+    cShotGroup::iterator& place = m_aPlaces[group];
     if (place != m_Stage.m_aShotGroups[group].end() && *place == &shot) ++place;
   }
   // The shot's place in its group when the shot stands there.
-  std::list<cShot*>::iterator* PlaceOf(const cShot& shot) {
+  cShotGroup::iterator* PlaceOf(const cShot& shot) {
     const size_t kind = static_cast<uint32_t>(shot.m_nKind);
     if (kind >= m_nGroups) return nullptr;
-    std::list<cShot*>::iterator& place = m_aPlaces[kind];
+    cShotGroup::iterator& place = m_aPlaces[kind];
     if (place == m_Stage.m_aShotGroups[kind].end() || *place != &shot) return nullptr;
     return &place;
   }
 
   cStageState& m_Stage;
   // Made once a sub-step: a fixed array, so that the pass allocates nothing.
-  std::array<std::list<cShot*>::iterator, kStageGroupCount> m_aPlaces{};
+  std::array<cShotGroup::iterator, kStageGroupCount> m_aPlaces{};
   size_t m_nGroups;
 };
 

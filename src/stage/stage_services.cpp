@@ -63,7 +63,7 @@ int HookProgressMusicOption() { return g_SaveData.m_nBgmOption; }
 
 }  // namespace
 
-std::list<cChara>::iterator EraseStageChara(std::list<cChara>::iterator pos) { return RemoveCharaQuietly(pos); }
+cCharaList::iterator EraseStageChara(cCharaList::iterator pos) { return RemoveCharaQuietly(pos); }
 
 int CountStageActiveBlocks() {
   const cStageState* stage = g_lpSceneStage;

@@ -3,11 +3,13 @@
 // (cBlockHooks), installed together at start-up before the game thread runs.
 #include <list>
 
+#include "objects/object_lists.h"
+
 class cChara;
 
 // Removes a character of g_CharaList: every link between it and others, its place in every group
 // list, the character itself. The position after it.
-std::list<cChara>::iterator EraseStageChara(std::list<cChara>::iterator pos);
+cCharaList::iterator EraseStageChara(cCharaList::iterator pos);
 // Blocks of the stage proper (margins left out) that have a graphic and whose appearance conditions
 // hold; hidden blocks count.
 int CountStageActiveBlocks();

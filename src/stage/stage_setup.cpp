@@ -134,7 +134,7 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
     if (!RoomForChara()) return;
     // Made where it will stay: a list of its own holds it until it joins the characters, so that
     // it is neither copied nor seen in the character list before it is placed.
-    std::list<cChara> made;
+    cCharaList made;
     const cCharasBeingMade counted(made);
     cChara& chara = made.emplace_back();
     // Each copy of a repeated placement knows its copy number (the commands' per-copy terms).

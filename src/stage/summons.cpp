@@ -134,7 +134,7 @@ bool FindSummonCell(double x, double y, cSummonCell& cell) {
   return true;
 }
 
-void SummonCharaInto(std::list<cChara>& list, double x, double y, const cCharaType& type, const cEdShot& settings,
+void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& type, const cEdShot& settings,
                      int32_t& idCounter, cCharaBase* summoner) {
   cStageState* stage = g_lpSceneStage;
   if (!stage) return;

@@ -9,6 +9,7 @@
 #include "data/chara_type.h"
 #include "data/item_type.h"
 #include "data/move_shot.h"
+#include "objects/object_lists.h"
 
 class cChara;
 class cCharaBase;
@@ -51,7 +52,7 @@ bool FindSummonCell(double x, double y, cSummonCell& cell);
 // that lies inside the map and can be freed from the blocks by three one-dot nudges is linked to the
 // hero and the summoner, takes its lifetime and flags from the settings, joins its group and takes the
 // next id; the others are dropped without using an id.
-void SummonCharaInto(std::list<cChara>& list, double x, double y, const cCharaType& type, const cEdShot& settings,
+void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& type, const cEdShot& settings,
                      int32_t& idCounter, cCharaBase* summoner);
 // Builds an item of a type at (x, y) moved by the type's placement offsets into list, when it lies
 // inside the map: clamped to the map, with the summon's lifetime and the next id.

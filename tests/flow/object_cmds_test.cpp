@@ -357,7 +357,7 @@ class VanishShots : public ObjectCmds {
     return left;
   }
 
-  std::list<cChara> extra = std::list<cChara>(2);
+  cCharaList extra = cCharaList(2);
   cChara& child = extra.front();
   cChara& grandchild = extra.back();
   std::vector<cShot*> shots;
@@ -426,8 +426,8 @@ TEST_F(VanishShots, EnteredShotsGoFromEveryLinkAndTheOthersStillLeaveCleanly) {
     std::vector<int> firersGoing;  // by index into firers
   };
   const Case cases[] = {{3, {0}}, {4, {0, 1, 2}}, {5, {1, 2}}};
-  std::list<cShot>& list = h.Stage().m_ShotList;
-  std::list<cShot*>& group = h.Stage().m_aShotGroups[3];
+  cShotList& list = h.Stage().m_ShotList;
+  cShotGroup& group = h.Stage().m_aShotGroups[3];
   for (const Case& c : cases) {
     for (const int deferred : {0, 1}) {
       SCOPED_TRACE(testing::Message() << c.what << (deferred ? " deferred" : ""));
@@ -493,7 +493,7 @@ TEST_F(VanishShots, AShotGroupGoesActiveOnlyUnlessAsked) {
 
 TEST_F(ObjectCmds, VanishOfDescendantsStopsAtDepth1000) {
   // A chain of 1500 descendants, the first a child of the actor.
-  std::list<cChara> chain(1500);
+  cCharaList chain(1500);
   cCharaBase* parent = &My();
   for (cChara& chara : chain) {
     chara.LinkHeroAndParent(parent);
@@ -510,7 +510,7 @@ TEST_F(ObjectCmds, VanishOfDescendantsStopsAtDepth1000) {
 }
 
 TEST_F(ObjectCmds, VanishOfDescendantsEndsOnACycle) {
-  std::list<cChara> pair(2);
+  cCharaList pair(2);
   cChara& a = pair.front();
   cChara& b = pair.back();
   a.LinkHeroAndParent(&My());

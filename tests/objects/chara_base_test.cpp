@@ -221,8 +221,8 @@ TEST_F(CharaBaseTest, ShotsGoingInAnyOrderLeaveTheOthersLinksWhole) {
     cChara& second = g_CharaList.emplace_back();
     cChara& target = g_CharaList.emplace_back();
     std::vector<const cCharaBase*> charas = {&first, &second, &target};
-    std::list<cShot> shots;
-    std::vector<std::list<cShot>::iterator> byNumber;
+    cShotList shots;
+    std::vector<cShotList::iterator> byNumber;
     for (int i = 0; i < 12; ++i) {
       cShot& shot = shots.emplace_back();
       shot.m_nNumber = i;

@@ -66,7 +66,7 @@ TEST(StageSeams, ServicesWithoutAStageDoNothing) {
   EXPECT_FALSE(EvalConditionList(conds, 0, &hero, nullptr));
   EXPECT_EQ(RunModalWait(0), 0);
   EXPECT_EQ(CountActiveBlocks(), 0);
-  std::list<cChara> list(2);
+  cCharaList list(2);
   EXPECT_EQ(EraseChara(list.begin()), std::next(list.begin()));  // nothing removed, the walk goes on
   EXPECT_EQ(list.size(), 2u);
 }

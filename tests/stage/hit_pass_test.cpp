@@ -452,7 +452,7 @@ TEST(ShotsPass, ShotsThatGoLeaveTheirGroupsAndTheOthersKeepTheirOrder) {
         shot.m_nTimeCount = i % 2 == 0 ? 0 : 100;  // 0: the time is up at this step
         if (i % 2 != 0) stays.push_back(&shot);
       }
-      std::vector<std::list<cShot*>>& groups = h.Stage().m_aShotGroups;
+      std::vector<cShotGroup>& groups = h.Stage().m_aShotGroups;
       if (swapped) std::swap(groups[4].front(), groups[4].back());
       // Each group as it will be: its shots in its own order, less those that go.
       std::vector<std::vector<cShot*>> expected(groups.size());
@@ -491,7 +491,7 @@ TEST(ShotsPass, AShotOfAGroupOutsideTheGroupsLeavesTheFirstGroupSound) {
       std::vector<cShot*> listed;
       for (cShot& shot : h.Stage().m_ShotList) listed.push_back(&shot);
       EXPECT_EQ(listed, left);
-      const std::list<cShot*>& first = h.Stage().m_aShotGroups[0];
+      const cShotGroup& first = h.Stage().m_aShotGroups[0];
       EXPECT_EQ(std::vector<cShot*>(first.begin(), first.end()), left);
     }
   }
@@ -533,7 +533,7 @@ TEST(HitPass, ShotsUsedUpBeforeAndAfterADefeatAllHitInListOrder) {
       const std::vector<cShot*> expected =
           defeaterPierces ? std::vector<cShot*>{shots[2], shots[4]} : std::vector<cShot*>{shots[4]};
       EXPECT_EQ(left, expected);
-      const std::list<cShot*>& group = h.Stage().m_aShotGroups[kHeroGroup];
+      const cShotGroup& group = h.Stage().m_aShotGroups[kHeroGroup];
       EXPECT_EQ(std::vector<cShot*>(group.begin(), group.end()), expected);
     }
   }

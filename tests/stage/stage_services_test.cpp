@@ -34,7 +34,7 @@ bool LinksTo(const cCharaBase& from, const cCharaBase* to) {
   return std::any_of(from.m_aLinks.begin(), from.m_aLinks.end(), [&](const cCharaLink& l) { return l.lpChara == to; });
 }
 
-std::list<cChara>::iterator PositionOf(const cChara& chara) {
+cCharaList::iterator PositionOf(const cChara& chara) {
   for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it)
     if (&*it == &chara) return it;
   return g_CharaList.end();

@@ -92,7 +92,7 @@ int StandInSummonBlock(double x, double y, const cEdShot&, cBlockType&) {
   return 0;
 }
 
-std::list<cChara>::iterator StandInEraseChara(std::list<cChara>::iterator pos) {
+cCharaList::iterator StandInEraseChara(cCharaList::iterator pos) {
   pos->UnlinkAll();
   if (cStageState* stage = g_lpSceneStage)
     for (auto& group : stage->m_aCharaGroups) group.remove(&*pos);
