@@ -22,9 +22,12 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,10 +157,13 @@ void PrintTo(const cHostileCase& c, std::ostream* os) { *os << c.name; }
 
 // Frames of a run: the stage's intro, its set-up and about 30 frames of play.
 constexpr int kFrames = 40;
-// What kills a run and fails its case: far beyond what a sound run takes (about a second, and a few
-// hundred MB with the sanitizers' shadow memory; a stage may hold up to 1 GB of commands), far below
-// what the faults took (minutes, gigabytes).
-constexpr auto kTimeLimit = std::chrono::seconds(30);
+// What kills a run and fails its case: far beyond what a sound run takes (a second to a quarter
+// minute of processor time with the sanitizers, and a few hundred MB with their shadow memory; a
+// stage may hold up to 1 GB of commands), far below what the faults took (minutes, gigabytes). The
+// time is the run's own processor time, which a busy machine running other tests beside it does not
+// stretch as it stretches the clock; the clock's limit catches a run that hangs without working.
+constexpr auto kProcessorTimeLimit = std::chrono::seconds(60);
+constexpr auto kClockTimeLimit = std::chrono::seconds(300);
 constexpr long kMemoryLimitKb = 2048L * 1024;
 
 struct cRunResult {
@@ -180,6 +186,22 @@ long ResidentKb(pid_t pid) {
     in.ignore(1 << 20, '\n');
   }
   return 0;
+}
+
+// The processor time (user and system, all threads) a running process has used so far.
+std::chrono::milliseconds ProcessorTime(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The fields after the command name, which is in parentheses and may hold spaces: state is the
+  // first, utime and stime the 12th and 13th.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return std::chrono::milliseconds(0);
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  long long ticks = 0;
+  for (int i = 1; i <= 13 && fields >> field; ++i)
+    if (i >= 12) ticks += std::atoll(field.c_str());
+  return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
 }
 
 // Runs qc4 with these arguments, killing it past the time or memory limit.
@@ -215,7 +237,8 @@ cRunResult RunBounded(const std::vector<std::string>& args, const fs::path& outp
     if (done == pid) break;
     result.peakKb = std::max(result.peakKb, ResidentKb(pid));
     result.overMemory = result.peakKb > kMemoryLimitKb;
-    result.timedOut = std::chrono::steady_clock::now() - start > kTimeLimit;
+    result.timedOut = ProcessorTime(pid) > kProcessorTimeLimit ||
+                      std::chrono::steady_clock::now() - start > kClockTimeLimit;
     if (result.overMemory || result.timedOut) {
       kill(pid, SIGKILL);
       wait4(pid, &status, 0, &usage);
@@ -282,7 +305,8 @@ std::string Faults(const cHostileCase& c, const cRunResult& run, const std::vect
   auto fault = [&](bool bad, const std::string& what) {
     if (bad) faults += what + "\n";
   };
-  fault(run.timedOut, "still running after " + std::to_string(kTimeLimit.count()) + " s: killed");
+  fault(run.timedOut, "still running after " + std::to_string(kProcessorTimeLimit.count()) +
+                         " s of processor time or " + std::to_string(kClockTimeLimit.count()) + " s: killed");
   fault(run.overMemory, "over " + std::to_string(kMemoryLimitKb / 1024) + " MB resident: killed");
   if (run.timedOut || run.overMemory) return faults;
   fault(run.signal != 0, "ended by signal " + std::to_string(run.signal));
