@@ -49,3 +49,7 @@ class cPoolAllocator {
  private:
   static constexpr bool InPool() { return sizeof(T) <= kMaxPoolNodeBytes && alignof(T) <= 16; }
 };
+
+// The stage's lists splice, swap and move-assign their nodes between one another, which needs
+// allocators that are always equal: one with state of its own could not.
+static_assert(std::allocator_traits<cPoolAllocator<int>>::is_always_equal::value);
