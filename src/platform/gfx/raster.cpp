@@ -570,10 +570,11 @@ constexpr int kWideKeyedRow = 128;
 
 // Blending by their own alpha texels whose alpha is each 0 or 255, onto a 32-bit target of either
 // kind: an opaque texel is written as it is (its top byte already 0xFF), a transparent one leaves the
-// destination, as BlendTexel32 does. The top bit of each texel chooses, eight at a time. On wide
-// quads (backgrounds) groups wholly opaque come in long runs and are stored unmixed, leaving the
-// destination unread; on narrow ones (sprites) the groups change from row to row, so every group
-// mixes texels and destination without branching: a mispredicted branch costs more than the read.
+// destination, as BlendTexel32 does. The top bit of each texel is the mask of a masked store, eight
+// at a time, which leaves the destination unread. On wide quads (backgrounds) groups wholly opaque
+// come in long runs and are stored plainly; on narrow ones (sprites) the groups change from row to
+// row, so every group is stored under its mask without branching: a mispredicted branch costs more
+// than the masked store.
 template <bool Mirrored>
 QC4_TARGET_AVX2 void NoPartialAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& span) {
   const int n = span.x1 - span.x0, h = b.h;
@@ -620,8 +621,10 @@ QC4_TARGET_AVX2 void NoPartialAlphaGroupsRect32Avx2(const TexelBlock& b, const Q
     const uint32_t* s = reinterpret_cast<const uint32_t*>(tex + rows[y] * texPitch);
 #pragma GCC unroll 4
     for (int g = 0; g < Groups; ++g) {
-      const __m256 tf = _mm256_castsi256_ps(LoadTexels8<Mirrored>(s, 8 * g, reverse));
-      _mm256_storeu_ps(d + 8 * g, _mm256_blendv_ps(_mm256_loadu_ps(d + 8 * g), tf, tf));
+      // The top bit of each texel (its alpha 255 or 0) is the store's mask: the destination is
+      // left unread.
+      const __m256i t = LoadTexels8<Mirrored>(s, 8 * g, reverse);
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(d + 8 * g), t, t);
     }
   }
 }

@@ -92,8 +92,10 @@ void KeyedRow8(uint8_t* d, const uint8_t* s, int n, uint8_t key) {
 
 #if QC4_GFX_AVX2
 // KeyedRow32 / KeyedRow16 over a whole rectangle with AVX2 (32 bytes at a time); the rows loop is
-// inside so that a sprite's short rows pay for no call each. Wider groups are often wholly keyed
-// (skipped) or wholly drawn (stored without reading the destination); mixed groups blend.
+// inside so that a sprite's short rows pay for no call each. Wholly keyed groups are skipped; the
+// pixels of any other group that are not the key are stored under a mask, without reading the
+// destination and without a branch on how the group is mixed, which a sprite's rows change too
+// often to predict.
 QC4_TARGET_AVX2 void KeyedRect32Avx2(uint8_t* d, size_t dPitch, const uint8_t* s, size_t sPitch, int w, int h,
                                      uint32_t key, uint32_t mask) {
   const __m256i k = _mm256_set1_epi32(static_cast<int>(key & mask));
@@ -104,15 +106,9 @@ QC4_TARGET_AVX2 void KeyedRect32Avx2(uint8_t* d, size_t dPitch, const uint8_t* s
     int i = 0;
     for (; i + 8 <= w; i += 8) {
       const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sr + i));
-      const __m256i eq = _mm256_cmpeq_epi32(_mm256_and_si256(sv, m), k);
-      const int keyed = _mm256_movemask_epi8(eq);
-      if (keyed == -1) continue;
-      if (keyed == 0) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i), sv);
-        continue;
-      }
-      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dr + i));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i), _mm256_blendv_epi8(sv, dv, eq));
+      const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(sv, m), k);
+      if (_mm256_movemask_epi8(keyed) == -1) continue;
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(dr + i), _mm256_xor_si256(keyed, _mm256_set1_epi32(-1)), sv);
     }
     for (; i < w; ++i)
       if ((sr[i] & mask) != (key & mask)) dr[i] = sr[i];
