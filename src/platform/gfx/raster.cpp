@@ -594,9 +594,7 @@ QC4_TARGET_AVX2 void NoPartialAlphaRect32Avx2(const TexelBlock& b, const QuadSpa
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), t);
         continue;
       }
-      const __m256 dv = _mm256_loadu_ps(reinterpret_cast<const float*>(d + i));
-      const __m256 tf = _mm256_castsi256_ps(t);
-      _mm256_storeu_ps(reinterpret_cast<float*>(d + i), _mm256_blendv_ps(dv, tf, tf));
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), t, t);
     }
     for (; i < n; ++i) {
       const uint32_t tv = Mirrored ? s[-i] : s[i];

@@ -92,10 +92,11 @@ void KeyedRow8(uint8_t* d, const uint8_t* s, int n, uint8_t key) {
 
 #if QC4_GFX_AVX2
 // KeyedRow32 / KeyedRow16 over a whole rectangle with AVX2 (32 bytes at a time); the rows loop is
-// inside so that a sprite's short rows pay for no call each. Wholly keyed groups are skipped; the
-// pixels of any other group that are not the key are stored under a mask, without reading the
-// destination and without a branch on how the group is mixed, which a sprite's rows change too
-// often to predict.
+// inside so that a sprite's short rows pay for no call each. Wholly keyed groups are skipped. At 32
+// bits the pixels of any other group that are not the key are stored under a mask, without reading
+// the destination and without a branch on how the group is mixed, which a sprite's rows change too
+// often to predict; at 16 bits (no masked store of 16-bit lanes) wholly drawn groups are stored and
+// mixed ones blend with the destination.
 QC4_TARGET_AVX2 void KeyedRect32Avx2(uint8_t* d, size_t dPitch, const uint8_t* s, size_t sPitch, int w, int h,
                                      uint32_t key, uint32_t mask) {
   const __m256i k = _mm256_set1_epi32(static_cast<int>(key & mask));
