@@ -161,15 +161,18 @@ constexpr int kFrames = 40;
 // minute of processor time with the sanitizers, and a few hundred MB with their shadow memory; a
 // stage may hold up to 1 GB of commands), far below what the faults took (minutes, gigabytes). The
 // time is the run's own processor time, which a busy machine running other tests beside it does not
-// stretch as it stretches the clock; the clock's limit catches a run that hangs without working.
+// stretch as it stretches the clock. A run whose processor time stands still that long hangs without
+// working; the clock's limit keeps the whole suite within its test's time.
 constexpr auto kProcessorTimeLimit = std::chrono::seconds(60);
-constexpr auto kClockTimeLimit = std::chrono::seconds(300);
+constexpr auto kStandstillLimit = std::chrono::seconds(20);
+constexpr auto kClockTimeLimit = std::chrono::seconds(120);
 constexpr long kMemoryLimitKb = 2048L * 1024;
 
 struct cRunResult {
   int status = 0;  // exit status, or -1 when a signal ended the run
   int signal = 0;
-  bool timedOut = false, overMemory = false;
+  bool overMemory = false;
+  std::string timedOut;  // which time limit killed the run, or empty
   long peakKb = 0;
   std::string output;
 };
@@ -230,6 +233,8 @@ cRunResult RunBounded(const std::vector<std::string>& args, const fs::path& outp
     return result;
   }
   const auto start = std::chrono::steady_clock::now();
+  auto lastWork = start;
+  std::chrono::milliseconds lastUsed{0};
   int status = 0;
   rusage usage{};
   for (;;) {
@@ -237,9 +242,19 @@ cRunResult RunBounded(const std::vector<std::string>& args, const fs::path& outp
     if (done == pid) break;
     result.peakKb = std::max(result.peakKb, ResidentKb(pid));
     result.overMemory = result.peakKb > kMemoryLimitKb;
-    result.timedOut = ProcessorTime(pid) > kProcessorTimeLimit ||
-                      std::chrono::steady_clock::now() - start > kClockTimeLimit;
-    if (result.overMemory || result.timedOut) {
+    const auto now = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds used = ProcessorTime(pid);
+    if (used != lastUsed) {
+      lastUsed = used;
+      lastWork = now;
+    }
+    if (used > kProcessorTimeLimit)
+      result.timedOut = std::to_string(kProcessorTimeLimit.count()) + " s of processor time";
+    else if (now - lastWork > kStandstillLimit)
+      result.timedOut = std::to_string(kStandstillLimit.count()) + " s without using the processor";
+    else if (now - start > kClockTimeLimit)
+      result.timedOut = std::to_string(kClockTimeLimit.count()) + " s";
+    if (result.overMemory || !result.timedOut.empty()) {
       kill(pid, SIGKILL);
       wait4(pid, &status, 0, &usage);
       break;
@@ -305,10 +320,9 @@ std::string Faults(const cHostileCase& c, const cRunResult& run, const std::vect
   auto fault = [&](bool bad, const std::string& what) {
     if (bad) faults += what + "\n";
   };
-  fault(run.timedOut, "still running after " + std::to_string(kProcessorTimeLimit.count()) +
-                         " s of processor time or " + std::to_string(kClockTimeLimit.count()) + " s: killed");
+  fault(!run.timedOut.empty(), "still running after " + run.timedOut + ": killed");
   fault(run.overMemory, "over " + std::to_string(kMemoryLimitKb / 1024) + " MB resident: killed");
-  if (run.timedOut || run.overMemory) return faults;
+  if (!run.timedOut.empty() || run.overMemory) return faults;
   fault(run.signal != 0, "ended by signal " + std::to_string(run.signal));
   fault(run.status != 0, "exit status " + std::to_string(run.status));
   fault(run.output.find("Sanitizer") != std::string::npos, "a sanitizer's report");
