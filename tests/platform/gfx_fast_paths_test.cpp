@@ -128,53 +128,70 @@ TEST(FastPixelRows, PicturesBecomePackedFrames) {
   });
 }
 
+// Keyed copies over rows of keyed runs, near-keys (the key with some bits changed: on X8R8G8B8
+// only its unused top byte, so keys still; elsewhere bits the compare must see), a row wholly keyed
+// and one wholly drawn, so that whole groups are both skipped and stored.
 TEST(FastPixelRows, KeyedCopiesSkipExactlyTheKeyedPixels) {
   struct Case {
     Format f;
     uint32_t key;
+    uint32_t nearBits;  // the bits a near-key takes at random
   };
-  const Case cases[] = {{Format::I8, 0x5A},
-                        {Format::R5G6B5, 0xF81F},
-                        {Format::A1R5G5B5, 0xFC1F},
-                        {Format::X8R8G8B8, 0x00FF00FF},  // the unused top byte is not compared
-                        {Format::A8R8G8B8, 0x80FF00FF}};
+  const Case cases[] = {{Format::I8, 0x5A, 0x01},
+                        {Format::R5G6B5, 0xF81F, 0x0001},
+                        {Format::A1R5G5B5, 0xFC1F, 0x8000},
+                        {Format::X8R8G8B8, 0x00FF00FF, 0xFF000000},  // the unused top byte is not compared
+                        {Format::X8R8G8B8, 0xC0FF00FF, 0xFF000000},  // ... not even the key's own
+                        {Format::A8R8G8B8, 0x80FF00FF, 0xFF000000}};
+  constexpr int kSrcW = 48, kSrcRows = 8, kDstW = 64, kDstRows = kSrcRows + 2;
+  constexpr int kKeyedRow = kSrcRows - 2, kDrawnRow = kSrcRows - 1;
   WithAndWithoutAvx2([&] {
     for (const Case& c : cases) {
-      SCOPED_TRACE(FormatName(c.f));
+      SCOPED_TRACE(testing::Message() << FormatName(c.f) << " key " << std::hex << c.key);
       const int bpp = BytesPerPixel(c.f);
       const uint32_t mask = c.f == Format::X8R8G8B8 ? 0x00FFFFFF : bpp == 4 ? 0xFFFFFFFF : (1u << (8 * bpp)) - 1;
-      Surface* src = Surface::CreateStandalone(48, 6, c.f, 8);
-      Surface* dst = Surface::CreateStandalone(64, 8, c.f, 8);
+      const auto isKey = [&](uint32_t v) { return (v & mask) == (c.key & mask); };
+      Surface* src = Surface::CreateStandalone(kSrcW, kSrcRows, c.f, 8);
+      Surface* dst = Surface::CreateStandalone(kDstW, kDstRows, c.f, 8);
       Sequence seq;
-      for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 48; ++x) {
-          // Keyed runs of varying length; on 32 bits keyed pixels also differ in the top byte.
+      for (int y = 0; y < kSrcRows; ++y)
+        for (int x = 0; x < kSrcW; ++x) {
+          // Keyed runs of varying length, with near-keys beside them; on X8R8G8B8 keyed pixels also
+          // differ in the unused top byte.
           uint32_t v = seq.Next();
-          if ((x / 3 + y) % 4 == 0 || v % 5 == 0) v = (c.key & mask) | (v & ~mask);
+          const uint32_t key = (c.key & mask) | (v & ~mask);
+          if (y == kKeyedRow)
+            v = key;
+          else if (y == kDrawnRow)
+            v = isKey(v) ? v ^ 1 : v;
+          else if ((x / 3 + y) % 4 == 0 || v % 5 == 0)
+            v = key;
+          else if (v % 5 == 1)
+            v = (c.key & ~c.nearBits) | (seq.Next() & c.nearBits);
           StorePixel(src->Row(y) + x * bpp, bpp, v);
         }
       src->SetColorKey(c.key);
       for (int w = 1; w <= 40; w += 3) {
         for (int dx : {-5, 0, 3, 30}) {
-          std::vector<uint32_t> before(64 * 8), expect(64 * 8);
-          for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 64; ++x) {
+          std::vector<uint32_t> before(kDstW * kDstRows), expect(kDstW * kDstRows);
+          for (int y = 0; y < kDstRows; ++y)
+            for (int x = 0; x < kDstW; ++x) {
               const uint32_t v = seq.Next() & (bpp == 4 ? 0xFFFFFFFF : (1u << (8 * bpp)) - 1);
               StorePixel(dst->Row(y) + x * bpp, bpp, v);
-              before[y * 64 + x] = expect[y * 64 + x] = v;
+              before[y * kDstW + x] = expect[y * kDstW + x] = v;
             }
-          const Rect r{2, 0, 2 + w, 6};
+          const Rect r{2, 0, 2 + w, kSrcRows};
           ASSERT_EQ(dst->BltFast(dx, 1, src, &r, kBltFastSrcColorKey), kOk);
-          for (int y = 0; y < 6; ++y)
+          for (int y = 0; y < kSrcRows; ++y)
             for (int i = 0; i < w; ++i) {
               const int x = dx + i;
-              if (x < 0 || x >= 64) continue;
+              if (x < 0 || x >= kDstW) continue;
               const uint32_t v = LoadPixel(src->Row(y) + (2 + i) * bpp, bpp);
-              if ((v & mask) != (c.key & mask)) expect[(y + 1) * 64 + x] = v;
+              if (!isKey(v)) expect[(y + 1) * kDstW + x] = v;
             }
-          for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 64; ++x)
-              ASSERT_EQ(LoadPixel(dst->Row(y) + x * bpp, bpp), expect[y * 64 + x])
+          for (int y = 0; y < kDstRows; ++y)
+            for (int x = 0; x < kDstW; ++x)
+              ASSERT_EQ(LoadPixel(dst->Row(y) + x * bpp, bpp), expect[y * kDstW + x])
                   << "w " << w << " dx " << dx << " at " << x << "," << y;
         }
       }
@@ -382,7 +399,9 @@ TEST(FastPixelRows, AlphaStretchesGiveTheBytesOfTheFullBlend) {
 
 // A keyed picture (every alpha 0 or 255), once a quad covering it whole had it looked through, is
 // drawn by the top bit of each texel: parts of it drawn forwards and mirrored, sprite-narrow and
-// background-wide, over the target's edges or not, give the bytes of the general path. Then one
+// background-wide, over the target's edges or not, give the bytes of the general path. Sprites cut
+// by an edge keep whole groups of eight (14 and 22 wide six pixels over the left edge, any eight
+// pixels from the right one) or groups and a few pixels more (three over the left edge). Then one
 // texel is given a partial alpha through the picture's rows, and the same quads still blend it.
 TEST(FastPixelRows, KeyedPicturesGiveTheBytesOfTheFullBlend) {
   constexpr int kTex = 192, kRows = 8, kTarget = 160;
@@ -398,9 +417,9 @@ TEST(FastPixelRows, KeyedPicturesGiveTheBytesOfTheFullBlend) {
   for (Format target : {Format::X8R8G8B8, Format::A8R8G8B8}) {
     SCOPED_TRACE(FormatName(target));
     WithAndWithoutAvx2([&] {
-      for (int w : {1, 7, 8, 9, 16, 23, 24, 32, 40, 136, 150}) {
+      for (int w : {1, 7, 8, 9, 14, 16, 22, 23, 24, 32, 40, 136, 150}) {
         for (bool mirrored : {false, true}) {
-          for (int x : {-6, 0, 5, 30}) {
+          for (int x : {-6, 0, 5, 30, kTarget - 8}) {
             std::vector<uint32_t> results[2];
             for (int path = 0; path < 2; ++path) {
               QuadFixture f;
