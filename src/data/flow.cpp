@@ -75,7 +75,7 @@ bool cFlow::Load(cDataFile& file) {
   if (!cRecord::Load(file)) return false;
   if (!ReadCondVector(file, m_aConds)) return false;
   if (!LoadRecordList(file, m_aKeyConds)) return false;
-  if (!ReadFlowCmdList(file, m_aCmds)) return false;
+  if (!ReadFlowCmdList(file, m_aCmds.Edit())) return false;
   if (g_nFileVersion < kDataVersion) UpgradeTrigger(g_nFileVersion);
   m_strName.clear();
   ValidateFlow(*this);
@@ -102,7 +102,7 @@ bool cFlow::Save(cDataFile& file) {
   if (!cRecord::Save(file)) return false;
   if (!WriteCondVector(file, m_aConds)) return false;
   if (!SaveRecordList(file, m_aKeyConds)) return false;
-  return WriteFlowCmdList(file, m_aCmds);
+  return WriteFlowCmdList(file, m_aCmds.Edit());
 }
 
 bool cFlow::IsEmpty() const {
@@ -111,11 +111,11 @@ bool cFlow::IsEmpty() const {
 }
 
 void ValidateFlow(cFlow& flow) {
-  for (cFlowCmd& cmd : flow.m_aCmds) NormaliseFlowCmd(cmd);
+  for (cFlowCmd& cmd : flow.m_aCmds.Edit()) NormaliseFlowCmd(cmd);
 }
 
 void ClampFlowPaletteRefs(cFlow& flow) {
-  for (cFlowCmd& cmd : flow.m_aCmds) ClampFlowCmdPaletteRefs(cmd);
+  for (cFlowCmd& cmd : flow.m_aCmds.Edit()) ClampFlowCmdPaletteRefs(cmd);
 }
 
 bool ReadFlowList(cDataFile& file, std::vector<cFlow>& flows) { return LoadRecordList(file, flows); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/record.h"
+#include "data/cmd_list.h"
 #include "data/cond.h"
 #include "data/flow_cmd.h"
 
@@ -54,7 +55,7 @@ class cFlow : public cRecord {
   int8_t m_nKeyStepGap = 3;
   int8_t m_bKeyRepeat = 0;
   std::vector<cKeyCond> m_aKeyConds;
-  std::vector<cFlowCmd> m_aCmds;
+  cCmdList m_aCmds;
 
  private:
   void UpgradeTrigger(uint32_t version);

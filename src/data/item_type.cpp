@@ -43,7 +43,7 @@ bool cItemType::Load(cDataFile& file) {
   if (!cRecord::Load(file)) return false;
   if (!file.Read(&m_nCellX, 2) || !file.Read(&m_nCellY, 2)) return false;
   if (!ReadInheritAndConds(file, m_abInherit, m_aConds)) return false;
-  if (!ReadFlowCmdList(file, m_aCmds)) return false;
+  if (!ReadFlowCmdList(file, m_aCmds.Edit())) return false;
   UpgradeShotGraphic(g_nFileVersion, m_nGraphicKind, m_nGraphic);
   ApplyItemInheritance();
   ValidateItemType();
@@ -56,7 +56,7 @@ bool cItemType::Save(cDataFile& file) {
   file.Write(&m_nCellX, 2);
   file.Write(&m_nCellY, 2);
   if (!WriteInheritAndConds(file, m_abInherit, m_aConds)) return false;
-  return WriteFlowCmdList(file, m_aCmds);
+  return WriteFlowCmdList(file, m_aCmds.Edit());
 }
 
 void cItemType::ApplyItemInheritance() {
@@ -78,7 +78,7 @@ void cItemType::ApplyItemInheritance() {
       case 9: m_nTakeMode = src->m_nTakeMode; break;
       case 10: m_bShowRising = src->m_bShowRising; break;
       case 11: m_nSound = src->m_nSound; break;
-      case 12: AssignFlowCmdVector(m_aCmds, src->m_aCmds); break;
+      case 12: m_aCmds = src->m_aCmds; break;
     }
   }
 }
@@ -88,11 +88,11 @@ void cItemType::ValidateItemType() {
   if (m_nScale <= 0) m_nScale = 1;
   m_nSound = static_cast<int16_t>(ClampRef(m_nSound, DbCount(eDbList::Sound), 0));
   for (cCond& c : m_aConds) ValidateCond(c);
-  for (cFlowCmd& cmd : m_aCmds) NormaliseFlowCmd(cmd);
+  for (cFlowCmd& cmd : m_aCmds.Edit()) NormaliseFlowCmd(cmd);
 }
 
 void cItemType::ValidateItemCommands() {
-  for (cFlowCmd& cmd : m_aCmds) ClampFlowCmdPaletteRefs(cmd);
+  for (cFlowCmd& cmd : m_aCmds.Edit()) ClampFlowCmdPaletteRefs(cmd);
 }
 
 cItemType* GetItemTypeRef(int kind, int index) {

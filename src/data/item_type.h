@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/record.h"
+#include "data/cmd_list.h"
 #include "data/cond.h"
 #include "data/flow_cmd.h"
 
@@ -29,7 +30,7 @@ class cItemType : public cRecord {
   int16_t m_nCellY = 0;
   std::vector<uint8_t> m_abInherit;
   std::vector<cCond> m_aConds;
-  std::vector<cFlowCmd> m_aCmds;
+  cCmdList m_aCmds;
 
   int8_t m_nInheritKind = 0;
   int16_t m_nInheritIndex = 0;

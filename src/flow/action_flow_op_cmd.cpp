@@ -71,7 +71,7 @@ void Operate(cCharaBase& owner, int index, int operation, bool ownFlows) {
 
 int CmdFlowOp(cCharaBase& actor, cCmdState& cmdState) {
   if (!cmdState.m_lpCmd) return 0;
-  cFlowCmd& cmd = *cmdState.m_lpCmd;
+  const cFlowCmd& cmd = *cmdState.m_lpCmd;
   const int operation = VecAt(cmd.m_anParams, 0);
   const int which = VecAt(cmd.m_anParams, 1);
   const int flowId = VecAt(cmd.m_anParams, 2);

@@ -5,7 +5,7 @@
 #include "objects/hero.h"
 #include "objects/stage_state.h"
 
-void CmdArrange(cCharaBase& actor, cFlowCmd& cmd) {
+void CmdArrange(cCharaBase& actor, const cFlowCmd& cmd) {
   if (cmd.IsItemContext()) {
     // An item's commands run for the hero.
     if (auto* hero = dynamic_cast<cHero*>(&actor)) hero->m_Arrange.push_back(cmd.m_anParams);

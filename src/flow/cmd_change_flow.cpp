@@ -17,7 +17,7 @@ enum : int32_t {
 
 }  // namespace
 
-int CmdChangeFlow(cHero& hero, cFlowCmd& cmd, int deferral) {
+int CmdChangeFlow(cHero& hero, const cFlowCmd& cmd, int deferral) {
   if (deferral && g_lpSceneStage && g_lpSceneStage->m_lpCurObject == &hero) {
     hero.m_aPendingFlowCmds.push_back(cmd);
     return 0;

@@ -98,7 +98,7 @@ bool EffectPlace(const cCharaBase& actor, const cFlowCmd& cmd, const cStageState
 
 }  // namespace
 
-int CmdRunEffect(cCharaBase& actor, cFlowCmd& cmd) {
+int CmdRunEffect(cCharaBase& actor, const cFlowCmd& cmd) {
   cFlowStage* stage = FlowStage();
   if (!stage || stage->m_bAbort) return 0;
   const int effect = Param(cmd, 0);
@@ -125,14 +125,14 @@ int CmdRunEffect(cCharaBase& actor, cFlowCmd& cmd) {
   return 0;
 }
 
-int CmdRunCharaEffect(cCharaBase& actor, cFlowCmd& cmd) {
+int CmdRunCharaEffect(cCharaBase& actor, const cFlowCmd& cmd) {
   const int effect = Param(cmd, 0);
   if (!InRange(effect, std::min(g_CharaEffectPlays.size(), g_CharaEffectPlaysRev.size()), "character effect")) return 0;
   actor.m_CharaEffect.StartCharaEffect(effect, Param(cmd, 1), Param(cmd, 2));
   return 0;
 }
 
-int CmdRunScrEffect(cCharaBase&, cFlowCmd& cmd) {
+int CmdRunScrEffect(cCharaBase&, const cFlowCmd& cmd) {
   cFlowStage* stage = FlowStage();
   if (!stage) return 0;
   const int effect = Param(cmd, 0);

@@ -11,19 +11,19 @@
 #include "objects/flow_state.h"
 #include "objects/stage_state.h"
 
-int CmdGraphicChange(cCharaBase& actor, cFlowCmd& cmd) {
+int CmdGraphicChange(cCharaBase& actor, const cFlowCmd& cmd) {
   actor.m_Type.m_nGraphicKind = static_cast<int8_t>(Param(cmd, 0));
   actor.m_Type.m_nGraphic = static_cast<int16_t>(Param(cmd, 1));
   actor.m_Type.m_nGraphicSub = static_cast<int16_t>(Param(cmd, 2));
   return 0;
 }
 
-int CmdAnimeSetChange(cCharaBase& actor, cFlowCmd& cmd) {
+int CmdAnimeSetChange(cCharaBase& actor, const cFlowCmd& cmd) {
   actor.SetAnimeSet(static_cast<int16_t>(Param(cmd, 0)), 0);
   return 0;
 }
 
-int CmdRunAnime(cCharaBase& actor, cFlowCmd& cmd) {
+int CmdRunAnime(cCharaBase& actor, const cFlowCmd& cmd) {
   const int anime = Param(cmd, 0);
   if (Param(cmd, 1) != 0) {
     RemoveOverlaysOfAnime(actor.m_Overlays, anime);

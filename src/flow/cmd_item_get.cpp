@@ -7,11 +7,11 @@
 #include "data/palette.h"
 #include "data/stage_data.h"
 #include "flow/object_cmds.h"
+#include "objects/cmd_weight.h"
 #include "objects/hero.h"
 #include "objects/item.h"
 #include "objects/nesting_budget.h"
 #include "objects/play_objects.h"
-#include "objects/stage_cmd_bound.h"
 #include "objects/stage_state.h"
 
 namespace {
@@ -44,7 +44,7 @@ std::vector<cItemType>* PaletteItems(int palette) {
 
 }  // namespace
 
-int CmdItemGet(cCharaBase&, cFlowCmd& cmd) {
+int CmdItemGet(cCharaBase&, const cFlowCmd& cmd) {
   std::vector<cItemType>* types = PaletteItems(VecAt(cmd.m_anParams, 0));
   cStageState* stage = g_lpSceneStage;
   if (!types || g_HeroList.empty() || !stage) return 0;

@@ -38,7 +38,7 @@ void RemoveMesWindow(cFlowStage& stage, int32_t handle) {
 
 }  // namespace
 
-void CmdGameWait(cCharaBase&, cFlowCmd& cmd) {
+void CmdGameWait(cCharaBase&, const cFlowCmd& cmd) {
   cFlowStage* stage = FlowStage();
   if (!stage) return;
   const int32_t frames = TenthsToFrames(VecAt(cmd.m_anParams, 0));
@@ -54,7 +54,7 @@ void CmdGameWait(cCharaBase&, cFlowCmd& cmd) {
   RemoveMesWindow(*stage, handle);
 }
 
-void CmdMessage(cCharaBase& actor, cFlowCmd& cmd, int continuation) {
+void CmdMessage(cCharaBase& actor, const cFlowCmd& cmd, int continuation) {
   cFlowStage* stage = FlowStage();
   if (!stage || stage->m_bAbort || !RoomForMessageCmd(*stage, cmd.m_strText.size())) return;
   const auto P = [&](int i) { return Param(cmd, i); };

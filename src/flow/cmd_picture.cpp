@@ -109,7 +109,7 @@ void RemoveWaitedPicture(cFlowStage& stage, const cScreenPicture* shown) {
 
 }  // namespace
 
-int CmdShowPicture(cCharaBase& actor, cFlowCmd& cmd) {
+int CmdShowPicture(cCharaBase& actor, const cFlowCmd& cmd) {
   cFlowStage* stage = FlowStage();
   if (!stage || stage->m_bAbort || !RoomForPictureCmd(*stage)) return 0;
   const int picture = Param(cmd, 0);

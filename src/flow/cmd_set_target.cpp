@@ -107,7 +107,7 @@ cCharaBase* FindSource(cCharaBase& actor, const cFlowCmd& cmd) {
 
 }  // namespace
 
-int CmdSetTarget(cCharaBase& actor, cFlowCmd& cmd) {
+int CmdSetTarget(cCharaBase& actor, const cFlowCmd& cmd) {
   const int slot = Param(cmd, 0);
   if (slot < 0 || slot >= kTargetSlots) return 0;
   // Past the frame's bound on objects looked through a search does nothing: it neither clears the

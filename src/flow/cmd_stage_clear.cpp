@@ -37,7 +37,7 @@ std::string NextStageName(const std::string& path) {
 
 }  // namespace
 
-int CmdStageClear(cCharaBase&, cFlowCmd& cmd) {
+int CmdStageClear(cCharaBase&, const cFlowCmd& cmd) {
   const auto P = [&](int i) { return Param(cmd, i); };
   cSaveData& save = g_SaveData;
   switch (P(0)) {

@@ -16,12 +16,12 @@ enum : int { kShow = 0, kHide = 1, kToggle = 2 };
 
 }  // namespace
 
-int CmdScreenColour(cCharaBase&, cFlowCmd& cmd) {
+int CmdScreenColour(cCharaBase&, const cFlowCmd& cmd) {
   ChangeScreenColour(cmd);
   return 0;
 }
 
-int CmdChangeBackground(cCharaBase&, cFlowCmd& cmd) {
+int CmdChangeBackground(cCharaBase&, const cFlowCmd& cmd) {
   const int32_t layer = Param(cmd, 0);
   if (layer < 1 || static_cast<size_t>(layer) > g_StageFile.m_aLayers.size()) return 0;
   int32_t& shown = g_StageFile.m_aLayers[static_cast<size_t>(layer - 1)].m_bShown;
@@ -35,12 +35,12 @@ int CmdChangeBackground(cCharaBase&, cFlowCmd& cmd) {
 }
 
 // The command's own sound rule: played unless it plays only on screen and the actor is off screen.
-int CmdPlaySound(cCharaBase& actor, cFlowCmd& cmd) {
+int CmdPlaySound(cCharaBase& actor, const cFlowCmd& cmd) {
   if (cmd.m_bSoundOnScreen == 0 || actor.m_bOnScreen) RequestDataSound(static_cast<int16_t>(Param(cmd, 0)));
   return 0;
 }
 
-int CmdPlayBgm(cCharaBase&, cFlowCmd& cmd) {
+int CmdPlayBgm(cCharaBase&, const cFlowCmd& cmd) {
   RequestBgmByNumber(Param(cmd, 0), Param(cmd, 1));
   return 0;
 }

@@ -84,7 +84,7 @@ void DefeatByCommand(cCharaBase& chara, const cCharaBase& actor) {
   if (&chara != &actor && g_lpSceneStage) g_lpSceneStage->m_bDefeatedByCmd = 1;
 }
 
-int CmdStatusOp2(cCharaBase& actor, cFlowCmd& cmd) {
+int CmdStatusOp2(cCharaBase& actor, const cFlowCmd& cmd) {
   const int whom = Param(cmd, 0);
   bool ok = false;
   if (whom == kWhomStage) {

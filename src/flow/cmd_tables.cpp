@@ -51,7 +51,7 @@ int Arrange(cCharaBase& actor, cCmdState& state) {
 }
 
 // The object, picture and effect commands (object_cmds.h) run within the call on the command alone.
-template <int (*Body)(cCharaBase&, cFlowCmd&)>
+template <int (*Body)(cCharaBase&, const cFlowCmd&)>
 int ObjectCmd(cCharaBase& actor, cCmdState& state) {
   return Body(actor, *state.m_lpCmd);
 }

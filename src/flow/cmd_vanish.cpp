@@ -116,7 +116,7 @@ void VanishShotsOfGroup(cStageState& stage, int group, bool inactiveToo) {
 
 }  // namespace
 
-int CmdVanish(cCharaBase& actor, cFlowCmd& cmd) {
+int CmdVanish(cCharaBase& actor, const cFlowCmd& cmd) {
   cStageState* stage = g_lpSceneStage;
   if (!stage) return 0;
   const bool count = Param(cmd, 3) != 0;

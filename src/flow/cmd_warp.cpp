@@ -214,7 +214,7 @@ bool Warp(cCharaBase& actor, const cEdMove& settings, int forStatusOp) {
   return placed;
 }
 
-int CmdWarp(cCharaBase& actor, cFlowCmd& cmd) {
+int CmdWarp(cCharaBase& actor, const cFlowCmd& cmd) {
   static const cEdMove kDefaults;
   const bool ok = Warp(actor, cmd.m_pMove ? *cmd.m_pMove : kDefaults, 0);
   // The item table has no parameter and ignores the result.

@@ -18,7 +18,7 @@ namespace {
 void DispatchCharaCmd(cCharaBase& chara, cCmdState& state) { RunCharaCmdEntry(chara, state); }
 
 // A change the hero queued while its flows ran: carried out now.
-void RunQueuedChangeFlow(cHero& hero, cFlowCmd& cmd) { CmdChangeFlow(hero, cmd, 0); }
+void RunQueuedChangeFlow(cHero& hero, const cFlowCmd& cmd) { CmdChangeFlow(hero, cmd, 0); }
 
 // A hit's effect joins the running effects of the stage. Its random spread is drawn even without a
 // stage, or room in it, to hold it, so that the stage's later random numbers stay those of a run

@@ -11,47 +11,47 @@
 
 namespace {
 
-int NoBody(cCharaBase&, cFlowCmd&) { return 0; }
+int NoBody(cCharaBase&, const cFlowCmd&) { return 0; }
 
-int ChangeFlow(cCharaBase& hero, cFlowCmd& cmd) {
+int ChangeFlow(cCharaBase& hero, const cFlowCmd& cmd) {
   if (auto* player = dynamic_cast<cHero*>(&hero)) CmdChangeFlow(*player, cmd, 1);
   return 0;
 }
 
 // Ends the item's command list with the stage clear.
-int StageClear(cCharaBase& hero, cFlowCmd& cmd) { return CmdStageClear(hero, cmd); }
+int StageClear(cCharaBase& hero, const cFlowCmd& cmd) { return CmdStageClear(hero, cmd); }
 
-int GameWait(cCharaBase& hero, cFlowCmd& cmd) {
+int GameWait(cCharaBase& hero, const cFlowCmd& cmd) {
   CmdGameWait(hero, cmd);
   return 0;
 }
 
 // An item's messages continue one another: the first of the list opens with its sound and key delay.
-int Message(cCharaBase& hero, cFlowCmd& cmd) {
+int Message(cCharaBase& hero, const cFlowCmd& cmd) {
   CmdMessage(hero, cmd, g_lpSceneStage ? g_lpSceneStage->m_bItemMesContinue : 0);
   if (g_lpSceneStage) g_lpSceneStage->m_bItemMesContinue = 1;
   return 0;
 }
 
 // On the taken item's own flow variables; the list goes on whatever the result.
-int StatusOp(cCharaBase& hero, cFlowCmd& cmd) {
+int StatusOp(cCharaBase& hero, const cFlowCmd& cmd) {
   StatusOperation(hero, cmd, g_lpSceneStage ? g_lpSceneStage->m_lpFlowVars : nullptr);
   return 0;
 }
 
-int EvalCodeCmd(cCharaBase& hero, cFlowCmd& cmd) {
+int EvalCodeCmd(cCharaBase& hero, const cFlowCmd& cmd) {
   EvalCode(cmd.m_strText, hero);
   return 0;
 }
 
 // The gotten item's end decision goes to the stage's end request (the item get writes it); the
 // taken item's own list goes on, as after every command but the stage clear.
-int ItemGet(cCharaBase& hero, cFlowCmd& cmd) {
+int ItemGet(cCharaBase& hero, const cFlowCmd& cmd) {
   CmdItemGet(hero, cmd);
   return 0;
 }
 
-int Arrange(cCharaBase& hero, cFlowCmd& cmd) {
+int Arrange(cCharaBase& hero, const cFlowCmd& cmd) {
   CmdArrange(hero, cmd);
   return 0;
 }
@@ -86,7 +86,7 @@ const ItemCmdEntry g_ItemCmdTable[kItemCmdKindCount] = {
     NoBody,               // 24 "ループ" (39): expanded when the item is set up
 };
 
-int RunItemCmdEntry(cHero& hero, cFlowCmd& cmd) {
+int RunItemCmdEntry(cHero& hero, const cFlowCmd& cmd) {
   const int kind = cmd.m_nKind;
   if (kind < 0 || kind >= kItemCmdKindCount) {
     ReportRefusedCmd(1, kind);

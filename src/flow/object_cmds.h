@@ -10,22 +10,22 @@
 
 class cCharaBase;
 
-int CmdWarp(cCharaBase& actor, cFlowCmd& cmd);              // 20 "ワープ"
-int CmdSetTarget(cCharaBase& actor, cFlowCmd& cmd);         // 21 "ターゲットの設定"
-int CmdStatusOp2(cCharaBase& actor, cFlowCmd& cmd);         // 23 "ステータスの操作2"
-int CmdVanish(cCharaBase& actor, cFlowCmd& cmd);            // 24 "消滅"
-int CmdItemGet(cCharaBase& actor, cFlowCmd& cmd);           // 25 "アイテムの取得"
-int CmdGraphicChange(cCharaBase& actor, cFlowCmd& cmd);     // 26 "グラフィックの変更"
-int CmdAnimeSetChange(cCharaBase& actor, cFlowCmd& cmd);    // 27 "基本アニメセットの変更"
-int CmdRunAnime(cCharaBase& actor, cFlowCmd& cmd);          // 28 "アニメの実行"
-int CmdRunEffect(cCharaBase& actor, cFlowCmd& cmd);         // 29 "エフェクトの実行"
-int CmdRunCharaEffect(cCharaBase& actor, cFlowCmd& cmd);    // 30 "キャラエフェクトの実行"
-int CmdRunScrEffect(cCharaBase& actor, cFlowCmd& cmd);      // 31 "画面エフェクトの実行"
-int CmdShowPicture(cCharaBase& actor, cFlowCmd& cmd);       // 32 "ピクチャーの表示"
-int CmdScreenColour(cCharaBase& actor, cFlowCmd& cmd);      // 33 "画面の色を変更"
-int CmdChangeBackground(cCharaBase& actor, cFlowCmd& cmd);  // 34 "背景の変更"
-int CmdPlaySound(cCharaBase& actor, cFlowCmd& cmd);         // 35 "効果音の再生"
-int CmdPlayBgm(cCharaBase& actor, cFlowCmd& cmd);           // 36 "BGMの再生"
+int CmdWarp(cCharaBase& actor, const cFlowCmd& cmd);              // 20 "ワープ"
+int CmdSetTarget(cCharaBase& actor, const cFlowCmd& cmd);         // 21 "ターゲットの設定"
+int CmdStatusOp2(cCharaBase& actor, const cFlowCmd& cmd);         // 23 "ステータスの操作2"
+int CmdVanish(cCharaBase& actor, const cFlowCmd& cmd);            // 24 "消滅"
+int CmdItemGet(cCharaBase& actor, const cFlowCmd& cmd);           // 25 "アイテムの取得"
+int CmdGraphicChange(cCharaBase& actor, const cFlowCmd& cmd);     // 26 "グラフィックの変更"
+int CmdAnimeSetChange(cCharaBase& actor, const cFlowCmd& cmd);    // 27 "基本アニメセットの変更"
+int CmdRunAnime(cCharaBase& actor, const cFlowCmd& cmd);          // 28 "アニメの実行"
+int CmdRunEffect(cCharaBase& actor, const cFlowCmd& cmd);         // 29 "エフェクトの実行"
+int CmdRunCharaEffect(cCharaBase& actor, const cFlowCmd& cmd);    // 30 "キャラエフェクトの実行"
+int CmdRunScrEffect(cCharaBase& actor, const cFlowCmd& cmd);      // 31 "画面エフェクトの実行"
+int CmdShowPicture(cCharaBase& actor, const cFlowCmd& cmd);       // 32 "ピクチャーの表示"
+int CmdScreenColour(cCharaBase& actor, const cFlowCmd& cmd);      // 33 "画面の色を変更"
+int CmdChangeBackground(cCharaBase& actor, const cFlowCmd& cmd);  // 34 "背景の変更"
+int CmdPlaySound(cCharaBase& actor, const cFlowCmd& cmd);         // 35 "効果音の再生"
+int CmdPlayBgm(cCharaBase& actor, const cFlowCmd& cmd);           // 36 "BGMの再生"
 
 // The warp of a command's movement settings; false when the target slot is empty or the new place
 // is blocked (the actor then stays where it was). forStatusOp: the coordinate writing of the status

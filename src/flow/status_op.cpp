@@ -310,7 +310,7 @@ cChange ChangeDestination(cCharaBase& actor, const cFlowCmd& cmd, int32_t v, int
 
 }  // namespace
 
-int StatusOperation(cCharaBase& actor, cFlowCmd& cmd, int32_t* flowVars) {
+int StatusOperation(cCharaBase& actor, const cFlowCmd& cmd, int32_t* flowVars) {
   int32_t v = 0;
   if (!SourceValue(v, actor, cmd, flowVars)) {
     StoreStatusFailure(cmd, flowVars);

@@ -10,7 +10,7 @@
 class cCharaBase;
 
 // The body: the command's 25 parameters, the running flow's variables (or none).
-int StatusOperation(cCharaBase& actor, cFlowCmd& cmd, int32_t* flowVars);
+int StatusOperation(cCharaBase& actor, const cFlowCmd& cmd, int32_t* flowVars);
 // When P24 is set: A := 2 and B := 0.
 void StoreStatusFailure(const cFlowCmd& cmd, int32_t* flowVars);
 // Moves a character's centre to a value (clamped to +-16384) of system 0 relative, 1 absolute, 2

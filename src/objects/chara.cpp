@@ -7,7 +7,6 @@
 #include "objects/cell_math.h"
 #include "objects/draw_modes.h"
 #include "objects/flow_runner.h"
-#include "objects/stage_cmd_bound.h"
 
 void cChara::InitChara(int id, cCharaType& type, const cItem* carried, double startX, double startY, int clone) {
   if (type.m_nScale == 0) type.m_nScale = 1;
@@ -49,8 +48,6 @@ void cChara::InitChara(int id, cCharaType& type, const cItem* carried, double st
 
   if (carried) {
     m_Item = *carried;
-    // The copy's commands are this character's to hold: they count toward the stage's bound.
-    CountStageCmds(CmdsWeight(m_Item.m_Type.m_aCmds));
   } else {
     m_Item = cItem();
     m_Item.m_nGraphic = 0;

@@ -68,12 +68,15 @@ void InitCircleMove(cCmdState& cmd, const cCharaBase& chara, const cEdMove& move
 // The hero's variable-height jump counts the sub-steps its key is held against the hold limit, the
 // command's duration (its use time in sub-steps): the same hold gives the same jump at every
 // hit-check level.
+// The use time from the height is the character's: it goes into the command state's duration, and the
+// command stays the one every character of the type shares (its use time is read elsewhere only for
+// the animation hold of the pre-roll, which a jump's animation never takes).
 void InitJump(cCmdState& cmd, const cCharaBase& chara) {
-  cFlowCmd& record = *cmd.m_lpCmd;
+  const cFlowCmd& record = *cmd.m_lpCmd;
   const int8_t height = static_cast<int8_t>(VecAt(record.m_anParams, 2));
   cmd.m_dSpeed = chara.JumpSpeedHbl(height);
-  record.m_nUseTime = static_cast<int16_t>(chara.JumpDurationTenths(height));
-  cmd.m_nDuration = ClampToInt(int64_t{record.m_nUseTime} * StageSubSteps6());
+  const int16_t useTime = static_cast<int16_t>(chara.JumpDurationTenths(height));
+  cmd.m_nDuration = ClampToInt(int64_t{useTime} * StageSubSteps6());
   cmd.m_nHoldLimit = cmd.m_nDuration;
 }
 

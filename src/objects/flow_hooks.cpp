@@ -12,7 +12,7 @@ void CallCharaCmdTable(cCharaBase& chara, cCmdState& state) {
   if (g_flowHooks.dispatchCharaCmd) g_flowHooks.dispatchCharaCmd(chara, state);
 }
 
-int CallItemCmdTable(cHero& hero, cFlowCmd& cmd) {
+int CallItemCmdTable(cHero& hero, const cFlowCmd& cmd) {
   return g_flowHooks.runItemCmd ? g_flowHooks.runItemCmd(hero, cmd) : 0;
 }
 
@@ -24,7 +24,7 @@ void CallApplyHeroArrangeList(cFlowCmd& cmd, cHero& hero) {
   if (g_flowHooks.applyHeroArrangeList) g_flowHooks.applyHeroArrangeList(cmd, hero);
 }
 
-void CallChangeFlow(cHero& hero, cFlowCmd& cmd) {
+void CallChangeFlow(cHero& hero, const cFlowCmd& cmd) {
   if (g_flowHooks.runChangeFlow) g_flowHooks.runChangeFlow(hero, cmd);
 }
 

@@ -18,13 +18,13 @@ struct cFlowHooks {
   void (*dispatchCharaCmd)(cCharaBase& chara, cCmdState& state) = nullptr;
   // The item command table's entry of the command's kind, run for the hero: 0, or a non-zero result
   // that ends the item's command list (1 stage clear).
-  int (*runItemCmd)(cHero& hero, cFlowCmd& cmd) = nullptr;
+  int (*runItemCmd)(cHero& hero, const cFlowCmd& cmd) = nullptr;
   // The pending arrange entries of a flow state (character commands) or of the hero (item
   // commands), applied to the command being prepared and then emptied.
   void (*applyArrangeList)(cFlowCmd& cmd, cCharaBase& chara, cFlowState& state) = nullptr;
   void (*applyHeroArrangeList)(cFlowCmd& cmd, cHero& hero) = nullptr;
   // The change-flow body for a command the hero queued while its own flows ran (deferral off).
-  void (*runChangeFlow)(cHero& hero, cFlowCmd& cmd) = nullptr;
+  void (*runChangeFlow)(cHero& hero, const cFlowCmd& cmd) = nullptr;
   // Appends an effect object at the overlap of two rectangles, spread by the attacker's scale.
   void (*addHitEffect)(int effect, const cDblRect& a, const cDblRect& b, int scale) = nullptr;
   // Appends the rising picture of a taken item (graphic reference) over the hero.
@@ -35,9 +35,9 @@ struct cFlowHooks {
 cFlowHooks SetFlowHooks(const cFlowHooks& hooks);
 
 void CallCharaCmdTable(cCharaBase& chara, cCmdState& state);
-int CallItemCmdTable(cHero& hero, cFlowCmd& cmd);
+int CallItemCmdTable(cHero& hero, const cFlowCmd& cmd);
 void CallApplyArrangeList(cFlowCmd& cmd, cCharaBase& chara, cFlowState& state);
 void CallApplyHeroArrangeList(cFlowCmd& cmd, cHero& hero);
-void CallChangeFlow(cHero& hero, cFlowCmd& cmd);
+void CallChangeFlow(cHero& hero, const cFlowCmd& cmd);
 void AddHitEffect(int effect, const cDblRect& a, const cDblRect& b, int scale);
 void AddItemMes(cHero& hero, int kind, int number, int pattern);

@@ -11,7 +11,7 @@
 #include "objects/chara_base.h"
 #include "objects/flow_guards.h"
 #include "objects/flow_runner.h"
-#include "objects/stage_cmd_bound.h"
+#include "objects/shared_cmds.h"
 #include "objects/stage_physics.h"
 
 namespace {
@@ -23,7 +23,7 @@ int32_t CmdDuration(const cFlowCmd& cmd, int clone) {
   return static_cast<int32_t>(d);
 }
 
-void BuildCmdState(cCmdState& cmd, cFlowCmd& record, cCharaBase& chara) {
+void BuildCmdState(cCmdState& cmd, const cFlowCmd& record, cCharaBase& chara) {
   const int clone = chara.m_nClone;
   cmd.m_lpCmd = &record;
   cmd.m_nDuration = CmdDuration(record, clone);
@@ -61,22 +61,19 @@ int InstallFlows(cCharaBase& chara, const std::vector<cFlow>& flows, int append,
   int first = 0;
   int added = count;
   if (append == 0) {
-    // The character's own flows (given as its flow vector, or copied into it).
+    // The character's own flows (given as its flow vector, or copied into it), their commands
+    // shared with every character of the type. Commands the stage's memory has no room for are
+    // refused there (the caller learns of it from the ledger).
     if (&flows != &own) AssignFlowVector(own, flows);
-    for (cFlow& flow : own) {
-      ExpandRepeats(flow.m_aCmds);
-      CountStageCmds(CmdsWeight(flow.m_aCmds));
-    }
+    ShareExpandedFlows(own);
     chara.m_aFlowStates.clear();
     chara.m_aFlowStates.resize(own.size());
     added = static_cast<int>(own.size());
   } else {
     std::vector<cFlow> copies;
     AssignFlowVector(copies, flows);
-    for (cFlow& flow : copies) {
-      ExpandRepeats(flow.m_aCmds);
-      CountStageCmds(CmdsWeight(flow.m_aCmds));
-    }
+    // Flows whose commands find no room are not given: the character goes on with those it has.
+    if (!ShareExpandedFlows(copies)) return 0;
     const int size = static_cast<int>(own.size());
     first = at >= 0 && at < size ? at : size;
     chara.m_aFlowStates.resize(own.size());

@@ -4,6 +4,7 @@
 // variables and command state are running for the command bodies to read.
 #include "objects/flow_runner.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/containers.h"
@@ -14,7 +15,6 @@
 #include "objects/flow_context.h"
 #include "objects/flow_guards.h"
 #include "objects/flow_hooks.h"
-#include "objects/stage_cmd_bound.h"
 #include "objects/stage_state.h"
 
 namespace {
@@ -44,7 +44,7 @@ constexpr int64_t kMaxNestedBeforeStartWork = int64_t{1} << 17;
 // before-stage-start flows of many commands again and again stop here. The stage's set-up starts each
 // of its flows once, walking at most what the stage holds, so its own starts are bounded by the
 // nested runs' work alone and are never refused.
-constexpr int64_t kMaxBeforeStartWorkPerFrame = kMaxNestedBeforeStartWork + kMaxStageCmds;
+constexpr int64_t kMaxBeforeStartWorkPerFrame = kMaxNestedBeforeStartWork + (int64_t{1} << 18);
 constexpr cNestingLimits kBeforeStartLimits{kMaxBeforeStartDepth, kMaxNestedBeforeStarts, kMaxNestedBeforeStartWork,
                                             kMaxBeforeStartWorkPerFrame};
 // Set-up runs once an attempt, where games call before-stage-start flows of their characters as
@@ -54,6 +54,15 @@ constexpr cNestingLimits kSetupBeforeStartLimits{kMaxBeforeStartDepth, kMaxNeste
                                                  INT64_MAX};
 // The stage's set-up runs as frame 0; play begins with frame 1.
 constexpr int32_t kSetupFrame = 0;
+
+// Whether a pending arrange entry names the command's kind (item commands take the character
+// numbering): only then is the command changed (an entry too short to name one takes the checked
+// path of the change itself).
+bool ArrangesKind(const std::list<std::vector<int32_t>>& pending, const cFlowCmd& cmd) {
+  const int kind = cmd.m_nKind + (cmd.IsItemContext() ? kItemCmdKindOffset : 0);
+  return std::any_of(pending.begin(), pending.end(),
+                     [kind](const std::vector<int32_t>& entry) { return entry.empty() || entry[0] == kind; });
+}
 
 bool RunsOn(const cCmdState& cmd) { return cmd.m_lpCmd && cmd.m_lpCmd->m_bRunOn != 0; }
 
@@ -238,8 +247,15 @@ void PrepareCmd(cCmdState& cmd) {
   if (!cmd.m_lpCmd || cmd.m_lpCmd->m_nKind == kCmdArrange) return;
   cStageState* stage = g_lpSceneStage;
   if (!stage || !stage->m_lpCurFlowState) return;
-  if (stage->m_lpCurObject) CallApplyArrangeList(*cmd.m_lpCmd, *stage->m_lpCurObject, *stage->m_lpCurFlowState);
-  stage->m_lpCurFlowState->m_Texts.clear();
+  cFlowState& state = *stage->m_lpCurFlowState;
+  // The arrange entries change the command for this character alone; entries for other kinds go
+  // without a change.
+  if (stage->m_lpCurObject) {
+    if (ArrangesKind(state.m_Arrange, *cmd.m_lpCmd))
+      if (cFlowCmd* own = OwnCmd(state, cmd)) CallApplyArrangeList(*own, *stage->m_lpCurObject, state);
+    state.m_Arrange.clear();
+  }
+  state.m_Texts.clear();
 }
 
 int RunCmd(cCmdState& cmd) {

@@ -14,17 +14,15 @@
 class cCharaBase;
 class cInputState;
 
-// Commands one flow may hold once its repeats are expanded; a repeat that would go beyond makes
-// fewer copies.
-constexpr int kMaxFlowCmds = 8192;
-
 // Installs flows on a character: append 0 replaces its flow states (the flows are its own flow
 // vector), append 1 inserts the flows before position at (or appends them). The number of flows.
 int InstallFlows(cCharaBase& chara, const std::vector<cFlow>& flows, int append, int at);
-// ExpandOneRepeat until none is left.
-void ExpandRepeats(std::vector<cFlowCmd>& cmds);
-// Expands the first repeat ("ループ") command of the list; 1 when one was expanded.
-int ExpandOneRepeat(std::vector<cFlowCmd>& cmds);
+// ExpandOneRepeat until none is left, while the list's bytes (CmdsBytes) stay within roomBytes:
+// false, with the list as it was, when they would not.
+bool ExpandRepeats(std::vector<cFlowCmd>& cmds, int64_t roomBytes = INT64_MAX);
+// Expands the first repeat ("ループ") command of the list: 1 when one was expanded, 0 when there is
+// none, -1 when its copies would take the list's bytes past roomBytes (the list stays as it was).
+int ExpandOneRepeat(std::vector<cFlowCmd>& cmds, int64_t roomBytes = INT64_MAX);
 // Stops, removes the overlays of and erases flow state i and flow i, then rebinds.
 void RemoveFlowState(cCharaBase& chara, int i);
 // Removes every flow of id g (g = 0: every flow); the first removed index, or -1.

@@ -35,12 +35,12 @@ class cCmdState {
  public:
   const cFlowCmd* Cmd() const { return m_lpCmd; }
 
-  cFlowCmd* m_lpCmd = nullptr;  // the command record (in the character's own flow)
-  int32_t m_bDone = 0;          // finished in the current run
-  int32_t m_nDuration = 0;      // sub-steps: (use-time factor x clone + use time) x n x 6
-  int32_t m_nRemaining = 0;     // sub-steps still to run; set from the duration when prepared
-  uint8_t m_nDirection = 0;     // the movement settings' M2
-  int32_t m_nOffsetX = 0;       // movement offsets (CmdOffsets)
+  const cFlowCmd* m_lpCmd = nullptr;  // the command record (of the character's flow, shared with others)
+  int32_t m_bDone = 0;                // finished in the current run
+  int32_t m_nDuration = 0;            // sub-steps: (use-time factor x clone + use time) x n x 6
+  int32_t m_nRemaining = 0;           // sub-steps still to run; set from the duration when prepared
+  uint8_t m_nDirection = 0;           // the movement settings' M2
+  int32_t m_nOffsetX = 0;             // movement offsets (CmdOffsets)
   int32_t m_nOffsetY = 0;
   double m_dSpeed = 0.0;      // (M25 x clone + M24) x 0.1 / n; the jump's launch speed
   int32_t m_nAngle = 0;       // current angle (CmdAngle)
@@ -118,3 +118,8 @@ class cFlowsBusy {
 void RebindFlowStates(cCharaBase& chara);
 // The character's flow states become copies of source, bound to the character's own flows.
 void AssignFlowStates(cCharaBase& chara, const std::vector<cFlowState>& source);
+// The command of `cmd` (a state of `state`) as this character's own, for a change made to it alone:
+// the flow's commands, shared with the other characters of its type, are copied for it first (the
+// stage's memory ledger takes the copy), and every command state of the flow points at the copy.
+// Null when the ledger has no room for it.
+cFlowCmd* OwnCmd(cFlowState& state, const cCmdState& cmd);

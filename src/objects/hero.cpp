@@ -298,9 +298,12 @@ int cHero::RunItemCommands(cItem& item) {
     stage->m_lpFlowVars = item.m_anFlowVars;
     stage->m_bItemMesContinue = 0;
   }
-  for (cFlowCmd& cmd : item.m_Type.m_aCmds) {
-    if (cmd.m_nKind != kItemCmdArrange) CallApplyHeroArrangeList(cmd, *this);
-    const int result = CallItemCmdTable(*this, cmd);
+  for (size_t i = 0; i < item.m_Type.m_aCmds.size(); ++i) {
+    // The item's commands are shared with every item of its type until an arrange entry changes
+    // one: the item then holds its own.
+    if (item.m_Type.m_aCmds[i].m_nKind != kItemCmdArrange && !m_Arrange.empty())
+      CallApplyHeroArrangeList(item.m_Type.m_aCmds.Edit()[i], *this);
+    const int result = CallItemCmdTable(*this, item.m_Type.m_aCmds[i]);
     if (m_nHp <= 0) return 2;
     if (result != 0) return result;
   }

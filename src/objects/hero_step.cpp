@@ -41,7 +41,7 @@ int cHero::StepChara(int flag) {
   // Flow changes that taken items asked for while the hero's own flows ran.
   std::vector<cFlowCmd> pending;
   pending.swap(m_aPendingFlowCmds);
-  for (cFlowCmd& cmd : pending) CallChangeFlow(*this, cmd);
+  for (const cFlowCmd& cmd : pending) CallChangeFlow(*this, cmd);
 
   FinishFlowStep(*this);
   ++m_nFrameCounter;

@@ -5,7 +5,7 @@
 #include "media/graphics/blit.h"
 #include "objects/flow_runner.h"
 #include "objects/graphic_source.h"
-#include "objects/stage_cmd_bound.h"
+#include "objects/shared_cmds.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ int cItem::InitItem(int id, cItemType& type, int flag) {
   else
     SetScale(m_Type.m_nScale, 1, 1);
 
-  ExpandRepeats(m_Type.m_aCmds);
-  CountStageCmds(CmdsWeight(m_Type.m_aCmds));
+  // The type's commands with their repeats written out, shared with every item of the type.
+  ShareExpanded(m_Type.m_aCmds);
   return 0;
 }
 

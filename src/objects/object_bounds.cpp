@@ -5,11 +5,10 @@
 #include "core/log.h"
 #include "objects/play_objects.h"
 #include "objects/shot.h"
+#include "objects/stage_memory.h"
 #include "objects/stage_state.h"
 
 namespace {
-
-enum : int { kBoundCharas = 0, kBoundItems = 1, kBoundShots = 2 };
 
 // The stage's set-up runs as frame 0; play begins with frame 1.
 constexpr int32_t kSetupFrame = 0;
@@ -19,58 +18,73 @@ cMadeInFrame& MadeInFrame(cStageState& stage) {
   cMadeInFrame& made = stage.m_MadeInFrame;
   if (made.nFrame != stage.m_nFrameCount) {
     made.nFrame = stage.m_nFrameCount;
-    made.nObjects = made.nCmds = made.nLaunches = made.nWalked = made.nCellsWalked = made.nRepeatCmds = 0;
+    made.nObjects = made.nCmdStates = made.nLaunches = made.nWalked = made.nCellsWalked = 0;
     made.nHitWork = made.nShotCells = 0;
   }
   return made;
 }
 
-bool Room(size_t count, size_t bound, int kind, const char* what) {
-  if (count < bound) return true;
-  if (cStageState* stage = g_lpSceneStage; stage && !stage->m_abObjectBoundSaid[kind]) {
-    stage->m_abObjectBoundSaid[kind] = 1;
-    LogPrintf("the stage holds %zu %s, as many as it can: no more are made", count, what);
-  }
-  return false;
-}
-
-// Counts one more object made in this frame of play, weighing 1 besides the commands it copies
-// (CountCmdsCopied); false when the frame has made, or copied, as much as it may.
+// Counts one more object made in this frame of play, weighing 1 besides the command states it gets
+// (KeepMadeChara); false when the frame has made as much as it may.
 bool RoomInFrame() {
   cStageState* stage = g_lpSceneStage;
   if (!stage || stage->m_nFrameCount == kSetupFrame) return true;
   cMadeInFrame& made = MadeInFrame(*stage);
-  if (made.nObjects < kMaxObjectsMadePerFrame && made.nCmds < kMaxCmdsMadePerFrame) {
+  if (made.nObjects < kMaxObjectsMadePerFrame && made.nCmdStates < kMaxCmdStatesMadePerFrame) {
     ++made.nObjects;
-    ++made.nCmds;
+    ++made.nCmdStates;
     return true;
   }
   if (!made.bRefusalSaid) {
     made.bRefusalSaid = 1;
-    LogPrintf("frame %d made %lld objects holding %lld commands, as many as a frame may: no more are made in it",
-              stage->m_nFrameCount, static_cast<long long>(made.nObjects), static_cast<long long>(made.nCmds));
+    LogPrintf("frame %d made %lld objects with %lld command states, as many as a frame may: no more are made in it",
+              stage->m_nFrameCount, static_cast<long long>(made.nObjects), static_cast<long long>(made.nCmdStates));
   }
   return false;
 }
 
+// Whether the stage's memory has room for one more object of `bytes` (its flows come later).
+// The object's own memory is taken once it is made (KeepMadeChara), with its states: when the room
+// is short, the ledger is asked (counting the objects again) and given back.
+bool RoomInMemory(int64_t bytes, const char* what) {
+  if (bytes <= StageMemoryRoom()) return true;
+  if (!TakeStageMemory(bytes, kMemObjects, what)) return false;
+  GiveStageMemory(bytes, kMemObjects);
+  return true;
+}
+
+int64_t CmdStatesOf(const cCharaBase& chara) {
+  int64_t states = 0;
+  for (const cFlowState& state : chara.m_aFlowStates) states += static_cast<int64_t>(state.m_aCmdStates.size());
+  return states;
+}
+
 }  // namespace
 
-bool RoomForChara() { return Room(g_CharaList.size(), kMaxStageCharas, kBoundCharas, "characters") && RoomInFrame(); }
+bool RoomForChara() { return RoomInMemory(static_cast<int64_t>(sizeof(cChara)), "a character") && RoomInFrame(); }
 
-bool RoomForItem() { return Room(g_ItemList.size(), kMaxStageItems, kBoundItems, "items") && RoomInFrame(); }
+bool RoomForItem() { return RoomInMemory(static_cast<int64_t>(sizeof(cItem)), "an item") && RoomInFrame(); }
 
 bool RoomForPassingItem() { return RoomInFrame(); }
 
 bool RoomForShot() {
-  const cStageState* stage = g_lpSceneStage;
-  return !stage || (Room(stage->m_ShotList.size(), kMaxStageShots, kBoundShots, "shots") && RoomInFrame());
+  return TakeStageMemory(static_cast<int64_t>(sizeof(cShot)), kMemObjects, "a shot") && RoomInFrame();
 }
 
-void CountCmdsCopied(int64_t cmds) {
+bool KeepMadeChara(const cCharaBase& chara, int32_t refusalsBefore) {
+  if (StageMemoryRefusals() != refusalsBefore) return false;
+  if (!TakeStageMemory(CharaBytes(chara), kMemObjects, "a character")) return false;
+  CountFrameCmds(CmdStatesOf(chara));
+  return true;
+}
+
+void CountFrameCmds(int64_t cmds) {
   cStageState* stage = g_lpSceneStage;
-  if (!stage || stage->m_nFrameCount == kSetupFrame || cmds <= 0) return;
-  cMadeInFrame& made = MadeInFrame(*stage);
-  made.nCmds += std::min(cmds, kMaxCmdsMadePerFrame);
+  if (stage && stage->m_nFrameCount != kSetupFrame && cmds > 0) MadeInFrame(*stage).nCmdStates += cmds;
+}
+
+bool KeepMadeItem(const cItem& item, int32_t refusalsBefore) {
+  return StageMemoryRefusals() == refusalsBefore && TakeStageMemory(ItemBytes(item), kMemObjects, "an item");
 }
 
 bool CountLaunch() {
@@ -124,20 +138,6 @@ bool RoomToWalkObjects(int64_t objects) {
 
 bool RoomToWalkCells(int64_t cells) {
   return RoomToWalk(cells, kMaxCellsWalkedPerFrame, &cMadeInFrame::nCellsWalked, "map cells");
-}
-
-int64_t TakeRepeatRoomInFrame(int64_t wanted) {
-  cStageState* stage = g_lpSceneStage;
-  if (!stage || stage->m_nFrameCount == kSetupFrame || wanted <= 0) return std::max<int64_t>(wanted, 0);
-  cMadeInFrame& made = MadeInFrame(*stage);
-  const int64_t granted = std::clamp<int64_t>(kMaxCmdsMadePerFrame - made.nRepeatCmds, 0, wanted);
-  made.nRepeatCmds += granted;
-  if (granted < wanted && !made.bRefusalSaid) {
-    made.bRefusalSaid = 1;
-    LogPrintf("frame %d wrote out %lld commands of repeats, as many as a frame may: repeats past it are cut",
-              stage->m_nFrameCount, static_cast<long long>(made.nRepeatCmds));
-  }
-  return granted;
 }
 
 int64_t HitWorkLeft() {

@@ -1,28 +1,30 @@
 #pragma once
-// How many characters, items and shots a stage holds at once. A game's flows can summon or fire
-// thousands of objects a frame and keep them for good; past these bounds, far above what any game
-// shows at once, a new object is not made (the summon or shot does nothing), so that memory and the
-// time of a frame stay bounded. Blocks need no bound of their own: they live in the block table,
-// one per map cell. The first refusal of each kind in a stage is reported.
+// What a stage's objects may take, and what one frame may do. The characters, items and shots a stage
+// holds are bounded by its memory alone (objects/stage_memory.h): every placement inside the stage is
+// made, or the stage is refused as one that memory cannot hold; in play a summon, shot or placement
+// past the ledger makes nothing, and the report log says so once a stage. Blocks live in the block
+// table, one per map cell.
 //
-// Objects made in one frame of play are bounded too, in number and in the commands they copy: a
-// summon whose objects vanish at once (outside the stage, inside a wall) never reaches the bounds on
-// objects held, yet each costs a copy of its type and its flows, repeats written out, and a flow can
-// ask for hundreds of thousands a frame. Set-up's own placements are bounded by the map and by the
-// stage's commands.
+// A frame of play is bounded in work: the objects it makes and the command states they get (a
+// character's flows are shared with its type; each of its commands gets a state of its own), the
+// launches of its patterns, and what its commands and hit passes look through. Each bound is set
+// above what the original runtime could do in a frame at its frame rate (a frame may take a second
+// where a game makes a crowd at once), so that no game it played is cut, while a stage that asks
+// for billions stops there. The stage's set-up is not a frame: its placements are bounded by memory
+// alone.
 #include <cstddef>
 #include <cstdint>
 
-constexpr size_t kMaxStageCharas = 5000;  // besides the hero
-constexpr size_t kMaxStageItems = 10000;
-constexpr size_t kMaxStageShots = 10000;  // sword swings included
-// Objects of all kinds one frame of play may make (or try to make), and the commands those copy (their
-// flows and item commands, repeats written out), each object weighing 1 more: 2^17 commands copied
-// with their run states take about as long as 20,000 objects made without flows. An object is made
-// while the frame has copied less than the bound: its own copies may pass it, by no more than the
-// stage's bound on commands held lets one object hold.
-constexpr int64_t kMaxObjectsMadePerFrame = 20000;
-constexpr int64_t kMaxCmdsMadePerFrame = int64_t{1} << 17;
+class cCharaBase;
+class cItem;
+
+// Objects of all kinds one frame of play may make (or try to make): four whole summon patterns of
+// 127 x 128. A shot or summon past it makes nothing in that frame.
+constexpr int64_t kMaxObjectsMadePerFrame = int64_t{1} << 16;
+// Command states the characters made in one frame of play may get (each of its commands one, its
+// repeats written out), and the commands of the items a frame's shots hand the hero (each touch
+// runs them), each object weighing 1 more: some four million, a second's work.
+constexpr int64_t kMaxCmdStatesMadePerFrame = int64_t{1} << 22;
 // Launches one frame may make: each shot, summon or block summon a pattern fires, whether it makes
 // an object or not. A pattern fires up to 127 x 128 a command, and a flow can hold a hundred thousand
 // such commands: past the bound the frame's patterns stop firing.
@@ -51,24 +53,24 @@ constexpr int64_t kMaxHitWorkPerFrame = int64_t{1} << 22;
 // of ordinary size tests at most four cells.
 constexpr int64_t kMaxShotCellsPerFrame = int64_t{1} << 23;
 
-// Whether one more object of the kind may be made now; a true answer counts it as made in this
-// frame. A false one is reported once a stage for each bound (the stage's set-up clears
-// cStageState::m_abObjectBoundSaid and m_MadeInFrame).
+// Whether one more object of the kind may be made now: room in the stage's memory for one (a shot's
+// is taken here) and, in play, in the frame's work. A true answer counts it as made in this frame.
 bool RoomForChara();
 bool RoomForItem();
 bool RoomForShot();
 // Whether this frame of play may make one more object that the stage does not keep (the item a
-// shot hands the hero, made for each shot's touch and gone at once): counted as made, like the
-// objects above, its commands by CountCmdsCopied.
+// shot hands the hero, made for each shot's touch and gone at once); the commands it runs count with
+// CountFrameCmds.
 bool RoomForPassingItem();
-// Counts commands copied into an object in this frame of play (its flows installed, repeats written
-// out, or its item commands), against the frame's bound; set-up's copies are not counted.
-void CountCmdsCopied(int64_t cmds);
-// Room for `wanted` more commands written out by repeats in this frame of play (each by its weight):
-// what is granted, at most `wanted`, is counted. An object that vanishes at once frees its room in
-// the stage, not the time its repeats took, so a frame's repeats written out stop at
-// kMaxCmdsMadePerFrame; set-up's are bounded by the stage alone.
-int64_t TakeRepeatRoomInFrame(int64_t wanted);
+// Counts commands made or run in this frame of play against kMaxCmdStatesMadePerFrame: an object
+// made while the frame is short of it may pass it by its own.
+void CountFrameCmds(int64_t cmds);
+// A character or item just made (since the ledger counted `refusalsBefore` refusals): its memory
+// taken from the stage's ledger and its command states counted against the frame's work. False when
+// the ledger refused it, or its commands (their repeats written out) while it was made: the object
+// is not to be kept.
+bool KeepMadeChara(const cCharaBase& chara, int32_t refusalsBefore);
+bool KeepMadeItem(const cItem& item, int32_t refusalsBefore);
 // Counts one launch of this frame; false past the frame's bound (the launch does nothing).
 bool CountLaunch();
 // Whether this frame may launch more: a pattern stops firing when it may not.
@@ -89,13 +91,12 @@ void CountHitWork(int64_t work, bool stopped);
 struct cMadeInFrame {
   int32_t nFrame = -1;  // the frame the counts are for
   int64_t nObjects = 0;
-  int64_t nCmds = 0;
+  int64_t nCmdStates = 0;  // command states the objects made got
   int64_t nLaunches = 0;
   int64_t nWalked = 0;
   int64_t nCellsWalked = 0;
-  int64_t nRepeatCmds = 0;  // commands written out by repeats
-  int64_t nHitWork = 0;     // what the hit passes looked at and took anew
-  int64_t nShotCells = 0;   // map cells shots were tested against
+  int64_t nHitWork = 0;    // what the hit passes looked at and took anew
+  int64_t nShotCells = 0;  // map cells shots were tested against
   int32_t bRefusalSaid = 0;
   int32_t bLaunchRefusalSaid = 0;
   int32_t bWalkRefusalSaid = 0;

@@ -16,6 +16,8 @@
 #include "objects/hero.h"
 #include "objects/item.h"
 #include "objects/object_lists.h"
+#include "objects/shared_cmds.h"
+#include "objects/stage_memory.h"
 
 class cPlayObjects {
  public:
@@ -31,11 +33,12 @@ class cPlayObjects {
   cCharaList m_CharaList;         // every other character
   std::list<cItem> m_ItemList;    // items lying on the stage
   cBlockTable m_BlockTable;       // one cell per map cell, margins included: column + (row << shift)
-  // Commands given to the stage's characters and items since its set-up, and whether an expansion
-  // or a character was cut at their bound (objects/stage_cmd_bound.h).
-  int64_t m_nStageCmds = 0;
-  bool m_bStageCmdBoundReached = false;
-  // Characters set-up is making, not yet in m_CharaList (their commands count all the same).
+  // The stage's memory ledger and its command lists with their repeats written out
+  // (objects/stage_memory.h, objects/shared_cmds.h).
+  cStageMemory m_Memory;
+  int64_t m_nStageMemoryLimit = kStageMemoryLimit;  // what the ledger may hold (tests make it small)
+  cSharedExpansions m_Expansions;
+  // Characters set-up is making, not yet in m_CharaList (they count as held all the same).
   const cCharaList* m_pCharasBeingMade = nullptr;
 };
 

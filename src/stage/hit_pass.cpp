@@ -396,8 +396,9 @@ bool PassesThrough(const cShot& shot, const cCharaBase& chara) {
 }
 
 // The item a shot hands the first hero: a temporary item of the reward's type. 0 without one. Every
-// touch of every shot makes one, copying the item's commands: thousands of shots through thousands
-// of characters would copy billions a frame, so rewards are made while the frame may make objects.
+// touch of every shot makes one and runs its commands: thousands of shots through thousands of
+// characters would run billions a frame, so rewards are made while the frame may make objects and
+// run commands.
 int TakeShotReward(const cShot& shot) {
   const cEdShot& s = shot.m_Settings;
   if (s.m_nItemKind == 0) return 0;
@@ -405,6 +406,7 @@ int TakeShotReward(const cShot& shot) {
   if (!type || !RoomForPassingItem()) return 0;
   cItem reward;
   reward.InitItem(0, *type, 0);
+  CountFrameCmds(static_cast<int64_t>(reward.m_Type.m_aCmds.size()));
   return TakeItem(reward, VecAt(g_HeroList, 0));
 }
 

@@ -19,8 +19,8 @@
 #include "objects/object_bounds.h"
 #include "objects/play_objects.h"
 #include "objects/shot.h"
-#include "objects/stage_cmd_bound.h"
 #include "objects/stage_hooks.h"
+#include "objects/stage_memory.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "shell/app_globals.h"
@@ -121,28 +121,23 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
                                        int repeat) {
   const double x = (column + kMarginCells) * kCell + 16;
   const double y = (row + kMarginCells) * kCell + 16;
-  // Each copy holds the type's flows and its own copy of the carried item's commands.
-  const int64_t cmds = CmdsOfFlows(type.m_aFlows) + (carried ? CmdsWeight(carried->m_Type.m_aCmds) : 0);
   for (int i = 0; i <= repeat; ++i) {
-    // No character is made whose flows the stage's bound on commands has no room for: set-up then
-    // refuses the stage.
-    if (StageCmdBoundReached()) return;
-    if (StageCmdRoom(cmds) < cmds) {
-      NoteStageCmdBoundReached();
-      return;
-    }
-    if (!RoomForChara()) return;
+    // Every placement inside the stage is made, or set-up refuses the stage: no character is made
+    // once the stage's memory has refused one.
+    if (StageMemoryRefusals() > 0 || !RoomForChara()) return;
     // Made where it will stay: a list of its own holds it until it joins the characters, so that
     // it is neither copied nor seen in the character list before it is placed.
     cCharaList made;
     const cCharasBeingMade counted(made);
     cChara& chara = made.emplace_back();
     // Each copy of a repeated placement knows its copy number (the commands' per-copy terms).
+    const int32_t refusals = StageMemoryRefusals();
     chara.InitChara(m_nNextCharaId, type, carried, x, y, i);
     chara.PlaceCharaOnGrid(column, row);
     ApplyPlacementOffset(chara, type, i, direction, HomeKeepsPlacementOffset());
     // A character placed outside the stage is dropped, and its id stays free.
     if (!chara.IsInsideStage(1)) continue;
+    if (!KeepMadeChara(chara, refusals)) return;
     chara.AfterMoveX();
     chara.AfterMoveY();
     g_CharaList.splice(g_CharaList.end(), made);
@@ -153,12 +148,13 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
 }
 
 void cSceneStage::CreateItemsFromType(int column, int row, cItemType& type) {
-  if (!RoomForItem()) return;
+  if (StageMemoryRefusals() > 0 || !RoomForItem()) return;
   std::list<cItem> made;
   cItem& item = made.emplace_back();
+  const int32_t refusals = StageMemoryRefusals();
   item.InitItem(m_nNextItemId, type, 0);
   item.PlaceItemOnGrid(column, row, 1);
-  if (!item.IsInsideStage(1)) return;
+  if (!item.IsInsideStage(1) || !KeepMadeItem(item, refusals)) return;
   g_ItemList.splice(g_ItemList.end(), made);
   g_ItemList.back().UpdateScreenRect();
   ++m_nNextItemId;
@@ -186,7 +182,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   g_CharaList.clear();
   NoteCharaListChanged();
   g_ItemList.clear();
-  ResetStageCmds();
+  ResetStageMemory();
 
   if (g_PlayMode == kPlayModeStoryNew || g_PlayMode == kPlayModeStoryContinue) g_SaveData.m_bInStage = 1;
   g_SaveData.m_nNextStage = 0;
@@ -276,6 +272,9 @@ void cSceneStage::SetupStage(int restart, int fresh) {
     row = g_SaveData.m_nPlaceY;
   }
   hero.SetGridPos(column, row, 1);
+  // The hero's states take the stage's memory as every character's do (a refusal fails the set-up
+  // below).
+  TakeStageMemory(CharaBytes(hero), kMemObjects, "the hero");
   ApplyPlacementOffset(hero, heroType, 0, heroType.m_nFacing, false);
   if (g_StageFile.m_bCarryOver) g_SaveData.ApplyCarryOverValues(0, hero.m_nHp, hero.m_nSp);
   hero.m_Anim.SetAnime(hero.m_bGravityFree ? 2 : 0, 1);
@@ -316,8 +315,10 @@ void cSceneStage::SetupStage(int restart, int fresh) {
     if (!carriedPlacements[i]) CreateItemsFromType(placed.m_nCellX, placed.m_nCellY, placed);
   }
 
-  // Flows whose repeats would hold more commands than the stage may: refused as memory that fails.
-  if (StageCmdBoundReached()) {
+  // A stage whose objects and flows would hold more than a stage's memory may: refused as memory that
+  // fails.
+  if (StageMemoryRefusals() > 0) {
+    ReportStageMemoryRefused();
     FailSetupForMemory();
     return;
   }

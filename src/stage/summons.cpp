@@ -14,6 +14,7 @@
 #include "objects/item.h"
 #include "objects/object_bounds.h"
 #include "objects/play_objects.h"
+#include "objects/stage_memory.h"
 #include "objects/stage_physics.h"
 #include "objects/stage_state.h"
 #include "stage/block_charas.h"
@@ -145,8 +146,16 @@ void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& typ
     list.emplace_back();
     auto it = std::prev(list.end());
     cChara& chara = *it;
+    const int32_t refusals = StageMemoryRefusals();
     chara.InitChara(idCounter, copy, nullptr, x + 16, y + 16, i);
     NoteCharaJoinedOrLeaving(chara);
+    // A character whose memory (its states, its flows' written-out repeats) the stage has no room
+    // for is not made.
+    if (!KeepMadeChara(chara, refusals)) {
+      NoteCharaJoinedOrLeaving(chara);
+      list.erase(it);
+      return;
+    }
     // The graphic box's top-left on the summoning point. Nothing clamps it yet: a character placed
     // outside the map is dropped below, not pushed back in.
     PutHitBoxAt(chara, x, y);
@@ -179,9 +188,10 @@ void SummonItemInto(std::list<cItem>& list, double x, double y, const cItemType&
   if (!RoomForItem()) return;
   cItemType copy = type;
   cItem item;
+  const int32_t refusals = StageMemoryRefusals();
   item.InitItem(idCounter, copy, 0);
   PutHitBoxAt(item, x + type.m_nValue5, y + type.m_nValue6);
-  if (!item.IsInsideStage(1)) return;
+  if (!item.IsInsideStage(1) || !KeepMadeItem(item, refusals)) return;
   item.ClampToStageX(2);
   item.ClampToStageY(2);
   if (SummonHasLifetime(settings)) item.m_nLifetime = LifetimeSubSteps(settings);

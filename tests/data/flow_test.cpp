@@ -158,16 +158,23 @@ TEST_F(FlowTest, NestingDeeperThanTheLimitIsRefused) {
   EXPECT_TRUE(LoadBody(flow, 986, nested(2)));
 }
 
+// A copy is a value of its own: its commands are shared with the source only until one of the two
+// changes them, and a change made through the copy leaves the source's settings as they were.
 TEST_F(FlowTest, CopiesAreDeep) {
   std::vector<cFlow> source(1);
   source[0].m_aCmds.resize(1);
-  source[0].m_aCmds[0].m_pMove = std::make_shared<cEdMove>();
+  source[0].m_aCmds.Edit()[0].m_pMove = std::make_shared<cEdMove>();
   source[0].m_aKeyConds.resize(2);
   std::vector<cFlow> target(4);
   AssignFlowVector(target, source);
   ASSERT_EQ(target.size(), 1u);
   ASSERT_EQ(target[0].m_aKeyConds.size(), 2u);
   ASSERT_TRUE(target[0].m_aCmds[0].m_pMove);
+  EXPECT_TRUE(target[0].m_aCmds.SharesWith(source[0].m_aCmds));
+  const cFlowCmd* shared = &source[0].m_aCmds[0];
+  target[0].m_aCmds.Edit()[0].m_pMove->m_nSpeed = 7;
   EXPECT_NE(target[0].m_aCmds[0].m_pMove.get(), source[0].m_aCmds[0].m_pMove.get());
+  EXPECT_EQ(source[0].m_aCmds[0].m_pMove->m_nSpeed, 10);
+  EXPECT_EQ(&source[0].m_aCmds[0], shared);  // the source's commands stay where they were
   EXPECT_EQ(target[0].m_nKeyStepGap, 3);
 }

@@ -145,7 +145,7 @@ TEST_F(SaveRecordsTest, SavedHeroKeepsItsFlows) {
   hero.m_CharaType.m_aFlows[0].m_nTrigger = 5;
   hero.m_CharaType.m_aFlows[1].m_nGroup = 1;
   hero.m_CharaType.m_aFlows[1].m_aCmds.resize(1);
-  hero.m_CharaType.m_aFlows[1].m_aCmds[0].m_nKind = 19;
+  hero.m_CharaType.m_aFlows[1].m_aCmds.Edit()[0].m_nKind = 19;
   cSaveHero again = RoundTrip(hero);
   EXPECT_EQ(again.m_nTimeLimit, 120);
   EXPECT_EQ(again.m_CharaType.m_nGraphic, 4);

@@ -424,8 +424,8 @@ class FlowOperation : public ActionCmds {
         cFlow flow;
         flow.m_nFlowId = static_cast<int8_t>(id);
         flow.m_aCmds.resize(1);
-        flow.m_aCmds[0].m_nKind = 1;
-        flow.m_aCmds[0].m_nUseTime = 10;
+        flow.m_aCmds.Edit()[0].m_nKind = 1;
+        flow.m_aCmds.Edit()[0].m_nUseTime = 10;
         c->m_Type.m_aFlows.push_back(flow);
       }
       InstallFlows(*c, c->m_Type.m_aFlows, 0, -1);

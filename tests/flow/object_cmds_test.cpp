@@ -546,7 +546,7 @@ class ItemGet : public ObjectCmds {
     static cFlowHooks real;
     real = SetFlowHooks(cFlowHooks{});
     cFlowHooks counting = real;
-    counting.runItemCmd = [](cHero& hero, cFlowCmd& cmd) {
+    counting.runItemCmd = [](cHero& hero, const cFlowCmd& cmd) {
       if (cmd.m_nKind == 11) ++MarkersRun();
       return real.runItemCmd(hero, cmd);
     };
@@ -606,7 +606,7 @@ TEST_F(ItemGet, TheGetsNestedInAFrameWalkBoundedCommands) {
   self.m_nContext = 1;
   cFlowCmd marker = Cmd(11, {0, 77, 0});
   marker.m_nContext = 1;
-  std::vector<cFlowCmd>& cmds = g_StageFile.m_aPalItems[1].m_aCmds;
+  std::vector<cFlowCmd>& cmds = g_StageFile.m_aPalItems[1].m_aCmds.Edit();
   cmds = {self, self};
   cmds.resize(512, marker);
   EXPECT_EQ(Run(25, {1, 1}), 0);

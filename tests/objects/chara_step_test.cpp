@@ -46,7 +46,7 @@ void GiveRunningFlows(cCharaBase& chara, const std::vector<int>& triggers) {
     cFlow& flow = chara.m_Type.m_aFlows[i];
     flow.m_nTrigger = static_cast<int8_t>(triggers[i]);
     flow.m_aCmds.resize(1);
-    flow.m_aCmds[0].m_nKind = 17;
+    flow.m_aCmds.Edit()[0].m_nKind = 17;
   }
   InstallFlows(chara, chara.m_Type.m_aFlows, 0, -1);
   for (cFlowState& state : chara.m_aFlowStates) state.m_bRunning = 1;
@@ -340,7 +340,7 @@ TEST(CharaStep, TheHeroRunsItsQueuedFlowChangesAfterItsFlows) {
   static std::vector<int> changes;
   changes.clear();
   cFlowHooks hooks = RecordingHooks();
-  hooks.runChangeFlow = [](cHero& hero, cFlowCmd& cmd) {
+  hooks.runChangeFlow = [](cHero& hero, const cFlowCmd& cmd) {
     changes.push_back(cmd.m_nKind);
     EXPECT_EQ(g_lpSceneStage->m_lpCurObject, nullptr);  // the flows' context is cleared by then
   };

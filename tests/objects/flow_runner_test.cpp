@@ -164,6 +164,7 @@ TEST_F(FlowRunnerTest, PreparingResetsTheWorkingValuesAndAppliesTheArrangeList) 
   cmd.m_bKeyFlag = 1;
   cmd.m_nHoldLimit = 30;
   State(i).m_Texts.push_back("x");
+  State(i).m_Arrange.push_back({kStatusOp, 0, 0, 0, 0});  // an entry for the command's kind
   m_Stage.m_lpCurObject = &m_Chara;
   m_Stage.m_lpCurFlowState = &State(i);
   PrepareCmd(cmd);
@@ -176,6 +177,7 @@ TEST_F(FlowRunnerTest, PreparingResetsTheWorkingValuesAndAppliesTheArrangeList) 
   EXPECT_TRUE(State(i).m_Texts.empty());
   // An arrange command is not arranged itself.
   State(i).m_Texts.push_back("y");
+  State(i).m_Arrange.push_back({kArrange, 0, 0, 0, 0});
   PrepareCmd(State(i).m_aCmdStates[1]);
   EXPECT_EQ(m_Bodies.m_nArranged, 1);
   EXPECT_EQ(State(i).m_Texts.size(), 1u);

@@ -287,7 +287,7 @@ namespace {
 std::vector<int> g_itemCmds;
 std::vector<int> g_arranged;
 std::vector<int32_t*> g_flowVarsSeen;  // the flow variables published while each command ran
-int (*g_itemCmdEffect)(cHero& hero, cFlowCmd& cmd) = nullptr;
+int (*g_itemCmdEffect)(cHero& hero, const cFlowCmd& cmd) = nullptr;
 
 cFlowHooks ItemCmdHooks() {
   g_itemCmds.clear();
@@ -295,7 +295,7 @@ cFlowHooks ItemCmdHooks() {
   g_flowVarsSeen.clear();
   g_itemCmdEffect = nullptr;
   cFlowHooks hooks;
-  hooks.runItemCmd = [](cHero& hero, cFlowCmd& cmd) {
+  hooks.runItemCmd = [](cHero& hero, const cFlowCmd& cmd) {
     g_itemCmds.push_back(cmd.m_nKind);
     g_flowVarsSeen.push_back(g_lpSceneStage->m_lpFlowVars);
     EXPECT_EQ(g_lpSceneStage->m_bItemMesContinue, 0);
@@ -309,8 +309,8 @@ cItem& ItemWithCommands(cStageHarness& h, std::vector<int> kinds) {
   cItem& item = h.Item(0);
   item.m_Type.m_aCmds.assign(kinds.size(), cFlowCmd());
   for (size_t i = 0; i < kinds.size(); ++i) {
-    item.m_Type.m_aCmds[i].m_nContext = 1;
-    item.m_Type.m_aCmds[i].m_nKind = static_cast<int8_t>(kinds[i]);
+    item.m_Type.m_aCmds.Edit()[i].m_nContext = 1;
+    item.m_Type.m_aCmds.Edit()[i].m_nKind = static_cast<int8_t>(kinds[i]);
   }
   return item;
 }
@@ -329,6 +329,7 @@ TEST(HeroItems, AnItemsCommandsRunInOrderWithItsFlowVariables) {
   h.Stage().m_lpCurObject = &h.Hero();
   h.Stage().m_lpCurFlowState = &flow;
   h.Stage().m_lpFlowVars = flowVars;
+  h.Hero().m_Arrange.push_back({4, 0, 0, 0, 0});  // a pending entry: the list is offered to each command
   EXPECT_EQ(h.Hero().RunItemCommands(item), 0);
   EXPECT_EQ(g_itemCmds, (std::vector<int>{4, 23, 7}));
   EXPECT_EQ(g_arranged, (std::vector<int>{4, 7}));  // the arrange command is not itself arranged
@@ -342,7 +343,7 @@ TEST(HeroItems, ACommandThatTakesTheLifeEndsTheListWithTwo) {
   cHooksGuard guard(SetFlowHooks, ItemCmdHooks());
   cStageHarness h({"H.I", "###"});
   cItem& item = ItemWithCommands(h, {7, 8, 9});
-  g_itemCmdEffect = [](cHero& hero, cFlowCmd&) {
+  g_itemCmdEffect = [](cHero& hero, const cFlowCmd&) {
     hero.m_nHp = 0;
     return 1;  // even a stage clear: the lost life wins
   };
@@ -354,7 +355,7 @@ TEST(HeroItems, AnyOtherNonZeroResultEndsTheList) {
   cHooksGuard guard(SetFlowHooks, ItemCmdHooks());
   cStageHarness h({"H.I", "###"});
   cItem& item = ItemWithCommands(h, {7, 10, 9});
-  g_itemCmdEffect = [](cHero&, cFlowCmd& cmd) { return cmd.m_nKind == 10 ? 1 : 0; };
+  g_itemCmdEffect = [](cHero&, const cFlowCmd& cmd) { return cmd.m_nKind == 10 ? 1 : 0; };
   EXPECT_EQ(h.Hero().RunItemCommands(item), 1);
   EXPECT_EQ(g_itemCmds, (std::vector<int>{7, 10}));
   // An empty list answers by the life alone.

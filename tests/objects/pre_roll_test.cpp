@@ -48,7 +48,7 @@ class PreRollTest : public ::testing::Test {
                                             {kStatusOp, 1, 1 * six},
                                             {kStatusOp, 0, 1 * six},
                                             {kJump, 0, 1 * six}});
-    std::vector<cFlowCmd>& cmds = m_Chara.m_Type.m_aFlows[static_cast<size_t>(i)].m_aCmds;
+    std::vector<cFlowCmd>& cmds = m_Chara.m_Type.m_aFlows[static_cast<size_t>(i)].m_aCmds.Edit();
     cmds[1].m_nAnime = 1;
     cmds[1].m_nUseTime = 2;
     cmds[2].m_nAnime = 2;
@@ -101,8 +101,8 @@ TEST_F(PreRollTest, WhatDoesNotFitBeforeTheFlowsStartIsSkipped) {
     g_StageFile.SetHitCheckLevel(n);
     m_Chara = cChara();
     const int i = AddHandMadeFlow(m_Chara, {{kWait, 0, 6 * n}, {kStatusOp, 0, 6 * n}});
-    m_Chara.m_Type.m_aFlows[0].m_aCmds[1].m_nAnime = 1;
-    m_Chara.m_Type.m_aFlows[0].m_aCmds[0].m_nAnime = 999;  // not in the database: none
+    m_Chara.m_Type.m_aFlows[0].m_aCmds.Edit()[1].m_nAnime = 1;
+    m_Chara.m_Type.m_aFlows[0].m_aCmds.Edit()[0].m_nAnime = 999;  // not in the database: none
     cFlowState& state = m_Chara.m_aFlowStates[static_cast<size_t>(i)];
     BuildPreRoll(m_Chara, state);
     ASSERT_EQ(state.m_aPreRoll.size(), 1u);
@@ -114,7 +114,7 @@ TEST_F(PreRollTest, WhatDoesNotFitBeforeTheFlowsStartIsSkipped) {
 TEST_F(PreRollTest, TheFrameStepStartsTheOverlayAtItsStep) {
   g_StageFile.SetHitCheckLevel(1);
   const int i = AddHandMadeFlow(m_Chara, {{kWait, 0, 6}, {kStatusOp, 0, 24}});
-  cFlowCmd& cmd = m_Chara.m_Type.m_aFlows[0].m_aCmds[1];
+  cFlowCmd& cmd = m_Chara.m_Type.m_aFlows[0].m_aCmds.Edit()[1];
   cmd.m_nAnime = 2;
   cmd.m_nUseTime = 4;
   cFlowState& state = m_Chara.m_aFlowStates[static_cast<size_t>(i)];
@@ -154,7 +154,7 @@ TEST_F(PreRollTest, ALockedFrameOfAnyLengthIsHeldWithinTheIntRange) {
   g_Database.m_aAnime[2].m_aFrames = {Frame(7, INT32_MAX, 1)};
   BuildAnimeScripts(g_AnimeScripts);
   const int i = AddHandMadeFlow(m_Chara, {{kStatusOp, 0, 24}});
-  cFlowCmd& cmd = m_Chara.m_Type.m_aFlows[0].m_aCmds[0];
+  cFlowCmd& cmd = m_Chara.m_Type.m_aFlows[0].m_aCmds.Edit()[0];
   cmd.m_nAnime = 2;
   cmd.m_nUseTime = 4;
   cFlowState& state = m_Chara.m_aFlowStates[static_cast<size_t>(i)];
@@ -168,7 +168,7 @@ TEST_F(PreRollTest, ALockedFrameOfAnyLengthIsHeldWithinTheIntRange) {
 TEST_F(PreRollTest, JumpsAndSwordsAreNotHeld) {
   g_StageFile.SetHitCheckLevel(1);
   const int i = AddHandMadeFlow(m_Chara, {{kJump, 0, 24}});
-  cFlowCmd& cmd = m_Chara.m_Type.m_aFlows[0].m_aCmds[0];
+  cFlowCmd& cmd = m_Chara.m_Type.m_aFlows[0].m_aCmds.Edit()[0];
   cmd.m_nAnime = 2;
   cmd.m_nUseTime = 4;
   cFlowState& state = m_Chara.m_aFlowStates[static_cast<size_t>(i)];

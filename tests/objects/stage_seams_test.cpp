@@ -93,7 +93,7 @@ TEST(FlowSeams, CallsWithoutTheFlowLayerDoNothing) {
     EXPECT_EQ(CallItemCmdTable(hero, cmd), 0);
   }
   cFlowHooks hooks;
-  hooks.runItemCmd = [](cHero&, cFlowCmd& c) { return int{c.m_nKind}; };
+  hooks.runItemCmd = [](cHero&, const cFlowCmd& c) { return int{c.m_nKind}; };
   cHooksGuard guard(SetFlowHooks, hooks);
   EXPECT_EQ(CallItemCmdTable(hero, cmd), 2);
 }

@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/log.h"
@@ -708,28 +709,36 @@ TEST(HitPass, TheHeroTakesItemsByTheirTakeMode) {
 // in one frame: each touch makes the reward item, copying its commands, and the frame makes them
 // only while it may copy commands (2^17 a frame, the last one passing it by at most one item).
 // Every touch made one before: 600,000 commands copied.
-TEST(HitPass, TheRewardsOfAFramesShotsCopyBoundedCommands) {
-  cStageHarness h(HitStage({"..........", "..H.C.....", "##########"}));
-  Activate();
-  h.Stage().m_nFrameCount = 1;
-  cFlowCmd marker;
-  marker.m_nKind = 11;
-  marker.m_nContext = 1;
-  marker.m_anParams = {0, 77, 0};
-  cItemType reward = HarnessItemType();
-  reward.m_aCmds.assign(200, marker);
-  g_StageFile.m_aPalItems = {cItemType(), reward};
-  cChara& enemy = h.Chara(0);
-  for (int i = 0; i < 3000; ++i) {
-    cShot& shot = AddShot(h.Stage(), kHeroGroup, &h.Hero(), enemy, 0);
-    shot.m_Settings.m_nS45 = 1;  // piercing: it stays for the next shot's touch
-    shot.m_Settings.m_nItemKind = 2;
-    shot.m_Settings.m_nItemIndex = 1;
+// Every touch of a rewarding shot hands the hero its item, whose commands run: 500 touches of an item
+// of 200 commands all do, while items of 20,000 commands stop at the frame's bound on commands run.
+TEST(HitPass, TheRewardsOfAFramesShotsRunBoundedCommands) {
+  for (const auto& [shots, commands] : {std::pair{500, 200}, std::pair{3000, 20000}}) {
+    cStageHarness h(HitStage({"..........", "..H.C.....", "##########"}));
+    Activate();
+    h.Stage().m_nFrameCount = 1;
+    cFlowCmd marker;
+    marker.m_nKind = 11;
+    marker.m_nContext = 1;
+    marker.m_anParams = {0, 77, 0};
+    cItemType reward = HarnessItemType();
+    reward.m_aCmds.assign(static_cast<size_t>(commands), marker);
+    g_StageFile.m_aPalItems = {cItemType(), reward};
+    cChara& enemy = h.Chara(0);
+    for (int i = 0; i < shots; ++i) {
+      cShot& shot = AddShot(h.Stage(), kHeroGroup, &h.Hero(), enemy, 0);
+      shot.m_Settings.m_nS45 = 1;  // piercing: it stays for the next shot's touch
+      shot.m_Settings.m_nItemKind = 2;
+      shot.m_Settings.m_nItemIndex = 1;
+    }
+    ResolveHits(h.Stage());
+    const int64_t taken = static_cast<int64_t>(h.CallsOf("takeItem").size());
+    if (commands == 200) {
+      EXPECT_EQ(taken, shots);
+    } else {
+      EXPECT_GT(taken, 0);
+      EXPECT_LE(taken * (commands + 1), kMaxCmdStatesMadePerFrame + commands + 1);
+    }
   }
-  ResolveHits(h.Stage());
-  const int64_t taken = static_cast<int64_t>(h.CallsOf("takeItem").size());
-  EXPECT_GT(taken, 0);
-  EXPECT_LE(taken * 201, (int64_t{1} << 17) + 201);
 }
 
 // The report log's lines that contain the text.

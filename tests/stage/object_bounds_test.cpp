@@ -1,6 +1,6 @@
-// A stage holds a bounded number of characters, items and shots: a flow that summons or fires
-// 127 x 128 of them every frame fills the stage up to the bound and no further, and the report log
-// says so once a stage.
+// A stage's characters, items and shots are bounded by its memory: a flow that summons or fires
+// 127 x 128 of them every frame fills the stage's memory ledger and no further, and the report log
+// says so once a stage. The ledger is made small here, so that it fills in a frame.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "objects/object_bounds.h"
+#include "objects/play_objects.h"
 #include "objects/shot.h"
 #include "stage_file_play.h"
 
@@ -19,27 +20,29 @@ std::vector<uint8_t> EndlessPattern() {
   return PatternSettings({{1, 127}, {3, -1}, {5, 3}, {13, 127}, {14, 96}, {26, 1}, {58, 1}});
 }
 
-TEST_F(StageFilePlay, SummonsAndShotsStopAtTheStagesBound) {
+TEST_F(StageFilePlay, SummonsAndShotsStopAtTheStagesMemory) {
   struct Case {
     const char* what;
     int kind;
     std::function<size_t()> count;
-    size_t bound;
   };
   for (const Case& c : {
-           Case{"items", kFileCmdSummonItem, [] { return g_ItemList.size(); }, kMaxStageItems},
-           Case{"characters", kFileCmdSummonChara, [] { return g_CharaList.size(); }, kMaxStageCharas},
-           Case{"shots", kFileCmdShot, [] { return g_lpSceneStage->m_ShotList.size(); }, kMaxStageShots},
+           Case{"items", kFileCmdSummonItem, [] { return g_ItemList.size(); }},
+           Case{"characters", kFileCmdSummonChara, [] { return g_CharaList.size(); }},
+           Case{"shots", kFileCmdShot, [] { return g_lpSceneStage->m_ShotList.size(); }},
        }) {
-    const size_t said = LogLinesWith("as many as it can").size();
+    g_PlayObjects.m_nStageMemoryLimit = int64_t{4} << 20;
+    const size_t said = LogLinesWith("the stage's memory holds").size();
     const std::vector<uint8_t> cmd = FileCmd(c.kind, {0}, "", EndlessPattern());
     ASSERT_TRUE(SetUp(Stage(40, 8, 8, 6, {FileFlow(kFileTriggerAlways, {cmd})}))) << c.what;
-    // The first frame fills the stage; the second makes no more.
-    Play(1);
-    EXPECT_EQ(c.count(), c.bound) << c.what;
-    Play(1);
-    EXPECT_EQ(c.count(), c.bound) << c.what;
-    EXPECT_EQ(LogLinesWith("as many as it can").size(), said + 1) << c.what;
+    // The first frames fill the stage's memory; the next make no more.
+    Play(3);
+    const size_t full = c.count();
+    EXPECT_GT(full, 100u) << c.what;
+    Play(2);
+    EXPECT_EQ(c.count(), full) << c.what;
+    EXPECT_EQ(LogLinesWith("the stage's memory holds").size(), said + 1) << c.what;
+    g_PlayObjects.m_nStageMemoryLimit = kStageMemoryLimit;
   }
 }
 

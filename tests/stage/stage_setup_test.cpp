@@ -12,7 +12,7 @@
 #include "media/graphics/palette.h"
 #include "objects/chara.h"
 #include "objects/play_objects.h"
-#include "objects/stage_cmd_bound.h"
+#include "objects/stage_memory.h"
 #include "platform/message_box.h"
 #include "shell/menu_cursor.h"
 #include "shell/scene_mgr.h"
@@ -128,8 +128,9 @@ TEST_F(StageSetupTest, ABlockTableBeyondAGigabyteFailsAsALackOfMemoryDoes) {
   g_bQuit = 0;
 }
 
-// Flows of [ループ times x 1, one command]: each holds `times` commands once expanded.
-std::vector<cFlow> RepeatingFlows(int flows, int times, size_t textBytes = 0) {
+// Flows of [ループ times x 1, one command]: each holds `times` commands once expanded. Copies of one
+// flow share its commands, as the copies of a type's flows do; `distinct` flows each have their own.
+std::vector<cFlow> RepeatingFlows(int flows, int times, size_t textBytes = 0, bool distinct = false) {
   cFlowCmd repeat;
   repeat.m_nKind = 39;
   repeat.m_anParams = {times, 1};
@@ -139,35 +140,60 @@ std::vector<cFlow> RepeatingFlows(int flows, int times, size_t textBytes = 0) {
   wait.m_strText.assign(textBytes, 'x');
   cFlow flow;
   flow.m_aCmds = {repeat, wait};
-  return std::vector<cFlow>(static_cast<size_t>(flows), flow);
+  std::vector<cFlow> made(static_cast<size_t>(flows), flow);
+  if (distinct)
+    for (cFlow& f : made) f.m_aCmds = std::vector<cFlowCmd>{repeat, wait};
+  return made;
 }
 
-int64_t CmdsHeld() {
-  int64_t held = CmdsOfFlows(g_HeroList[0].m_Type.m_aFlows);
-  for (const cChara& chara : g_CharaList)
-    held += CmdsOfFlows(chara.m_Type.m_aFlows) + CmdsWeight(chara.m_Item.m_Type.m_aCmds);
-  return held;
+// Every placement is made and its repeats written out whole; the characters of a type share its
+// commands, each with states of its own.
+TEST_F(StageSetupTest, RepeatsAreWrittenOutWholeAndSharedByTheCharactersOfAType) {
+  g_StageFile.m_aCharas[static_cast<size_t>(m_Harness.Placement('H').nIndex)].m_aFlows = RepeatingFlows(4, 10000);
+  cCharaType& placed = g_StageFile.m_aCharas[static_cast<size_t>(m_Harness.Placement('C').nIndex)];
+  placed.m_aFlows = RepeatingFlows(2, 2100);
+  placed.m_nOpt6 = 127;
+  const int itemIndex = m_Harness.Placement('I').nIndex;
+  g_StageFile.m_aItems[static_cast<size_t>(itemIndex)].m_aCmds = RepeatingFlows(1, 8000)[0].m_aCmds;
+  placed.m_nCarriedItem = itemIndex;
+  Setup();
+  EXPECT_EQ(g_bQuit.load(), 0);
+  for (const cFlow& flow : g_HeroList[0].m_Type.m_aFlows) EXPECT_EQ(flow.m_aCmds.size(), 10000u);
+  ASSERT_EQ(g_CharaList.size(), 128u);
+  const cChara& first = g_CharaList.front();
+  for (const cChara& chara : g_CharaList) {
+    ASSERT_EQ(chara.m_Type.m_aFlows.size(), 2u);
+    for (size_t f = 0; f < 2; ++f) {
+      EXPECT_EQ(chara.m_Type.m_aFlows[f].m_aCmds.size(), 2100u);
+      EXPECT_TRUE(chara.m_Type.m_aFlows[f].m_aCmds.SharesWith(first.m_Type.m_aFlows[0].m_aCmds));
+      ASSERT_EQ(chara.m_aFlowStates[f].m_aCmdStates.size(), 2100u);
+      EXPECT_EQ(chara.m_aFlowStates[f].m_aCmdStates[2099].m_lpCmd, &chara.m_Type.m_aFlows[f].m_aCmds[2099]);
+    }
+    // The carried item's commands, written out once for all its carriers.
+    EXPECT_EQ(chara.m_Item.m_Type.m_aCmds.size(), 8000u);
+    EXPECT_TRUE(chara.m_Item.m_Type.m_aCmds.SharesWith(first.m_Item.m_Type.m_aCmds));
+  }
+  // The stage's memory holds the written-out commands once, not once a character: beside the
+  // characters' own states, little more than one copy of each list.
+  int64_t states = 0;
+  for (const cChara& chara : g_CharaList) states += CharaBytes(chara);
+  EXPECT_LT(StageMemoryHeld() - states - CharaBytes(g_HeroList[0]), int64_t{8} << 20);
 }
 
-// Repeats are bounded per flow, and the stage's flows all together too: a stage whose characters'
-// flows would hold more commands once expanded than the stage may is refused as one that memory
-// cannot hold, without making them. Flows within the bound are written out whole.
-TEST_F(StageSetupTest, FlowsWhoseRepeatsWouldHoldTooManyCommandsFailAsALackOfMemoryDoes) {
+// A stage whose flows, written out, would take more than a stage's memory may hold is refused as one
+// that memory cannot hold.
+TEST_F(StageSetupTest, FlowsPastTheStagesMemoryFailAsALackOfMemoryDoes) {
   struct Case {
     const char* what;
     int heroFlows, charaFlows, charaCopies, times;
     bool refused;
-    int carriedTimes = 0;  // the placed character carries an item of [ループ carriedTimes x 1, one command]
     size_t textBytes = 0;  // the repeated command's text: every copy holds it again
   };
   const Case cases[] = {
       {"the hero's many flows", 40, 0, 0, 8000, true},
-      {"a character placed many times over", 0, 1, 127, 2100, true},
       {"one placed character's many flows", 0, 40, 0, 8000, true},
-      {"within the bound", 4, 4, 3, 8000, false},
-      {"an item carried by every copy of a placement", 0, 0, 127, 0, true, 8000},
-      // 48,000 copies, well within the bound by their number, but 2,000 bytes of text each: 96 MB.
-      {"a long text copied by the hero's repeats", 6, 0, 0, 8000, true, 0, 2000},
+      {"within the memory", 4, 4, 3, 8000, false},
+      {"a long text copied by the hero's repeats", 6, 0, 0, 8000, true, 2000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,31 +202,26 @@ TEST_F(StageSetupTest, FlowsWhoseRepeatsWouldHoldTooManyCommandsFailAsALackOfMem
       boxes.emplace_back(text);
       return 1;
     });
+    // A small ledger, so that the cases stay small.
+    g_PlayObjects.m_nStageMemoryLimit = int64_t{64} << 20;
     g_StageFile.m_aCharas[static_cast<size_t>(m_Harness.Placement('H').nIndex)].m_aFlows =
-        RepeatingFlows(c.heroFlows, c.times, c.textBytes);
+        RepeatingFlows(c.heroFlows, c.times, c.textBytes, true);
     cCharaType& placed = g_StageFile.m_aCharas[static_cast<size_t>(m_Harness.Placement('C').nIndex)];
-    placed.m_aFlows = RepeatingFlows(c.charaFlows, c.times);
+    placed.m_aFlows = RepeatingFlows(c.charaFlows, c.times, 0, true);
     placed.m_nOpt6 = static_cast<int8_t>(c.charaCopies);
-    if (c.carriedTimes > 0) {
-      const int itemIndex = m_Harness.Placement('I').nIndex;
-      g_StageFile.m_aItems[static_cast<size_t>(itemIndex)].m_aCmds = RepeatingFlows(1, c.carriedTimes)[0].m_aCmds;
-      placed.m_nCarriedItem = itemIndex;
-    }
     if (c.refused) m_Harness.ExpectFatalStop();
     Setup();
     SetMessageBoxHandler(nullptr);
-    // Past the bound no copies are made; the flows' own commands are still there.
-    const int carriers = c.carriedTimes > 0 ? c.charaCopies + 1 : 0;
-    const int64_t unexpanded = CmdsOfFlows(RepeatingFlows(1, c.times, c.textBytes));
-    EXPECT_LE(CmdsHeld(), kMaxStageCmds + unexpanded * (c.heroFlows + c.charaFlows * (c.charaCopies + 1) + carriers));
     if (c.refused) {
       EXPECT_EQ(boxes, std::vector<std::string>{"メモリ不足により、ステージの初期設定に失敗しました！"});
       EXPECT_EQ(g_bQuit.load(), 1);
       g_bQuit = 0;
     } else {
       EXPECT_TRUE(boxes.empty());
-      EXPECT_EQ(CmdsHeld(), int64_t{c.heroFlows + c.charaFlows * (c.charaCopies + 1)} * c.times);
+      for (const cChara& chara : g_CharaList)
+        for (const cFlow& flow : chara.m_Type.m_aFlows) EXPECT_EQ(flow.m_aCmds.size(), static_cast<size_t>(c.times));
     }
+    g_PlayObjects.m_nStageMemoryLimit = kStageMemoryLimit;
   }
 }
 

@@ -64,8 +64,8 @@ class DumpGameDataTest : public ::testing::Test {
     palette.m_aCharaTypes[1].m_aFlows.resize(1);
     palette.m_aCharaTypes[1].m_aFlows[0].m_nTrigger = 5;
     palette.m_aCharaTypes[1].m_aFlows[0].m_aCmds.resize(1);
-    palette.m_aCharaTypes[1].m_aFlows[0].m_aCmds[0].m_nKind = 11;
-    palette.m_aCharaTypes[1].m_aFlows[0].m_aCmds[0].m_pShot = std::make_shared<cEdShot>();
+    palette.m_aCharaTypes[1].m_aFlows[0].m_aCmds.Edit()[0].m_nKind = 11;
+    palette.m_aCharaTypes[1].m_aFlows[0].m_aCmds.Edit()[0].m_pShot = std::make_shared<cEdShot>();
     ASSERT_EQ(palette.SaveFile(data + "CommonPalette.cplt4"), 1);
 
     cStageData stage;

@@ -43,7 +43,7 @@ void WriteFlows(cJsonWriter& out, const char* key, const std::vector<cFlow>& flo
     WriteRecordList<cKeyCond>(w, "m_aKeyConds", flow.m_aKeyConds, [](cJsonWriter& w2, const cKeyCond& step) {
       WriteValueList(w2, "m_anKeyStates", step.m_anKeyStates);
     });
-    WriteCmds(w, "m_aCmds", flow.m_aCmds);
+    WriteCmds(w, "m_aCmds", flow.m_aCmds.Cmds());
   });
 }
 
@@ -77,7 +77,7 @@ void WriteCharaTypes(cJsonWriter& out, const char* key, const std::vector<cChara
 void WriteItemTypes(cJsonWriter& out, const char* key, const std::vector<cItemType>& list) {
   WriteRecordList<cItemType>(out, key, list, [](cJsonWriter& w, const cItemType& t) {
     WriteCellAndFlags(w, t);
-    WriteCmds(w, "m_aCmds", t.m_aCmds);
+    WriteCmds(w, "m_aCmds", t.m_aCmds.Cmds());
   });
 }
 

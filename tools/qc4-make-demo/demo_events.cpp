@@ -323,7 +323,7 @@ void FillDemoBonusStage(const cPalette& pal, cStageData& st) {
     }
   // The goal ends the world: the bonus leads back to the map.
   cItemType goal = PlacedAt(pal.m_aItemTypes[static_cast<size_t>(star)], kWidth - 4, kGround - 1);
-  for (cFlowCmd& cmd : goal.m_aCmds)
+  for (cFlowCmd& cmd : goal.m_aCmds.Edit())
     if (cmd.m_nContext == 1 && cmd.m_nKind == kItemCmdStageClear && !cmd.m_anParams.empty())
       cmd.m_anParams[0] = kClearWorld;
   st.m_aItems.push_back(goal);

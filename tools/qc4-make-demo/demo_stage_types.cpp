@@ -158,8 +158,8 @@ cCharaType BeetleType(bool quake) {
   cFlow stomped;
   stomped.m_nTrigger = kTriggerRiddenByHero;
   stomped.m_aCmds.push_back(SetStageVariable(kStompVar, 1));
-  stomped.m_aCmds.back().m_nSound = kSoundStomp;
-  stomped.m_aCmds.back().m_bSoundOnScreen = 0;
+  stomped.m_aCmds.Edit().back().m_nSound = kSoundStomp;
+  stomped.m_aCmds.Edit().back().m_bSoundOnScreen = 0;
   if (quake) {
     cFlowCmd shake;
     shake.m_nKind = kCmdScreenEffect;

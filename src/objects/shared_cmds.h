@@ -1,0 +1,31 @@
+#pragma once
+// The stage's command lists with their repeats ("ループ") written out, one for every list its types,
+// items and commands hold: the characters (and items) of a type share it, so a repeat of a
+// thousand commands in the flow of a thousand enemies is written out once. Each is charged to the
+// stage's memory ledger when it is made and kept until the stage's next set-up.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "data/cmd_list.h"
+#include "data/flow.h"
+
+// What the stage has written out: a list's own vector (held, so that its address is not reused)
+// and the written-out one.
+struct cSharedExpansion {
+  std::shared_ptr<const std::vector<cFlowCmd>> pSource;
+  std::shared_ptr<const std::vector<cFlowCmd>> pExpanded;
+};
+using cSharedExpansions = std::unordered_map<const std::vector<cFlowCmd>*, cSharedExpansion>;
+
+// The list's commands with their repeats written out, shared with every other holder of the same
+// list in this stage: the list then holds them. A list without repeats stays as it is. False when
+// the stage's memory has no room for them (the ledger refuses and says so); the list is left as it
+// was.
+bool ShareExpanded(cCmdList& list);
+// The same for every flow of a vector; false when any of them found no room (the others are
+// written out).
+bool ShareExpandedFlows(std::vector<cFlow>& flows);
+// Forgets every written-out list (the stage's set-up).
+void ForgetSharedExpansions();

@@ -1,0 +1,75 @@
+#pragma once
+// One ledger of the memory a stage's data makes: its characters, items and shots with their flow
+// and command states, the commands its flows hold once their repeats are written out, and what its
+// flows show (message windows and pictures, charged by the layers that make them). The original
+// runtime was a 32-bit process of 2 GB; a stage it could hold stays far below the ledger's limit, a
+// stage that asks for more (repeats of repeats over thousands of flows, summons without end) is
+// refused here and nowhere else: at set-up the stage is refused as one that memory cannot hold, in
+// play the object or the flows are not made and the report log says so once a stage.
+//
+// The commands of a flow are held once for every character that runs it (data/cmd_list.h, and the
+// stage's written-out repeats, objects/shared_cmds.h): each character holds only its own states, so
+// a stage's memory grows with its types and their repeats, not with its characters times their
+// commands.
+#include <cstdint>
+#include <vector>
+
+#include "data/cmd_list.h"
+#include "data/flow.h"
+#include "objects/object_lists.h"
+
+class cCharaBase;
+class cItem;
+
+// What the ledger may hold: far above the largest stage the original could hold (which keeps well
+// under half of it), and low enough that a refused stage never took more than some 1.2 GB.
+constexpr int64_t kStageMemoryLimit = int64_t{1} << 30;
+
+// What the ledger holds, by what took it (the report log names the largest).
+enum eStageMemoryAccount : int { kMemObjects, kMemCommands, kMemShown, kMemAccounts };
+
+struct cStageMemory {
+  int64_t anHeld[kMemAccounts] = {};  // bytes charged since set-up (objects: since the last recount)
+  int32_t nRecountFrame = -1;         // the frame of the last recount of the objects
+  int32_t nRefusals = 0;              // refusals since set-up
+  bool bRefusalSaid = false;
+};
+
+// Whether `bytes` more fit the ledger; true charges them to `account`. When they do not fit, the
+// objects held are counted again first (objects that went since free their room), at most once a
+// frame. A refusal counts (StageMemoryRefusals) and is reported once a stage, naming `what`.
+bool TakeStageMemory(int64_t bytes, eStageMemoryAccount account, const char* what);
+// A refusal of something that needed more than the room left (`bytes`, or more when it was not
+// measured to the end): counted and reported as TakeStageMemory reports one.
+void RefuseStageMemory(int64_t bytes, const char* what);
+// Bytes the ledger may still take.
+int64_t StageMemoryRoom();
+// Gives back bytes taken for something that went (shown windows and pictures).
+void GiveStageMemory(int64_t bytes, eStageMemoryAccount account);
+// Refusals since set-up: a caller compares the count before and after making something.
+int32_t StageMemoryRefusals();
+// Bytes held now, all accounts.
+int64_t StageMemoryHeld();
+// The ledger empty: the stage's set-up, before its objects are built (the written-out repeats go too).
+void ResetStageMemory();
+// What the report log says of a set-up that memory refused: the bytes held and what took most.
+void ReportStageMemoryRefused();
+
+// The bytes of what objects hold (estimates of the allocations, not a count of the allocator's).
+int64_t CmdBytes(const cFlowCmd& cmd);
+int64_t CmdsBytes(const std::vector<cFlowCmd>& cmds);
+int64_t FlowsBytes(const std::vector<cFlow>& flows);
+// A character: itself, its flow and command states, its own (changed) command lists and the commands
+// of the item it carries. Shared command lists are the commands account's.
+int64_t CharaBytes(const cCharaBase& chara);
+int64_t ItemBytes(const cItem& item);
+
+// Characters set-up is making, not yet in the character list: while it lives they count as held when
+// the objects are counted again.
+class cCharasBeingMade {
+ public:
+  explicit cCharasBeingMade(const cCharaList& made);
+  ~cCharasBeingMade();
+  cCharasBeingMade(const cCharasBeingMade&) = delete;
+  cCharasBeingMade& operator=(const cCharasBeingMade&) = delete;
+};
