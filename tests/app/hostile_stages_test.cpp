@@ -10,32 +10,22 @@
 // every bound, a code text of 10^5 terms, endless summons, every command kind at its extremes, a
 // message of 64 KB on one line, messages both wide and long without end), and a representative few of those that always
 // held.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "app/stage_builders.h"
+#include "app/stage_runs.h"
 #include "data/flow_bytes.h"
 #include "data/settings_bytes.h"
 #include "data/stage_bytes.h"
-#include "stage/stage_files.h"
 #include "test_support/program_run.h"
 #include "test_support/temp_dir.h"
 
@@ -43,69 +33,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using namespace stage_builders;
+using namespace stage_runs;
+
 std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
-using cBytes = std::vector<uint8_t>;
-using cByteList = std::vector<cBytes>;
-
 // --- The stages ---
-
-cCmdBytes Command(int kind, std::vector<int32_t> params = {}, int runOn = 0) {
-  cCmdBytes c;
-  c.kind = static_cast<int8_t>(kind);
-  c.params = std::move(params);
-  c.runOn = static_cast<int8_t>(runOn);
-  return c;
-}
-cBytes Cmd(int kind, std::vector<int32_t> params = {}, int runOn = 0) {
-  return CmdBody(986, Command(kind, std::move(params), runOn));
-}
-// "コードの実行" of the text.
-cBytes Code(const std::string& text, int runOn = 1) {
-  cCmdBytes c = Command(37, {}, runOn);
-  c.text = text;
-  return CmdBody(986, c);
-}
-
-constexpr int kAlways = 0;             // "常時"
-constexpr int kBeforeStageStart = 25;  // "ステージ開始前"
-
-cBytes Flow(int trigger, const cByteList& cmds, int flowId = 0) {
-  cFlowBytes f;
-  f.trigger = static_cast<int8_t>(trigger);
-  f.flowId = static_cast<int8_t>(flowId);
-  f.cmds = cmds;
-  return FlowBody(986, f);
-}
-
-// A character placement (control 0 the hero, 1 the computer) carrying these flows.
-cBytes Chara(int control, int16_t column, int16_t row, const cByteList& flows = {}) {
-  cTypeBytes t;
-  t.fields = {{13, 1}, {26, control}, {35, 1}, {39, 10}};  // graphic 1, control, scale 1, 10 HP
-  t.cellX = column;
-  t.cellY = row;
-  t.cellValue = -1;
-  t.tail = flows;
-  return TypeBody('c', 986, t);
-}
-
-// The small valid stage: 8 x 4 cells, a floor along the bottom row, the hero at (1, 2) with these
-// flows, and two entries in each of the stage's palettes (summons name entry 1).
-cStageBytes HeroStage(const cByteList& flows) {
-  cStageBytes s = SmallStage(8, 4);
-  s.charas[0] = Chara(0, 1, 2, flows);
-  s.palBlocks = {DefaultBlockBytes(), PlacedBlock(0, 0)};
-  s.palCharas = {DefaultCharaBytes(), Chara(1, 0, 0)};
-  s.palItems = {DefaultItemBytes(), DefaultItemBytes()};
-  return s;
-}
-cBytes StageOf(const cStageBytes& s) { return StageFile(986, s); }
-cBytes HeroFlows(const cByteList& flows) { return StageOf(HeroStage(flows)); }
-
-// "フローの操作" P0 operation, P1 which, P2 flow id, P3 whose, P4 store; run on.
-cBytes FlowOp(int operation, int which, int flowId = 0, int whose = 0) {
-  return Cmd(16, {operation, which, flowId, whose, 0}, 1);
-}
 
 // A summon (13 blocks, 14 characters, 15 items) of entry 1 of the stage's palette, 127 in a row and
 // 128 rows of them, `offsetX` dots off the summoner.
@@ -113,13 +46,6 @@ cBytes EndlessSummon(int kind, int16_t offsetX = 0) {
   cCmdBytes c = Command(kind, kind == 15 ? std::vector<int32_t>{} : std::vector<int32_t>{0}, 1);
   c.shot = SettingsBody(EdShotSpec(), 986, {{1, 127}, {13, 127}, {14, offsetX}, {26, 1}, {58, 1}, {59, 1}});
   return CmdBody(986, c);
-}
-
-std::string Repeated(const std::string& part, size_t times) {
-  std::string text;
-  text.reserve(part.size() * times);
-  for (size_t i = 0; i < times; ++i) text += part;
-  return text;
 }
 
 cBytes StageFromTestData(const std::string& name) {
@@ -141,8 +67,6 @@ enum class eEnd {
   kRefused,           // the game refused the stage with its message (`message`) and ended the run
 };
 
-constexpr int32_t kAnyValue = INT32_MIN;
-
 struct cHostileCase {
   const char* name;
   cBytes (*stage)();
@@ -157,127 +81,6 @@ void PrintTo(const cHostileCase& c, std::ostream* os) { *os << c.name; }
 
 // Frames of a run: the stage's intro, its set-up and about 30 frames of play.
 constexpr int kFrames = 40;
-// What kills a run and fails its case: far beyond what a sound run takes (a second to a quarter
-// minute of processor time with the sanitizers, and a few hundred MB with their shadow memory; a
-// stage may hold up to 1 GB of commands), far below what the faults took (minutes, gigabytes). The
-// time is the run's own processor time, which a busy machine running other tests beside it does not
-// stretch as it stretches the clock. A run whose processor time stands still that long hangs without
-// working; the clock's limit keeps the whole suite within its test's time.
-constexpr auto kProcessorTimeLimit = std::chrono::seconds(60);
-constexpr auto kStandstillLimit = std::chrono::seconds(20);
-constexpr auto kClockTimeLimit = std::chrono::seconds(120);
-constexpr long kMemoryLimitKb = 2048L * 1024;
-
-struct cRunResult {
-  int status = 0;  // exit status, or -1 when a signal ended the run
-  int signal = 0;
-  bool overMemory = false;
-  std::string timedOut;  // which time limit killed the run, or empty
-  long peakKb = 0;
-  std::string output;
-};
-
-long ResidentKb(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string key;
-  while (in >> key) {
-    if (key == "VmRSS:") {
-      long kb = 0;
-      in >> kb;
-      return kb;
-    }
-    in.ignore(1 << 20, '\n');
-  }
-  return 0;
-}
-
-// The processor time (user and system, all threads) a running process has used so far.
-std::chrono::milliseconds ProcessorTime(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // The fields after the command name, which is in parentheses and may hold spaces: state is the
-  // first, utime and stime the 12th and 13th.
-  const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return std::chrono::milliseconds(0);
-  std::istringstream fields(stat.substr(close + 1));
-  std::string field;
-  long long ticks = 0;
-  for (int i = 1; i <= 13 && fields >> field; ++i)
-    if (i >= 12) ticks += std::atoll(field.c_str());
-  return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
-}
-
-// Runs qc4 with these arguments, killing it past the time or memory limit.
-cRunResult RunBounded(const std::vector<std::string>& args, const fs::path& outputPath) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.emplace_back("SDL_VIDEODRIVER=dummy");
-  env.emplace_back("SDL_AUDIODRIVER=dummy");
-  std::vector<char*> argv, envp;
-  argv.push_back(const_cast<char*>(kQc4.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  cRunResult result;
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, kQc4.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    result.status = -2;
-    return result;
-  }
-  const auto start = std::chrono::steady_clock::now();
-  auto lastWork = start;
-  std::chrono::milliseconds lastUsed{0};
-  int status = 0;
-  rusage usage{};
-  for (;;) {
-    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-    if (done == pid) break;
-    result.peakKb = std::max(result.peakKb, ResidentKb(pid));
-    result.overMemory = result.peakKb > kMemoryLimitKb;
-    const auto now = std::chrono::steady_clock::now();
-    const std::chrono::milliseconds used = ProcessorTime(pid);
-    if (used != lastUsed) {
-      lastUsed = used;
-      lastWork = now;
-    }
-    if (used > kProcessorTimeLimit)
-      result.timedOut = std::to_string(kProcessorTimeLimit.count()) + " s of processor time";
-    else if (now - lastWork > kStandstillLimit)
-      result.timedOut = std::to_string(kStandstillLimit.count()) + " s without using the processor";
-    else if (now - start > kClockTimeLimit)
-      result.timedOut = std::to_string(kClockTimeLimit.count()) + " s";
-    if (result.overMemory || !result.timedOut.empty()) {
-      kill(pid, SIGKILL);
-      wait4(pid, &status, 0, &usage);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  result.peakKb = std::max(result.peakKb, usage.ru_maxrss);
-  result.status = exitStatus(status);
-  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  result.output = readFile(outputPath);
-  return result;
-}
-
-// Answers for every message box the stage may show (an unanswered box would end a headless run).
-const fs::path& AnswersFile() {
-  static const fs::path path = [] {
-    fs::path p = TestTempDir() / "hostile_answers.input";
-    std::ofstream out(p);
-    for (int i = 0; i < 20000; ++i) out << "answer ok\n";
-    return p;
-  }();
-  return path;
-}
 
 class HostileStageTest : public testing::TestWithParam<cHostileCase> {
  protected:
@@ -289,44 +92,17 @@ class HostileStageTest : public testing::TestWithParam<cHostileCase> {
   }
 };
 
-// The number after "key": in a trace line (kAnyValue when it is not there); "vars" gives the first
-// element of the common variables, `element` picks another.
-int64_t TraceValue(const std::string& line, const std::string& key, int element = 0) {
-  size_t at = line.find("\"" + key + "\":");
-  if (at == std::string::npos) return kAnyValue;
-  at += key.size() + 3;
-  if (line[at] == '[') {
-    ++at;
-    for (int i = 0; i < element; ++i) at = line.find(',', at) + 1;
-  }
-  return std::stoll(line.substr(at));
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
-
 int64_t ObjectCount(const std::string& line) {
   return TraceValue(line, "chars") + TraceValue(line, "shots") + TraceValue(line, "items");
 }
 
 // What the run did wrong, one line each; empty when it ended cleanly as the case expects.
 std::string Faults(const cHostileCase& c, const cRunResult& run, const std::vector<std::string>& trace) {
-  std::string faults;
+  std::string faults = RunFaults(run);
+  if (Killed(run)) return faults;
   auto fault = [&](bool bad, const std::string& what) {
     if (bad) faults += what + "\n";
   };
-  fault(!run.timedOut.empty(), "still running after " + run.timedOut + ": killed");
-  fault(run.overMemory, "over " + std::to_string(kMemoryLimitKb / 1024) + " MB resident: killed");
-  if (!run.timedOut.empty() || run.overMemory) return faults;
-  fault(run.signal != 0, "ended by signal " + std::to_string(run.signal));
-  fault(run.status != 0, "exit status " + std::to_string(run.status));
-  fault(run.output.find("Sanitizer") != std::string::npos, "a sanitizer's report");
-  fault(run.output.find("runtime error") != std::string::npos, "undefined behaviour");
   fault(c.end != eEnd::kRefused && run.output.find("qc4: stage not finished after") == std::string::npos,
         "the frame limit did not end the play");
   // Any end of the run says "not finished": only the play's last frame tells the frame limit from an
@@ -360,15 +136,9 @@ TEST_P(HostileStageTest, EndsCleanly) {
   WriteBytes(game / "data" / "stg4" / (file + "_000"), c.stage());
   const fs::path tracePath = TestTempDir() / (std::string(c.name) + ".trace");
   const cRunResult run =
-      RunBounded({"--headless", "--frames", std::to_string(kFrames), "--input", AnswersFile().string(), "--trace",
-                  tracePath.string(), "--test-play", "data\\stg4\\" + file, game.string()},
-                 TestTempDir() / (std::string(c.name) + ".out"));
+      RunBounded(TestPlayArgs(game, file, kFrames, tracePath), TestTempDir() / (std::string(c.name) + ".out"));
   const std::string faults = Faults(c, run, Lines(readFile(tracePath)));
-  // The output's head and tail: a sanitizer's report, the messages, how the run ended.
-  const std::string& out = run.output;
-  const std::string shown =
-      out.size() <= 6000 ? out : out.substr(0, 3000) + "\n[...]\n" + out.substr(out.size() - 3000);
-  EXPECT_TRUE(faults.empty()) << faults << "qc4's output:\n" << shown;
+  EXPECT_TRUE(faults.empty()) << faults << "qc4's output:\n" << OutputShown(run.output);
 }
 
 std::string CaseName(const testing::TestParamInfo<cHostileCase>& info) { return info.param.name; }

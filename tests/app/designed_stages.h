@@ -1,0 +1,269 @@
+// Stages a designer builds, as stage files: many placements (enemies, a brick wall of block
+// characters, coins, a designed stage of blocks, coins and enemies), enemies patrolling with "ループ"
+// repeats, enemies of many plain commands, repeats and self-starting loops before the stage starts,
+// deep groups in a code text, and a boss summoning a thousand minions at once. Each is a small
+// generator of a size asked for, so that the tests that play them and the benchmarks that time their
+// set-up share them; nothing here needs a test framework.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/stage_builders.h"
+#include "data/cond_bytes.h"
+
+namespace designed_stages {
+
+using namespace stage_builders;
+
+// Fields of a character type, by position.
+constexpr int kFieldBlockChara = 34;     // acts as a 32 x 32 block
+constexpr int kFieldActivityRange = 52;  // 3: "全範囲", the character acts wherever it is
+constexpr int kEverywhere = 3;
+
+// The hero's cell and the columns kept free around it, so that no enemy touches it and it takes no
+// coin.
+constexpr int kFreeColumns = 6;
+
+// A coin: an item with a graphic, placed at a cell.
+inline cBytes Coin(int column, int row) {
+  cTypeBytes t;
+  t.fields = {{7, 1}, {8, 2}, {10, 6}, {14, 1}, {16, 1}};  // graphic 1 of kind 2, layer 6, scale 1
+  t.inherit.assign(13, 0);
+  t.cellX = static_cast<int16_t>(column);
+  t.cellY = static_cast<int16_t>(row);
+  return TypeBody('i', 986, t);
+}
+
+// A solid block of the ground or a platform, as the editor places it: graphic 1, contact "当たる",
+// no pass-through group.
+inline cBytes Brick(int column, int row) {
+  cTypeBytes t;
+  t.fields = {{5, 1}, {12, 1}, {13, -1}};
+  t.inherit.assign(11, 0);
+  t.cellX = static_cast<int16_t>(column);
+  t.cellY = static_cast<int16_t>(row);
+  return TypeBody('b', 986, t);
+}
+
+// A stage of columns x rows cells with a floor along the bottom row, the hero at column 1 on it, and
+// the default palettes (summons name entry 1).
+inline cStageBytes FloorStage(int columns, int rows, const cByteList& heroFlows = {}) {
+  cStageBytes s = SmallStage(columns, rows);
+  s.charas[0] = Chara(0, 1, static_cast<int16_t>(rows - 2), heroFlows);
+  s.palBlocks = {DefaultBlockBytes(), PlacedBlock(0, 0)};
+  s.palCharas = {DefaultCharaBytes(), Chara(1, 0, 0)};
+  s.palItems = {DefaultItemBytes(), Coin(0, 0)};
+  return s;
+}
+
+// The cell of the i-th of many placements above the floor, right of the hero's free columns, filled
+// column by column from the top; past the stage's cells they share cells.
+inline void PlacementCell(int i, int columns, int rows, int16_t& column, int16_t& row) {
+  const int height = rows - 1;
+  const int width = columns - kFreeColumns;
+  const int cell = i % (width * height);
+  column = static_cast<int16_t>(kFreeColumns + cell / height);
+  row = static_cast<int16_t>(cell % height);
+}
+
+// `count` computer characters, each with these flows and further fields, placed one after the other.
+inline void PlaceEnemies(cStageBytes& s, int count, int columns, int rows, const cByteList& flows = {},
+                         const std::map<int, double>& more = {}) {
+  for (int i = 0; i < count; ++i) {
+    int16_t column = 0, row = 0;
+    PlacementCell(i, columns, rows, column, row);
+    s.charas.push_back(Chara(1, column, row, flows, more));
+  }
+}
+
+// `count` enemies without flows on a map of columns x rows.
+inline cBytes PlacedEnemies(int count, int columns, int rows) {
+  cStageBytes s = FloorStage(columns, rows);
+  PlaceEnemies(s, count, columns, rows);
+  return StageOf(s);
+}
+
+// A brick wall of `count` block characters on a map of columns x rows.
+inline cBytes BrickWall(int count, int columns, int rows) {
+  cStageBytes s = FloorStage(columns, rows);
+  PlaceEnemies(s, count, columns, rows, {}, {{kFieldBlockChara, 1}});
+  return StageOf(s);
+}
+
+// `count` coins on a map of columns x rows.
+inline cBytes PlacedCoins(int count, int columns, int rows) {
+  cStageBytes s = FloorStage(columns, rows);
+  for (int i = 0; i < count; ++i) {
+    int16_t column = 0, row = 0;
+    PlacementCell(i, columns, rows, column, row);
+    s.items.push_back(Coin(column, row));
+  }
+  return StageOf(s);
+}
+
+// A designed stage: ground ten cells deep along the bottom, and platforms every second row above it,
+// each made of ten-cell pieces with ten-cell gaps; the hero on the ground at the left; enemies
+// standing on the ground and on the platforms, and coins in the free cells between. Blocks are
+// placed from the ground up until there are `blocks`; enemies and coins left to right, top to bottom.
+struct cDesignedLayout {
+  int columns = 1000;
+  int rows = 60;
+  int blocks = 20000;
+  int coins = 12000;
+  int enemies = 6000;
+};
+
+// The top of the designed stage's ground in map dots (counted, as positions are, from the outer
+// edge of the 10-cell margin around the map).
+constexpr int kMarginCells = 10;
+constexpr int kGroundRows = 10;
+inline int GroundTopDots(const cDesignedLayout& layout = {}) { return (layout.rows - kGroundRows + kMarginCells) * 32; }
+
+inline cBytes DesignedStage(const cDesignedLayout& layout = {}) {
+  const int columns = layout.columns;
+  const int rows = layout.rows;
+  const int groundTop = rows - kGroundRows;
+  cStageBytes s;
+  // A new stage's settings (gravity 0.4, the hit boxes), one sub-step a frame.
+  s.header = DefaultStageHeader();
+  s.header[1] = columns;
+  s.header[4] = rows;
+  s.header[22] = 1;
+  s.palBlocks = {DefaultBlockBytes(), Brick(0, 0)};
+  s.palCharas = {DefaultCharaBytes(), Chara(1, 0, 0)};
+  s.palItems = {DefaultItemBytes(), Coin(0, 0)};
+  s.charas.push_back(Chara(0, 1, static_cast<int16_t>(groundTop - 1)));
+  std::vector<std::vector<bool>> solid(static_cast<size_t>(rows), std::vector<bool>(static_cast<size_t>(columns)));
+  auto place = [&](int column, int row) {
+    if (static_cast<int>(s.blocks.size()) >= layout.blocks) return;
+    s.blocks.push_back(Brick(column, row));
+    solid[static_cast<size_t>(row)][static_cast<size_t>(column)] = true;
+  };
+  for (int row = rows - 1; row >= groundTop; --row)
+    for (int column = 0; column < columns; ++column) place(column, row);
+  for (int row = groundTop - 2; row >= 4; row -= 2)
+    for (int column = 0; column < columns; ++column)
+      if ((column / 10) % 2 == 1) place(column, row);
+  int enemies = 0;
+  int coins = 0;
+  for (int row = 0; row < groundTop; ++row)
+    for (int column = kFreeColumns; column < columns; ++column) {
+      if (solid[static_cast<size_t>(row)][static_cast<size_t>(column)]) continue;
+      const bool standing = solid[static_cast<size_t>(row + 1)][static_cast<size_t>(column)];
+      if (standing && enemies < layout.enemies) {
+        s.charas.push_back(Chara(1, static_cast<int16_t>(column), static_cast<int16_t>(row)));
+        ++enemies;
+      } else if (!standing && coins < layout.coins) {
+        s.items.push_back(Coin(column, row));
+        ++coins;
+      }
+    }
+  return StageOf(s);
+}
+
+// A holding "直線移動" of one tenth of a second (6 frames at one sub-step a frame) by a direction
+// code (2 left, 3 right), at one dot a frame.
+inline cBytes Walk(int direction) {
+  cCmdBytes c = Command(kCmdMove);
+  c.useTime = 1;
+  c.move = SettingsBody(EdMoveSpec(), 986, {{2, direction}, {24, 10}});
+  return CmdBody(986, c);
+}
+constexpr int kWalkLeft = 2;
+constexpr int kWalkRight = 3;
+// Play frames of a lap of the patrol: two walks of 6 frames each.
+constexpr int kLapFrames = 12;
+
+// `count` enemies on a map of 60 x 20 cells, each acting wherever it is and patrolling: "ループ"
+// `laps` times over a walk left, a walk right and a code text counting the lap in common variable 2.
+inline cBytes PatrollingEnemies(int count, int laps = 999) {
+  constexpr int kColumns = 60, kRows = 20;
+  cStageBytes s = FloorStage(kColumns, kRows);
+  const cBytes patrol = Flow(kAlways, {Repeat(laps, 3), Walk(kWalkLeft), Walk(kWalkRight), Code("C2 = C2 + 1")});
+  PlaceEnemies(s, count, kColumns, kRows, {patrol}, {{kFieldActivityRange, kEverywhere}});
+  return StageOf(s);
+}
+
+// `count` enemies acting wherever they are, each with a flow of `commands` plain commands: a code
+// text adding 1 to common variable 2, then holding waits of no time, one a frame.
+inline cBytes EnemiesOfPlainCommands(int count, int commands) {
+  constexpr int kColumns = 160, kRows = 20;
+  cStageBytes s = FloorStage(kColumns, kRows);
+  cByteList cmds = {Code("C2 = C2 + 1")};
+  for (int i = 1; i < commands; ++i) cmds.push_back(Wait(0));
+  PlaceEnemies(s, count, kColumns, kRows, {Flow(kAlways, cmds)}, {{kFieldActivityRange, kEverywhere}});
+  return StageOf(s);
+}
+
+// A before-stage-start flow of the hero repeating [C1 = C1 + 1] `times` times.
+inline cBytes RepeatedCodeBeforeStart(int times) {
+  return HeroFlows({Flow(kBeforeStageStart, {Repeat(times, 1), Code("C1 = C1 + 1")})});
+}
+
+// "フローの操作" "開始" of "このフロー" while the condition holds (its list used, all must hold).
+inline cBytes StartThisFlowWhile(const CondFields& condition) {
+  cByteBuilder list;
+  list.I32(2).U8(1).U8(0).I32(0).I32(1).Bytes(CondBody(986, condition));
+  cCmdBytes c = Command(kCmdFlowOp, {0, 0, 0, 0, 0}, 1);
+  c.condList = list.Get();
+  return CmdBody(986, c);
+}
+// Variable `index` of the kind (1 common, 3 the character's own) below `bound`.
+inline CondFields VariableBelow(int kind, int index, int bound) {
+  CondFields below;
+  below.kind = static_cast<int8_t>(kind);
+  below.varIndex = static_cast<int16_t>(index);
+  below.op = 5;  // less than
+  below.operand = bound;
+  return below;
+}
+
+// A before-stage-start flow of the hero that adds 1 to C1, then starts itself again while C1 < n.
+inline cBytes SelfStartingLoop(int n) {
+  return HeroFlows({Flow(kBeforeStageStart, {Code("C1 = C1 + 1"), StartThisFlowWhile(VariableBelow(1, 1, n))})});
+}
+
+// `count` characters beside the hero, each with a before-stage-start flow that adds 1 to C1 and to
+// its own variable 1, then starts itself again while that variable is below `each`.
+inline cBytes CharactersStartingThemselves(int count, int each) {
+  constexpr int kColumns = 30, kRows = 10;
+  cStageBytes s = FloorStage(kColumns, kRows);
+  const cBytes loop = Flow(kBeforeStageStart,
+                           {Code("C1 = C1 + 1"), Code("v1 = v1 + 1"), StartThisFlowWhile(VariableBelow(3, 1, each))});
+  PlaceEnemies(s, count, kColumns, kRows, {loop}, {{kFieldActivityRange, kEverywhere}});
+  return StageOf(s);
+}
+
+// A before-stage-start code text "C1 = (((...1...)))" of groups nested `depth` deep.
+inline cBytes NestedGroups(int depth) {
+  const size_t d = static_cast<size_t>(depth);
+  return HeroFlows({Flow(kBeforeStageStart, {Code("C1 = " + Repeated("(", d) + "1" + Repeated(")", d))})});
+}
+
+// Play frame at which the boss summons: its flow waits one tenth of a second (frames 1 to 6) first.
+constexpr int kSummonFrame = 7;
+
+// A boss beside the hero whose flow waits a tenth of a second, then summons `minions` minions at
+// once ("キャラ召喚" of 8 in a row, `minions` / 8 times over, above it), then waits for good; each
+// minion acts wherever it is, and its flow of `commands` commands adds 1 to common variable 2 and
+// then waits a tenth of a second with each further command, so that it runs once in a play of under
+// a minute.
+inline cBytes SummoningBoss(int minions, int commands) {
+  constexpr int kColumns = 30, kRows = 12;
+  cStageBytes s = FloorStage(kColumns, kRows);
+  cByteList minionCmds = {Code("C2 = C2 + 1")};
+  for (int i = 1; i < commands; ++i) minionCmds.push_back(Wait(1));
+  s.palCharas[1] = Chara(1, 0, 0, {Flow(kAlways, minionCmds)}, {{kFieldActivityRange, kEverywhere}});
+  cCmdBytes summon = Command(kCmdSummonChara, {0}, 1);
+  // 8 in a row (S1), S13 + 1 rows at the same place, upward (S5 = 6), one half block each (S26), of
+  // entry 1 (S59) of the stage's palette (S58).
+  summon.shot = SettingsBody(EdShotSpec(), 986, {{1, 8}, {5, 6}, {13, minions / 8 - 1}, {26, 1}, {58, 1}, {59, 1}});
+  const cBytes bossFlow = Flow(kAlways, {Wait(1), CmdBody(986, summon), Wait(30000)});
+  s.charas.push_back(Chara(1, 15, 6, {bossFlow}, {{kFieldActivityRange, kEverywhere}}));
+  return StageOf(s);
+}
+
+}  // namespace designed_stages
