@@ -1,6 +1,10 @@
 #include "objects/shared_cmds.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+
+#include "core/record.h"
 
 #include "objects/flow_runner.h"
 #include "objects/play_objects.h"
@@ -15,32 +19,55 @@ bool HasRepeat(const cCmdList& list) {
                      [](const cFlowCmd& cmd) { return cmd.IsItemContext() ? cmd.m_nKind == 24 : cmd.m_nKind == 39; });
 }
 
+// The commands as a file holds them: equal lists write equal bytes.
+std::string ContentsOf(const std::vector<cFlowCmd>& cmds) {
+  std::vector<cFlowCmd> copy = cmds;  // writing may normalise what it writes
+  auto file = cDataFile::ForWriting("");
+  WriteFlowCmdList(*file, copy);
+  const std::vector<uint8_t>& bytes = file->Bytes();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The list written out, its memory taken from the stage's ledger; null when the ledger has no room
+// (it says so).
+std::shared_ptr<const std::vector<cFlowCmd>> Expand(const std::vector<cFlowCmd>& source) {
+  std::vector<cFlowCmd> cmds = source;
+  const int64_t room = StageMemoryRoom();
+  if (!ExpandRepeats(cmds, room)) {
+    RefuseStageMemory(room + 1, kWhat);
+    return nullptr;
+  }
+  if (!TakeStageMemory(CmdsBytes(cmds), kMemCommands, kWhat)) return nullptr;
+  return std::make_shared<const std::vector<cFlowCmd>>(std::move(cmds));
+}
+
 }  // namespace
 
 bool ShareExpanded(cCmdList& list) {
   if (list.empty() || !HasRepeat(list)) return true;
   cSharedExpansions& expansions = g_PlayObjects.m_Expansions;
   const std::shared_ptr<const std::vector<cFlowCmd>> source = list.Shared();
-  if (const auto found = expansions.find(source.get()); found != expansions.end()) {
-    // A list the stage found no room for is not tried again.
-    if (!found->second.pExpanded) {
-      RefuseStageMemory(StageMemoryRoom() + 1, kWhat);
-      return false;
+  const auto found = expansions.byList.find(source.get());
+  std::shared_ptr<const std::vector<cFlowCmd>> expanded;
+  if (found != expansions.byList.end()) {
+    expanded = found->second.pExpanded;
+  } else {
+    // A list of the same commands may have been written out already.
+    std::string contents = ContentsOf(*source);
+    const auto same = expansions.byContents.find(contents);
+    if (same != expansions.byContents.end()) {
+      expanded = same->second;
+    } else {
+      expanded = Expand(*source);
+      expansions.byContents.emplace(std::move(contents), expanded);
     }
-    list = cCmdList::Sharing(found->second.pExpanded);
-    return true;
+    expansions.byList.emplace(source.get(), cSharedExpansion{source, expanded});
   }
-  std::vector<cFlowCmd> cmds = source ? *source : std::vector<cFlowCmd>();
-  const int64_t room = StageMemoryRoom();
-  bool fits = ExpandRepeats(cmds, room);
-  if (!fits) RefuseStageMemory(room + 1, kWhat);
-  fits = fits && TakeStageMemory(CmdsBytes(cmds), kMemCommands, kWhat);
-  if (!fits) {
-    expansions[source.get()] = cSharedExpansion{source, nullptr};
+  // A list the stage found no room for is refused again, without writing it out again.
+  if (!expanded) {
+    RefuseStageMemory(StageMemoryRoom() + 1, kWhat);
     return false;
   }
-  auto expanded = std::make_shared<const std::vector<cFlowCmd>>(std::move(cmds));
-  expansions[source.get()] = cSharedExpansion{source, expanded};
   list = cCmdList::Sharing(std::move(expanded));
   return true;
 }

@@ -5,6 +5,7 @@
 // stage's memory ledger when it is made and kept until the stage's next set-up.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -17,12 +18,20 @@ struct cSharedExpansion {
   std::shared_ptr<const std::vector<cFlowCmd>> pSource;
   std::shared_ptr<const std::vector<cFlowCmd>> pExpanded;
 };
-using cSharedExpansions = std::unordered_map<const std::vector<cFlowCmd>*, cSharedExpansion>;
+// Found by the list's vector, and by its contents: each placement of a stage file holds its own copy
+// of its type's flows, so a thousand placed enemies of a type bring a thousand equal lists.
+struct cSharedExpansions {
+  std::unordered_map<const std::vector<cFlowCmd>*, cSharedExpansion> byList;
+  std::unordered_map<std::string, std::shared_ptr<const std::vector<cFlowCmd>>> byContents;
+  void clear() {
+    byList.clear();
+    byContents.clear();
+  }
+};
 
 // The list's commands with their repeats written out, shared with every other holder of the same
-// list in this stage: the list then holds them. A list without repeats stays as it is. False when
-// the stage's memory has no room for them (the ledger refuses and says so); the list is left as it
-// was.
+// list, or of a list of the same commands, in this stage: the list then holds them. A list without repeats stays as it
+// is. False when the stage's memory has no room for them (the ledger refuses and says so); the list is left as it was.
 bool ShareExpanded(cCmdList& list);
 // The same for every flow of a vector; false when any of them found no room (the others are
 // written out).
