@@ -12,6 +12,7 @@
 #include "objects/flow_guards.h"
 #include "objects/flow_runner.h"
 #include "objects/shared_cmds.h"
+#include "objects/stage_memory.h"
 #include "objects/stage_physics.h"
 
 namespace {
@@ -49,6 +50,17 @@ void BuildFlowState(cFlowState& state, cFlow& flow, int index, cCharaBase& chara
   if (append && !flow.m_bKeyRepeat) state.m_bKeyLatch = 1;
 }
 
+// Whether the stage's memory has room for the states of the flows' commands (taken once the object
+// is kept); a refusal is the ledger's.
+bool RoomForCmdStates(const std::vector<cFlow>& flows) {
+  int64_t states = 0;
+  for (const cFlow& flow : flows) states += static_cast<int64_t>(flow.m_aCmds.size());
+  const int64_t bytes = states * static_cast<int64_t>(sizeof(cCmdState));
+  if (bytes <= StageMemoryRoom()) return true;
+  RefuseStageMemory(bytes, "the states of a character's commands");
+  return false;
+}
+
 }  // namespace
 
 int InstallFlows(cCharaBase& chara, const std::vector<cFlow>& flows, int append, int at) {
@@ -66,6 +78,12 @@ int InstallFlows(cCharaBase& chara, const std::vector<cFlow>& flows, int append,
     // refused there (the caller learns of it from the ledger).
     if (&flows != &own) AssignFlowVector(own, flows);
     ShareExpandedFlows(own);
+    // States the stage's memory has no room for are not made: the character is not kept.
+    if (!RoomForCmdStates(own)) {
+      own.clear();
+      chara.m_aFlowStates.clear();
+      return 0;
+    }
     chara.m_aFlowStates.clear();
     chara.m_aFlowStates.resize(own.size());
     added = static_cast<int>(own.size());
@@ -73,7 +91,7 @@ int InstallFlows(cCharaBase& chara, const std::vector<cFlow>& flows, int append,
     std::vector<cFlow> copies;
     AssignFlowVector(copies, flows);
     // Flows whose commands find no room are not given: the character goes on with those it has.
-    if (!ShareExpandedFlows(copies)) return 0;
+    if (!ShareExpandedFlows(copies) || !RoomForCmdStates(copies)) return 0;
     const int size = static_cast<int>(own.size());
     first = at >= 0 && at < size ? at : size;
     chara.m_aFlowStates.resize(own.size());

@@ -1,6 +1,7 @@
 #include "objects/stage_memory.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/log.h"
 #include "objects/chara.h"
@@ -100,6 +101,12 @@ int64_t StageMemoryHeld() {
 void ResetStageMemory() {
   ForgetSharedExpansions();
   Ledger() = cStageMemory();
+  // Runs under the sanitizers, whose memory is several times the program's own, test the ledger's
+  // refusals with a smaller limit (QC4_STAGE_MEMORY_MB).
+  if (const char* mb = std::getenv("QC4_STAGE_MEMORY_MB")) {
+    const long long limit = std::atoll(mb);
+    if (limit > 0 && limit <= (kStageMemoryLimit >> 20)) g_PlayObjects.m_nStageMemoryLimit = int64_t{limit} << 20;
+  }
 }
 
 void ReportStageMemoryRefused() {

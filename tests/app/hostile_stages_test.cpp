@@ -129,14 +129,22 @@ std::string Faults(const cHostileCase& c, const cRunResult& run, const std::vect
   return faults;
 }
 
+// The stages fill the stage's memory ledger: a small one, so that the sanitizers' runs stay small and
+// a stage of tens of thousands of characters stays within the run's time.
+cRunLimits HostileLimits() {
+  cRunLimits limits;
+  limits.stageMemoryMb = 64;
+  return limits;
+}
+
 TEST_P(HostileStageTest, EndsCleanly) {
   const cHostileCase& c = GetParam();
   const fs::path game = Game();
   const std::string file = std::string("hostile_") + c.name + ".stg4";
   WriteBytes(game / "data" / "stg4" / (file + "_000"), c.stage());
   const fs::path tracePath = TestTempDir() / (std::string(c.name) + ".trace");
-  const cRunResult run =
-      RunBounded(TestPlayArgs(game, file, kFrames, tracePath), TestTempDir() / (std::string(c.name) + ".out"));
+  const cRunResult run = RunBounded(TestPlayArgs(game, file, kFrames, tracePath),
+                                    TestTempDir() / (std::string(c.name) + ".out"), HostileLimits());
   const std::string faults = Faults(c, run, Lines(readFile(tracePath)));
   EXPECT_TRUE(faults.empty()) << faults << "qc4's output:\n" << OutputShown(run.output);
 }

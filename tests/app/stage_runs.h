@@ -40,6 +40,10 @@ struct cRunLimits {
   std::chrono::seconds standstill{20};
   std::chrono::seconds clockTime{120};
   long memoryKb = 2048L * 1024;
+  // The stage's memory ledger for the run, in MB (0: the game's own limit). Hostile stages fill it:
+  // under the sanitizers, whose memory is several times the program's, a smaller ledger keeps their
+  // runs within the memory limit while they meet the same refusals.
+  int stageMemoryMb = 0;
 };
 
 struct cRunResult {
@@ -91,6 +95,7 @@ inline cRunResult RunBounded(const std::vector<std::string>& args, const std::fi
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   env.emplace_back("SDL_VIDEODRIVER=dummy");
   env.emplace_back("SDL_AUDIODRIVER=dummy");
+  if (limits.stageMemoryMb > 0) env.emplace_back("QC4_STAGE_MEMORY_MB=" + std::to_string(limits.stageMemoryMb));
   std::vector<char*> argv, envp;
   argv.push_back(const_cast<char*>(kQc4.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

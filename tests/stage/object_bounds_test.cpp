@@ -20,6 +20,32 @@ std::vector<uint8_t> EndlessPattern() {
   return PatternSettings({{1, 127}, {3, -1}, {5, 3}, {13, 127}, {14, 96}, {26, 1}, {58, 1}});
 }
 
+// What play summons is bounded beside the stage's placements: a flow that summons or fires 127 x 128
+// every frame stops at the bound, and the report log says so once a stage.
+TEST_F(StageFilePlay, SummonsAndShotsStopAtPlaysBound) {
+  struct Case {
+    const char* what;
+    int kind;
+    std::function<size_t()> count;
+    size_t bound;
+  };
+  for (const Case& c : {
+           Case{"items", kFileCmdSummonItem, [] { return g_ItemList.size(); }, kMaxPlayItems},
+           Case{"characters", kFileCmdSummonChara, [] { return g_CharaList.size(); }, kMaxPlayCharas},
+           Case{"shots", kFileCmdShot, [] { return g_lpSceneStage->m_ShotList.size(); }, kMaxPlayShots},
+       }) {
+    const size_t said = LogLinesWith("as many as play may make").size();
+    const std::vector<uint8_t> cmd = FileCmd(c.kind, {0}, "", EndlessPattern());
+    ASSERT_TRUE(SetUp(Stage(40, 8, 8, 6, {FileFlow(kFileTriggerAlways, {cmd})}))) << c.what;
+    const size_t placed = c.count();
+    Play(2);
+    EXPECT_EQ(c.count(), placed + c.bound) << c.what;
+    Play(1);
+    EXPECT_EQ(c.count(), placed + c.bound) << c.what;
+    EXPECT_EQ(LogLinesWith("as many as play may make").size(), said + 1) << c.what;
+  }
+}
+
 TEST_F(StageFilePlay, SummonsAndShotsStopAtTheStagesMemory) {
   struct Case {
     const char* what;
@@ -31,7 +57,7 @@ TEST_F(StageFilePlay, SummonsAndShotsStopAtTheStagesMemory) {
            Case{"characters", kFileCmdSummonChara, [] { return g_CharaList.size(); }},
            Case{"shots", kFileCmdShot, [] { return g_lpSceneStage->m_ShotList.size(); }},
        }) {
-    g_PlayObjects.m_nStageMemoryLimit = int64_t{4} << 20;
+    g_PlayObjects.m_nStageMemoryLimit = int64_t{1} << 20;
     const size_t said = LogLinesWith("the stage's memory holds").size();
     const std::vector<uint8_t> cmd = FileCmd(c.kind, {0}, "", EndlessPattern());
     ASSERT_TRUE(SetUp(Stage(40, 8, 8, 6, {FileFlow(kFileTriggerAlways, {cmd})}))) << c.what;

@@ -129,7 +129,8 @@ TEST_F(StageSetupTest, ABlockTableBeyondAGigabyteFailsAsALackOfMemoryDoes) {
 }
 
 // Flows of [ループ times x 1, one command]: each holds `times` commands once expanded. Copies of one
-// flow share its commands, as the copies of a type's flows do; `distinct` flows each have their own.
+// flow share its commands, as the copies of a type's flows do; `distinct` flows each have their own,
+// of commands unlike the others' (a stage writes out equal lists once).
 std::vector<cFlow> RepeatingFlows(int flows, int times, size_t textBytes = 0, bool distinct = false) {
   cFlowCmd repeat;
   repeat.m_nKind = 39;
@@ -141,8 +142,12 @@ std::vector<cFlow> RepeatingFlows(int flows, int times, size_t textBytes = 0, bo
   cFlow flow;
   flow.m_aCmds = {repeat, wait};
   std::vector<cFlow> made(static_cast<size_t>(flows), flow);
-  if (distinct)
-    for (cFlow& f : made) f.m_aCmds = std::vector<cFlowCmd>{repeat, wait};
+  if (distinct) {
+    for (size_t i = 0; i < made.size(); ++i) {
+      wait.m_anParams = {static_cast<int32_t>(i)};
+      made[i].m_aCmds = std::vector<cFlowCmd>{repeat, wait};
+    }
+  }
   return made;
 }
 
@@ -193,7 +198,7 @@ TEST_F(StageSetupTest, FlowsPastTheStagesMemoryFailAsALackOfMemoryDoes) {
       {"the hero's many flows", 40, 0, 0, 8000, true},
       {"one placed character's many flows", 0, 40, 0, 8000, true},
       {"within the memory", 4, 4, 3, 8000, false},
-      {"a long text copied by the hero's repeats", 6, 0, 0, 8000, true, 2000},
+      {"a long text copied by the hero's repeats", 1, 0, 0, 8000, true, 8000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -203,7 +208,7 @@ TEST_F(StageSetupTest, FlowsPastTheStagesMemoryFailAsALackOfMemoryDoes) {
       return 1;
     });
     // A small ledger, so that the cases stay small.
-    g_PlayObjects.m_nStageMemoryLimit = int64_t{64} << 20;
+    g_PlayObjects.m_nStageMemoryLimit = int64_t{40} << 20;
     g_StageFile.m_aCharas[static_cast<size_t>(m_Harness.Placement('H').nIndex)].m_aFlows =
         RepeatingFlows(c.heroFlows, c.times, c.textBytes, true);
     cCharaType& placed = g_StageFile.m_aCharas[static_cast<size_t>(m_Harness.Placement('C').nIndex)];
