@@ -10,6 +10,7 @@
 
 #include "core/log.h"
 #include "platform/messages.h"
+#include "platform/stack_room.h"
 
 struct cThread::State {
   std::thread thread;
@@ -76,9 +77,9 @@ void waitForEnd(cThread::State& state, OnPoll onPoll) {
 }
 }  // namespace
 
-cThread thGame;
-cThread thPause;
-cThread thRanking;
+cThread thGame(eThreadStack::kDeep);
+cThread thPause(eThreadStack::kDeep);
+cThread thRanking(eThreadStack::kDeep);
 cThread thLoad;
 
 namespace {
@@ -131,33 +132,34 @@ int cThread::Start(ThreadProc proc, void* arg) {
     Join();
   }
   auto state = std::make_shared<State>();
+  auto body = [state, proc, arg] {
+    t_state = state.get();
+    EnsureMessageQueue();
+    {
+      std::lock_guard lock(state->mutex);
+      state->threadId = GetCurrentThreadId();
+      state->ready = true;
+    }
+    state->changed.notify_all();
+    // The procedure starts only once the object holds the thread, so whoever asks the object
+    // whether it runs (a close while a wait is on screen) sees it from the thread's first step.
+    {
+      std::unique_lock lock(state->mutex);
+      state->changed.wait(lock, [&] { return state->published; });
+    }
+    if (s_bExitGuarded.load()) t_exitSentinel.armed = true;
+    proc(arg);
+    t_exitSentinel.armed = false;
+    ReleaseMessageQueue();
+    t_state = nullptr;
+    {
+      std::lock_guard lock(state->mutex);
+      state->ended = true;
+    }
+    state->changed.notify_all();
+  };
   try {
-    state->thread = std::thread([state, proc, arg] {
-      t_state = state.get();
-      EnsureMessageQueue();
-      {
-        std::lock_guard lock(state->mutex);
-        state->threadId = GetCurrentThreadId();
-        state->ready = true;
-      }
-      state->changed.notify_all();
-      // The procedure starts only once the object holds the thread, so whoever asks the object
-      // whether it runs (a close while a wait is on screen) sees it from the thread's first step.
-      {
-        std::unique_lock lock(state->mutex);
-        state->changed.wait(lock, [&] { return state->published; });
-      }
-      if (s_bExitGuarded.load()) t_exitSentinel.armed = true;
-      proc(arg);
-      t_exitSentinel.armed = false;
-      ReleaseMessageQueue();
-      t_state = nullptr;
-      {
-        std::lock_guard lock(state->mutex);
-        state->ended = true;
-      }
-      state->changed.notify_all();
-    });
+    state->thread = m_eStack == eThreadStack::kDeep ? StartDeepStackThread(body) : std::thread(body);
   } catch (const std::system_error&) { return 0; }
   state->nativeId = state->thread.get_id();
   // Wait until the queue exists, so that messages posted right after Start arrive.

@@ -13,15 +13,21 @@
 
 using ThreadProc = unsigned (*)(void* arg);
 
+// The stack a cThread's thread gets: the system's default, or the deep stack of the threads that run
+// game frames and stage set-up, where flows and code texts nest as deep as a game's data says
+// (platform/stack_room.h).
+enum class eThreadStack { kDefault, kDeep };
+
 class cThread {
  public:
-  cThread() = default;
+  explicit cThread(eThreadStack stack = eThreadStack::kDefault) : m_eStack(stack) {}
   cThread(const cThread&) = delete;
   cThread& operator=(const cThread&) = delete;
   ~cThread();
 
-  // Starts proc(arg) on a new thread with its message queue ready; 1, or 0 when the thread cannot be
-  // created or this object's previous thread still runs.
+  // Starts proc(arg) on a new thread with its message queue ready, on the object's kind of stack (a
+  // deep one falls back to the default when the system cannot give it); 1, or 0 when the thread
+  // cannot be created or this object's previous thread still runs.
   int Start(ThreadProc proc, void* arg);
   // Waits until the thread has ended (answering what it sends meanwhile) and forgets it. Nothing to
   // do without a thread.
@@ -64,6 +70,7 @@ class cThread {
   std::shared_ptr<State> m_hThread;
   uint32_t m_dwThreadId = 0;
   int m_nExitPollLimit = 200;
+  eThreadStack m_eStack;
 };
 
 // Guards the end of the process against an exit() made while a worker thread runs (a library's, such
@@ -75,6 +82,7 @@ class cThread {
 // destroys them as always.
 void GuardExitWhileWorkersRun();
 
+// The three that run game frames (and so stages' set-ups) have deep stacks.
 extern cThread thGame;     // runs the game's frame loop
 extern cThread thPause;    // runs the nested frame loop of a stage's modal waits
 extern cThread thRanking;  // runs the nested loop that shows the ranking table

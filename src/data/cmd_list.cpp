@@ -10,7 +10,8 @@ std::vector<cFlowCmd>& cCmdList::Edit() {
 
 cCmdList cCmdList::Sharing(std::shared_ptr<const std::vector<cFlowCmd>> cmds) {
   cCmdList list;
-  // Made as a non-const vector (Assign, Edit), and changed only by a sole holder.
+  // Every shared vector is made non-const (Assign, Edit, the stage's written-out lists), and changed
+  // only by a sole holder.
   list.m_pCmds = std::const_pointer_cast<std::vector<cFlowCmd>>(std::move(cmds));
   return list;
 }

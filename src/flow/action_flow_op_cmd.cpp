@@ -105,6 +105,14 @@ int CmdFlowOp(cCharaBase& actor, cCmdState& cmdState) {
       if (flow && flow->m_nFlowId == flowId) indexes.push_back(i);
     }
   }
+  // The flow states looked through are work of the before-stage-start run this command may be part
+  // of: a chain of such runs starting flows by id on a character of hundreds of flows looks through
+  // all of them at every start.
+  if (g_lpSceneStage) {
+    const bool scanned = which == kWhichAllOthers || (which == kWhichById && flowId != 0);
+    const size_t lookedThrough = actor.m_aFlowStates.size() + (scanned ? owner->m_aFlowStates.size() : 0);
+    g_lpSceneStage->m_BeforeStartRuns.CountWork(static_cast<int64_t>(lookedThrough));
+  }
   {
     // A flow started on another character takes that character's flow ids.
     cFlowContextScope keep;

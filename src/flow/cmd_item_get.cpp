@@ -16,17 +16,22 @@
 
 namespace {
 
-// Item types whose commands get items of their own could nest without end (an item that gets
-// itself), or branch without end (one that gets itself twice), and many flows may get such an item
-// every frame. Each get also copies the item's commands, twice (the palette's entry, then the item
-// made from it), and writes out their repeats: an item of a few commands may hold a quarter million
-// once written out, and a frame may get it thousands of times. So the nesting and the gets nested in
-// one frame are bounded, and the work of the frame's gets, nested or not: the commands each get
-// copies and walks, by weight (CmdsWeight), its repeats written out included. A get is made while
-// the frame's work is short of the bound; the last one may pass it by one item's commands. The
-// stage's set-up is one frame for this count: its gets may weigh as much as one frame of play's, so
-// that it too takes well under a second (an item of 50 commands weighs 100 a get: some 5,000 gets).
-constexpr cNestingLimits kItemGetLimits{64, 4096, int64_t{1} << 18, int64_t{1} << 19};
+// Item types whose commands get items of their own nest them as deep as their data says (an item
+// that gets another, which gets another, ...): no depth is set, and a further get is refused only
+// when the stack of the thread has too little room left. But an item that gets itself would nest
+// without end, one that gets itself twice would branch without end, and many flows may get such an
+// item every frame. Each get also copies the item's commands, twice (the palette's entry, then the
+// item made from it), and writes out their repeats: an item of a few commands may hold a quarter
+// million once written out. So the work of a frame's gets, nested or not, is bounded: the commands
+// each get copies and walks, by weight (CmdsWeight), its repeats written out included. A get is made
+// while the frame's work is short of the bound; the last one may pass it by one item's commands.
+// The bound is that of the other per-frame work counts, 2^22: more than a frame could copy and walk
+// in a second, so that only gets that would have held the game for longer are refused.
+constexpr int64_t kMaxItemGetWorkPerFrame = int64_t{1} << 22;
+// The stage's set-up, frame 0, is not a frame of play but has a count of its own of the same size:
+// far above what any set-up needs (an item of 50 commands for each of 5000 characters weighs half a
+// million).
+constexpr cNestingLimits kItemGetLimits{kMaxItemGetWorkPerFrame, kMaxItemGetWorkPerFrame};
 
 // The weight of the palette's entry a get copies and walks (the entry an out-of-range index falls
 // back to, found without reporting it: the get reports it when it runs).
@@ -42,6 +47,15 @@ std::vector<cItemType>* PaletteItems(int palette) {
   return nullptr;
 }
 
+// The report of a refused get: for want of stack, or past the frame's bound.
+void ReportRefusedGet(const cNestingBudget& gets, eNestingRefusal why) {
+  if (why == eNestingRefusal::kStack)
+    LogPrintf("item get nested %d deep, as deep as the stack has room for: not run", gets.nDepth);
+  else
+    LogPrintf("item get past the frame's bound (%d nested gets, work %lld in the frame): not run", gets.nNested,
+              static_cast<long long>(gets.nWork));
+}
+
 }  // namespace
 
 int CmdItemGet(cCharaBase&, const cFlowCmd& cmd) {
@@ -51,9 +65,7 @@ int CmdItemGet(cCharaBase&, const cFlowCmd& cmd) {
   cNestedRun run(stage->m_ItemGets, stage->m_nFrameCount, kItemGetLimits,
                  WeightOfEntry(*types, cmd.m_anParams.size() > 1 ? cmd.m_anParams[1] : 0));
   if (!run.Entered()) {
-    if (run.FirstRefusal())
-      LogPrintf("item get nested %d deep (%d nested gets, work %lld in the frame): not run", stage->m_ItemGets.nDepth,
-                stage->m_ItemGets.nNested, static_cast<long long>(stage->m_ItemGets.nWork));
+    if (run.FirstRefusal()) ReportRefusedGet(stage->m_ItemGets, run.Refusal());
     return 0;
   }
   cItemType type = VecAt(*types, VecAt(cmd.m_anParams, 1));  // the palette's entry stays as it is

@@ -12,12 +12,11 @@
 #include "core/numbers.h"
 #include "data/system_data.h"
 #include "flow/expression_parts.h"
+#include "platform/stack_room.h"
 
 namespace {
 
 constexpr size_t kNoMatch = std::string_view::npos;
-
-int g_nNesting = 0;
 
 // Working text, word lists and bracket table kept from one evaluation to the next, so that the code
 // that flows run every frame allocates nothing once they have grown. One per evaluation in progress:
@@ -45,14 +44,6 @@ class cEvalBuffersLease {
 
  private:
   cEvalBuffers* m_lpBuffers;
-};
-
-class cNestingGuard {
- public:
-  cNestingGuard() { ++g_nNesting; }
-  ~cNestingGuard() { --g_nNesting; }
-  cNestingGuard(const cNestingGuard&) = delete;
-  cNestingGuard& operator=(const cNestingGuard&) = delete;
 };
 
 bool IsOperatorOfClass(const cToken& t, int32_t precedence) {
@@ -168,11 +159,9 @@ bool CallRand(int32_t& value, const cBracketedText& code, size_t open, size_t cl
 // after any other name, also after a value that replaced a group or call, the brackets stay in the
 // text and their contents are read as words of this level.
 int32_t EvalGroups(const cBracketedText& code, size_t begin, size_t end, cCharaBase& chara) {
-  cNestingGuard nesting;
-  if (g_nNesting > kMaxEvalNesting) {
-    g_bEvalError = 1;
-    return 0;
-  }
+  // Each level of groups and calls takes a call: as many levels as the text holds, while the stack
+  // has room for them.
+  if (!StackHasRoom()) return FailForWantOfStack(code.text.size());
   cEvalBuffersLease buffers;
   std::string& flat = (*buffers).text;
   flat.clear();

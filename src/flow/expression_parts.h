@@ -11,10 +11,6 @@
 
 #include "flow/expression.h"
 
-// Groups and calls nested deeper than this fail the evaluation: no line of code a designer writes
-// comes near it, and the evaluator recurses once per level.
-constexpr int kMaxEvalNesting = 64;
-
 // Runs a code text through an evaluator of groups and flat words (EvalCode passes EvalParens): 1 on
 // success, 0 on failure; a changed "hp" or "sp" shows its gauge change.
 int EvalCodeWith(const std::string& code, cCharaBase& chara, int32_t (*evalParens)(const std::string&, cCharaBase&));
@@ -30,6 +26,11 @@ bool ApplyOperator(int32_t& result, const cToken& left, int op, const cToken& ri
 
 // The token an operation leaves in the list: a number without a target.
 cToken ResultToken(int32_t value);
+
+// Groups or calls nested deeper than the stack has room for (the evaluator takes a call per level):
+// the evaluation fails (error flag set), and the report log says so once for the stage being played
+// (cFlowStage::m_bEvalStackSaid; `textBytes`: the length of the code text); 0.
+int32_t FailForWantOfStack(size_t textBytes);
 
 // A designer's typo the game once stopped on (an index outside its list): the range line goes to the
 // report log as the checked accessors write it, and the evaluation fails (error flag set); 0.

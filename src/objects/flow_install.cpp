@@ -56,7 +56,7 @@ bool RoomForCmdStates(const std::vector<cFlow>& flows) {
   int64_t states = 0;
   for (const cFlow& flow : flows) states += static_cast<int64_t>(flow.m_aCmds.size());
   const int64_t bytes = states * static_cast<int64_t>(sizeof(cCmdState));
-  if (bytes <= StageMemoryRoom()) return true;
+  if (StageMemoryFits(bytes)) return true;
   RefuseStageMemory(bytes, "the states of a character's commands");
   return false;
 }

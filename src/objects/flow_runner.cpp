@@ -25,33 +25,32 @@ constexpr int kCmdArrange = 38;
 // Commands above this kind run in the before-stage-start run.
 constexpr int kLastActionKind = 15;
 // A before-stage-start run whose flow operation starts a flow with such a run of its own runs it at
-// once, inside its own: a flow that starts itself would nest without end and flows that start each
-// other would branch without end, and flows in play may start such chains many times a frame. The
-// depth is far above any chain a game builds on purpose (a flow that starts itself until a condition
-// fails runs its full count), yet a few hundred kilobytes of stack at most. The counts are per frame,
-// all of the frame's starts together, so that no frame walks more than a few million commands.
-constexpr int kMaxBeforeStartDepth = 256;
-constexpr int kMaxNestedBeforeStarts = 4096;
-// The work of a run is the commands it walks, each weighing 1 and 1 more for every
-// kTextBytesPerWorkUnit bytes of its text: a code text is read each time it runs, so flows of long
-// code texts stop as soon in time as flows of plain commands.
+// once, inside its own, as deep as the game's flows say: a flow that starts itself until a condition
+// fails runs its full count. No depth is set; a further run is refused only when the stack of the
+// thread has too little room left (the threads that run frames have deep ones). A flow that starts
+// itself without a condition would nest without end, flows that start each other would branch without
+// end, and flows in play may start such chains many times a frame: the work of the runs is bounded
+// per frame, all of the frame's starts together. The work of a run is the commands it walks, each
+// weighing 1 and 1 more for every kTextBytesPerWorkUnit bytes of its text (a code text is read each
+// time it runs, so flows of long code texts stop as soon in time as flows of plain commands), and the
+// flow states its flow operations look through (counted by the flow operation).
 constexpr int64_t kTextBytesPerWorkUnit = 16;
-// Work the nested runs of one frame may do all together: a flow of many commands (its repeats written
-// out) that starts itself would otherwise walk them all in each nested run. A flow that starts itself
-// as deep as it may still walks 512 commands each time.
-constexpr int64_t kMaxNestedBeforeStartWork = int64_t{1} << 17;
+// Work the nested runs of one frame of play may do all together: 2^22, as the other per-frame work
+// counts. More simple commands than a frame could run in a second (a few hundred nanoseconds each on
+// an ordinary computer), so that only a chain that would have held the game for longer is cut.
+constexpr int64_t kMaxNestedBeforeStartWork = int64_t{1} << 22;
 // Work all runs of one frame in play may do, the outermost included: flows in play that start
-// before-stage-start flows of many commands again and again stop here. The stage's set-up starts each
-// of its flows once, walking at most what the stage holds, so its own starts are bounded by the
-// nested runs' work alone and are never refused.
-constexpr int64_t kMaxBeforeStartWorkPerFrame = kMaxNestedBeforeStartWork + (int64_t{1} << 18);
-constexpr cNestingLimits kBeforeStartLimits{kMaxBeforeStartDepth, kMaxNestedBeforeStarts, kMaxNestedBeforeStartWork,
-                                            kMaxBeforeStartWorkPerFrame};
-// Set-up runs once an attempt, where games call before-stage-start flows of their characters as
-// subroutines: its nested runs get four times a play frame's room.
-constexpr int64_t kMaxNestedSetupWork = 4 * kMaxNestedBeforeStartWork;
-constexpr cNestingLimits kSetupBeforeStartLimits{kMaxBeforeStartDepth, kMaxNestedBeforeStarts, kMaxNestedSetupWork,
-                                                 INT64_MAX};
+// before-stage-start flows of many commands again and again stop here, at twice the nested runs'
+// work: a flow of a hundred thousand commands, its repeats written out, still runs from play.
+constexpr int64_t kMaxBeforeStartWorkPerFrame = 2 * kMaxNestedBeforeStartWork;
+constexpr cNestingLimits kBeforeStartLimits{kMaxNestedBeforeStartWork, kMaxBeforeStartWorkPerFrame};
+// The stage's set-up is not a frame of play. It starts each flow of the stage once (its own starts,
+// bounded by what the stage holds, are not counted), and games call before-stage-start flows of their
+// characters from them as subroutines, also in loops of thousands: a flow that starts itself 10,000
+// times while a counter is below its end weighs some 30,000, twenty characters doing so 250 times
+// each some 15,000. Its nested runs get a budget of their own, 2^20, thirty times the largest.
+constexpr int64_t kMaxNestedSetupWork = int64_t{1} << 20;
+constexpr cNestingLimits kSetupBeforeStartLimits{kMaxNestedSetupWork, INT64_MAX};
 // The stage's set-up runs as frame 0; play begins with frame 1.
 constexpr int32_t kSetupFrame = 0;
 
@@ -111,14 +110,22 @@ void RunBeforeStart(cFlowState& state, cCharaBase* owner) {
   }
 }
 
-// The report of a before-stage-start run cut for going too deep or for the frame's bound: which flow
+// The report of a before-stage-start run cut for the frame's bound or for want of stack: which flow
 // of which character (the one whose flow it is, not the one whose flow operation started it).
-void ReportCutStart(const cFlowState& state, const cCharaBase* owner, const cNestingBudget& budget) {
+void ReportCutStart(const cFlowState& state, const cCharaBase* owner, const cNestingBudget& budget,
+                    eNestingRefusal why) {
+  if (why == eNestingRefusal::kStack) {
+    LogPrintf(
+        "flow %d of character %d not started: flows started before the stage starts nest %d deep, as deep as "
+        "the stack has room for",
+        state.m_nIndex, owner ? owner->m_nNumber : -1, budget.nDepth);
+    return;
+  }
   LogPrintf(
       "flow %d of character %d not started: flows started before the stage starts reached their bound "
-      "(%d deep, %d nested runs and %lld commands walked, long texts weighing more, in this frame)",
-      state.m_nIndex, owner ? owner->m_nNumber : -1, budget.nDepth, budget.nNested,
-      static_cast<long long>(budget.nWork));
+      "(%d nested runs and a work of %lld in this frame: commands walked, long texts weighing more, and flow "
+      "states looked through)",
+      state.m_nIndex, owner ? owner->m_nNumber : -1, budget.nNested, static_cast<long long>(budget.nWork));
 }
 
 }  // namespace
@@ -142,7 +149,7 @@ void StartFlow(cFlowState& state) {
     run.emplace(budget, frame, frame == kSetupFrame ? kSetupBeforeStartLimits : kBeforeStartLimits, state.m_nRunWork);
     if (!run->Entered()) {
       // The start is cut: the flow stays as the operation that started it left it.
-      if (run->FirstRefusal()) ReportCutStart(state, owner, budget);
+      if (run->FirstRefusal()) ReportCutStart(state, owner, budget, run->Refusal());
       return;
     }
   }

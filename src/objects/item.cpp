@@ -42,8 +42,9 @@ int cItem::InitItem(int id, cItemType& type, int flag) {
   else
     SetScale(m_Type.m_nScale, 1, 1);
 
-  // The type's commands with their repeats written out, shared with every item of the type.
-  ShareExpanded(m_Type.m_aCmds);
+  // The type's commands with their repeats written out, shared with every item of the type. Commands
+  // the stage's memory has no room for are not given (the ledger says so): the item does nothing.
+  if (!ShareExpanded(m_Type.m_aCmds)) m_Type.m_aCmds.clear();
   return 0;
 }
 

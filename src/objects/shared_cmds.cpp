@@ -32,13 +32,14 @@ std::string ContentsOf(const std::vector<cFlowCmd>& cmds) {
 // (it says so).
 std::shared_ptr<const std::vector<cFlowCmd>> Expand(const std::vector<cFlowCmd>& source) {
   std::vector<cFlowCmd> cmds = source;
+  StageMemoryFits(CmdsBytes(source));  // counts the objects again when the room is short
   const int64_t room = StageMemoryRoom();
   if (!ExpandRepeats(cmds, room)) {
     RefuseStageMemory(room + 1, kWhat);
     return nullptr;
   }
   if (!TakeStageMemory(CmdsBytes(cmds), kMemCommands, kWhat)) return nullptr;
-  return std::make_shared<const std::vector<cFlowCmd>>(std::move(cmds));
+  return std::make_shared<std::vector<cFlowCmd>>(std::move(cmds));
 }
 
 }  // namespace
@@ -58,15 +59,12 @@ bool ShareExpanded(cCmdList& list) {
     if (same != expansions.byContents.end()) {
       expanded = same->second;
     } else {
+      // A list the stage has no room for now is not kept: objects that go may make room for it.
       expanded = Expand(*source);
+      if (!expanded) return false;
       expansions.byContents.emplace(std::move(contents), expanded);
     }
     expansions.byList.emplace(source.get(), cSharedExpansion{source, expanded});
-  }
-  // A list the stage found no room for is refused again, without writing it out again.
-  if (!expanded) {
-    RefuseStageMemory(StageMemoryRoom() + 1, kWhat);
-    return false;
   }
   list = cCmdList::Sharing(std::move(expanded));
   return true;

@@ -1,6 +1,7 @@
 #include "objects/stage_memory.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "core/log.h"
@@ -17,8 +18,7 @@ namespace {
 cStageMemory& Ledger() { return g_PlayObjects.m_Memory; }
 
 const char* const kAccountNames[kMemAccounts] = {"characters, items and shots with their flow states",
-                                                 "commands of the flows with their repeats written out",
-                                                 "message windows and pictures shown by flows"};
+                                                 "commands of the flows with their repeats written out"};
 
 int64_t CondsBytes(const std::vector<cCond>& conds) { return static_cast<int64_t>(conds.size() * sizeof(cCond)); }
 
@@ -55,19 +55,23 @@ int64_t Room() { return StageMemoryRoom(); }
 
 int64_t StageMemoryRoom() { return g_PlayObjects.m_nStageMemoryLimit - StageMemoryHeld(); }
 
+bool StageMemoryFits(int64_t bytes) {
+  cStageMemory& ledger = Ledger();
+  if (bytes <= Room()) return true;
+  // Objects that went free their room: counted again, at most once a frame (a stage whose flows
+  // keep asking past the ledger would otherwise count its objects at every asking).
+  const int32_t frame = g_lpSceneStage ? g_lpSceneStage->m_nFrameCount : INT32_MIN;
+  if (ledger.nRecountFrame != frame) {
+    ledger.nRecountFrame = frame;
+    ledger.anHeld[kMemObjects] = ObjectsHeldNow();
+  }
+  return bytes <= Room();
+}
+
 bool TakeStageMemory(int64_t bytes, eStageMemoryAccount account, const char* what) {
   cStageMemory& ledger = Ledger();
   bytes = std::max<int64_t>(bytes, 0);
-  if (bytes > Room()) {
-    // Objects that went free their room: counted again, at most once a frame (a stage whose flows
-    // keep asking past the ledger would otherwise count its objects at every asking).
-    const int32_t frame = g_lpSceneStage ? g_lpSceneStage->m_nFrameCount : -1;
-    if (ledger.nRecountFrame != frame) {
-      ledger.nRecountFrame = frame;
-      ledger.anHeld[kMemObjects] = ObjectsHeldNow();
-    }
-  }
-  if (bytes > Room()) {
+  if (!StageMemoryFits(bytes)) {
     RefuseStageMemory(bytes, what);
     return false;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // One ledger of the memory a stage's data makes: its characters, items and shots with their flow
-// and command states, the commands its flows hold once their repeats are written out, and what its
-// flows show (message windows and pictures, charged by the layers that make them). The original
+// and command states, and the commands its flows hold once their repeats are written out (message
+// windows, pictures and effects keep bounds of their own, flow/shown_bounds.h). The original
 // runtime was a 32-bit process of 2 GB; a stage it could hold stays far below the ledger's limit, a
 // stage that asks for more (repeats of repeats over thousands of flows, summons without end) is
 // refused here and nowhere else: at set-up the stage is refused as one that memory cannot hold, in
@@ -26,11 +26,11 @@ class cItem;
 constexpr int64_t kStageMemoryLimit = int64_t{1} << 30;
 
 // What the ledger holds, by what took it (the report log names the largest).
-enum eStageMemoryAccount : int { kMemObjects, kMemCommands, kMemShown, kMemAccounts };
+enum eStageMemoryAccount : int { kMemObjects, kMemCommands, kMemAccounts };
 
 struct cStageMemory {
   int64_t anHeld[kMemAccounts] = {};  // bytes charged since set-up (objects: since the last recount)
-  int32_t nRecountFrame = -1;         // the frame of the last recount of the objects
+  int32_t nRecountFrame = -1;         // the frame of the last recount of the objects (INT32_MIN: none)
   int32_t nRefusals = 0;              // refusals since set-up
   size_t nSetupCharas = 0;            // characters and items set-up made (placements, and summons in it)
   size_t nSetupItems = 0;
@@ -38,6 +38,9 @@ struct cStageMemory {
   bool bRefusalSaid = false;
 };
 
+// Whether `bytes` more fit the ledger, the objects held counted again first when they do not (at most
+// once a frame); nothing is charged.
+bool StageMemoryFits(int64_t bytes);
 // Whether `bytes` more fit the ledger; true charges them to `account`. When they do not fit, the
 // objects held are counted again first (objects that went since free their room), at most once a
 // frame. A refusal counts (StageMemoryRefusals) and is reported once a stage, naming `what`.

@@ -149,13 +149,6 @@ void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& typ
     const int32_t refusals = StageMemoryRefusals();
     chara.InitChara(idCounter, copy, nullptr, x + 16, y + 16, i);
     NoteCharaJoinedOrLeaving(chara);
-    // A character whose memory (its states, its flows' written-out repeats) the stage has no room
-    // for is not made.
-    if (!KeepMadeChara(chara, refusals)) {
-      NoteCharaJoinedOrLeaving(chara);
-      list.erase(it);
-      return;
-    }
     // The graphic box's top-left on the summoning point. Nothing clamps it yet: a character placed
     // outside the map is dropped below, not pushed back in.
     PutHitBoxAt(chara, x, y);
@@ -172,6 +165,13 @@ void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& typ
       NoteCharaJoinedOrLeaving(chara);
       list.erase(it);
       continue;
+    }
+    // A character whose memory (its states, its flows' written-out repeats) the stage has no room
+    // for is not made.
+    if (!KeepMadeChara(chara, refusals)) {
+      NoteCharaJoinedOrLeaving(chara);
+      list.erase(it);
+      return;
     }
     chara.LinkHeroAndParent(summoner);
     if (SummonHasLifetime(settings)) chara.m_nLifetime = LifetimeSubSteps(settings);

@@ -5,11 +5,11 @@
 // time and a memory bound that the test enforces by killing the run, so that a regression fails the
 // case instead of holding the test.
 //
-// Two tables: the stages that once crashed, hung or grew without bound (a flow starting itself,
-// flows in play restarting branching runs every frame, a game wait of the least count, repeats past
-// every bound, a code text of 10^5 terms, endless summons, every command kind at its extremes, a
-// message of 64 KB on one line, messages both wide and long without end), and a representative few of those that always
-// held.
+// Two tables: the stages that once crashed, hung or grew without bound (a flow starting itself, at
+// set-up or every frame, flows in play restarting branching runs every frame, a game wait of the
+// least count, repeats past every bound, a code text of 10^5 terms, endless summons, every command
+// kind at its extremes, a message of 64 KB on one line, messages both wide and long without end),
+// and a representative few of those that always held.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -23,6 +23,7 @@
 
 #include "app/stage_builders.h"
 #include "app/stage_runs.h"
+#include "data/cond_bytes.h"
 #include "data/flow_bytes.h"
 #include "data/settings_bytes.h"
 #include "data/stage_bytes.h"
@@ -39,6 +40,21 @@ using namespace stage_runs;
 std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 // --- The stages ---
+
+// "フローの操作" "開始" of "このフロー" while common variable `var` is below `bound`: its condition list
+// (its two bytes, used and every condition must hold, then its one condition).
+cBytes StartThisFlowWhileBelow(int16_t var, int32_t bound) {
+  CondFields below;
+  below.kind = 1;  // a common variable
+  below.varIndex = var;
+  below.op = 5;  // less than
+  below.operand = bound;
+  cByteBuilder list;
+  list.I32(2).U8(1).U8(0).I32(0).I32(1).Bytes(CondBody(986, below));
+  cCmdBytes c = Command(16, {0, 0, 0, 0, 0}, 1);
+  c.condList = list.Get();
+  return CmdBody(986, c);
+}
 
 // A summon (13 blocks, 14 characters, 15 items) of entry 1 of the stage's palette, 127 in a row and
 // 128 rows of them, `offsetX` dots off the summoner.
@@ -154,8 +170,8 @@ std::string CaseName(const testing::TestParamInfo<cHostileCase>& info) { return 
 // --- The stages that once crashed, hung or grew without bound ---
 
 const cHostileCase kOnceFaultyCases[] = {
-    // A before-stage-start flow whose one command starts "このフロー" again: the start is cut, the
-    // stage plays.
+    // A before-stage-start flow whose one command starts "このフロー" again: the runs nest until the
+    // stack has no room left, the start there is cut, the stage plays.
     {"FlowStartingItself", [] { return HeroFlows({Flow(kBeforeStageStart, {FlowOp(0, 0)})}); }, eEnd::kFrameLimit},
     // A flow of 8191 code texts of some 2000 bytes that starts itself: each nested run's work weighs
     // its texts by their length, so that the runs stop as soon in time as runs of plain commands.
@@ -172,14 +188,31 @@ const cHostileCase kOnceFaultyCases[] = {
        return HeroFlows({flow, flow, flow});
      },
      eEnd::kFrameLimit},
+    // A before-stage-start flow adding 1 to common variable 1 and starting itself again while it is
+    // below 10000: it runs ten thousand times at set-up, each run inside the one before, none cut.
+    {"FlowStartingItselfTenThousandTimes",
+     [] {
+       return HeroFlows({Flow(kBeforeStageStart, {Code("C1 = C1 + 1"), StartThisFlowWhileBelow(1, 10000)})});
+     },
+     eEnd::kFrameLimit,
+     {},
+     10000},
     // Three before-stage-start flows of id 1, each starting the flows of id 1, started again by 200
-    // always-running flows every frame: each start branches into runs nested in runs, which the
-    // frame's bound cuts for all of the frame's starts together, so that frames stay short.
+    // always-running flows every frame: each start branches into runs nested in runs, each looking
+    // through the hero's 203 flows, which the frame's bound on their work cuts for all of the frame's
+    // starts together, so that frames stay short.
     {"PlayFlowsRestartingBranchingRuns",
      [] {
        cByteList flows(3, Flow(kBeforeStageStart, {FlowOp(0, 2, 1)}, 1));
        for (int i = 0; i < 200; ++i) flows.push_back(Flow(kAlways, {FlowOp(0, 2, 1)}));
        return HeroFlows(flows);
+     },
+     eEnd::kFrameLimit},
+    // An always-running flow starting, every frame, a before-stage-start flow that starts itself
+    // without end: each frame's runs nest until the stack has no room left, and the frame ends.
+    {"PlayFlowStartingASelfStartingFlowEveryFrame",
+     [] {
+       return HeroFlows({Flow(kAlways, {FlowOp(0, 2, 1)}), Flow(kBeforeStageStart, {FlowOp(0, 0)}, 1)});
      },
      eEnd::kFrameLimit},
     // "ゲームウエイト" of INT_MIN tenths: a count of 0 or less ends the wait on its first frame.
@@ -329,7 +362,8 @@ INSTANTIATE_TEST_SUITE_P(OnceFaulty, HostileStageTest, testing::ValuesIn(kOnceFa
 // --- Stages that always held: each plays to its frame limit, showing the game's message where one is named ---
 
 const cHostileCase kHeldCases[] = {
-    // Groups nested 10^6 deep: the evaluation fails past its nesting limit, at once.
+    // Groups nested 10^6 deep: evaluated as deep as the stack has room for, the evaluation fails
+    // there.
     {"GroupsNestedAMillionDeep",
      [] {
        return HeroFlows(

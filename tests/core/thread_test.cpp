@@ -14,6 +14,7 @@
 
 #include "core/log.h"
 #include "platform/messages.h"
+#include "platform/stack_room.h"
 
 namespace {
 
@@ -211,6 +212,36 @@ TEST(Thread, SafePointOutsideAWorkerDoesNothing) {
   EXPECT_FALSE(th.IsHeld());
   th.Join();
   th.Exit();
+}
+
+unsigned noteStackRoom(void* arg) {
+  *static_cast<size_t*>(arg) = StackRoomLeft();
+  return 0;
+}
+
+// The threads that run game frames, and so stages' set-ups, get the deep stack on which flows and
+// code texts nest as deep as a game's data says; the loader thread, and a cThread made without
+// saying, the system's default.
+TEST(Thread, TheThreadsThatRunFramesHaveDeepStacks) {
+  struct Case {
+    const char* name;
+    cThread* thread;
+    bool deep;
+  };
+  cThread plain;
+  for (const Case& c :
+       {Case{"thGame", &thGame, true}, Case{"thPause", &thPause, true}, Case{"thRanking", &thRanking, true},
+        Case{"thLoad", &thLoad, false}, Case{"a plain cThread", &plain, false}}) {
+    SCOPED_TRACE(c.name);
+    size_t room = 0;
+    ASSERT_EQ(c.thread->Start(noteStackRoom, &room), 1);
+    c.thread->Join();
+    if (c.deep) {
+      EXPECT_GT(room, kDeepStackBytes - kDeepStackBytes / 16);
+    } else {
+      EXPECT_LT(room, kDeepStackBytes / 2);
+    }
+  }
 }
 
 // A static object first used after the exit guard was installed: its destructor says when it runs.

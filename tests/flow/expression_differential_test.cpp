@@ -216,7 +216,7 @@ TEST(ExpressionDifferential, TrickyTextsGiveWhatRescanningGives) {
       "C1 = 5 \x82", "C1 = \x82\xa0", "\x82(", "(\x82)", "C1\x82 = 5", "rand(1,\x82)", "C1 = (\x88\x9f) + 2",
       // A NUL ends the text.
       nul, nulInGroup,
-      // Nesting near its bound, with writes at every depth.
+      // Nesting some 64 deep, with writes at every depth.
       "C1 = " + Repeat("(", 63) + "7" + Repeat(")", 63), "C1 = " + Repeat("(", 64) + "7" + Repeat(")", 64),
       "C1 = " + Repeat("(", 65) + "7" + Repeat(")", 65), Repeat("(C1 = C1 + 1 ", 70) + Repeat(")", 70),
       Repeat("rand(1,", 63) + "2" + Repeat(")", 63), Repeat("rand(1,", 66) + "2" + Repeat(")", 66),
@@ -356,7 +356,8 @@ TEST(ExpressionDifferential, GeneratedTextsGiveWhatRescanningGives) {
 TEST(ExpressionDifferential, DeepAndLongTextsStayWithinBounds) {
   cEvalWorld w;
   const int deep = 1000000;
-  // Groups a million deep fail at the nesting bound; the text around them goes on with 0.
+  // Groups a million deep fail where the test thread's stack has no room left for them; the text
+  // around them goes on with 0.
   EXPECT_EQ(EvalCode("C1 = " + Repeat("(", deep) + "7" + Repeat(")", deep), w.Actor()), 0);
   EXPECT_EQ(g_SaveData.m_anCommonVars[1], 0);
   // Brackets after a name stay in the word, which reads as a number without digits.

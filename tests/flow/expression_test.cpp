@@ -167,13 +167,16 @@ TEST(Expression, LivesReadAsNoneInProjectsThatKeepTheOldReading) {
   EXPECT_EQ(g_SaveData.m_anCommonVars[1], 100);
 }
 
-TEST(Expression, NestingIsBounded) {
+// A group's value is that of the text inside it, however deep the groups nest (deeper ones, and
+// nesting past the stack's room: expression_nesting_test.cpp).
+TEST(Expression, NestedGroupsGiveTheValueInside) {
   cEvalWorld w;
   const auto nested = [](int depth) { return "C1 = " + std::string(depth, '(') + "7" + std::string(depth, ')'); };
-  ASSERT_EQ(EvalCode(nested(60), w.Actor()), 1);
-  EXPECT_EQ(g_SaveData.m_anCommonVars[1], 7);
-  EXPECT_EQ(EvalCode(nested(5000), w.Actor()), 0);  // fails instead of exhausting the stack
-  EXPECT_EQ(g_SaveData.m_anCommonVars[1], 0);       // the outer text went on with 0
+  for (const int depth : {1, 64, 65, 1000}) {
+    g_SaveData.m_anCommonVars[1] = 0;
+    ASSERT_EQ(EvalCode(nested(depth), w.Actor()), 1) << depth;
+    EXPECT_EQ(g_SaveData.m_anCommonVars[1], 7) << depth;
+  }
   EXPECT_EQ(w.Boxes(), "");
 }
 

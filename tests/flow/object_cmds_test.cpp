@@ -25,6 +25,7 @@
 #include "flow/var_params.h"
 #include "media/sound/sound_effects.h"
 #include "objects/chara.h"
+#include "objects/cmd_weight.h"
 #include "objects/flow_hooks.h"
 #include "objects/flow_state.h"
 #include "objects/hero.h"
@@ -579,49 +580,57 @@ TEST_F(ItemGet, OnlyADecidedEndIsWrittenToTheEndRequest) {
   EXPECT_EQ(g_StageFile.m_aPalItems[1].m_nScale, HarnessItemType().m_nScale);
 }
 
-TEST_F(ItemGet, AnItemThatGetsItselfStopsNesting) {
+// An item that gets itself nests its gets as deep as the stack has room for, far past any fixed
+// depth, and stops there, reported: nothing is decided, and every get under way has ended.
+TEST_F(ItemGet, AnItemThatGetsItselfNestsUntilTheStackHasNoRoomLeft) {
   cFlowCmd self = Cmd(10, {1, 1});
   self.m_nContext = 1;
   g_StageFile.m_aPalItems[1].m_aCmds.push_back(self);
   EXPECT_EQ(Run(25, {1, 1}), 0);
   EXPECT_EQ(h.Stage().m_nEndRequest, kEndNone);
+  const cNestingBudget& gets = h.Stage().m_ItemGets;
+  EXPECT_EQ(gets.nDepth, 0);
+  // A test thread's stack of a few megabytes holds a thousand gets and more.
+  EXPECT_GT(gets.nNested, 1000);
+  EXPECT_EQ(gets.bStackRefusalSaid, 1);
+  EXPECT_EQ(gets.bRefusalSaid, 0);
 }
 
-// Getting itself twice, the item's gets would double with every level: the gets nested under the
-// first one are bounded as well as their depth.
-TEST_F(ItemGet, AnItemThatGetsItselfTwiceStopsBranching) {
-  cFlowCmd self = Cmd(10, {1, 1});
-  self.m_nContext = 1;
-  g_StageFile.m_aPalItems[1].m_aCmds = {self, self};
-  EXPECT_EQ(Run(25, {1, 1}), 0);
-  EXPECT_EQ(h.Stage().m_nEndRequest, kEndNone);
-  EXPECT_EQ(h.Stage().m_ItemGets.nDepth, 0);
-}
-
-// An item of many commands that gets itself twice: the gets nested in one frame copy and walk at most
-// 2^18 of the items' commands all together (each get weighing twice its 512: the palette's entry
-// copied, then the item made), however few of them the count of nested gets stops.
-TEST_F(ItemGet, TheGetsNestedInAFrameWalkBoundedCommands) {
+// Getting itself twice, the item's gets would double with every level: they branch until the
+// frame's gets have copied and walked a weight of 2^22 (each get weighing its commands twice: the
+// palette's entry copied, then the item made; a marker of 40,000 bytes of text makes them weigh
+// 103), thousands of gets nested in the first, and stop there. Each get that ran ran its marker once.
+TEST_F(ItemGet, AnItemThatGetsItselfTwiceIsBoundedByTheFramesWork) {
+  CountMarkers();
+  int64_t& markersRun = MarkersRun();
+  markersRun = 0;
   cFlowCmd self = Cmd(10, {1, 1});
   self.m_nContext = 1;
   cFlowCmd marker = Cmd(11, {0, 77, 0});
   marker.m_nContext = 1;
+  marker.m_strText.assign(40000, 'x');
   std::vector<cFlowCmd>& cmds = g_StageFile.m_aPalItems[1].m_aCmds.Edit();
-  cmds = {self, self};
-  cmds.resize(512, marker);
+  cmds = {self, self, marker};
+  const int64_t getWeight = 2 * CmdsWeight(cmds);
+  ASSERT_EQ(getWeight, 2 * 103);
+  constexpr int64_t kBound = int64_t{1} << 22;
   EXPECT_EQ(Run(25, {1, 1}), 0);
+  EXPECT_EQ(h.Stage().m_nEndRequest, kEndNone);
   const cNestingBudget& gets = h.Stage().m_ItemGets;
   EXPECT_EQ(gets.nDepth, 0);
-  EXPECT_GT(gets.nNested, 0);
-  EXPECT_LE(int64_t{gets.nNested} * 1024, (int64_t{1} << 18) + 1024);
+  EXPECT_EQ(markersRun, int64_t{gets.nNested} + 1);
+  EXPECT_EQ(gets.nWork, markersRun * getWeight);
+  EXPECT_GT(gets.nWork, kBound - getWeight);
+  EXPECT_LE(gets.nWork, kBound + getWeight / 2);
+  EXPECT_EQ(gets.bRefusalSaid, 1);
 }
 
 // An item of three commands whose repeats write out ten thousand markers (a list holds 8192 at
 // most), each marker holding 4000 bytes of text and so weighing 11 commands, gotten four hundred
 // times in one frame, at the stage's set-up and in play: the gets stop once the frame's gets have
-// copied and walked a weight of 2^19 (the last get passing the bound by at most one item). Over
-// three million markers would have run; at set-up, where repeats are not bounded per frame, each get
-// wrote all its repeats out.
+// copied and walked a weight of 2^22 (the last get passing the bound by at most one item). Four
+// million markers would have run; at set-up, where repeats are not bounded per frame, each get wrote
+// all its repeats out.
 TEST_F(ItemGet, TheGetsOfAFrameCopyBoundedCommandsRepeatsWrittenOutIncluded) {
   CountMarkers();
   int64_t& markersRun = MarkersRun();
@@ -641,7 +650,7 @@ TEST_F(ItemGet, TheGetsOfAFrameCopyBoundedCommandsRepeatsWrittenOutIncluded) {
     int32_t frame;
     int64_t bound;
   };
-  for (const Case& c : {Case{"set-up", 0, int64_t{1} << 19}, Case{"play", 5, int64_t{1} << 19}}) {
+  for (const Case& c : {Case{"set-up", 0, int64_t{1} << 22}, Case{"play", 5, int64_t{1} << 22}}) {
     SCOPED_TRACE(c.name);
     h.Stage().m_nFrameCount = c.frame;
     h.Stage().m_ItemGets.NewStage();

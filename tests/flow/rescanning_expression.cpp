@@ -7,18 +7,9 @@
 #include "core/numbers.h"
 #include "data/system_data.h"
 #include "flow/expression_parts.h"
+#include "platform/stack_room.h"
 
 namespace {
-
-int g_nRescanNesting = 0;
-
-class cRescanNestingGuard {
- public:
-  cRescanNestingGuard() { ++g_nRescanNesting; }
-  ~cRescanNestingGuard() { --g_nRescanNesting; }
-  cRescanNestingGuard(const cRescanNestingGuard&) = delete;
-  cRescanNestingGuard& operator=(const cRescanNestingGuard&) = delete;
-};
 
 // The three precedence passes: each finds the first operator of its class from the start of the
 // list, replaces it and its operands by the result, and starts again.
@@ -93,11 +84,7 @@ int RescanningEvalCode(const std::string& code, cCharaBase& chara) {
 // Scans the text from the start of the current word again after every group or call it replaces
 // by its decimal value.
 int32_t RescanningEvalParens(const std::string& text, cCharaBase& chara) {
-  cRescanNestingGuard nesting;
-  if (g_nRescanNesting > kMaxEvalNesting) {
-    g_bEvalError = 1;
-    return 0;
-  }
+  if (!StackHasRoom()) return FailForWantOfStack(text.size());
   std::string copy(text, 0, text.find('\0'));
   size_t wordStart = 0;
   for (size_t pos = 0; pos < copy.size();) {

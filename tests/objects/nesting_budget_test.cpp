@@ -1,56 +1,58 @@
-// The per-frame budget of runs started inside runs: the runs of one frame share it whatever
-// outermost run they come from, a new frame renews it, and the frame's work bounds the outermost runs
-// as well.
+// The per-frame budget of runs started inside runs: the runs of one frame share its work whatever
+// outermost run they come from, a new frame renews it, the frame's work bounds the outermost runs as
+// well, and no depth is set: a run is refused for its nesting only when the stack has no room left.
 #include "objects/nesting_budget.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/stack_room.h"
+
 namespace {
 
-constexpr cNestingLimits kLimits{3, 4, 100, 250};
+constexpr cNestingLimits kLimits{100, 250};
 
-// Enters `count` runs nested in an outermost one of the frame (each inside the one before, as deep as
-// the limits let them); how many entered.
-int NestedRunsEntered(cNestingBudget& budget, int frame, int count, int64_t work = 1) {
+// Enters `count` runs nested in an outermost one of the frame (each ending before the next begins);
+// how many entered.
+int NestedRunsEntered(cNestingBudget& budget, int frame, int count, int64_t work) {
   cNestedRun outermost(budget, frame, kLimits, work);
   EXPECT_TRUE(outermost.Entered());
   int entered = 0;
   for (int i = 0; i < count; ++i) {
-    // Each nested run ends before the next begins: only the count of nested runs grows.
     cNestedRun nested(budget, frame, kLimits, work);
     if (nested.Entered()) ++entered;
   }
   return entered;
 }
 
-TEST(NestingBudget, TheOutermostRunsOfAFrameShareItsNestedRuns) {
+TEST(NestingBudget, TheOutermostRunsOfAFrameShareTheNestedRunsWork) {
   cNestingBudget budget;
   budget.NewStage();
-  EXPECT_EQ(NestedRunsEntered(budget, 0, 3), 3);
-  // Another outermost run of the same frame: one nested run is left of the four.
-  EXPECT_EQ(NestedRunsEntered(budget, 0, 3), 1);
-  EXPECT_EQ(NestedRunsEntered(budget, 0, 3), 0);
-  // The next frame renews them.
-  EXPECT_EQ(NestedRunsEntered(budget, 1, 3), 3);
+  EXPECT_EQ(NestedRunsEntered(budget, 0, 3, 30), 3);
+  // Another outermost run of the same frame: 10 of the nested runs' 100 are left.
+  EXPECT_EQ(NestedRunsEntered(budget, 0, 3, 10), 1);
+  EXPECT_EQ(NestedRunsEntered(budget, 0, 3, 10), 0);
+  // The next frame renews it.
+  EXPECT_EQ(NestedRunsEntered(budget, 1, 3, 30), 3);
   EXPECT_EQ(budget.nDepth, 0);
 }
 
-TEST(NestingBudget, DepthAndWorkBoundTheNestedRuns) {
+TEST(NestingBudget, OnlyWorkBoundsTheNestedRunsNotTheirDepthOrCount) {
   cNestingBudget budget;
   budget.NewStage();
-  cNestedRun outermost(budget, 0, kLimits, 10);
+  constexpr cNestingLimits kRoomy{1 << 20, 1 << 20};
+  cNestedRun outermost(budget, 0, kRoomy, 1);
   std::vector<std::unique_ptr<cNestedRun>> chain;
-  for (int i = 0; i < 3; ++i) chain.push_back(std::make_unique<cNestedRun>(budget, 0, kLimits, 10));
-  EXPECT_TRUE(chain[0]->Entered());
-  EXPECT_TRUE(chain[1]->Entered());
-  EXPECT_FALSE(chain[2]->Entered()) << "three deep, the outermost included";
+  for (int i = 0; i < 5000; ++i) chain.push_back(std::make_unique<cNestedRun>(budget, 0, kRoomy, 1));
+  for (const auto& run : chain) ASSERT_TRUE(run->Entered());
+  EXPECT_EQ(budget.nDepth, 5001);
   chain.clear();
-  // 20 of the nested runs' 100 are spent: a nested run of 81 is refused, one of 80 enters.
-  EXPECT_FALSE(cNestedRun(budget, 0, kLimits, 81).Entered());
-  EXPECT_TRUE(cNestedRun(budget, 0, kLimits, 80).Entered());
+  // 5001 of the frame's work are spent.
+  EXPECT_FALSE(cNestedRun(budget, 0, kRoomy, (1 << 20) - 5000).Entered());
+  EXPECT_TRUE(cNestedRun(budget, 0, kRoomy, (1 << 20) - 5001).Entered());
 }
 
 TEST(NestingBudget, TheFramesWorkBoundsTheOutermostRunsAndIsReportedOnce) {
@@ -59,6 +61,7 @@ TEST(NestingBudget, TheFramesWorkBoundsTheOutermostRunsAndIsReportedOnce) {
   EXPECT_TRUE(cNestedRun(budget, 5, kLimits, 200).Entered());
   cNestedRun refused(budget, 5, kLimits, 51);
   EXPECT_FALSE(refused.Entered());
+  EXPECT_EQ(refused.Refusal(), eNestingRefusal::kWork);
   EXPECT_TRUE(refused.FirstRefusal());
   cNestedRun again(budget, 5, kLimits, 51);
   EXPECT_FALSE(again.FirstRefusal());
@@ -69,6 +72,44 @@ TEST(NestingBudget, TheFramesWorkBoundsTheOutermostRunsAndIsReportedOnce) {
   EXPECT_TRUE(cNestedRun(budget, 0, kLimits, 250).Entered());
   cNestedRun past(budget, 0, kLimits, 1);
   EXPECT_TRUE(past.FirstRefusal());
+}
+
+// Enters runs each inside the one before until one is refused; the refusal and its depth.
+struct cDeepest {
+  eNestingRefusal refusal = eNestingRefusal::kNone;
+  int32_t depth = 0;
+  size_t roomLeft = 0;
+  bool firstReport = false;
+};
+void NestUntilRefused(cNestingBudget& budget, cDeepest& deepest) {
+  cNestedRun run(budget, 0, {}, 0);
+  if (!run.Entered()) {
+    deepest = {run.Refusal(), budget.nDepth, StackRoomLeft(), run.FirstRefusal()};
+    return;
+  }
+  NestUntilRefused(budget, deepest);
+}
+
+// Nesting without end is refused where the stack keeps its margin free, not before, and the refusal
+// is reported once a stage; the runs entered all end.
+TEST(NestingBudget, RunsNestUntilTheStackHasNoRoomLeft) {
+  cNestingBudget budget;
+  budget.NewStage();
+  const size_t room = StackRoomLeft();
+  ASSERT_GT(room, 2 * kStackSafetyMargin) << "the test thread's stack is too small to show it";
+  cDeepest deepest;
+  NestUntilRefused(budget, deepest);
+  EXPECT_EQ(deepest.refusal, eNestingRefusal::kStack);
+  EXPECT_LT(deepest.roomLeft, kStackSafetyMargin + 4096);
+  // Each level takes a few hundred bytes at most: the stack, not a count, ended the nesting.
+  EXPECT_GT(int64_t{deepest.depth}, static_cast<int64_t>((room - kStackSafetyMargin) / 4096));
+  EXPECT_TRUE(deepest.firstReport);
+  EXPECT_EQ(budget.nDepth, 0);
+  NestUntilRefused(budget, deepest);
+  EXPECT_FALSE(deepest.firstReport) << "reported once a stage";
+  budget.NewStage();
+  NestUntilRefused(budget, deepest);
+  EXPECT_TRUE(deepest.firstReport);
 }
 
 }  // namespace

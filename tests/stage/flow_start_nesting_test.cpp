@@ -1,13 +1,18 @@
 // Flows that start flows before the stage starts: a before-stage-start flow runs its commands at
 // once when it is started, also when a flow operation of another such run starts it. A chain of
-// different flows runs each flow once, in order; a flow that starts itself, or flows that start each
-// other, are cut where the nesting grows too deep, reported in the report log, and the stage plays on.
+// different flows runs each flow once, in order; a flow that starts itself until a condition fails
+// runs as many times as the condition lets it, however deep that nests (the deep cases run on a
+// thread with a stack as deep as the game's frame threads have); a flow that starts itself without
+// end, or flows that start each other, are cut where the stack or the frame's work runs out,
+// reported in the report log, and the stage plays on.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/cond_bytes.h"
+#include "platform/stack_room.h"
 #include "stage_file_play.h"
 
 namespace {
@@ -19,11 +24,16 @@ constexpr int kFlowById = 2;
 
 using FlowOpFlows = std::vector<std::vector<uint8_t>>;
 
-// "フローの操作" "開始" of "このフロー" that runs only while the stage variable is below the bound.
-std::vector<uint8_t> StartThisFlowWhileBelow(int32_t bound, int32_t stageVar = 2) {
+constexpr int kCommonVarCond = 1;
+constexpr int kStageVarCond = 2;
+constexpr int kCharaVarCond = 3;
+
+// "フローの操作" "開始" of "このフロー" that runs only while the variable (of the condition kind: common,
+// stage or the character's) is below the bound.
+std::vector<uint8_t> StartThisFlowWhileBelow(int32_t bound, int32_t stageVar = 2, int kind = kStageVarCond) {
   CondFields below;
-  below.kind = 2;  // a stage variable
-  below.varIndex = stageVar;
+  below.kind = static_cast<int8_t>(kind);
+  below.varIndex = static_cast<int16_t>(stageVar);
   below.op = 5;  // less than
   below.operand = bound;
   // The list: its two bytes (used, every condition must hold), then its one condition.
@@ -46,7 +56,16 @@ class FlowStartNesting : public StageFilePlay {
     EXPECT_EQ(Scene().m_nPhase, kStagePhasePlay);
   }
   std::vector<std::string> CutStarts() const { return LogLinesWith("not started"); }
+  int32_t CommonVar(int i) const { return g_SaveData.m_anCommonVars.at(static_cast<size_t>(i)); }
 };
+
+// Runs `body` on a thread with a stack as deep as the threads that run the game's frames have, and
+// waits for it: nesting thousands deep needs more than a test thread's stack.
+template <class Body>
+void OnDeepStack(Body body) {
+  std::thread deep = StartDeepStackThread(body);
+  deep.join();
+}
 
 // Five before-stage-start flows, each adding 1 to stage variable 2 and starting the next by its id:
 // the first runs the whole chain inside its own run, and the others, started in this frame, are
@@ -62,38 +81,73 @@ TEST_F(FlowStartNesting, AChainOfFlowsStartingTheNextRunsEachFlowOnce) {
 }
 
 // A flow that starts itself while a condition holds ends by itself: it runs once per start, each
-// start inside the run before it, until the condition fails, and nothing is cut.
+// start inside the run before it, until the condition fails, and nothing is cut, however many times
+// that is.
 TEST_F(FlowStartNesting, AFlowStartingItselfUntilAConditionFailsRunsEachTime) {
-  SetUpAndPlay({FileFlow(kFileTriggerBeforeStart, {CodeCmd("S2 = S2 + 1"), StartThisFlowWhileBelow(200)})});
-  EXPECT_EQ(StageVar(2), 200);
+  for (const int32_t times : {200, 300, 1000, 10000}) {
+    SCOPED_TRACE(times);
+    g_SaveData.m_anCommonVars.at(1) = 0;
+    OnDeepStack([&] {
+      SetUpAndPlay({FileFlow(kFileTriggerBeforeStart,
+                             {CodeCmd("C1 = C1 + 1"), StartThisFlowWhileBelow(times, 1, kCommonVarCond)})});
+    });
+    EXPECT_EQ(CommonVar(1), times);
+    EXPECT_TRUE(CutStarts().empty());
+  }
+}
+
+// Twenty characters each start their flow again while their own counter is below 250, adding 1 to a
+// common counter each time: the set-up runs all 5000, none cut by how many the set-up nests in all.
+TEST_F(FlowStartNesting, ManyCharactersEachStartingTheirFlowInALoopRunEveryTime) {
+  const std::vector<uint8_t> counting = FileFlow(
+      kFileTriggerBeforeStart, {CodeCmd("C1 = C1 + 1 v1 = v1 + 1"), StartThisFlowWhileBelow(250, 1, kCharaVarCond)});
+  cStageBytes s = Stage(24, 4, 1, 2, {counting});
+  for (int16_t column = 3; column < 22; ++column) s.charas.push_back(CharaWithFlows(1, column, 2, {counting}));
+  g_SaveData.m_anCommonVars.at(1) = 0;
+  OnDeepStack([&] {
+    ASSERT_TRUE(SetUp(s));
+    Play(2);
+  });
+  ASSERT_EQ(g_CharaList.size(), 19u);
+  EXPECT_EQ(CommonVar(1), 5000);
+  for (const cCharaBase& chara : g_CharaList) EXPECT_EQ(chara.m_anVars.at(1), 250);
+  EXPECT_EQ(g_HeroList.front().m_anVars.at(1), 250);
   EXPECT_TRUE(CutStarts().empty());
 }
 
 // A flow that starts itself, and three flows that each start every other one, would start runs
-// inside runs without end: the runs are cut, the report log names the cut flow once a stage (also
-// when a flow in play starts the runaway one again every frame), and the stage plays on.
+// inside runs without end: the runs are cut, the report log names the cut flow and why once a stage
+// (also when a flow in play starts the runaway one again every frame), and the stage plays on. A flow
+// that starts itself nests until the stack has no room left; flows that start each other branch until
+// the set-up's work runs out (their code texts padded to weigh 2049 commands, so that this comes
+// after some five hundred runs, long before the stack would run out).
 TEST_F(FlowStartNesting, FlowsStartingThemselvesAreCutAndReported) {
   struct Case {
     const char* what;
     FlowOpFlows flows;
     std::string cut;
+    std::string why;
   };
+  const std::string forStack = "as deep as the stack has room for";
+  const std::string forWork = "reached their bound";
   const std::vector<uint8_t> selfStarting =
       FileFlow(kFileTriggerBeforeStart, {CodeCmd("S2 = S2 + 1"), FlowOpCmd(kStart, kThisFlow)});
-  const std::vector<uint8_t> othersStarting =
-      FileFlow(kFileTriggerBeforeStart, {CodeCmd("S2 = S2 + 1"), FlowOpCmd(kStart, kEveryOtherFlow)});
+  const std::vector<uint8_t> othersStarting = FileFlow(
+      kFileTriggerBeforeStart, {CodeCmd("S2 = S2 + 1" + std::string(32768, ' ')), FlowOpCmd(kStart, kEveryOtherFlow)});
   const std::vector<uint8_t> startingFlow7 = FileFlow(kFileTriggerAlways, {FlowOpCmd(kStart, kFlowById, 7)});
   const std::vector<uint8_t> selfStarting7 =
       FileFlow(kFileTriggerBeforeStart, {CodeCmd("S2 = S2 + 1"), FlowOpCmd(kStart, kThisFlow)}, 7);
-  for (const Case& c : {Case{"itself", {selfStarting}, "flow 0 of character 0 "},
-                        Case{"each other", {othersStarting, othersStarting, othersStarting}, "of character 0 "},
-                        Case{"in play", {startingFlow7, selfStarting7}, "flow 1 of character 0 "}}) {
+  for (const Case& c :
+       {Case{"itself", {selfStarting}, "flow 0 of character 0 ", forStack},
+        Case{"each other", {othersStarting, othersStarting, othersStarting}, "of character 0 ", forWork},
+        Case{"in play", {startingFlow7, selfStarting7}, "flow 1 of character 0 ", forStack}}) {
     const size_t before = CutStarts().size();
     SetUpAndPlay(c.flows);
     const std::vector<std::string> cut = CutStarts();
     ASSERT_EQ(cut.size(), before + 1) << c.what;
     EXPECT_NE(cut.back().find(c.cut), std::string::npos) << c.what << ": " << cut.back();
-    EXPECT_GT(StageVar(2), 1) << c.what << ": the runs nested before they were cut";
+    EXPECT_NE(cut.back().find(c.why), std::string::npos) << c.what << ": " << cut.back();
+    EXPECT_GT(StageVar(2), 100) << c.what << ": the runs nested before they were cut";
   }
 }
 

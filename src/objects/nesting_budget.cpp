@@ -1,0 +1,40 @@
+#include "objects/nesting_budget.h"
+
+#include "platform/stack_room.h"
+
+cNestedRun::cNestedRun(cNestingBudget& budget, int32_t frame, const cNestingLimits& limits, int64_t work)
+    : m_Budget(budget) {
+  if (budget.nFrame != frame) {
+    budget.nFrame = frame;
+    budget.nNested = 0;
+    budget.nNestedWork = budget.nWork = 0;
+  }
+  const bool nested = budget.nDepth > 0;
+  if (work > limits.maxWork - budget.nWork || (nested && work > limits.maxNestedWork - budget.nNestedWork)) {
+    m_eRefusal = eNestingRefusal::kWork;
+    return;
+  }
+  if (!StackHasRoom()) {
+    m_eRefusal = eNestingRefusal::kStack;
+    return;
+  }
+  if (nested) {
+    ++budget.nNested;
+    budget.nNestedWork += work;
+  }
+  budget.nWork += work;
+  ++budget.nDepth;
+  m_bNested = nested;
+}
+
+bool cNestedRun::FirstRefusal() {
+  int32_t* said = nullptr;
+  switch (m_eRefusal) {
+    case eNestingRefusal::kNone: return false;
+    case eNestingRefusal::kWork: said = &m_Budget.bRefusalSaid; break;
+    case eNestingRefusal::kStack: said = &m_Budget.bStackRefusalSaid; break;
+  }
+  if (*said) return false;
+  *said = 1;
+  return true;
+}
