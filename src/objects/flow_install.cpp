@@ -11,6 +11,7 @@
 #include "objects/chara_base.h"
 #include "objects/flow_guards.h"
 #include "objects/flow_runner.h"
+#include "objects/object_bounds.h"
 #include "objects/shared_cmds.h"
 #include "objects/stage_memory.h"
 #include "objects/stage_physics.h"
@@ -56,7 +57,12 @@ bool RoomForCmdStates(const std::vector<cFlow>& flows) {
   int64_t states = 0;
   for (const cFlow& flow : flows) states += static_cast<int64_t>(flow.m_aCmds.size());
   const int64_t bytes = states * static_cast<int64_t>(sizeof(cCmdState));
-  if (StageMemoryFits(bytes)) return true;
+  // The states count against the frame's work whether or not the character is kept (one summoned
+  // outside the stage is made, then dropped).
+  if (StageMemoryFits(bytes)) {
+    CountFrameCmds(states);
+    return true;
+  }
   RefuseStageMemory(bytes, "the states of a character's commands");
   return false;
 }

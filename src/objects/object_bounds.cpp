@@ -67,12 +67,6 @@ bool RoomInPlay(size_t count, size_t setup, size_t bound, int kind, const char* 
   return false;
 }
 
-int64_t CmdStatesOf(const cCharaBase& chara) {
-  int64_t states = 0;
-  for (const cFlowState& state : chara.m_aFlowStates) states += static_cast<int64_t>(state.m_aCmdStates.size());
-  return states;
-}
-
 }  // namespace
 
 bool RoomForChara() {
@@ -98,7 +92,6 @@ bool KeepMadeChara(const cCharaBase& chara, int32_t refusalsBefore) {
   if (!TakeStageMemory(CharaBytes(chara), kMemObjects, "a character")) return false;
   const cStageState* stage = g_lpSceneStage;
   if (!stage || stage->m_nFrameCount == kSetupFrame) ++g_PlayObjects.m_Memory.nSetupCharas;
-  CountFrameCmds(CmdStatesOf(chara));
   return true;
 }
 

@@ -32,8 +32,9 @@ constexpr size_t kMaxPlayShots = 10000;  // sword swings included
 constexpr int64_t kMaxObjectsMadePerFrame = 20000;
 // Command states the characters made in one frame of play may get (each of its commands one, its
 // repeats written out), and the commands of the items a frame's shots hand the hero (each touch
-// runs them), each object weighing 1 more: some four million, a second's work.
-constexpr int64_t kMaxCmdStatesMadePerFrame = int64_t{1} << 22;
+// runs them), each object weighing 1 more: half a million, a boss's thousand minions of 200 commands
+// twice over, and some tenths of a second's work.
+constexpr int64_t kMaxCmdStatesMadePerFrame = int64_t{1} << 19;
 // Launches one frame may make: each shot, summon or block summon a pattern fires, whether it makes
 // an object or not. A pattern fires up to 127 x 128 a command, and a flow can hold a hundred thousand
 // such commands: past the bound the frame's patterns stop firing.
