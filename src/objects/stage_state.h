@@ -78,9 +78,6 @@ class cStageState {
   // inside items' commands, each bounded per frame (objects/nesting_budget.h) and reported once a stage.
   cNestingBudget m_BeforeStartRuns;
   cNestingBudget m_ItemGets;
-  // Per kind of object bounded in number (objects/object_bounds.h): a summon past the bound was
-  // reported since set-up.
-  int32_t m_abObjectBoundSaid[3] = {};
   // What the current frame of play has made (objects/object_bounds.h).
   cMadeInFrame m_MadeInFrame;
 

@@ -166,7 +166,6 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   m_nFrameCount = 0;
   m_nClearOption = 0;
   m_nOutcome = kOutcomeRunning;
-  for (int32_t& said : m_abObjectBoundSaid) said = 0;
   m_MadeInFrame = cMadeInFrame();
   m_bMesWindowBoundSaid = 0;
   m_bPictureBoundSaid = 0;
