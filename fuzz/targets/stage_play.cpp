@@ -56,6 +56,11 @@ cStagePlayRun::cStagePlayRun() {
     return true;
   }();
   (void)installed;
+  // The stage's memory and the nested runs' work bounded 64 times lower: an input that runs into
+  // them (repeats written out by the million, a flow starting itself for ever) takes milliseconds, not
+  // most of a second, and still shows how they refuse.
+  g_PlayObjects.m_nStageMemoryLimit = kStageMemoryLimit >> 6;
+  g_PlayObjects.m_nNestedWorkShift = 6;
 }
 
 cStagePlayRun::~cStagePlayRun() { RenewRun(); }

@@ -62,7 +62,7 @@ int CmdItemGet(cCharaBase&, const cFlowCmd& cmd) {
   std::vector<cItemType>* types = PaletteItems(VecAt(cmd.m_anParams, 0));
   cStageState* stage = g_lpSceneStage;
   if (!types || g_HeroList.empty() || !stage) return 0;
-  cNestedRun run(stage->m_ItemGets, stage->m_nFrameCount, kItemGetLimits,
+  cNestedRun run(stage->m_ItemGets, stage->m_nFrameCount, kItemGetLimits.Lowered(g_PlayObjects.m_nNestedWorkShift),
                  WeightOfEntry(*types, cmd.m_anParams.size() > 1 ? cmd.m_anParams[1] : 0));
   if (!run.Entered()) {
     if (run.FirstRefusal()) ReportRefusedGet(stage->m_ItemGets, run.Refusal());

@@ -15,6 +15,7 @@
 #include "objects/flow_context.h"
 #include "objects/flow_guards.h"
 #include "objects/flow_hooks.h"
+#include "objects/play_objects.h"
 #include "objects/stage_state.h"
 
 namespace {
@@ -146,7 +147,8 @@ void StartFlow(cFlowState& state) {
   if (runsBeforeStart && g_lpSceneStage) {
     cNestingBudget& budget = g_lpSceneStage->m_BeforeStartRuns;
     const int32_t frame = g_lpSceneStage->m_nFrameCount;
-    run.emplace(budget, frame, frame == kSetupFrame ? kSetupBeforeStartLimits : kBeforeStartLimits, state.m_nRunWork);
+    const cNestingLimits& limits = frame == kSetupFrame ? kSetupBeforeStartLimits : kBeforeStartLimits;
+    run.emplace(budget, frame, limits.Lowered(g_PlayObjects.m_nNestedWorkShift), state.m_nRunWork);
     if (!run->Entered()) {
       // The start is cut: the flow stays as the operation that started it left it.
       if (run->FirstRefusal()) ReportCutStart(state, owner, budget, run->Refusal());

@@ -45,6 +45,14 @@ struct cNestingBudget {
 struct cNestingLimits {
   int64_t maxNestedWork = INT64_MAX;
   int64_t maxWork = INT64_MAX;
+
+  // The limits divided by 2^shift (an unbounded one stays so).
+  cNestingLimits Lowered(int32_t shift) const {
+    if (shift <= 0) return *this;
+    if (shift > 62) shift = 62;
+    return {maxNestedWork == INT64_MAX ? INT64_MAX : maxNestedWork >> shift,
+            maxWork == INT64_MAX ? INT64_MAX : maxWork >> shift};
+  }
 };
 
 // Why a run was refused.

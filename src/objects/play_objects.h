@@ -38,6 +38,10 @@ class cPlayObjects {
   cStageMemory m_Memory;
   int64_t m_nStageMemoryLimit = kStageMemoryLimit;  // what the ledger may hold (tests make it small)
   cSharedExpansions m_Expansions;
+  // The per-frame bounds on the work of nested runs (before-stage-start runs, item gets) are divided
+  // by 2^this: runs that only check where those bounds cut (the fuzz targets, a few milliseconds an
+  // input) meet them sooner. 0 in a game.
+  int32_t m_nNestedWorkShift = 0;
   // Characters set-up is making, not yet in m_CharaList (they count as held all the same).
   const cCharaList* m_pCharasBeingMade = nullptr;
 };
