@@ -36,6 +36,7 @@ class cFlowStage : public cStageState {
   int32_t m_bEffectBoundSaid = 0;                  // an effect past the bounds was reported (set-up clears it)
   int32_t m_bEvalStackSaid = 0;                    // a code text nested past the stack's room was reported
   cShownInFrame m_ShownInFrame;                    // message and picture commands run in this frame
+  cMesWindowsDrawn m_MesWindowsDrawn;              // the message windows' refreshes in this drawn frame
 };
 
 // The published stage as the flow layer's stage: null outside stage play, and while the published

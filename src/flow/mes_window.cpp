@@ -101,11 +101,19 @@ void cMesWindow::AllocMesSurface(int slot) {
     m_lpSurface = &surface;
     m_lpSurfaceInfo = slot < static_cast<int>(infos.size()) ? &*std::next(infos.begin(), slot) : nullptr;
   }
-  if (!made) {
-    // The stop is never silent: the report log says which surface could not be made.
-    LogPrintf("message window surface of %d x %d dots could not be made: the game stops", m_nWidth, m_nHeight);
-    FatalStop();
-  }
+  if (!made) StopForMesSurface();
+}
+
+void cMesWindow::RemakeMesSurface() {
+  if (!m_lpSurface) return;
+  DDReleaseSurface(m_lpSurface);
+  if (!DDCreateSurface(m_lpSurface, m_nWidth, m_nHeight, 1, 0, MesSurfaceMemoryKind(), 0, 0)) StopForMesSurface();
+}
+
+void cMesWindow::StopForMesSurface() const {
+  // The stop is never silent: the report log says which surface could not be made.
+  LogPrintf("message window surface of %d x %d dots could not be made: the game stops", m_nWidth, m_nHeight);
+  FatalStop();
 }
 
 void cMesWindow::RenderMesText(DDSURFACEDATA* surface) {

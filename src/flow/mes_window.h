@@ -66,6 +66,11 @@ class cMesWindow {
   int StepMesWindow(DDSURFACEDATA* target, int hold);
   // Takes a pool surface of the window's size at slot (appended at or beyond the pool's size).
   void AllocMesSurface(int slot);
+  // Makes the window's own pool surface again at the window's size, in its place: the window holds
+  // it, so that ten thousand windows resized at once do not each look for theirs in the pool.
+  void RemakeMesSurface();
+  // The fatal stop when a text surface cannot be made, reported with its size.
+  void StopForMesSurface() const;
   // Clears the surface and draws the text at (1, 1), boxed or plain.
   void RenderMesText(DDSURFACEDATA* surface);
   // Gives the text surface back to the pool (nothing when the window has none).
@@ -74,7 +79,8 @@ class cMesWindow {
   // The steps of StepMesWindow. The life countdown of close mode 2: 1 when the window has ended
   // (its surface is then released).
   int AgeMesWindow(int hold);
-  // The periodic re-formatting of a text window's variable codes.
+  // The periodic re-formatting of a text window's variable codes, within the stage's bounds on what
+  // the windows hold and on a drawn frame's refreshes (cMesWindowsDrawn).
   void RefreshMesText();
   // The window's top-left corner for this frame by its anchor (anchor: the character of anchors
   // 1-6, null when it does not exist), fixed and clamped as set; false when a text window has lost

@@ -1,13 +1,15 @@
 // The per-frame life of a message window: its countdown, the refresh of its variable codes, its
 // place on the screen by its anchor, and drawing the text window or the extra-life icon.
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <iterator>
+#include <string>
 
 #include "core/numbers.h"
+#include "core/sjis.h"
 #include "flow/flow_stage.h"
 #include "flow/mes_window.h"
 #include "flow/screen_position.h"
+#include "flow/shown_bounds.h"
 #include "media/graphics/blit.h"
 #include "media/graphics/font.h"
 #include "media/graphics/surface_table.h"
@@ -20,6 +22,18 @@ namespace {
 constexpr int kSlotSymbolSheet = 51;
 // The opening box grows for this many frames (less one) before the text shows.
 constexpr double kOpeningFrames = 20.0;
+
+// Cuts a Shift-JIS text to at most `bytes`, never inside a character.
+void CutToCharacters(std::string& text, size_t bytes) {
+  if (text.size() <= bytes) return;
+  size_t end = 0;
+  for (;;) {
+    const size_t next = end + (IsSjisLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1);
+    if (next > bytes) break;
+    end = next;
+  }
+  text.resize(end);
+}
 
 }  // namespace
 
@@ -35,25 +49,32 @@ void cMesWindow::RefreshMesText() {
   if (!m_bRefresh || !m_nRefreshFrames || m_nKind != kMesText || !m_bExpandCodes) return;
   const int frame = g_lpSceneStage ? g_lpSceneStage->m_nFrameCount : 0;
   if (frame % m_nRefreshFrames != 0) return;
+  cFlowStage* stage = FlowStage();
+  // Past the drawn frame's work the window keeps its text and picture.
+  if (stage && !RoomToRefreshMesWindow(*stage, m_strSource.size())) return;
   std::string text = m_strSource;
   FormatMesText(text, m_bExpandCodes, m_bChoices, nullptr, 1);
   if (text == m_strText) return;
-  m_strText = text;
   int width = 0, height = 0;
-  MeasureText(m_strText, width, height);
-  if (width != m_nWidth || height != m_nHeight) {
+  MeasureText(text, width, height);
+  bool resized = width != m_nWidth || height != m_nHeight;
+  const int64_t pixels = resized && m_lpSurface ? int64_t{width} * height : MesWindowPixels(*this);
+  const int64_t textBytes = static_cast<int64_t>(m_strSource.size() + text.size());
+  if (stage && !RoomToChangeMesWindow(*stage, *this, pixels, textBytes)) {
+    // Past the stage's bounds the window keeps its size and the length of its text.
+    CutToCharacters(text, m_strText.size());
+    resized = false;
+    // Cut as in the frame before, it is not drawn again.
+    if (text == m_strText) return;
+  }
+  m_strText = text;
+  if (resized) {
     m_nWidth = width;
     m_nHeight = height;
-    // The window's own pool entry is made again in its place.
-    int slot = 0;
-    if (cFlowStage* stage = FlowStage()) {
-      std::list<DDSURFACEDATA>& pool = stage->m_MesSurfaces;
-      auto own = std::find_if(pool.begin(), pool.end(), [&](const DDSURFACEDATA& s) { return &s == m_lpSurface; });
-      slot = static_cast<int>(std::distance(pool.begin(), own));
-    }
-    AllocMesSurface(slot);
+    RemakeMesSurface();
   }
   RenderMesText(m_lpSurface);
+  if (stage) CountMesWindowRendered(*stage, MesWindowPixels(*this));
 }
 
 bool cMesWindow::PlaceMesWindow(const cCharaBase* anchor, int& x, int& y) {

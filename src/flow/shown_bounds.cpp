@@ -6,13 +6,35 @@
 #include "flow/effect_obj.h"
 #include "flow/flow_stage.h"
 #include "flow/mes_window.h"
+#include "media/graphics/surface_data.h"
+
+int64_t MesWindowPixels(const cMesWindow& window) {
+  // The surface as made: a numbered window shown again with another text keeps its surface.
+  return window.m_lpSurface ? int64_t{window.m_lpSurface->nWidth} * window.m_lpSurface->nHeight : 0;
+}
+
+int64_t MesWindowTextBytes(const cMesWindow& window) {
+  return static_cast<int64_t>(window.m_strSource.size() + window.m_strText.size());
+}
+
+namespace {
+
+void SumMesWindows(const cFlowStage& stage, int64_t& pixels, int64_t& textBytes) {
+  pixels = 0;
+  textBytes = 0;
+  for (const cMesWindow& window : stage.m_MesWindows) {
+    pixels += MesWindowPixels(window);
+    textBytes += MesWindowTextBytes(window);
+  }
+}
+
+}  // namespace
 
 bool RoomForMesWindow(cFlowStage& stage) {
   int64_t pixels = 0, textBytes = 0;
-  for (const cMesWindow& window : stage.m_MesWindows) {
-    if (window.m_lpSurface) pixels += int64_t{window.m_nWidth} * window.m_nHeight;
-    textBytes += static_cast<int64_t>(window.m_strSource.size() + window.m_strText.size());
-  }
+  SumMesWindows(stage, pixels, textBytes);
+  // A new window changes the totals the draw's refreshes go by.
+  stage.m_MesWindowsDrawn.nPixelsHeld = -1;
   const size_t count = stage.m_MesWindows.size();
   if (count < kMaxMesWindows && pixels < kMaxMesWindowPixels && textBytes < kMaxMesWindowTextBytes) return true;
   if (!stage.m_bMesWindowBoundSaid) {
@@ -130,3 +152,52 @@ bool RoomForEffect(cFlowStage& stage, int64_t scriptSteps) {
 }
 
 void ForgetEffectStepsHeld(cFlowStage& stage) { ShownInFrame(stage).nEffectStepsHeld = -1; }
+
+void StartMesWindowsDraw(cFlowStage& stage) {
+  cMesWindowsDrawn& drawn = stage.m_MesWindowsDrawn;
+  drawn.nPixelsHeld = -1;
+  drawn.nTextBytesHeld = -1;
+  drawn.nRefreshWork = 0;
+}
+
+bool RoomToRefreshMesWindow(cFlowStage& stage, size_t sourceBytes) {
+  cMesWindowsDrawn& drawn = stage.m_MesWindowsDrawn;
+  if (drawn.nRefreshWork < kMaxMesRefreshWorkPerDraw) {
+    drawn.nRefreshWork += static_cast<int64_t>(sourceBytes);
+    return true;
+  }
+  if (!drawn.bRefreshRefusalSaid) {
+    drawn.bRefreshRefusalSaid = 1;
+    LogPrintf(
+        "frame %d: refreshed message windows formatted and rendered %lld bytes and pixels, as many as a drawn "
+        "frame may: the others keep their text until a later frame",
+        stage.m_nFrameCount, static_cast<long long>(drawn.nRefreshWork));
+  }
+  return false;
+}
+
+void CountMesWindowRendered(cFlowStage& stage, int64_t pixels) { stage.m_MesWindowsDrawn.nRefreshWork += pixels; }
+
+bool RoomToChangeMesWindow(cFlowStage& stage, const cMesWindow& window, int64_t pixels, int64_t textBytes) {
+  cMesWindowsDrawn& drawn = stage.m_MesWindowsDrawn;
+  // Once a draw (and after a new window): ten thousand windows may change at once.
+  if (drawn.nPixelsHeld < 0) SumMesWindows(stage, drawn.nPixelsHeld, drawn.nTextBytesHeld);
+  const int64_t otherPixels = drawn.nPixelsHeld - MesWindowPixels(window);
+  const int64_t otherTextBytes = drawn.nTextBytesHeld - MesWindowTextBytes(window);
+  // A change that holds no more always fits: a window already past the bounds may still shrink.
+  const bool pixelsFit = pixels <= MesWindowPixels(window) || otherPixels + pixels <= kMaxMesWindowPixels;
+  const bool textFits = textBytes <= MesWindowTextBytes(window) || otherTextBytes + textBytes <= kMaxMesWindowTextBytes;
+  if (pixelsFit && textFits) {
+    drawn.nPixelsHeld = otherPixels + pixels;
+    drawn.nTextBytesHeld = otherTextBytes + textBytes;
+    return true;
+  }
+  if (!drawn.bGrowthRefusalSaid) {
+    drawn.bGrowthRefusalSaid = 1;
+    LogPrintf(
+        "frame %d: message windows holding %lld pixels and %lld bytes of text: a refreshed window that would grow "
+        "keeps its size, its text cut to it",
+        stage.m_nFrameCount, static_cast<long long>(drawn.nPixelsHeld), static_cast<long long>(drawn.nTextBytesHeld));
+  }
+  return false;
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class cFlowStage;
+class cMesWindow;
 struct DDSURFACEDATA;
 
 constexpr size_t kMaxMesWindows = 10000;
@@ -47,6 +48,37 @@ constexpr int64_t kMaxEffectWorkPerFrame = int64_t{1} << 22;
 // of a long script started every frame would hold more each frame. 2^23 steps are 100 MB, ten
 // thousand effects of 800 frames.
 constexpr int64_t kMaxEffectStepsHeld = int64_t{1} << 23;
+
+// The stage's drawing of its message windows, once a drawn frame (modal waits and menus draw frames
+// too). A refreshed window formats its text again, and when the text changed renders it again, its
+// surface made again when its size changed: a variable's value may grow a window of thousands of
+// codes sevenfold, and ten thousand windows changing at once render tens of millions of pixels. So
+// the bounds on what the windows hold are kept as they are, not only as they were made: a refresh
+// that would take them past the bounds keeps the window's size and text length (the text cut to
+// them), reported once a stage. And a draw's refreshes weigh, for each window, the bytes of the text
+// it formats and the pixels it renders: past this bound, some 25 screens of pixels (a game refreshes
+// a few small windows), a window keeps its text and picture until a later draw.
+constexpr int64_t kMaxMesRefreshWorkPerDraw = int64_t{1} << 23;
+struct cMesWindowsDrawn {
+  int64_t nPixelsHeld = -1;     // of the windows' surfaces, summed at the draw's first change (-1: not yet)
+  int64_t nTextBytesHeld = -1;  // of their texts, as given and as shown
+  int64_t nRefreshWork = 0;
+  int32_t bGrowthRefusalSaid = 0;
+  int32_t bRefreshRefusalSaid = 0;
+};
+// A new drawn frame: its refresh work starts at 0, the totals are summed again when needed.
+void StartMesWindowsDraw(cFlowStage& stage);
+// Whether a refreshed window may format its text of `sourceBytes` in this draw; true counts it.
+bool RoomToRefreshMesWindow(cFlowStage& stage, size_t sourceBytes);
+// Counts the pixels a refreshed window rendered.
+void CountMesWindowRendered(cFlowStage& stage, int64_t pixels);
+// Whether a refreshed window may hold `pixels` of surface and `textBytes` of text instead of what it
+// holds; true counts the change.
+bool RoomToChangeMesWindow(cFlowStage& stage, const cMesWindow& window, int64_t pixels, int64_t textBytes);
+// What a window holds against the bounds: the pixels of its surface, the bytes of its texts.
+int64_t MesWindowPixels(const cMesWindow& window);
+int64_t MesWindowTextBytes(const cMesWindow& window);
+
 struct cShownInFrame {
   int32_t nFrame = -1;  // the frame the work is for
   int64_t nWork = 0;

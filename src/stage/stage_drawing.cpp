@@ -4,6 +4,7 @@
 
 #include "core/strings.h"
 #include "data/game_data.h"
+#include "flow/shown_bounds.h"
 #include "media/graphics/display.h"
 #include "media/graphics/font.h"
 #include "media/graphics/layer.h"
@@ -112,6 +113,7 @@ void cSceneStage::DrawStage(int inPlay, int captions) {
   DrawScreenPictures(target, 1, frozen);
   DrawEffectObjs(target, 1, frozen);
 
+  StartMesWindowsDraw(*this);
   for (auto it = m_MesWindows.begin(); it != m_MesWindows.end();)
     it = it->StepMesWindow(target, frozen) ? RemoveFinishedMesWindow(*this, it) : std::next(it);
 

@@ -171,6 +171,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   m_bPictureBoundSaid = 0;
   m_bEffectBoundSaid = 0;
   m_ShownInFrame = cShownInFrame();
+  m_MesWindowsDrawn = cMesWindowsDrawn();
   m_BeforeStartRuns.NewStage();
   m_ItemGets.NewStage();
 

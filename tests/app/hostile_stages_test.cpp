@@ -12,6 +12,7 @@
 // and a representative few of those that always held.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -64,6 +65,18 @@ cBytes EndlessSummon(int kind, int16_t offsetX = 0) {
   return CmdBody(986, c);
 }
 
+// A message that stays until the stage removes it, neither waiting nor opening, its codes expanded
+// and formatted again every frame.
+cBytes RefreshedMessage(const std::string& text) {
+  cCmdBytes message = Command(19, std::vector<int32_t>(21, 0), 1);
+  message.params[6] = 1;   // closed by the stage
+  message.params[9] = 1;   // codes expanded
+  message.params[11] = 1;  // refreshed
+  message.params[16] = 1;  // every frame
+  message.text = text;
+  return CmdBody(986, message);
+}
+
 cBytes StageFromTestData(const std::string& name) {
   std::ifstream in(fs::path(QC4_TESTDATA_DIR) / "hostile" / name, std::ios::binary);
   return cBytes(std::istreambuf_iterator<char>(in), {});
@@ -90,6 +103,10 @@ struct cHostileCase {
   std::u8string message = {};      // a message the run shows (UTF-8, as qc4 writes it), or empty
   int32_t commonVar1 = kAnyValue;  // common variable 1 in the play's last frame, when the stage sets it
   bool objectsLevelOff = false;    // the stage summons without end: its characters, shots and items stop growing
+  // Tighter limits of the run than every case's (0: those), for stages whose fault was a slow frame or
+  // a memory peak below them.
+  int processorSeconds = 0;
+  long memoryMb = 0;
 };
 
 // GoogleTest names a failed case by its name.
@@ -113,8 +130,9 @@ int64_t ObjectCount(const std::string& line) {
 }
 
 // What the run did wrong, one line each; empty when it ended cleanly as the case expects.
-std::string Faults(const cHostileCase& c, const cRunResult& run, const std::vector<std::string>& trace) {
-  std::string faults = RunFaults(run);
+std::string Faults(const cHostileCase& c, const cRunResult& run, const std::vector<std::string>& trace,
+                   const cRunLimits& limits) {
+  std::string faults = RunFaults(run, limits);
   if (Killed(run)) return faults;
   auto fault = [&](bool bad, const std::string& what) {
     if (bad) faults += what + "\n";
@@ -147,9 +165,11 @@ std::string Faults(const cHostileCase& c, const cRunResult& run, const std::vect
 
 // The stages fill the stage's memory ledger: a small one, so that the sanitizers' runs stay small and
 // a stage of tens of thousands of characters stays within the run's time.
-cRunLimits HostileLimits() {
+cRunLimits HostileLimits(const cHostileCase& c) {
   cRunLimits limits;
   limits.stageMemoryMb = 64;
+  if (c.processorSeconds > 0) limits.processorTime = std::chrono::seconds(c.processorSeconds);
+  if (c.memoryMb > 0) limits.memoryKb = c.memoryMb * 1024;
   return limits;
 }
 
@@ -159,9 +179,10 @@ TEST_P(HostileStageTest, EndsCleanly) {
   const std::string file = std::string("hostile_") + c.name + ".stg4";
   WriteBytes(game / "data" / "stg4" / (file + "_000"), c.stage());
   const fs::path tracePath = TestTempDir() / (std::string(c.name) + ".trace");
-  const cRunResult run = RunBounded(TestPlayArgs(game, file, kFrames, tracePath),
-                                    TestTempDir() / (std::string(c.name) + ".out"), HostileLimits());
-  const std::string faults = Faults(c, run, Lines(readFile(tracePath)));
+  const cRunLimits limits = HostileLimits(c);
+  const cRunResult run =
+      RunBounded(TestPlayArgs(game, file, kFrames, tracePath), TestTempDir() / (std::string(c.name) + ".out"), limits);
+  const std::string faults = Faults(c, run, Lines(readFile(tracePath)), limits);
   EXPECT_TRUE(faults.empty()) << faults << "qc4's output:\n" << OutputShown(run.output);
 }
 
@@ -324,6 +345,47 @@ const cHostileCase kOnceFaultyCases[] = {
        return HeroFlows(cByteList(3, Flow(kAlways, {Cmd(39, {8191, 1}), show})));
      },
      eEnd::kFrameLimit},
+    // 256 refreshed messages of 62 lines of 37 codes of common variable 1, shown while it is 0: the
+    // windows made fill the stage's pixels for message windows. Common variable 1 then becomes -999999
+    // and each window would grow sevenfold on its next refresh, to gigabytes: the windows keep the
+    // bound as they are, those that would pass it keep their size.
+    {"RefreshedMessagesGrowingPastTheBound",
+     [] {
+       const cBytes show = RefreshedMessage(Repeated(Repeated("#C1", 37) + "\n", 62));
+       return HeroFlows({Flow(kAlways, {Repeat(256, 1), show, Code("C1 = -999999"), Wait(30000)})});
+     },
+     eEnd::kFrameLimit,
+     {},
+     -999999,
+     false,
+     0,
+     1200},
+    // 400 refreshed messages a frame up to the stage's ten thousand windows, the value they show
+    // changing between one digit and ten every frame: each window's surface is made again every
+    // frame, found in its place at once, and a frame renders only so many windows again.
+    {"TenThousandRefreshedWindowsResizedEveryFrame",
+     [] {
+       return HeroFlows({Flow(kAlways, {Code("C1 = 1000000009 - C1"), Repeat(400, 1), RefreshedMessage("hello #C1")})});
+     },
+     eEnd::kFrameLimit,
+     {},
+     kAnyValue,
+     false,
+     30,
+     1200},
+    // 58 refreshed windows of a million pixels each, their text changing every frame: a frame renders
+    // only so many pixels of them again, the others keep their picture until a later frame.
+    {"LargeRefreshedWindowsChangingEveryFrame",
+     [] {
+       const cBytes show = RefreshedMessage(Repeated("#C1" + Repeated("W", 131) + "\n", 67));
+       return HeroFlows({Flow(kAlways, {Repeat(58, 1), show, Wait(30000)}), Flow(kAlways, {Code("C1 = C1 + 1")})});
+     },
+     eEnd::kFrameLimit,
+     {},
+     kAnyValue,
+     false,
+     30,
+     1200},
     // 8191 changes of the hero's view range a frame: each asks for the view mask, a surface of millions
     // of dots, which the frame's drawing builds once.
     {"ViewRangeChangedThousandsOfTimesAFrame",

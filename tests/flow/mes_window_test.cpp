@@ -430,6 +430,90 @@ TEST_F(MesWindow, ARefreshKeepsTheValuesCurrentAndResizesTheSurfaceInPlace) {
   EXPECT_TRUE(h.Draws().empty());
 }
 
+std::string ReportLogText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// The other windows hold all but this window's share of the stage's pixels, or of its text: a
+// refresh that would take the windows past keeps the window's size and text length (never cutting
+// a character), said once a stage; one that holds no more takes its text.
+TEST_F(MesWindow, ARefreshPastTheStagesBoundsKeepsTheWindowsSize) {
+  const std::string log = TestTempPath("mes_window_growth.txt");
+  ASSERT_EQ(ReportLogInit(log.c_str()), 1);
+  g_SaveData.m_anCommonVars[3] = 7;
+  MESWINDOWARGS args = TextArgs("#C3\x82\xa0");  // the value, then a character of two bytes
+  args.bExpandCodes = 1;
+  args.bRefresh = 1;
+  args.nRefreshFrames = 1;
+  cMesWindow& w = h.Stage().m_MesWindows.emplace_back(args);
+  ASSERT_EQ(w.m_strText, "7\x82\xa0");
+  ASSERT_EQ(w.m_nWidth, 18);
+  DDSURFACEDATA* surface = w.m_lpSurface;
+  cMesWindowsDrawn& drawn = h.Stage().m_MesWindowsDrawn;
+  h.Stage().m_nFrameCount = 1;
+
+  StartMesWindowsDraw(h.Stage());
+  drawn.nPixelsHeld = kMaxMesWindowPixels;
+  drawn.nTextBytesHeld = MesWindowTextBytes(w);
+  g_SaveData.m_anCommonVars[3] = -5;
+  w.RefreshMesText();
+  EXPECT_EQ(w.m_strText, "-5");  // three bytes would end inside the character
+  EXPECT_EQ(w.m_nWidth, 18);
+  EXPECT_EQ(w.m_lpSurface, surface);
+  EXPECT_EQ(surface->nWidth, 18);
+  g_SaveData.m_anCommonVars[3] = 3;
+  w.RefreshMesText();
+  EXPECT_EQ(w.m_strText, "3\x82\xa0");  // no larger: taken
+
+  StartMesWindowsDraw(h.Stage());
+  drawn.nPixelsHeld = 0;
+  drawn.nTextBytesHeld = kMaxMesWindowTextBytes;
+  g_SaveData.m_anCommonVars[3] = 12;
+  w.RefreshMesText();
+  EXPECT_EQ(w.m_strText, "12");
+  EXPECT_EQ(w.m_nWidth, 18);
+
+  EXPECT_EQ(Occurrences(ReportLogText(log), "keeps its size"), 1u);
+  std::filesystem::remove(log);
+}
+
+// A drawn frame's refreshes are bounded by the bytes they format and the pixels they render: past
+// the bound a window keeps its text and picture, and takes its new text in the next drawn frame.
+TEST_F(MesWindow, RefreshesPastTheDrawnFramesWorkWaitForTheNextFrame) {
+  g_SaveData.m_anCommonVars[3] = 7;
+  MESWINDOWARGS args = TextArgs("#C3");
+  args.bExpandCodes = 1;
+  args.bRefresh = 1;
+  args.nRefreshFrames = 1;
+  cMesWindow& first = h.Stage().m_MesWindows.emplace_back(args);
+  cMesWindow& second = h.Stage().m_MesWindows.emplace_back(args);
+  h.Stage().m_nFrameCount = 1;
+  g_SaveData.m_anCommonVars[3] = 8;
+
+  StartMesWindowsDraw(h.Stage());
+  h.Stage().m_MesWindowsDrawn.nRefreshWork = kMaxMesRefreshWorkPerDraw - 1;
+  h.ClearTraces();
+  first.RefreshMesText();
+  second.RefreshMesText();
+  EXPECT_EQ(first.m_strText, "8");
+  EXPECT_EQ(second.m_strText, "7");
+  ASSERT_EQ(DrawsNamed("cFont::DrawString").size(), 1u);
+
+  StartMesWindowsDraw(h.Stage());
+  first.RefreshMesText();
+  second.RefreshMesText();
+  EXPECT_EQ(second.m_strText, "8");
+}
+
 TEST_F(MesWindow, TheItemPictureRisesOverTheHero) {
   h.Hero().m_nNumber = 12;
   AppendItemMesWindow(h.Hero(), 1, 5, 2);
