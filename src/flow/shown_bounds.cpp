@@ -31,16 +31,22 @@ void SumMesWindows(const cFlowStage& stage, int64_t& pixels, int64_t& textBytes)
 }  // namespace
 
 bool RoomForMesWindow(cFlowStage& stage) {
+  // At the bound on their count the windows are not summed: a flow showing hundreds of messages a
+  // frame would sum ten thousand windows for each.
+  const size_t count = stage.m_MesWindows.size();
   int64_t pixels = 0, textBytes = 0;
-  SumMesWindows(stage, pixels, textBytes);
+  if (count < kMaxMesWindows) SumMesWindows(stage, pixels, textBytes);
   // A new window changes the totals the draw's refreshes go by.
   stage.m_MesWindowsDrawn.nPixelsHeld = -1;
-  const size_t count = stage.m_MesWindows.size();
   if (count < kMaxMesWindows && pixels < kMaxMesWindowPixels && textBytes < kMaxMesWindowTextBytes) return true;
   if (!stage.m_bMesWindowBoundSaid) {
     stage.m_bMesWindowBoundSaid = 1;
-    LogPrintf("%zu message windows holding %lld pixels and %lld bytes of text: a new message is not shown", count,
-              static_cast<long long>(pixels), static_cast<long long>(textBytes));
+    if (count >= kMaxMesWindows) {
+      LogPrintf("%zu message windows: a new message is not shown", count);
+    } else {
+      LogPrintf("%zu message windows holding %lld pixels and %lld bytes of text: a new message is not shown", count,
+                static_cast<long long>(pixels), static_cast<long long>(textBytes));
+    }
   }
   return false;
 }

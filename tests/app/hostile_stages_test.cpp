@@ -371,7 +371,7 @@ const cHostileCase kOnceFaultyCases[] = {
      {},
      kAnyValue,
      false,
-     30,
+     45,
      1200},
     // 58 refreshed windows of a million pixels each, their text changing every frame: a frame renders
     // only so many pixels of them again, the others keep their picture until a later frame.
