@@ -178,10 +178,12 @@ TEST_F(DemoEventsTest, AFrameDumpOfARunEndingInTheQuestionShowsTheQuestion) {
         << Log();
     const long ground = QuestionGroundPixels(dump);
     ASSERT_GE(ground, 0) << Log();
+    // The question's window is some 140 x 50 pixels; before it, only the guide's small "talk with up"
+    // sign has that ground.
     if (c.asked)
-      EXPECT_GT(ground, 2000);
+      EXPECT_GT(ground, 4000);
     else
-      EXPECT_LT(ground, 100);
+      EXPECT_LT(ground, 1500);
   }
 }
 
