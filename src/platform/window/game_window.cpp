@@ -305,7 +305,10 @@ void GameWindowMove(int x, int y) {
 void GameWindowCentre() {
   QcRect desk = DesktopBounds();
   QcRect r = GameWindowRect();
-  GameWindowMove(desk.left + (desk.Width() - r.Width()) / 2, desk.top + (desk.Height() - r.Height()) / 2);
+  // On a desktop smaller than the window its top-left corner stays on it: the title bar (by which the
+  // window is moved) would go off the screen.
+  GameWindowMove(std::max(desk.left, desk.left + (desk.Width() - r.Width()) / 2),
+                 std::max(desk.top, desk.top + (desk.Height() - r.Height()) / 2));
 }
 
 QcRect DesktopWorkArea() {
