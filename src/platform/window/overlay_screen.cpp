@@ -37,7 +37,9 @@ OverlayScreen::~OverlayScreen() {
     if (m_pRenderer) SDL_DestroyRenderer(m_pRenderer);
     if (m_pWindow) SDL_DestroyWindow(m_pWindow);
   } else if (m_pWindow) {
-    if (m_bHideAfter) SDL_HideWindow(m_pWindow);
+    // A window taken away, or a connection gone, sends no news of the window going off screen, which
+    // hiding it waits for: that wait would never end (nor let a signal end the run).
+    if (m_bHideAfter && !WindowLost()) SDL_HideWindow(m_pWindow);
     GameWindowRedrawFrame();  // the game's picture comes back
   }
 }
