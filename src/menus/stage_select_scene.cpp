@@ -212,7 +212,7 @@ void cSceneStageSelect::StartSelectedStage(int row) {
   const std::string path = ChallengeStagePath(row + 1);
   if (!LoadPlayStage(path, true, &g_StageData, &g_HeroType)) {
     RequestSound(kMenuSoundRefused);
-    ErrorBoxf("ステージファイル %s が読み込めません！", path.c_str());
+    ShowStageNotLoaded(path);
     return;
   }
   RequestSound(kMenuSoundDecide);

@@ -91,7 +91,7 @@ void SetBackgroundFile(const std::string& file) {
   std::snprintf(info.szPath, sizeof info.szPath, "%s", file.c_str());
 }
 
-void ShowStageLoadError(const std::string& path) { ErrorBoxf("ステージファイル %s が読み込めません！", path.c_str()); }
+void ShowStageLoadError(const std::string& path) { ShowStageNotLoaded(path); }
 }  // namespace
 
 cScene* CreateWorldMapScene() { return new cSceneWorldMap; }

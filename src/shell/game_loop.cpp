@@ -113,7 +113,9 @@ int cSceneMgr::FrameStep() {
         draw(1, text, 495, 463);
     }
   }
-  PresentFrame();
+  // A close that ended a stage's wait has cut this frame short: what it drew lacks the wait's window
+  // (a question, a message), which stays the last picture shown, also in the frame dump.
+  if (!g_bCloseOwed.load()) PresentFrame();
   ++m_nFramesRun;
   if (auto observer = g_frameObserver.load()) observer();
   return 1;

@@ -8,7 +8,8 @@ namespace {
 // Keys of the fixed layout for game buttons 1..8.
 constexpr int kButtonKeys[8] = {'Z', 'X', 'C', 'V', 'A', 'S', 'D', 'F'};
 
-bool held(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
+// The frame's view of the keyboard, taken at its input poll.
+bool held(int vk) { return (GetFrameKeyState(vk) & 0x8000) != 0; }
 
 // Direction patterns of the event lists 0..9.
 bool dirPatternHolds(int list, uint16_t word) {

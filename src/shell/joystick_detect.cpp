@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "platform/input/joystick.h"
+#include "platform/input/keyboard.h"
 #include "shell/game_loop.h"
 #include "shell/input_state.h"
 #include "shell/key_config.h"
@@ -83,6 +84,8 @@ void DetectJoysticks(HWND /*window*/, int rate, std::vector<cInputState>& record
 
 void PollInput(std::vector<cInputState>& records) {
   NoteInputFrame();
+  // After the frame's scripted keys: the keys this frame reads, taps since the last frame included.
+  TakeKeyboardFrame();
   auto option = g_inputHooks.padDetectionOption;
   bool padOption = option ? option() != 0 : true;
   if ((padOption || !g_bDetectionRan) && !inStagePlayLoop()) {

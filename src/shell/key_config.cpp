@@ -73,7 +73,7 @@ void TakeKeyConfig(const uint8_t* bytes, size_t size, const char* path) {
 bool IsKeyAssignDown(std::vector<cInputState>& records, int entry) {
   if (entry < 0 || entry >= kKeyAssignCount) return false;
   const KEYASSIGN& k = g_KeyConfig.aKeys[entry];
-  if (k.nDevice == kKeyDeviceKeyboard) return (GetAsyncKeyState(k.nCode) & 0x8000) != 0;
+  if (k.nDevice == kKeyDeviceKeyboard) return (GetFrameKeyState(k.nCode) & 0x8000) != 0;
   return VecAt(records, k.nDevice).IsPadInputDown(k.nCode);
 }
 

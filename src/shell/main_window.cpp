@@ -267,15 +267,24 @@ void ZoomWindow(int n) {
   GameWindowClientSize(&oldWidth, &oldHeight);
   int width = n * 640, height = n * 480;
   int left = window.left + oldWidth / 2 - n * 320;
-  if (left < 0)
-    left = 0;
-  else if (left + width > work.right)
-    left = work.right - width;
   int top = window.top;
-  if (top < 0)
-    top = 0;
-  else if (top + height > work.bottom)
-    top = work.bottom - height;
+  if (width > work.right || height > work.bottom) {
+    // A size the work area cannot hold (a desktop smaller than the picture): pulled back from the
+    // right or bottom edge it would go past the left or top one, title bar and all, and the next zoom
+    // would bring it back. The window keeps its place; only a title bar already off the screen is
+    // brought back onto it.
+    left = std::max(window.left, 0);
+    top = std::max(window.top, 0);
+  } else {
+    if (left < 0)
+      left = 0;
+    else if (left + width > work.right)
+      left = work.right - width;
+    if (top < 0)
+      top = 0;
+    else if (top + height > work.bottom)
+      top = work.bottom - height;
+  }
   GameWindowPlace(left, top, width, height);
 }
 

@@ -37,6 +37,7 @@ bool secureSingleInstance(eInstanceLock& lock) {
   lock = AcquireInstanceLock();
   // Without a lock file (a read-only folder) nothing can be shared either: start as the only one.
   if (lock != eInstanceLock::HeldElsewhere) return true;
+  std::fprintf(stderr, "qc4: the game already runs in this folder\n");
   nameWindowsAfterTheGame();
   int answer = AppMesBox(
       "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",

@@ -101,7 +101,7 @@ void cSceneStage::Enter() {
     if (!StagePathOfNumber(g_SaveData.m_nStage, path) || !LoadPlayStage(path, true, &g_StageData, &g_HeroType)) {
       // The original stopped the program here. The loader has said why; the player goes back to
       // the scene that started the stage.
-      ErrorBoxf("ステージファイル %s が読み込めません！", path.c_str());
+      ShowStageNotLoaded(path);
       LeaveStage(g_SceneMgr.m_nPrevScene == kSceneStage ? kSceneTitle : g_SceneMgr.m_nPrevScene);
       return;
     }

@@ -25,6 +25,9 @@ std::atomic<int> g_bLoadDone{0};
 std::atomic<int> g_bLoadFinished{0};
 // Why the read failed; written by the loader thread before it raises g_bLoadFinished.
 cReadFault s_LoadFault;
+// Whether the last LoadPlayStage ended because a quit reached its caller (the program is closing):
+// what follows says nothing of a stage that did not load. Only the loading thread reads and writes it.
+bool s_bLoadEndedByQuit = false;
 // Rung when the loader thread raises g_bLoadFinished, so that the waiting caller goes on at once.
 std::mutex s_LoadMutex;
 std::condition_variable s_LoadFinishedBell;
@@ -143,6 +146,7 @@ int CheckStageTrailer(const std::string& path) {
 }
 
 int LoadPlayStage(const std::string& path, bool resolveNewest, cStageData* settingsOut, cCharaType* heroOut) {
+  s_bLoadEndedByQuit = false;
   if (resolveNewest) {
     std::string found;
     if (!FindLastNumberedFileStr(found, path, "stg4")) return 0;
@@ -158,14 +162,23 @@ int LoadPlayStage(const std::string& path, bool resolveNewest, cStageData* setti
   if (!IsStageFileIntact(file->Bytes())) return RefuseDamagedStage(g_StagePath);
   switch (ReadOnLoaderThread(*file)) {
     case eLoaderRead::kRead: return TakeLoadedStage(true, s_LoadFault, settingsOut, heroOut);
-    case eLoaderRead::kQuit: return 0;  // the program is closing: nothing to tell
+    case eLoaderRead::kQuit:
+      // The program is closing: nothing to tell, neither here nor by the caller.
+      s_bLoadEndedByQuit = true;
+      return 0;
     case eLoaderRead::kFailed: return TakeLoadedStage(false, s_LoadFault, settingsOut, heroOut);
   }
   return 0;
 }
 
+void ShowStageNotLoaded(const std::string& path) {
+  if (s_bLoadEndedByQuit) return;
+  ErrorBoxf("ステージファイル %s が読み込めません！", path.c_str());
+}
+
 int LoadPlayStageBytes(std::vector<uint8_t> bytes, const std::string& path, cStageData* settingsOut,
                        cCharaType* heroOut) {
+  s_bLoadEndedByQuit = false;
   g_StagePath = path;
   std::unique_ptr<cDataFile> file = OpenDataBytesR(std::move(bytes), path);
   // A file that does not open is refused by the read below, with its reason.

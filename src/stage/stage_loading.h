@@ -21,6 +21,11 @@ extern cCharaType g_HeroType;
 // while the file was read (the quit stays in the caller's queue).
 int LoadPlayStage(const std::string& path, bool resolveNewest, cStageData* settingsOut, cCharaType* heroOut);
 
+// The message of a stage at path that its caller could not start ("... が読み込めません！"), after
+// LoadPlayStage has said why; nothing when that load ended because the program is closing (a close
+// while a stage loads is no damaged file).
+void ShowStageNotLoaded(const std::string& path);
+
 // The same for the bytes of a whole stage file in memory, played as if read from path (which the
 // messages name): the trailer check, the read on the calling thread, the placed hero and the copy.
 // The bytes are moved in where the caller is done with them.

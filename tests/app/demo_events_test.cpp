@@ -5,8 +5,10 @@
 // which can be played to its goal. A run whose last frame falls inside the guide's question ends
 // normally.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +135,56 @@ TEST_F(DemoEventsTest, ARunWhoseLastFrameFallsInTheQuestionEndsNormally) {
   // replied to in the frame that finished.
   ASSERT_FALSE(trace.empty());
   EXPECT_EQ(stageVar(trace.back(), kAnswer), 3);
+}
+
+// Pixels of the message window's ground colour (the demo's dark blue) in the lower part of a frame
+// dump, where the guide's question stands; -1 when the picture does not read.
+long QuestionGroundPixels(const fs::path& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, png.c_str())) return -1;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return -1;
+  }
+  long count = 0;
+  for (size_t y = 300; y < image.height; ++y)
+    for (size_t x = 0; x < image.width; ++x) {
+      const uint8_t* p = &rgb[(y * image.width + x) * 3];
+      if (p[0] == 0 && p[1] == 0 && p[2] == 51) ++count;
+    }
+  return count;
+}
+
+// The frame dump is the last picture shown: a run that ends while the guide's question waits dumps
+// the stage with the question on it (the frame the close cut short after the wait does not replace
+// it), and one that ends before the question dumps the stage without it.
+TEST_F(DemoEventsTest, AFrameDumpOfARunEndingInTheQuestionShowsTheQuestion) {
+  const std::string keys = "20 press RIGHT\n45 release RIGHT\n60 press UP\n66 release UP\n";
+  struct cCase {
+    int frames;
+    bool asked;
+  };
+  for (const cCase c : {cCase{90, true}, cCase{58, false}}) {
+    SCOPED_TRACE(c.frames);
+    const fs::path dump = m_Game.string() + ".png";
+    fs::remove(dump);
+    ASSERT_EQ(Run("--frames " + std::to_string(c.frames) + " --test-play 'data\\stg4\\c01-1.stg4' --dump-frame '" +
+                      dump.string() + "'",
+                  keys),
+              0)
+        << Log();
+    const long ground = QuestionGroundPixels(dump);
+    ASSERT_GE(ground, 0) << Log();
+    // The question's window is some 140 x 50 pixels; before it, only the guide's small "talk with up"
+    // sign has that ground.
+    if (c.asked)
+      EXPECT_GT(ground, 4000);
+    else
+      EXPECT_LT(ground, 1500);
+  }
 }
 
 // Member "key" of a trace line as a number.

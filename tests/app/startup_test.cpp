@@ -528,4 +528,22 @@ TEST_F(StartupTest, WithoutADisplayOnlyAHeadlessRunOrAChosenDriverStarts) {
   EXPECT_EQ(run("SDL_VIDEODRIVER=dummy"), 0) << output();
 }
 
+// A DISPLAY naming no X server (a session that has ended, a mistyped number) is no display either:
+// the run says which display cannot be opened and ends as without one, instead of playing on in a
+// window that nobody sees.
+TEST_F(StartupTest, ADisplayThatCannotBeOpenedEndsTheRunAsNoDisplay) {
+  writeIni(1);
+  int number = 4711;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+  const std::string display = ":" + std::to_string(number);
+  const std::string command = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + display +
+                              " SDL_AUDIODRIVER=dummy '" + kQc4 + "' --frames 3 '" + m_game.string() + "' >'" +
+                              outputPath().string() + "' 2>&1";
+  EXPECT_EQ(exitStatus(std::system(command.c_str())), 3) << output();
+  EXPECT_NE(output().find("the display " + display + " (DISPLAY) cannot be opened"), std::string::npos) << output();
+  EXPECT_NE(output().find("--headless"), std::string::npos) << output();
+  // Nothing ran: no report log was begun.
+  EXPECT_FALSE(fs::exists(m_game / "Report_Game.txt")) << output();
+}
+
 }  // namespace

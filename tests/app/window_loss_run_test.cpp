@@ -357,4 +357,33 @@ TEST_F(WindowLossRunTest, UnderAWindowManagerTheRunClosesWhenItsWindowOrItsDispl
   }
 }
 
+// The start-up question (Direct3D=2 asks which drawing mode to start in) waits over the game window,
+// which start-up has not shown yet. The run ends while it waits, by SIGTERM or by its X connection
+// killed from outside: the question gives way as if cancelled, and the run ends at once (status 6
+// for the lost connection, as in play), without spinning on the connection that is gone and without
+// waiting for news from it.
+TEST_F(WindowLossRunTest, TheStartUpQuestionGivesWayToTheRunsEnd) {
+  struct Case {
+    const char* name;
+    eRunEnd end;
+    int exitCode;
+  };
+  const Case cases[] = {{"SIGTERM", eRunEnd::Signal, 128 + SIGTERM},
+                        {"connection killed", eRunEnd::ConnectionKilled, 6}};
+  writeIni(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(m_game / "user_data");
+    const Window window = startQc4();
+    ASSERT_NE(window, 0u);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_NO_FATAL_FAILURE(endRun(c.end, window));
+    const int status = waitForQc4();
+    ASSERT_NE(status, -1) << "qc4 did not end while its start-up question waited:\n" << output();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << "wait status " << status << "\n" << output();
+    EXPECT_EQ(output().find("ERROR: AddressSanitizer"), std::string::npos) << output();
+    EXPECT_EQ(qc4ProcessesOn(m_server.Name()), std::set<pid_t>{});
+  }
+}
+
 }  // namespace

@@ -24,6 +24,7 @@ class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ReleaseAllKeys();
+    TakeKeyboardFrame();  // no key of an earlier test in the frame's view
     RemoveAllJoysticks();
     ResetJoystickDetection();
     SetDefaultKeyConfig();
@@ -60,6 +61,7 @@ TEST_F(InputTest, KeyboardLeftAndRightTogetherAreNeutral) {
   SetKeyState(VK_RIGHT, true);
   SetKeyState('Z', true);
   SetKeyState('F', true);
+  TakeKeyboardFrame();
   state.ReadInputDevices(0, kReadPad | kReadKeyboard, 60);
   EXPECT_EQ(state.m_wDir, 3);
   EXPECT_EQ(state.m_nDirNumber, 5);
@@ -119,6 +121,7 @@ TEST_F(InputTest, PadSuppressesKeyboardPerChannel) {
   assignPad();
   SetKeyState(VK_RIGHT, true);
   SetKeyState('X', true);
+  TakeKeyboardFrame();
   state.ReadInputDevices(0, kReadPad | kReadKeyboard, 60);
   EXPECT_EQ(state.m_wDir, kDirLeft);  // the moved stick hides the arrows
   EXPECT_EQ(state.m_wButton, 0x02);   // no pad button: the keyboard buttons count
@@ -322,6 +325,7 @@ TEST_F(InputTest, EnabledKeyTableDrivesInput) {
   SetKeyState('K', true);  // down
   SetKeyState('W', true);  // button 2
   SetKeyState('Z', true);  // the fixed layout is not read
+  TakeKeyboardFrame();
   ASSERT_EQ(PollMappedInput(records), 1);
   EXPECT_EQ(records[0].m_wDir, kDirLeft | kDirDown);
   EXPECT_EQ(records[0].m_nDirNumber, 7);

@@ -85,6 +85,33 @@ TEST_F(StageLoadingTest, AQuitWhileTheStageLoadsEndsTheWaitQuietly) {
   EXPECT_EQ(g_bQuit.load(), 0);
 }
 
+// The caller's own message of a stage it could not start follows a refusal, but never a load that a
+// quit ended: a close while the stage loads is no damaged file. The quit reaches the caller before
+// the loader can end in most of the runs; the cases where the read won are run again.
+TEST_F(StageLoadingTest, TheCallersMessageFollowsARefusalButNotAQuit) {
+  cStageBytes s = SmallStage(400, 15);
+  for (int16_t column = 0; column < 400; ++column) s.blocks.push_back(PlacedBlock(column, 0));
+  m_Folder.Stage("big.stg4_000", StageFile(986, s));
+  EnsureMessageQueue();
+  bool quitSeen = false;
+  for (int attempt = 0; attempt < 20 && !quitSeen; ++attempt) {
+    PostQuitMessage(0);
+    quitSeen = LoadPlayStage("data\\stg4\\big.stg4", true, &g_StageData, &g_HeroType) == 0;
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, true));
+    ASSERT_EQ(msg.message, static_cast<uint32_t>(WM_QUIT));
+  }
+  ASSERT_TRUE(quitSeen) << "the read won every time";
+  ShowStageNotLoaded("data\\stg4\\big.stg4");
+  EXPECT_TRUE(m_Folder.Boxes().empty()) << testing::PrintToString(m_Folder.Boxes());
+
+  // A missing stage: the loader's message, then the caller's.
+  EXPECT_EQ(LoadPlayStage("data\\stg4\\gone.stg4", false, &g_StageData, &g_HeroType), 0);
+  ShowStageNotLoaded("data\\stg4\\gone.stg4");
+  ASSERT_EQ(m_Folder.Boxes().size(), 2u) << testing::PrintToString(m_Folder.Boxes());
+  EXPECT_EQ(m_Folder.Boxes()[1], "エラー|ステージファイル data\\stg4\\gone.stg4 が読み込めません！");
+}
+
 struct cRefusal {
   const char* name;
   std::vector<uint8_t> bytes;  // empty: no file at all

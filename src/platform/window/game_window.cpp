@@ -71,6 +71,25 @@ bool HasDisplay() {
   return EnvironmentSet("SDL_VIDEODRIVER") || EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY");
 }
 
+// SDL's drivers that show nothing. When the display named by the environment cannot be opened, SDL
+// falls back to one of them on its own; the game would then run in a window nobody sees.
+bool ShowsNothing(const char* driver) {
+  return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
+// Why no window can be shown on the display the environment names.
+std::string DisplayCannotBeOpened() {
+  std::string named;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (!EnvironmentSet(name)) continue;
+    if (!named.empty()) named += " nor ";
+    named += std::string("the display ") + SDL_getenv(name) + " (" + name + ")";
+  }
+  return named +
+         " cannot be opened; start the game where that display runs, run with --headless, or choose a video driver "
+         "with SDL_VIDEODRIVER";
+}
+
 // The game draws every frame in software; putting it on screen is one scaled copy. SDL's software
 // renderer does that copy into the window's own pixels (shared with the X server), where its OpenGL
 // renderer, and its OpenGL-backed window pixels, bring a whole drawing library with them: on a machine
@@ -105,7 +124,15 @@ bool GameWindowInit(bool headless, std::string* why) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     PreferSoftwarePresentation();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
-      if (why) *why = SDL_GetError();
+      if (why)
+        *why =
+            EnvironmentSet("SDL_VIDEODRIVER") ? SDL_GetError() : DisplayCannotBeOpened() + " (" + SDL_GetError() + ")";
+      return false;
+    }
+    // A driver the user chose is taken as it is; one SDL fell back to is not a display.
+    if (!EnvironmentSet("SDL_VIDEODRIVER") && ShowsNothing(SDL_GetCurrentVideoDriver())) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+      if (why) *why = DisplayCannotBeOpened();
       return false;
     }
   }
@@ -278,7 +305,10 @@ void GameWindowMove(int x, int y) {
 void GameWindowCentre() {
   QcRect desk = DesktopBounds();
   QcRect r = GameWindowRect();
-  GameWindowMove(desk.left + (desk.Width() - r.Width()) / 2, desk.top + (desk.Height() - r.Height()) / 2);
+  // On a desktop smaller than the window its top-left corner stays on it: the title bar (by which the
+  // window is moved) would go off the screen.
+  GameWindowMove(std::max(desk.left, desk.left + (desk.Width() - r.Width()) / 2),
+                 std::max(desk.top, desk.top + (desk.Height() - r.Height()) / 2));
 }
 
 QcRect DesktopWorkArea() {

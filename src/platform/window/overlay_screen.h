@@ -1,7 +1,7 @@
 #pragma once
 // Where a message box or a dialog is drawn: the game window (shown for the while if start-up has
-// not shown it yet, and its picture put back afterwards), or a 640 x 480 window of its own when there
-// is no game window yet. Nothing in a headless run.
+// not shown it yet, and its picture put back afterwards), or a window of its own when there is no game
+// window yet (640 x 480, or the size asked for). Nothing in a headless run.
 #include <SDL.h>
 
 #include <string>
@@ -13,13 +13,16 @@ std::string OwnWindowTitle(const char* captionUtf8);
 
 class OverlayScreen {
  public:
-  explicit OverlayScreen(const char* captionUtf8);
+  // ownWidth x ownHeight: the size of a window of its own (what is drawn there is of that size).
+  explicit OverlayScreen(const char* captionUtf8, int ownWidth = 640, int ownHeight = 480);
   ~OverlayScreen();
   OverlayScreen(const OverlayScreen&) = delete;
   OverlayScreen& operator=(const OverlayScreen&) = delete;
 
   SDL_Window* Window() const { return m_pWindow; }
   SDL_Renderer* Renderer() const { return m_pRenderer; }
+  // Whether it is a window of its own (no game window exists yet).
+  bool OwnWindow() const { return m_bOwnWindow; }
 
  private:
   SDL_Window* m_pWindow = nullptr;

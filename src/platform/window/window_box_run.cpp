@@ -18,10 +18,14 @@
 namespace {
 constexpr int kBoxWidth = 640, kBoxHeight = 480;  // the picture's size, as the game window shows it
 
-// Where the box is drawn, with the texture its picture goes through.
+// Where the box is drawn, with the texture its picture goes through: over the game window's picture,
+// or, before the game window exists (the double-start question), the box alone in a window of its own
+// the box's size, over the desktop.
 class BoxScreen {
  public:
-  explicit BoxScreen(const char* captionCp932) : m_Screen(Utf8Caption(captionCp932).c_str()) {
+  BoxScreen(const char* captionCp932, const cBoxRect& box)
+      : m_Screen(Utf8Caption(captionCp932).c_str(), box.right - box.left, box.bottom - box.top) {
+    if (m_Screen.OwnWindow()) m_Shown = box;
     if (m_Screen.Renderer())
       m_pTexture = SDL_CreateTexture(m_Screen.Renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      kBoxWidth, kBoxHeight);
@@ -39,9 +43,13 @@ class BoxScreen {
     SDL_UpdateTexture(m_pTexture, nullptr, frame.pixels.data(), frame.width * 4);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, m_pTexture, nullptr, nullptr);
+    const SDL_Rect shown{m_Shown.left, m_Shown.top, m_Shown.right - m_Shown.left, m_Shown.bottom - m_Shown.top};
+    SDL_RenderCopy(renderer, m_pTexture, &shown, nullptr);
     SDL_RenderPresent(renderer);
   }
+  // A point of the window in the picture the box is laid out on.
+  int PictureX(int x) const { return x + m_Shown.left; }
+  int PictureY(int y) const { return y + m_Shown.top; }
 
  private:
   static std::string Utf8Caption(const char* captionCp932) {
@@ -51,12 +59,14 @@ class BoxScreen {
   }
 
   OverlayScreen m_Screen;
+  // The part of the picture the window shows: all of it, or only the box in a window of its own.
+  cBoxRect m_Shown{0, 0, kBoxWidth, kBoxHeight};
   SDL_Texture* m_pTexture = nullptr;
 };
 
 // One window-system event given to the box: the answer when it answers it, else 0; *redraw is set
 // when the box must be drawn again.
-int handleEvent(const SDL_Event& e, cWindowBox& box, bool* redraw) {
+int handleEvent(const SDL_Event& e, const BoxScreen& screen, cWindowBox& box, bool* redraw) {
   switch (e.type) {
     case SDL_QUIT: return box.EscapeAnswer();
     case SDL_WINDOWEVENT:
@@ -76,10 +86,10 @@ int handleEvent(const SDL_Event& e, cWindowBox& box, bool* redraw) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button != SDL_BUTTON_LEFT) return 0;
       *redraw = true;
-      return box.OnMouseDown(e.button.x, e.button.y);
+      return box.OnMouseDown(screen.PictureX(e.button.x), screen.PictureY(e.button.y));
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT) return 0;
-      return box.OnMouseUp(e.button.x, e.button.y);
+      return box.OnMouseUp(screen.PictureX(e.button.x), screen.PictureY(e.button.y));
     case SDL_SYSWMEVENT: return NoteWindowLossEvent(e) ? box.EscapeAnswer() : 0;
     case SDL_JOYDEVICEADDED: JoystickDeviceAdded(e.jdevice.which); return 0;
     case SDL_JOYDEVICEREMOVED: JoystickDeviceRemoved(e.jdevice.which); return 0;
@@ -89,9 +99,9 @@ int handleEvent(const SDL_Event& e, cWindowBox& box, bool* redraw) {
 }  // namespace
 
 int RunWindowBox(const char* textCp932, const char* captionCp932, unsigned type) {
-  BoxScreen screen(captionCp932);
-  if (!screen.Ready()) return 0;
   cWindowBox box(textCp932 ? textCp932 : "", captionCp932 ? captionCp932 : "", type, kBoxWidth, kBoxHeight);
+  BoxScreen screen(captionCp932, box.Frame());
+  if (!screen.Ready()) return 0;
   const auto backdrop = gfx::TheFrameMailbox().Latest();
   int answer = 0;
   bool redraw = true;
@@ -107,7 +117,7 @@ int RunWindowBox(const char* textCp932, const char* captionCp932, unsigned type)
     // failure would end the program.
     SDL_Event e;
     if (SDL_PollEvent(&e))
-      answer = handleEvent(e, box, &redraw);
+      answer = handleEvent(e, screen, box, &redraw);
     else
       SDL_Delay(10);
   }
