@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -58,9 +59,14 @@ class cWorkFolder {
 
 }  // namespace
 
-class FuzzSeedTest : public ::testing::TestWithParam<cFuzzTarget> {};
+// A target is shown by its name: GoogleTest would print the record's raw bytes (its pointers), and
+// CTest would take them into the test's name.
+void PrintTo(const cFuzzTarget& target, std::ostream* out) { *out << target.name; }
 
-TEST_P(FuzzSeedTest, SeedsAndTheirVariantsRunCleanly) {
+// Each target over its seeds and their cut and damaged variants.
+class SeedTest : public ::testing::TestWithParam<cFuzzTarget> {};
+
+TEST_P(SeedTest, RunsCleanly) {
   const cFuzzTarget& target = GetParam();
   const cWorkFolder folder;
   const auto seeds = Seeds(target.name);
@@ -83,7 +89,7 @@ TEST_P(FuzzSeedTest, SeedsAndTheirVariantsRunCleanly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzSeedTest, ::testing::ValuesIn(FuzzTargets()),
+INSTANTIATE_TEST_SUITE_P(Target, SeedTest, ::testing::ValuesIn(FuzzTargets()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // scripts/fuzz finds the targets by their corpus folders: one folder per target, no other.

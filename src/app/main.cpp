@@ -40,13 +40,25 @@ int main(int argc, char** argv) {
   cCommandLine commandLine;
   std::string error;
   if (!ParseCommandLine(args, commandLine, &error)) {
-    std::fprintf(stderr, "qc4: %s\n\n%s", error.c_str(), UsageText().c_str());
+    // The mistake alone, where it is seen: the whole help after it would scroll it away.
+    std::fprintf(stderr, "qc4: %s\nsee qc4 --help\n", error.c_str());
     return kExitBadCommandLine;
   }
   if (commandLine.help) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
+  if (commandLine.version) {
+    std::puts("qc4 " QC4_VERSION);
+    return 0;
+  }
+  // A headless run shows nothing while it runs: one without a frame limit says that it goes on until
+  // it is closed, rather than seeming to hang.
+  if (commandLine.headless && commandLine.frames == 0)
+    std::fputs(
+        "qc4: running headless until the game is closed (by the input script, Ctrl-C or SIGTERM);"
+        " --frames N ends the run after N frames\n",
+        stderr);
   // The replay and trace files are this system's paths, relative to where qc4 was started (the run
   // changes into the game folder).
   if (!commandLine.recordReplay.empty()) s_Replays.strRecordPath = AbsoluteHostPath(commandLine.recordReplay);

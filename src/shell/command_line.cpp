@@ -53,6 +53,7 @@ const char* const kUsageHead =
     "                     music) as a 16-bit stereo WAVE file at 48000 Hz, exactly 1/60 s (800\n"
     "                     sample frames) per frame of the run, at the end\n"
     "  --help             show this text\n"
+    "  --version          print qc4's version and end\n"
     "\n"
     "FILE paths are relative to the folder qc4 was started in. An output FILE that cannot be written\n"
     "is refused before the run starts. Ctrl-C and SIGTERM close the game the normal way, and the run\n"
@@ -157,6 +158,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, cCommandLine& out, s
     };
     if (a == "--help" || a == "-h") {
       out.help = true;
+    } else if (a == "--version") {
+      out.version = true;
     } else if (a == "--headless") {
       out.headless = true;
     } else if (a == "--test-play") {
@@ -190,6 +193,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, cCommandLine& out, s
     }
   }
   // Only a headless run's mix is pulled in step with its frames; a sound device plays in real time.
-  if (!out.dumpAudio.empty() && !out.headless && !out.help) return fail("--dump-audio needs --headless");
+  if (!out.dumpAudio.empty() && !out.headless && !out.help && !out.version)
+    return fail("--dump-audio needs --headless");
   return true;
 }

@@ -17,6 +17,7 @@ struct cCommandLine {
   std::string trace;         // --trace: one JSON line per play frame
   std::string dumpAudio;     // --dump-audio: the run's sound as a WAVE file (headless runs only)
   bool help = false;
+  bool version = false;  // --version: print the version line and end
 };
 
 // Exit statuses of qc4 (see UsageText).

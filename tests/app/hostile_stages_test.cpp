@@ -120,7 +120,7 @@ class HostileStageTest : public testing::TestWithParam<cHostileCase> {
   // One demo game for the suite's cases, which run one after another.
   static fs::path Game() {
     const fs::path game = TestTempDir() / "hostile_game";
-    if (!fs::exists(game / "data" / "System.dat")) EXPECT_TRUE(MakeDemoGame(game)) << "qc4-make-demo failed";
+    if (!fs::exists(game / "data" / "System.dat")) { EXPECT_TRUE(MakeDemoGame(game)) << "qc4-make-demo failed"; }
     return game;
   }
 };

@@ -91,8 +91,8 @@ struct cPathCase {
   // The story slot the run saved (lives left, -1 when none was saved), the replays it saved.
   int savedLives;
   int replays;
-  // What a test play prints at its end.
-  std::string printed;
+  // What a test play prints at its end (nothing checked for the other cases).
+  std::string printed = {};
   // The replay folder is a file, so that no replay can be saved: a save says so and the play goes on.
   bool replaysCannotBeSaved = false;
 };
@@ -130,8 +130,9 @@ TEST_P(PlayPaths, TheRunLeavesTheStageAndComesBackAsChosen) {
     std::ofstream(m_Game / "user_data" / "rpl4") << "a file";
   }
   ASSERT_EQ(Run(c.frames, c.input, " --trace '" + trace + "'" + c.more), 0) << Log();
-  if (c.replaysCannotBeSaved)
+  if (c.replaysCannotBeSaved) {
     EXPECT_NE(readFile(m_Game / "Report_Game.txt").find("user_data\\rpl4\\"), std::string::npos) << Log();
+  }
   const cPlayedRun run = ReadTrace(trace);
 
   std::vector<int16_t> columns;
@@ -140,7 +141,7 @@ TEST_P(PlayPaths, TheRunLeavesTheStageAndComesBackAsChosen) {
   ASSERT_FALSE(run.attempts.empty());
   EXPECT_EQ(run.attempts.back().lastFrame >= c.frames - 1, c.playingAtEnd) << run.attempts.back().lastFrame;
   EXPECT_EQ(run.pausedFrames > 0, c.paused) << run.pausedFrames;
-  if (!c.printed.empty()) EXPECT_NE(readFile(Output()).find(c.printed), std::string::npos) << Log();
+  if (!c.printed.empty()) { EXPECT_NE(readFile(Output()).find(c.printed), std::string::npos) << Log(); }
   // Every picture the game loaded was there.
   EXPECT_EQ(readFile(m_Game / "Report_Game.txt").find("LoadImage Err"), std::string::npos) << Log();
 

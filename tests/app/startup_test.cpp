@@ -183,10 +183,11 @@ TEST_F(StartupTest, MissingRequiredFilesEndStartUp) {
     fs::remove(dumpPath());
     EXPECT_EQ(runQc4(30), c.status) << output();
     const std::string log = report();
-    if (c.gamePath)
+    if (c.gamePath) {
       EXPECT_NE(log.find(std::string(c.gamePath) + " のロードに失敗！"), std::string::npos) << log;
-    else
+    } else {
       EXPECT_EQ(log.find("のロードに失敗"), std::string::npos) << log;
+    }
     // The loading picture is shown after the palette is set and before the last two files load.
     EXPECT_EQ(fs::exists(dumpPath()), c.gamePath != nullptr);
     fs::rename(keep, m_game / c.file);
@@ -380,12 +381,16 @@ TEST_F(StartupTest, CommandLinePathsAreTheSystemsPaths) {
 
 // Exit statuses: 2 only for a bad command line or a game folder that does not exist; a report log
 // that cannot be written (here a folder stands in its place, which stops root too) and a frame dump
-// that cannot be written fail the run with 3 and say why.
+// that cannot be written fail the run with 3 and say why. A bad command line is told in two lines,
+// the mistake and where the help is, without the help itself.
 TEST_F(StartupTest, ExitStatusesSayWhatWentWrong) {
   writeIni(1);
   EXPECT_EQ(runQc4With("--frames 3 '" + (m_game / "missing").string() + "'"), 2);
   EXPECT_NE(output().find("No such file or directory"), std::string::npos) << output();
   EXPECT_EQ(runQc4With("--frames 3 --no-such-option"), 2);
+  EXPECT_EQ(output(), "qc4: unknown option --no-such-option\nsee qc4 --help\n");
+  EXPECT_EQ(runQc4With("--frames"), 2);
+  EXPECT_EQ(output(), "qc4: --frames needs a number\nsee qc4 --help\n");
   EXPECT_EQ(
       runQc4With("--frames 3 --dump-frame '" + (m_game / "missing" / "f.png").string() + "' '" + m_game.string() + "'"),
       3);
@@ -400,6 +405,31 @@ TEST_F(StartupTest, ExitStatusesSayWhatWentWrong) {
       << output();
   fs::remove(m_game / "Report_Game.txt");
   EXPECT_EQ(runQc4With("--frames 3 '" + m_game.string() + "'"), 0) << output();
+}
+
+// --version prints one line, the program and its version, and ends the run at once (no game is read).
+TEST_F(StartupTest, TheVersionIsOneLine) {
+  EXPECT_EQ(runQc4With("--version '" + (m_game / "missing").string() + "'"), 0) << output();
+  const std::string text = output();
+  EXPECT_EQ(text.rfind("qc4 ", 0), 0u) << text;
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+  EXPECT_NE(text.find_first_of("0123456789"), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(m_game / "missing"));
+}
+
+// A headless run without --frames goes on until it is closed, and says so on standard error as it
+// starts rather than seeming to hang; with --frames it ends by itself and says nothing of it. Here
+// the input script closes the run with Esc at the title.
+TEST_F(StartupTest, AHeadlessRunWithoutAFrameLimitSaysItRunsUntilClosed) {
+  writeIni(1);
+  const fs::path script = m_game / "esc.input";
+  std::ofstream(script) << "20 press ESCAPE\n22 release ESCAPE\n";
+  EXPECT_EQ(runQc4With("--input '" + script.string() + "' '" + m_game.string() + "'"), 0) << output();
+  EXPECT_NE(output().find("qc4: running headless until the game is closed"), std::string::npos) << output();
+  EXPECT_NE(output().find("--frames N"), std::string::npos) << output();
+  EXPECT_EQ(runQc4With("--frames 30 --input '" + script.string() + "' '" + m_game.string() + "'"), 0) << output();
+  EXPECT_EQ(output().find("running headless"), std::string::npos) << output();
 }
 
 // Every entry under a folder, with a file's bytes and a link's target: equal before and after a run

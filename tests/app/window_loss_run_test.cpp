@@ -352,7 +352,7 @@ TEST_F(WindowLossRunTest, UnderAWindowManagerTheRunClosesWhenItsWindowOrItsDispl
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << "wait status " << status << "\n" << output();
     EXPECT_EQ(output().find("X Error"), std::string::npos) << output();
     EXPECT_EQ(output().find("ERROR: AddressSanitizer"), std::string::npos) << output();
-    if (c.how != How::ServerEnded) EXPECT_EQ(qc4ProcessesOn(server.Name()), std::set<pid_t>{});
+    if (c.how != How::ServerEnded) { EXPECT_EQ(qc4ProcessesOn(server.Name()), std::set<pid_t>{}); }
     expectPlayerFilesOfTheClose();
   }
 }

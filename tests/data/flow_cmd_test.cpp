@@ -442,12 +442,14 @@ TEST_F(FlowCmdTest, EverySettingsUpgradeRowGivesExactValues) {
     cFlowCmd cmd = LoadCmd(r.version, b);
     ASSERT_EQ(static_cast<bool>(cmd.m_pMove), r.loadedMove.has_value()) << r.version;
     ASSERT_EQ(static_cast<bool>(cmd.m_pShot), r.loadedShot.has_value()) << r.version;
-    if (r.loadedMove)
+    if (r.loadedMove) {
       EXPECT_EQ(SaveBody(*cmd.m_pMove), SettingsBody(EdMoveSpec(), 986, *r.loadedMove))
           << r.version << " kind " << r.kind;
-    if (r.loadedShot)
+    }
+    if (r.loadedShot) {
       EXPECT_EQ(SaveBody(*cmd.m_pShot), SettingsBody(EdShotSpec(), 986, *r.loadedShot))
           << r.version << " kind " << r.kind;
+    }
   }
   // 764 "フローの操作": a condition list with its conditions off (use 0, mode 0, none)
   cByteBuilder off;

@@ -283,7 +283,7 @@ const DamagedCase kDamagedCases[] = {
      [] {
        cReplayBytes r;
        std::vector<uint8_t> bytes = GoodReplay(r);
-       bytes.resize(bytes.size() - 3);
+       bytes.erase(bytes.end() - 3, bytes.end());  // (a resize made GCC warn of a growing one)
        return bytes;
      }},
     {"NewerThanThisProgram",

@@ -64,12 +64,12 @@ class StorySlotsTest : public PlayerFolderTest {
   }
 
   void WriteSlot(int slot, const std::vector<uint8_t>& bytes) {
-    char name[32];
+    char name[48];  // room for the widest int, as the compiler checks
     std::snprintf(name, sizeof name, "user_data/story/Story%02d.dat", slot + 1);
     m_Folder.Write(name, bytes);
   }
   std::vector<uint8_t> SlotOnDisk(int slot) const {
-    char name[32];
+    char name[48];
     std::snprintf(name, sizeof name, "user_data/story/Story%02d.dat", slot + 1);
     return ReadDisk(name);
   }

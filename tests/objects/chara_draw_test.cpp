@@ -411,8 +411,8 @@ TEST_F(CharaDrawTest, AGaugeShowsFor120FramesItsMovingPartForTheFirst60) {
     }
     // The moving part shrinks by a sixtieth a frame (gone from view once under one dot) and is
     // dropped for the last 60 frames.
-    if (frames <= 54) EXPECT_EQ(calls.size(), 3u) << frames;
-    if (frames > 60) EXPECT_EQ(calls.size(), 2u) << frames;
+    if (frames <= 54) { EXPECT_EQ(calls.size(), 3u) << frames; }
+    if (frames > 60) { EXPECT_EQ(calls.size(), 2u) << frames; }
   }
   EXPECT_EQ(frames, 120);
   EXPECT_EQ(c.m_HpGauge.dChange, 0.0);

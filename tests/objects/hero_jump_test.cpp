@@ -169,7 +169,7 @@ TEST_F(HeroJumpTest, TakeOffRulesByTheLegacySwitch) {
     Frame(true);
     EXPECT_DOUBLE_EQ(Hero().m_dSpeedY, t.speed) << t.legacy845a << t.tookOff << t.riding << t.inAir << t.subStep;
     EXPECT_EQ(state.m_bLaunched, t.speed != 0 ? 1 : 0);
-    if (t.speed != 0) EXPECT_EQ(Hero().m_bRiding, 0);
+    if (t.speed != 0) { EXPECT_EQ(Hero().m_bRiding, 0); }
   }
 }
 

@@ -202,7 +202,7 @@ TEST_F(SteeringTest, InterceptsATargetThatMovesWithTheScroll) {
     EXPECT_GT(t, 0) << c.dx << "," << c.dy;
     EXPECT_NEAR(srcX + t * sx, srcX + c.dx + t * c.vx, 1e-9) << c.dx << "," << c.dy;
     EXPECT_NEAR(srcY + t * sy, srcY + c.dy + t * c.vy, 1e-9) << c.dx << "," << c.dy;
-    if (c.keepsSpeed) EXPECT_NEAR(std::hypot(sx, sy), 4, 1e-9) << c.dx << "," << c.dy;
+    if (c.keepsSpeed) { EXPECT_NEAR(std::hypot(sx, sy), 4, 1e-9) << c.dx << "," << c.dy; }
     EXPECT_EQ(facing, sx > 0 ? 2 : 1);
   }
 }

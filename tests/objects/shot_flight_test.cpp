@@ -166,7 +166,7 @@ TEST_F(ShotFlightTest, HomingSteersFromItsStartStepToItsEndStep) {
       ASSERT_EQ(shot.StepShot(), 0);
       const bool steered = shot.m_dVelX < 0;
       EXPECT_EQ(steered, counter >= c.s && counter < c.e) << "counter " << counter;
-      if (steered) EXPECT_NEAR(std::hypot(shot.m_dVelX, shot.m_dVelY), c.v, kTolerance) << "counter " << counter;
+      if (steered) { EXPECT_NEAR(std::hypot(shot.m_dVelX, shot.m_dVelY), c.v, kTolerance) << "counter " << counter; }
     }
   }
 }

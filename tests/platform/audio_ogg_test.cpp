@@ -118,10 +118,11 @@ TEST_F(AudioOgg, TheVolumeIsALevelInDecibels) {
     for (int i = 1000; i < 4000; ++i) peak = std::max(peak, std::fabs(out[i * 2]));
     if (c.level == 1.0f) full = peak;
     ASSERT_GT(full, 0.4f);
-    if (std::isnan(c.decibels))
+    if (std::isnan(c.decibels)) {
       EXPECT_EQ(peak, 0.0f);
-    else
+    } else {
       EXPECT_NEAR(20 * std::log10(peak / full), c.decibels, 0.1);
+    }
   }
 }
 

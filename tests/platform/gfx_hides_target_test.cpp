@@ -171,7 +171,7 @@ TEST(QuadHidesTarget, ARectangleOfOpaqueTexelsHidesTheTarget) {
                                       << "," << c.texels.bottom);
       EXPECT_FALSE(f.dev->QuadHidesTarget(f.tex, 0xFFFFFFFF));
       EXPECT_EQ(f.dev->QuadHidesTarget(f.tex, 0xFFFFFFFF, &c.texels), c.hides);
-      if (c.hides) EXPECT_EQ(f.DrawOver(1, 0xFFFFFFFF, c.texels), f.DrawOver(2, 0xFFFFFFFF, c.texels));
+      if (c.hides) { EXPECT_EQ(f.DrawOver(1, 0xFFFFFFFF, c.texels), f.DrawOver(2, 0xFFFFFFFF, c.texels)); }
     }
   }
   // A rectangle reaching out of the texture is never said to be hidden.

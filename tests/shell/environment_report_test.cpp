@@ -4,11 +4,11 @@
 // device's format table, and the report appended to a real log on this machine.
 #include "shell/environment_report.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -173,7 +173,7 @@ TEST(EnvironmentReport, Direct3DLinesWithTheFormatTable) {
                                       "TextureMaxSize : (4096,2048)", "TextureMaxBlend : (1,1)",
                                       "D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD", "D3DPTEXTURECAPS_SQUAREONLY"}));
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 10, lines.end() - 1), table);
-  EXPECT_TRUE(std::regex_match(lines.back(), std::regex(R"(SDL \d+\.\d+\.\d+ \(x11\))"))) << lines.back();
+  EXPECT_THAT(lines.back(), testing::MatchesRegex(R"(SDL [0-9]+\.[0-9]+\.[0-9]+ \(x11\))"));
 }
 
 // This machine's report, appended after the log's first line: every line there and well-formed.
@@ -186,21 +186,22 @@ TEST(EnvironmentReport, AppendedToTheReportLogOnThisMachine) {
   ASSERT_EQ(ReportEnvironment(), 1);
 
   const std::vector<std::string> lines = fileLines(log);
+  // Whole lines, in POSIX extended expressions (GoogleTest's): std::regex made GCC warn of its own
+  // internals.
   const char* const patterns[] = {
       R"(App : ver 986)",
-      R"(OS : \S.* Linux \S+ \S+)",
-      R"(CPU : .* \d+)",
-      R"(Mem Total : \d+\.\d{3}MB)",
-      R"(Mem Free : [ \d]{2}\d+MB)",
-      R"(Vir Total : \d+\.\d{3}MB)",
-      R"(Vir Free : [ \d]{2}\d+MB)",
-      R"(HD Free : [ \d]{2}\d+MB)",
-      R"(Display : \(\d+,\d+\))",
-      R"(System Font : .* \(\d+,\d+\) \d+)",
+      R"(OS : [^[:space:]].* Linux [^[:space:]]+ [^[:space:]]+)",
+      R"(CPU : .* [0-9]+)",
+      R"(Mem Total : [0-9]+\.[0-9]{3}MB)",
+      R"(Mem Free : [ 0-9]{2}[0-9]+MB)",
+      R"(Vir Total : [0-9]+\.[0-9]{3}MB)",
+      R"(Vir Free : [ 0-9]{2}[0-9]+MB)",
+      R"(HD Free : [ 0-9]{2}[0-9]+MB)",
+      R"(Display : \([0-9]+,[0-9]+\))",
+      R"(System Font : .* \([0-9]+,[0-9]+\) [0-9]+)",
   };
   ASSERT_EQ(lines.size(), std::size(patterns)) << testing::PrintToString(lines);
-  for (size_t i = 0; i < lines.size(); ++i)
-    EXPECT_TRUE(std::regex_match(lines[i], std::regex(patterns[i]))) << lines[i];
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_THAT(lines[i], testing::MatchesRegex(patterns[i]));
   // The free disk space is what the game sees of its own folder, at most 2048 MB.
   const int hdFree = std::stoi(lines[7].substr(lines[7].find(':') + 1));
   EXPECT_GE(hdFree, 0);

@@ -61,10 +61,12 @@ TEST_F(PacingTest, DirectDrawFramesAreSixteenMillisecondsApart) {
   ASSERT_EQ(g_stepTimes.size(), 8u);
   for (size_t i = 1; i < g_stepTimes.size(); ++i) {
     uint32_t gap = g_stepTimes[i] - g_stepTimes[i - 1];
-    if (i == 4)
-      EXPECT_GE(gap, 40u) << i;  // after the slow frame: no catching up
-    else
+    if (i == 4) {
+      EXPECT_GE(gap, 40u) << i;
+    }  // after the slow frame: no catching up
+    else {
       EXPECT_EQ(gap, 16u) << i;
+    }
   }
 }
 

@@ -26,7 +26,6 @@
 namespace {
 
 std::vector<int32_t> g_watched;
-cInputState* g_replayFrameInput = nullptr;
 int g_replayFramesLeft = 0;
 
 cHarnessSetup SceneSetup(std::vector<std::string> map, int level) {

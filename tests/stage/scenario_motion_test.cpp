@@ -118,7 +118,7 @@ TEST(ScenarioMotion, ALandingPutsTheFeetOnTheLastDotAboveTheCellAndFiresItsFlows
       EXPECT_EQ(TruncToInt(call.adArgs[3]), CellDot(4) - 1) << "level " << c.level;
       EXPECT_NEAR(call.adArgs[3] - std::floor(call.adArgs[3]), y2Reached - std::floor(y2Reached), 1e-9);
     }
-    if (fired.size() > 3) EXPECT_GT(fired[3].adArgs[4], landing) << "one landing a sub-step";
+    if (fired.size() > 3) { EXPECT_GT(fired[3].adArgs[4], landing) << "one landing a sub-step"; }
     EXPECT_EQ(hero.m_bInAir, 0);
   }
 }
@@ -313,10 +313,11 @@ TEST(ScenarioMotion, AnUpwardKnockBackEndsAtACeilingUnlessTheProjectKeepsIt) {
       }
       ASSERT_EQ(rows, (std::vector<int>{11, 15, 16})) << "level " << level;
       EXPECT_EQ(TruncToInt(FlowTriggersOf(h, hero.m_nNumber)[0].adArgs[2]), CellDot(1)) << "level " << level;
-      if (legacy781)
+      if (legacy781) {
         EXPECT_LT(hero.m_dKnockY, 0) << "level " << level;
-      else
+      } else {
         EXPECT_EQ(hero.m_dKnockY, 0) << "level " << level;
+      }
     }
   }
 }

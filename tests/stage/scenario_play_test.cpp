@@ -199,10 +199,12 @@ TEST(ScenarioPlay, ACrushUnderAPlatformIsSurvivedOnlyWithinTheGraceOfAChangeOfFo
         EXPECT_EQ(h.CallsOf("defeat")[0].adArgs[0], hero.m_nNumber);
       }
       // The restore waits for the first crush in the grace, which uses it up.
-      if (c.changeFrame && frame >= c.changeFrame && frame < firstCrushFrame)
+      if (c.changeFrame && frame >= c.changeFrame && frame < firstCrushFrame) {
         EXPECT_EQ(hero.m_bRestoreOnCrush, hero.m_nCrushGrace > 0 ? 1 : 0) << "level " << c.level << " frame " << frame;
-      if (c.changeFrame && frame >= firstCrushFrame && !hero.m_bDead)
+      }
+      if (c.changeFrame && frame >= firstCrushFrame && !hero.m_bDead) {
         EXPECT_EQ(hero.m_bRestoreOnCrush, 0) << "level " << c.level << " frame " << frame;
+      }
     }
   }
 }

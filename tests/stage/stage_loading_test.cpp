@@ -130,10 +130,11 @@ TEST_P(StageRefusalTest, RefusesWithItsMessageAndTheProgramGoesOn) {
   EXPECT_EQ(LoadPlayStage("data\\stg4\\bad.stg4", true, &g_StageData, &g_HeroType), 0);
   std::stringstream log;
   log << std::ifstream(logPath).rdbuf();
-  if (c.why.empty())
+  if (c.why.empty()) {
     EXPECT_EQ(log.str(), "");
-  else
+  } else {
     EXPECT_NE(log.str().find("data\\stg4\\bad.stg4_003: " + c.why), std::string::npos) << log.str();
+  }
   if (c.box.empty()) {
     EXPECT_TRUE(m_Folder.Boxes().empty());
   } else {

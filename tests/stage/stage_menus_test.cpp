@@ -380,7 +380,7 @@ TEST_F(StageMenusTest, RetryAndWorldMapPutTheProgressBack) {
     EXPECT_EQ(g_SceneMgr.m_nRequestScene, c.request) << "row " << c.row;
     EXPECT_EQ(Scene().m_bButtonHold, 1);
     EXPECT_EQ(m_Harness.Sounds(), (std::vector<int>{1}));
-    if (c.row == 2) EXPECT_EQ(Scene().m_nFrameCount, 0);  // the stage was set up again
+    if (c.row == 2) { EXPECT_EQ(Scene().m_nFrameCount, 0); }  // the stage was set up again
     Frame();
   }
 }
@@ -584,10 +584,11 @@ TEST_F(StageEndTest, TheRankingHintShowsWhileAManualEntryIsOpen) {
     Frame();
     const auto bottom = TextsAt(456);
     ASSERT_EQ(bottom.size(), 1u) << c.what;
-    if (c.hint)
+    if (c.hint) {
       EXPECT_EQ(bottom[0], (std::pair<double, std::string>{256, "PRESS F3"})) << c.what;
-    else
+    } else {
       EXPECT_EQ(bottom[0].second, "TESTPLAY") << c.what;
+    }
     EXPECT_TRUE(StageDrawn()) << c.what;
   }
 }

@@ -244,7 +244,7 @@ TEST_F(StageSetupTest, ARepeatedPlacementBuildsNumberedCopiesWhoseHomesFollowThe
       EXPECT_EQ(chara.m_nNumber, copy + 1);  // ids consecutive after the hero's
       EXPECT_EQ(chara.m_nClone, copy);
       const bool homeMoved = chara.m_dHomeX - chara.m_dX != g_CharaList.front().m_dHomeX - g_CharaList.front().m_dX;
-      if (copy > 0) EXPECT_EQ(homeMoved, legacy == 1) << "copy " << copy << ", switch " << legacy;
+      if (copy > 0) { EXPECT_EQ(homeMoved, legacy == 1) << "copy " << copy << ", switch " << legacy; }
       ++copy;
     }
   }

@@ -1,7 +1,8 @@
 #pragma once
 // What the tests on a real X server share (QC4_WINDOW_TESTS): programs started as children that die
 // with the test, a virtual X server of the test's own (Xvfb, on a free display number it picks
-// itself) and a connection to it, and qc4's window found on it.
+// itself, or the first free one of QC4_TEST_DISPLAYS) and a connection to it, and qc4's window found
+// on it.
 //
 // Xvfb comes from scripts/deps (package xvfb); without it the tests fail and say so.
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "test_support/program_run.h"
+#include "test_support/test_displays.h"
 
 // Xlib last: its macros (None, Bool, Status, ...) would clash with names in the headers above.
 #include <X11/Xatom.h>
@@ -154,32 +156,29 @@ class cXServer {
   cXServer& operator=(const cXServer&) = delete;
 
   // Starts Xvfb with one screen of `size` ("1024x768") at `depth` bits, its output into `log`, and
-  // connects to it. Use with ASSERT_NO_FATAL_FAILURE.
+  // connects to it: on the first free number of QC4_TEST_DISPLAYS when that is set, else on any free
+  // number. Use with ASSERT_NO_FATAL_FAILURE.
   void Start(const std::string& size, int depth, const fs::path& log) {
     const std::string xvfb = findOnPath("Xvfb");
     ASSERT_FALSE(xvfb.empty()) << "Xvfb is not installed: the real-window tests need it (scripts/deps installs "
                                   "the package xvfb)";
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    m_nPid = spawn(
-        xvfb,
-        {"-displayfd", std::to_string(ends[1]), "-screen", "0", size + "x" + std::to_string(depth), "-nolisten", "tcp"},
-        {}, {}, log, ends[1]);
-    ::close(ends[1]);
-    // Xvfb writes the display number it took once it accepts connections.
-    std::string number;
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
-      pollfd wait{ends[0], POLLIN, 0};
-      if (::poll(&wait, 1, 100) <= 0) continue;
-      char buffer[16];
-      const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, static_cast<size_t>(n));
+    std::vector<int> numbers;
+    bool given = false;
+    ASSERT_TRUE(TestDisplaysFromEnvironment(numbers, given))
+        << "QC4_TEST_DISPLAYS is not a list of display numbers and ranges (such as 20-29 or 5,7,40-44): "
+        << std::getenv("QC4_TEST_DISPLAYS");
+    if (!given) {
+      m_strName = startOn(xvfb, -1, size, depth, log);
+    } else {
+      // A number another X server holds makes Xvfb end at once; the next one is tried.
+      for (size_t i = 0; i < numbers.size() && m_strName.empty(); ++i)
+        m_strName = startOn(xvfb, numbers[i], size, depth, log);
     }
-    ::close(ends[0]);
-    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start:\n" << readFile(log);
-    m_strName = ":" + number.substr(0, number.find('\n'));
+    ASSERT_FALSE(m_strName.empty()) << (given ? "no display number of QC4_TEST_DISPLAYS (" +
+                                                    std::string(std::getenv("QC4_TEST_DISPLAYS")) +
+                                                    ") is free; Xvfb said:\n"
+                                              : "Xvfb did not start:\n")
+                                    << readFile(log);
     XSetErrorHandler(keepXError);
     m_pDisplay = XOpenDisplay(m_strName.c_str());
     ASSERT_NE(m_pDisplay, nullptr) << "cannot connect to Xvfb on " << m_strName;
@@ -198,6 +197,37 @@ class cXServer {
   const std::string& Name() const { return m_strName; }
 
  private:
+  // Starts Xvfb on display `number` (-1: a free one it picks); the display's name once it accepts
+  // connections, or empty when it ended or did not answer (it is then stopped).
+  std::string startOn(const std::string& xvfb, int number, const std::string& size, int depth, const fs::path& log) {
+    int ends[2];
+    if (::pipe(ends) != 0) return {};
+    std::vector<std::string> args;
+    if (number >= 0) args.push_back(":" + std::to_string(number));
+    args.insert(args.end(), {"-displayfd", std::to_string(ends[1]), "-screen", "0", size + "x" + std::to_string(depth),
+                             "-nolisten", "tcp"});
+    m_nPid = spawn(xvfb, args, {}, {}, log, ends[1]);
+    ::close(ends[1]);
+    // Xvfb writes the display number it took once it accepts connections; the pipe ends without it
+    // when Xvfb ends (a number in use).
+    std::string taken;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (taken.find('\n') == std::string::npos && Clock::now() < deadline) {
+      pollfd wait{ends[0], POLLIN, 0};
+      if (::poll(&wait, 1, 100) <= 0) continue;
+      char buffer[16];
+      const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      taken.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(ends[0]);
+    if (taken.find('\n') == std::string::npos) {
+      stop(m_nPid);
+      return {};
+    }
+    return ":" + taken.substr(0, taken.find('\n'));
+  }
+
   pid_t m_nPid = -1;
   std::string m_strName;
   Display* m_pDisplay = nullptr;

@@ -129,8 +129,7 @@ TEST_F(MidiStreamPlayer, WaitingForCallbacksBeforeEachSliceGivesTheSameTimingEve
       ASSERT_EQ(frames.size(), c.notes) << "run " << run;
       if (run == 0)
         first = frames;
-      else
-        EXPECT_EQ(frames, first) << "run " << run;
+      else { EXPECT_EQ(frames, first) << "run " << run; }
     }
   }
 }
