@@ -5,7 +5,8 @@
 //
 // Cases: run-length 8-bit 8192 x 8192, 8-bit 4096 x 4096, 24-bit 4096 x 4096, 32-bit 2048 x 2048 and
 // 4-bit 4096 x 4096. Each row reports megapixels a second ("MPix/s"); the ratio of each qc4 row to
-// its SDL row is printed at the end. Target: 3.0 or more in every case.
+// its SDL row is printed at the end, by the wall clock and by processor time (the steadier of the
+// two on a busy machine). Target: 3.0 or more in every case.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -233,18 +234,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string& name = run.run_name.function_name;
       if (!median && m_fromMedian.count(name)) continue;
       m_seconds[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      m_cpuSeconds[name] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       if (median) m_fromMedian[name] = true;
     }
   }
   void PrintRatio(const std::string& ours, const std::string& sdl) const {
     const auto a = m_seconds.find(ours), b = m_seconds.find(sdl);
     if (a == m_seconds.end() || b == m_seconds.end() || a->second <= 0 || b->second <= 0) return;
-    std::printf("%-34s %8.1f ms   SDL %8.1f ms   ratio %.2f\n", ours.c_str(), a->second * 1e3, b->second * 1e3,
-                b->second / a->second);
+    const double oursCpu = m_cpuSeconds.at(ours), sdlCpu = m_cpuSeconds.at(sdl);
+    std::printf("%-34s %8.1f ms   SDL %8.1f ms   ratio %.2f   (processor time %.1f / %.1f ms: %.2f)\n", ours.c_str(),
+                a->second * 1e3, b->second * 1e3, b->second / a->second, oursCpu * 1e3, sdlCpu * 1e3,
+                oursCpu > 0 ? sdlCpu / oursCpu : 0.0);
   }
 
  private:
   std::map<std::string, double> m_seconds;
+  std::map<std::string, double> m_cpuSeconds;
   std::map<std::string, bool> m_fromMedian;
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/bmp/bmp_rows.h"
 #include "platform/files.h"
+#include "platform/large_pages.h"
 
 namespace {
 
@@ -121,6 +122,8 @@ BmpError ReadBmpFileBytes(const std::string& path, std::vector<uint8_t>& bytes) 
     close(fd);
     return BmpError::TooLarge;
   }
+  bytes.reserve(static_cast<size_t>(st.st_size));
+  PreferLargePages(bytes.data(), bytes.capacity());
   bytes.resize(static_cast<size_t>(st.st_size));
   size_t got = 0;
   while (got < bytes.size()) {
