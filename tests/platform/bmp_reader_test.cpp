@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/bmp/bmp_reader.h"
+#include "platform/bmp/bmp_rows.h"
 
 namespace {
 
@@ -353,6 +354,91 @@ TEST(BmpReader, HugeSizesAreRefusedBeforeAllocating) {
   const BmpDecodeResult result = DecodeBmp(rle.Build());
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result.image.pixels.size(), 60000u);
+}
+
+// Records the rows a reader hands out: their numbers in order, and the indexes of each.
+struct RowLog final : BmpRowSink {
+  int width = 0;
+  std::vector<int> order;
+  std::vector<std::vector<uint8_t>> rows;
+  void IndexRow(int y, const uint8_t* indexes) override {
+    order.push_back(y);
+    rows.emplace_back(indexes, indexes + width);
+  }
+  void PixelRow(int y, const uint32_t*) override { order.push_back(y); }
+};
+
+TEST(BmpRowReader, HandsOutEveryRowOnceInTheFilesOrder) {
+  // 3 x 5 RLE8: row 4 (the bottom) a run of 1 x index 1, then a jump 1 right and 2 up into row 2,
+  // a run of 1 x index 3, and the data ends. Rows 3, 1 and 0 are never set: index 0 throughout.
+  BmpBuilder rle;
+  rle.width = 3;
+  rle.height = 5;
+  rle.compression = 1;
+  rle.palette = GreyPalette(4);
+  rle.pixels = {1, 1, 0, 2, 1, 2, 1, 3};
+  const std::vector<uint8_t> file = rle.Build();
+  BmpRowReader reader;
+  ASSERT_EQ(reader.Open(file.data(), file.size()), BmpError::None);
+  RowLog log;
+  log.width = 3;
+  reader.ReadRows(log);
+  EXPECT_EQ(log.order, (std::vector<int>{4, 3, 2, 1, 0}));
+  EXPECT_EQ(log.rows, (std::vector<std::vector<uint8_t>>{{1, 0, 0}, {0, 0, 0}, {0, 0, 3}, {0, 0, 0}, {0, 0, 0}}));
+
+  // Uncompressed rows come as the file holds them: bottom-up, or top-down for a negative height.
+  BmpBuilder pal8;
+  pal8.width = 1;
+  pal8.height = -3;
+  pal8.palette = GreyPalette(4);
+  pal8.pixels = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+  for (int height : {-3, 3}) {
+    pal8.height = height;
+    const std::vector<uint8_t> bytes = pal8.Build();
+    ASSERT_EQ(reader.Open(bytes.data(), bytes.size()), BmpError::None);
+    RowLog rows;
+    rows.width = 1;
+    reader.ReadRows(rows);
+    EXPECT_EQ(rows.order, height < 0 ? (std::vector<int>{0, 1, 2}) : (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(rows.rows, (std::vector<std::vector<uint8_t>>{{1}, {2}, {3}}));
+  }
+}
+
+// A fault in the last row refuses the whole file before a single row is handed out, so that no
+// surface is ever left half written.
+TEST(BmpRowReader, AFaultAnywhereRefusesTheFileBeforeAnyRow) {
+  BmpBuilder rleOverrun;  // a good bottom row, then a run past the top row's end
+  rleOverrun.compression = 1;
+  rleOverrun.palette = GreyPalette(4);
+  rleOverrun.pixels = {4, 1, 0, 0, 5, 1, 0, 1};
+  BmpBuilder rleIndex = rleOverrun;  // the top row names entry 9 of 4
+  rleIndex.pixels = {4, 1, 0, 0, 0, 3, 1, 2, 9, 0, 0, 1};
+  BmpBuilder shortTable;  // 8 bits, 4 entries: the last pixel of the top row names entry 4
+  shortTable.palette = GreyPalette(4);
+  shortTable.pixels = {0, 1, 2, 3, 3, 2, 1, 4};
+  BmpBuilder nibbles = shortTable;  // 4 bits, 3 entries: the top row's last pixel names entry 3
+  nibbles.bits = 4;
+  nibbles.palette = GreyPalette(3);
+  nibbles.pixels = {0x01, 0x20, 0, 0, 0x21, 0x03, 0, 0};
+  const struct {
+    const char* name;
+    const BmpBuilder& file;
+    BmpError error;
+  } cases[] = {{"run past the row", rleOverrun, BmpError::BadRle},
+               {"literal outside the table", rleIndex, BmpError::BadPixelIndex},
+               {"8-bit index outside the table", shortTable, BmpError::BadPixelIndex},
+               {"4-bit index outside the table", nibbles, BmpError::BadPixelIndex}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> bytes = c.file.Build();
+    BmpRowReader reader;
+    EXPECT_EQ(reader.Open(bytes.data(), bytes.size()), c.error);
+    EXPECT_EQ(DecodeBmp(bytes).error, c.error);
+    RowLog log;
+    log.width = c.file.width;
+    reader.ReadRows(log);
+    EXPECT_TRUE(log.order.empty());
+  }
 }
 
 TEST(BmpReader, InfoReadsHeadersOnly) {

@@ -1,8 +1,10 @@
 // Copying bitmap pixels into surfaces, mirrored sheets and the palette-index map.
 #include "media/graphics/bitmap_copy.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/log.h"
 #include "core/numbers.h"
@@ -29,122 +31,254 @@ uint8_t NearestPaletteIndex(uint32_t rgb) {
   return 0;
 }
 
-// 8-bit display: palette indexes byte for byte, mirrored cell by cell; targets past the edge dropped.
-void CopyIndexes(const BmpImage& image, uint8_t* bits, int pitch, int mirrorX, int mirrorY) {
-  for (int y = 0; y < image.height; ++y) {
-    int ty = mirrorY ? MirrorIndex(y, mirrorY) : y;
-    if (ty >= image.height) continue;
-    uint8_t* row = bits + static_cast<intptr_t>(ty) * pitch;
-    for (int x = 0; x < image.width; ++x) {
-      int tx = mirrorX ? MirrorIndex(x, mirrorX) : x;
-      if (tx >= image.width) continue;
-      row[tx] = image.IsPalettised() ? image.IndexAt(x, y) : NearestPaletteIndex(image.PixelAt(x, y));
-    }
-  }
-}
+// How the pixels of a true-colour bitmap become surface pixels.
+enum class eTrueColour {
+  Low24,     // 32-bit surface: the colour with the top byte 0, as the fills and the colour key have it
+  Narrowed,  // each channel narrowed into the surface's format as the device narrows (through tables)
+  Keyed16,   // the 16-bit display's own scaling, with the transparent colour turned into the colour key
+  Nearest8,  // the 8-bit display: the first palette entry of the colour
+};
 
-// 16-bit display, true-colour bitmap: the exact transparent colour becomes the colour key, and an
-// opaque pixel that would pack to the key moves one step in blue so it stays opaque.
-void CopyTrueColourTo16(const BmpImage& image, uint8_t* bits, int pitch, int mirrorX, int mirrorY) {
-  const DDCHANNELLAYOUT& l = g_SurfaceLayout;
-  const RGBTRIPLE exact = lpDDCon ? lpDDCon->rgbTransmitExact : RGBTRIPLE{};
-  const uint16_t key = static_cast<uint16_t>(g_dwColorKey);
-  for (int y = 0; y < image.height; ++y) {
-    int ty = mirrorY ? MirrorIndex(y, mirrorY) : y;
-    if (ty >= image.height) continue;
-    auto* row = reinterpret_cast<uint16_t*>(bits + static_cast<intptr_t>(ty) * pitch);
-    for (int x = 0; x < image.width; ++x) {
-      int tx = mirrorX ? MirrorIndex(x, mirrorX) : x;
-      if (tx >= image.width) continue;
-      uint32_t p = image.PixelAt(x, y);
-      uint32_t r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-      uint16_t out;
-      if (r == exact.rgbtRed && g == exact.rgbtGreen && b == exact.rgbtBlue) {
-        out = key;
-      } else {
-        uint32_t bf = b * l.nBlueMask / 255;
-        uint32_t v =
-            bf << l.nBlueShift | (g * l.nGreenMask / 255) << l.nGreenShift | (r * l.nRedMask / 255) << l.nRedShift;
-        if (static_cast<uint16_t>(v) == key) {
-          bf = bf == static_cast<uint32_t>(l.nBlueMask) ? bf - 1 : bf + 1;
-          v = (v & ~(static_cast<uint32_t>(l.nBlueMask) << l.nBlueShift)) | bf << l.nBlueShift;
-        }
-        out = static_cast<uint16_t>(v);
+// Converts a bitmap's rows straight into a locked surface, each row in one loop over its pixels:
+// colour-table pictures through a table of the 256 surface pixels, true-colour ones channel by
+// channel. Mirroring moves whole cells of `mirrorX` columns and `mirrorY` rows in place.
+//
+// Which pixels are written: source columns below `m_sourceWidth` and rows below `m_sourceHeight`,
+// each landing where mirroring puts it, dropped when that is at or past `m_targetWidth` or
+// `m_targetHeight`.
+class cSurfaceRows final : public BmpRowSink {
+ public:
+  struct cPlacement {
+    int sourceWidth, sourceHeight, targetWidth, targetHeight, mirrorX, mirrorY;
+  };
+
+  cSurfaceRows(uint8_t* bits, int pitch, int bytesPerPixel, const cPlacement& placement)
+      : m_bits(bits), m_pitch(pitch), m_bytes(bytesPerPixel), m_place(placement) {
+    if (m_place.mirrorX) m_scratch.resize(static_cast<size_t>(std::max(m_place.sourceWidth, 0)) * 4);
+  }
+
+  // Colour-table pictures: the surface pixel of each colour-table index.
+  void SetColourTable(const uint32_t (&table)[256]) { std::copy(table, table + 256, m_table); }
+  // True-colour pictures: the conversion and, for the narrowed ones, each channel's surface bits.
+  void SetTrueColour(eTrueColour kind, gfx::Format format) {
+    m_kind = kind;
+    if (kind == eTrueColour::Narrowed) {
+      for (uint32_t c = 0; c < 256; ++c) {
+        m_red[c] = gfx::ArgbToPixel(format, 0xFF000000u | c << 16);
+        m_green[c] = gfx::ArgbToPixel(format, 0xFF000000u | c << 8);
+        m_blue[c] = gfx::ArgbToPixel(format, 0xFF000000u | c);
       }
-      row[tx] = out;
+    } else if (kind == eTrueColour::Keyed16) {
+      const DDCHANNELLAYOUT& l = g_SurfaceLayout;
+      const RGBTRIPLE exact = lpDDCon ? lpDDCon->rgbTransmitExact : RGBTRIPLE{};
+      m_exact = uint32_t{exact.rgbtRed} << 16 | uint32_t{exact.rgbtGreen} << 8 | exact.rgbtBlue;
+      m_key = static_cast<uint16_t>(g_dwColorKey);
+      m_blueMask = static_cast<uint32_t>(l.nBlueMask);
+      m_blueShift = l.nBlueShift;
+      for (uint32_t c = 0; c < 256; ++c) {
+        m_red[c] = (c * l.nRedMask / 255) << l.nRedShift;
+        m_green[c] = (c * l.nGreenMask / 255) << l.nGreenShift;
+        m_blue[c] = (c * l.nBlueMask / 255) << l.nBlueShift;
+      }
     }
   }
-}
 
-// The general path (what GDI draws): whole cells mirrored by a negative stretch, columns and rows
-// past the last whole cell left as they are; without mirroring one plain copy.
-void CopyThroughConversion(const BmpImage& image, gfx::Surface* surface, uint8_t* bits, int pitch) {
-  const gfx::Format format = surface->GetFormat();
-  const int bytes = gfx::BytesPerPixel(format);
-  for (int y = 0; y < image.height && y < surface->Height(); ++y) {
-    uint8_t* row = bits + static_cast<intptr_t>(y) * pitch;
-    for (int x = 0; x < image.width && x < surface->Width(); ++x) {
-      uint32_t p = image.PixelAt(x, y);
-      // 32-bit DirectDraw pixels keep their top byte 0, as the fills and the colour key have it.
-      uint32_t raw = bytes == 4 ? (p & 0x00FFFFFFu) : gfx::ArgbToPixel(format, p | 0xFF000000u);
-      gfx::StorePixel(row + x * bytes, bytes, raw);
+  void IndexRow(int y, const uint8_t* indexes) override {
+    uint8_t* row = TargetRow(y);
+    if (!row) return;
+    switch (m_bytes) {
+      case 1: Place(row, [&](uint8_t* out, int n) { LookUp(indexes, reinterpret_cast<uint8_t*>(out), n); }); break;
+      case 2: Place(row, [&](uint8_t* out, int n) { LookUp(indexes, reinterpret_cast<uint16_t*>(out), n); }); break;
+      case 4: Place(row, [&](uint8_t* out, int n) { LookUp(indexes, reinterpret_cast<uint32_t*>(out), n); }); break;
+      default: break;
     }
   }
-}
 
-void CopyMirroredThroughConversion(const BmpImage& image, gfx::Surface* surface, uint8_t* bits, int pitch, int mirrorX,
-                                   int mirrorY) {
-  const gfx::Format format = surface->GetFormat();
-  const int bytes = gfx::BytesPerPixel(format);
-  const int spanX = mirrorX ? image.width / mirrorX * mirrorX : image.width;
-  const int spanY = mirrorY ? image.height / mirrorY * mirrorY : image.height;
-  for (int y = 0; y < spanY && y < surface->Height(); ++y) {
-    int ty = mirrorY ? MirrorIndex(y, mirrorY) : y;
-    if (ty >= surface->Height()) continue;
-    uint8_t* row = bits + static_cast<intptr_t>(ty) * pitch;
-    for (int x = 0; x < spanX; ++x) {
-      int tx = mirrorX ? MirrorIndex(x, mirrorX) : x;
-      if (tx >= surface->Width()) continue;
-      uint32_t p = image.PixelAt(x, y);
-      uint32_t raw = bytes == 4 ? (p & 0x00FFFFFFu) : gfx::ArgbToPixel(format, p | 0xFF000000u);
-      gfx::StorePixel(row + tx * bytes, bytes, raw);
+  void PixelRow(int y, const uint32_t* pixels) override {
+    uint8_t* row = TargetRow(y);
+    if (!row) return;
+    switch (m_kind) {
+      case eTrueColour::Low24:
+        Place(row, [&](uint8_t* out, int n) {
+          auto* dst = reinterpret_cast<uint32_t*>(out);
+          for (int x = 0; x < n; ++x) dst[x] = pixels[x] & 0x00FFFFFFu;
+        });
+        break;
+      case eTrueColour::Narrowed: Place(row, [&](uint8_t* out, int n) { Narrow(pixels, out, n); }); break;
+      case eTrueColour::Keyed16:
+        Place(row, [&](uint8_t* out, int n) { NarrowKeyed(pixels, reinterpret_cast<uint16_t*>(out), n); });
+        break;
+      case eTrueColour::Nearest8:
+        Place(row, [&](uint8_t* out, int n) {
+          uint32_t last = 0;
+          uint8_t lastIndex = NearestPaletteIndex(0);
+          for (int x = 0; x < n; ++x) {
+            const uint32_t rgb = pixels[x] & 0x00FFFFFFu;
+            if (rgb != last) {
+              last = rgb;
+              lastIndex = NearestPaletteIndex(rgb);
+            }
+            out[x] = lastIndex;
+          }
+        });
+        break;
     }
   }
+
+ private:
+  // The surface row source row `y` lands on, or null when it is dropped.
+  uint8_t* TargetRow(int y) const {
+    if (y >= m_place.sourceHeight) return nullptr;
+    const int ty = m_place.mirrorY ? MirrorIndex(y, m_place.mirrorY) : y;
+    if (ty >= m_place.targetHeight) return nullptr;
+    return m_bits + static_cast<intptr_t>(ty) * m_pitch;
+  }
+
+  // Converts the row's first pixels with `convert(out, count)`: straight into the surface row when
+  // the columns stay where they are, else into a row of its own, whose cells are then put mirrored.
+  template <class Convert>
+  void Place(uint8_t* row, Convert&& convert) {
+    if (!m_place.mirrorX) {
+      convert(row, std::min(m_place.sourceWidth, m_place.targetWidth));
+      return;
+    }
+    convert(m_scratch.data(), m_place.sourceWidth);
+    switch (m_bytes) {
+      case 1: PutMirrored(reinterpret_cast<const uint8_t*>(m_scratch.data()), reinterpret_cast<uint8_t*>(row)); break;
+      case 2: PutMirrored(reinterpret_cast<const uint16_t*>(m_scratch.data()), reinterpret_cast<uint16_t*>(row)); break;
+      case 4: PutMirrored(reinterpret_cast<const uint32_t*>(m_scratch.data()), reinterpret_cast<uint32_t*>(row)); break;
+      default: break;
+    }
+  }
+
+  template <class T>
+  void PutMirrored(const T* converted, T* row) const {
+    const int cell = m_place.mirrorX;
+    for (int start = 0; start < m_place.sourceWidth; start += cell) {
+      const int end = std::min(start + cell, m_place.sourceWidth);
+      for (int x = start; x < end; ++x) {
+        const int tx = start + cell - 1 - (x - start);
+        if (tx < m_place.targetWidth) row[tx] = converted[x];
+      }
+    }
+  }
+
+  template <class T>
+  void LookUp(const uint8_t* indexes, T* out, int n) const {
+    for (int x = 0; x < n; ++x) out[x] = static_cast<T>(m_table[indexes[x]]);
+  }
+
+  void Narrow(const uint32_t* pixels, uint8_t* out, int n) const {
+    auto channels = [&](uint32_t p) { return m_red[(p >> 16) & 255] | m_green[(p >> 8) & 255] | m_blue[p & 255]; };
+    if (m_bytes == 2) {
+      auto* dst = reinterpret_cast<uint16_t*>(out);
+      for (int x = 0; x < n; ++x) dst[x] = static_cast<uint16_t>(channels(pixels[x]));
+    } else if (m_bytes == 1) {
+      for (int x = 0; x < n; ++x) out[x] = static_cast<uint8_t>(channels(pixels[x]));
+    } else {
+      auto* dst = reinterpret_cast<uint32_t*>(out);
+      for (int x = 0; x < n; ++x) dst[x] = channels(pixels[x]);
+    }
+  }
+
+  // An opaque pixel that would pack to the key moves one step in blue so that it stays opaque.
+  void NarrowKeyed(const uint32_t* pixels, uint16_t* out, int n) const {
+    for (int x = 0; x < n; ++x) {
+      const uint32_t p = pixels[x] & 0x00FFFFFFu;
+      uint32_t v = m_red[p >> 16] | m_green[(p >> 8) & 255] | m_blue[p & 255];
+      if (p == m_exact) {
+        v = m_key;
+      } else if (static_cast<uint16_t>(v) == m_key) {
+        uint32_t field = (v >> m_blueShift) & m_blueMask;
+        field = field == m_blueMask ? field - 1 : field + 1;
+        v = (v & ~(m_blueMask << m_blueShift)) | field << m_blueShift;
+      }
+      out[x] = static_cast<uint16_t>(v);
+    }
+  }
+
+  uint8_t* m_bits;
+  int m_pitch;
+  int m_bytes;
+  cPlacement m_place;
+  std::vector<uint8_t> m_scratch;
+  uint32_t m_table[256] = {};
+  eTrueColour m_kind = eTrueColour::Low24;
+  uint32_t m_red[256] = {}, m_green[256] = {}, m_blue[256] = {};
+  uint32_t m_exact = 0, m_blueMask = 0;
+  int m_blueShift = 0;
+  uint16_t m_key = 0;
+};
+
+uint32_t BitmapColour(const BmpColour& c) {
+  return 0xFF000000u | uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue;
 }
 
 }  // namespace
 
 bool CopyBitmap(DDSURFACEDATA* lpSD, const char* path, int bpp, int bPalMap, int mirrorX, int mirrorY) {
   if (lpDTCon || !path || !*path) return true;
-  BmpImage image;
-  if (!LoadBitmapFile(path, image)) return false;
+  cBitmapFile file;
+  if (!file.Open(path)) return false;
+  return CopyBitmapRows(lpSD, file.Rows(), path, bpp, bPalMap, mirrorX, mirrorY);
+}
+
+bool CopyBitmapRows(DDSURFACEDATA* lpSD, const BmpRowReader& bitmap, const char* path, int bpp, int bPalMap,
+                    int mirrorX, int mirrorY) {
+  if (lpDTCon || !path || !*path) return true;
   if (!lpSD->lpDD || !lpSD->lpDD->lpSurface) return false;
   gfx::Surface* surface = lpSD->lpDD->lpSurface;
+  const gfx::Format format = surface->GetFormat();
+  const int width = bitmap.Width(), height = bitmap.Height();
+  const int surfaceWidth = surface->Width(), surfaceHeight = surface->Height();
   gfx::LockedRect lock;
   uint8_t* bits = nullptr;
+  // The colour table as surface pixels, for every index (entries past the file's table are never named).
+  uint32_t table[256] = {};
+  const std::vector<BmpColour>& palette = bitmap.Palette();
   if (bpp == 8) {
+    // 8-bit display: palette indexes byte for byte, mirrored cell by cell; targets past the edge dropped.
     if (DDLock(lpSD, &lock, &bits, bpp)) {
-      if (image.width != surface->Width() || image.height != surface->Height()) {
-        ECLogPrintf("CopyBitmap Err %s Surface(%d,%d) Bmp(%d,%d)", path, surface->Width(), surface->Height(),
-                    image.width, image.height);
+      if (width != surfaceWidth || height != surfaceHeight) {
+        ECLogPrintf("CopyBitmap Err %s Surface(%d,%d) Bmp(%d,%d)", path, surfaceWidth, surfaceHeight, width, height);
       } else {
-        CopyIndexes(image, bits, lock.pitch, mirrorX, mirrorY);
+        cSurfaceRows rows(bits, lock.pitch, 1, {width, height, width, height, mirrorX, mirrorY});
+        for (int i = 0; i < 256; ++i) table[i] = static_cast<uint32_t>(i);
+        rows.SetColourTable(table);
+        rows.SetTrueColour(eTrueColour::Nearest8, format);
+        bitmap.ReadRows(rows);
       }
       surface->UnlockRect();
     }
-  } else if (bpp == 16 && (image.bitsPerPixel == 24 || image.bitsPerPixel == 32)) {
+  } else if (bpp == 16 && (bitmap.BitsPerPixel() == 24 || bitmap.BitsPerPixel() == 32)) {
+    // 16-bit display, true-colour bitmap: the exact transparent colour becomes the colour key.
     if (DDLock(lpSD, &lock, &bits, bpp)) {
-      if (image.width <= surface->Width() && image.height <= surface->Height()) {
-        CopyTrueColourTo16(image, bits, lock.pitch, mirrorX, mirrorY);
+      if (width <= surfaceWidth && height <= surfaceHeight) {
+        cSurfaceRows rows(bits, lock.pitch, 2, {width, height, width, height, mirrorX, mirrorY});
+        rows.SetTrueColour(eTrueColour::Keyed16, format);
+        bitmap.ReadRows(rows);
       }
       surface->UnlockRect();
     }
   } else if (DDLock(lpSD, &lock, &bits, bpp)) {
+    // The general path (what GDI draws): whole cells mirrored by a negative stretch, columns and rows
+    // past the last whole cell left as they are; without mirroring one plain copy. 32-bit pixels keep
+    // their top byte 0, as the fills and the colour key have it.
+    const int bytes = gfx::BytesPerPixel(format);
+    cSurfaceRows::cPlacement place{
+        std::min(width, surfaceWidth), std::min(height, surfaceHeight), surfaceWidth, surfaceHeight, mirrorX, mirrorY};
     if (mirrorX || mirrorY) {
-      CopyMirroredThroughConversion(image, surface, bits, lock.pitch, mirrorX, mirrorY);
-    } else {
-      CopyThroughConversion(image, surface, bits, lock.pitch);
+      place.sourceWidth = mirrorX ? width / mirrorX * mirrorX : width;
+      place.sourceHeight = std::min(mirrorY ? height / mirrorY * mirrorY : height, surfaceHeight);
     }
+    cSurfaceRows rows(bits, lock.pitch, bytes, place);
+    for (size_t i = 0; i < palette.size() && i < 256; ++i) {
+      const uint32_t p = BitmapColour(palette[i]);
+      table[i] = bytes == 4 ? (p & 0x00FFFFFFu) : gfx::ArgbToPixel(format, p);
+    }
+    rows.SetColourTable(table);
+    rows.SetTrueColour(bytes == 4 ? eTrueColour::Low24 : eTrueColour::Narrowed, format);
+    bitmap.ReadRows(rows);
     surface->UnlockRect();
   }
   // The bitmap's size, which is the surface's: the surface is made from the bitmap. A file that
@@ -191,16 +325,12 @@ bool DDReloadSurface(DDSURFACEDATA* lpSD, int bpp) {
 
 int DDCheckBitmapSize(int* pbTooLarge, const char* path, int width, int height) {
   if (lpDTCon) return 1;
-  BmpImage image;
-  if (!path || !*path) {
+  cBitmapFile file;
+  if (!path || !*path || !file.Open(path)) {
     *pbTooLarge = 0;
     return 0;
   }
-  if (!LoadBitmapFile(path, image)) {
-    *pbTooLarge = 0;
-    return 0;
-  }
-  *pbTooLarge = image.width > width || image.height > height;
+  *pbTooLarge = file.Rows().Width() > width || file.Rows().Height() > height;
   return 1;
 }
 

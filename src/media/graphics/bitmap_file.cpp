@@ -15,6 +15,14 @@ bool LoadBitmapFile(const char* gamePath, BmpImage& out) {
   return true;
 }
 
+bool cBitmapFile::Open(const char* gamePath) {
+  if (!gamePath || !*gamePath) return false;
+  std::string diskPath;
+  if (!FindOnDisk(gamePath, diskPath)) return false;
+  if (ReadBmpFileBytes(diskPath, m_bytes) != BmpError::None) return false;
+  return m_rows.Open(m_bytes.data(), m_bytes.size()) == BmpError::None;
+}
+
 gfx::Result CreateTextureFromBitmap(gfx::Device* device, BmpImage& image, int texW, int texH, uint32_t usage,
                                     gfx::Format format, gfx::Pool pool, gfx::Colour colorKey, gfx::Texture** out) {
   // The pixels are lent to the texture maker and handed back, not copied: a copy of a full-screen

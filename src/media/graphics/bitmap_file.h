@@ -2,12 +2,30 @@
 // Reading the game's picture files: every picture is a Windows bitmap named by a game-relative path
 // ("bmp\Title.bmp", Shift-JIS). A file in another format, or one that is missing, is refused.
 #include <cstdint>
+#include <vector>
 
 #include "platform/bmp/bmp_reader.h"
+#include "platform/bmp/bmp_rows.h"
 #include "platform/gfx/d3d_device.h"
 
 // Loads and decodes a bitmap; false for an empty path, a missing file or anything not a bitmap.
 bool LoadBitmapFile(const char* gamePath, BmpImage& out);
+
+// A bitmap file read whole and checked, ready to have its rows converted into a surface: what
+// LoadBitmapFile refuses, Open refuses.
+class cBitmapFile {
+ public:
+  cBitmapFile() = default;
+  cBitmapFile(const cBitmapFile&) = delete;  // the rows point into the bytes
+  cBitmapFile& operator=(const cBitmapFile&) = delete;
+
+  bool Open(const char* gamePath);
+  const BmpRowReader& Rows() const { return m_rows; }
+
+ private:
+  std::vector<uint8_t> m_bytes;
+  BmpRowReader m_rows;
+};
 
 // A texture of texW x texH in `format` holding the bitmap at its top-left corner: pixels equal to
 // `colorKey` (an opaque 0xFFRRGGBB) become transparent black, the padding stays transparent black,

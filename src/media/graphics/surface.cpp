@@ -163,19 +163,19 @@ bool CreateSurfaceDirect3D(DDSURFACEDATA* lpSD, int width, int height, int bColo
 
 int CreateFromFileDirectDraw(DDSURFACEDATA* lpSD, const char* path, int bColorKey, int bpp, int memoryType, int bPalMap,
                              int mirrorX, int mirrorY) {
-  BmpImage info;
-  if (!LoadBitmapFile(path, info)) {
+  // Read and checked once; its rows then go straight into the new surface.
+  cBitmapFile file;
+  if (!file.Open(path)) {
     ECLogPrintf("%s", path ? path : "");
     return DDSFF_LOADIMAGE_ERR;
   }
-  if (!CreateSurfaceDirectDraw(lpSD, info.width, info.height, bColorKey, memoryType)) {
-    return DDSFF_CREATESURFACE_ERR;
-  }
-  if (!CopyBitmap(lpSD, path, bpp, bPalMap, mirrorX, mirrorY)) return DDSFF_LOADIMAGE_ERR;
+  const int width = file.Rows().Width(), height = file.Rows().Height();
+  if (!CreateSurfaceDirectDraw(lpSD, width, height, bColorKey, memoryType)) return DDSFF_CREATESURFACE_ERR;
+  if (!CopyBitmapRows(lpSD, file.Rows(), path, bpp, bPalMap, mirrorX, mirrorY)) return DDSFF_LOADIMAGE_ERR;
   lpSD->nMirrorX = mirrorX;
   lpSD->nMirrorY = mirrorY;
-  lpSD->nWidth = lpSD->nTexWidth = info.width;
-  lpSD->nHeight = lpSD->nTexHeight = info.height;
+  lpSD->nWidth = lpSD->nTexWidth = width;
+  lpSD->nHeight = lpSD->nTexHeight = height;
   CopyName(lpSD->szPath, sizeof lpSD->szPath, path);
   return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/d3d_device.h"
 #include "platform/gfx/directdraw.h"
+#include "platform/large_pages.h"
 
 namespace gfx {
 
@@ -50,6 +51,7 @@ bool Surface::Allocate(int width, int height, Format format, int extraPitchBytes
   // 32-byte aligned rows start: allocate with room to align.
   auto* raw = static_cast<uint8_t*>(std::calloc(bytes + 32, 1));
   if (!raw) return false;
+  PreferLargePages(raw, bytes + 32);
   m_allocation = raw;
   m_bits = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(raw) + 31) & ~uintptr_t{31});
   m_width = width;

@@ -1,0 +1,56 @@
+// Row-by-row decoding of a Windows bitmap: the picture is checked whole first (its size against the
+// file, every run and jump, every colour index), then handed out a row at a time, as colour-table
+// indexes or as 0xFFRRGGBB pixels, so that a caller converts it straight into its own pixel format
+// without a copy of the whole picture. The whole-picture decoder (bmp_reader.h) is made of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/bmp/bmp_headers.h"
+
+// Takes the rows of a bitmap. Each row comes once, in the file's order (bottom row first unless the
+// file is top-down), with its number counted from the top. The pointers hold only for the call.
+class BmpRowSink {
+ public:
+  // A row of a picture of 8 bits or fewer: one colour-table index a pixel, each inside the table.
+  // Pixels a run-length picture leaves undefined (jumps, an early end) are index 0.
+  virtual void IndexRow(int y, const uint8_t* indexes) = 0;
+  // A row of a true-colour picture: one 0xFFRRGGBB pixel a pixel (opaque, as a bitmap is).
+  virtual void PixelRow(int y, const uint32_t* pixels) = 0;
+
+ protected:
+  ~BmpRowSink() = default;
+};
+
+class BmpRowReader {
+ public:
+  // Reads the headers and checks all the pixel data of the bitmap in [data, data + size), which must
+  // stay there while rows are read. Refused with the error the whole-picture decoder gives; once it
+  // answers BmpError::None, reading the rows cannot fail.
+  BmpError Open(const uint8_t* data, size_t size);
+
+  int Width() const { return m_layout.width; }
+  int Height() const { return m_layout.height; }
+  int BitsPerPixel() const { return m_layout.bitsPerPixel; }
+  bool TopDown() const { return m_layout.topDown; }
+  bool IsPalettised() const { return m_layout.bitsPerPixel <= 8; }
+  // The colour table as read (files of 8 bits or fewer; may hold fewer than 2^bits entries).
+  const std::vector<BmpColour>& Palette() const { return m_palette; }
+
+  // Hands every row to `sink` (after an Open that succeeded; otherwise nothing).
+  void ReadRows(BmpRowSink& sink) const;
+
+ private:
+  BmpError CheckUncompressed() const;
+  void ReadUncompressed(BmpRowSink& sink) const;
+  template <bool kWrite>
+  BmpError WalkRunLengths(BmpRowSink* sink, uint8_t* row) const;
+
+  const uint8_t* m_data = nullptr;
+  size_t m_size = 0;
+  bool m_open = false;
+  BmpLayout m_layout;
+  std::vector<BmpColour> m_palette;
+};
