@@ -28,11 +28,13 @@ namespace {
 // The bound is that of the other per-frame work counts, 2^22: more than a frame could copy and walk
 // in a second, so that only gets that would have held the game for longer are refused.
 constexpr int64_t kMaxItemGetWorkPerFrame = int64_t{1} << 22;
-// The stage's set-up, frame 0, is not a frame of play but has a count of its own of the same size:
-// far above what any set-up needs (an item of 50 commands for each of 5000 characters weighs half a
-// million).
 constexpr cNestingLimits kItemGetLimits{kMaxItemGetWorkPerFrame, kMaxItemGetWorkPerFrame};
-
+// The stage's set-up, frame 0, is not a frame of play: the gets nested in each get a flow makes may
+// do that much work, and all the set-up's gets together 2^25 (an item of 700 commands, its repeats
+// written out, got for each of 6,000 placed characters weighs 4.2 million).
+constexpr int64_t kMaxSetupItemGetWork = int64_t{1} << 25;
+constexpr cNestingLimits kSetupItemGetLimits{INT64_MAX, kMaxSetupItemGetWork, kMaxItemGetWorkPerFrame};
+constexpr int32_t kSetupFrame = 0;
 // The weight of the palette's entry a get copies and walks (the entry an out-of-range index falls
 // back to, found without reporting it: the get reports it when it runs).
 int64_t WeightOfEntry(const std::vector<cItemType>& types, int32_t index) {
@@ -62,7 +64,8 @@ int CmdItemGet(cCharaBase&, const cFlowCmd& cmd) {
   std::vector<cItemType>* types = PaletteItems(VecAt(cmd.m_anParams, 0));
   cStageState* stage = g_lpSceneStage;
   if (!types || g_HeroList.empty() || !stage) return 0;
-  cNestedRun run(stage->m_ItemGets, stage->m_nFrameCount, kItemGetLimits.Lowered(g_PlayObjects.m_nNestedWorkShift),
+  const cNestingLimits& limits = stage->m_nFrameCount == kSetupFrame ? kSetupItemGetLimits : kItemGetLimits;
+  cNestedRun run(stage->m_ItemGets, stage->m_nFrameCount, limits.Lowered(g_PlayObjects.m_nNestedWorkShift),
                  WeightOfEntry(*types, cmd.m_anParams.size() > 1 ? cmd.m_anParams[1] : 0));
   if (!run.Entered()) {
     if (run.FirstRefusal()) ReportRefusedGet(stage->m_ItemGets, run.Refusal());

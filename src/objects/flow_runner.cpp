@@ -49,9 +49,14 @@ constexpr cNestingLimits kBeforeStartLimits{kMaxNestedBeforeStartWork, kMaxBefor
 // bounded by what the stage holds, are not counted), and games call before-stage-start flows of their
 // characters from them as subroutines, also in loops of thousands: a flow that starts itself 10,000
 // times while a counter is below its end weighs some 30,000, twenty characters doing so 250 times
-// each some 15,000. Its nested runs get a budget of their own, 2^20, thirty times the largest.
-constexpr int64_t kMaxNestedSetupWork = int64_t{1} << 20;
-constexpr cNestingLimits kSetupBeforeStartLimits{kMaxNestedSetupWork, INT64_MAX};
+// each some 15,000. So each of the set-up's outermost runs (one for each flow the stage starts) has a
+// budget of its own for the runs nested in it, 2^20, thirty times the largest; and all of them
+// together 2^25, some ten seconds of the original's work: six thousand placed enemies that each call
+// an initialising flow of a thousand commands, or forty that each loop 10,000 times, still set up
+// whole.
+constexpr int64_t kMaxNestedSetupWorkPerRun = int64_t{1} << 20;
+constexpr int64_t kMaxNestedSetupWork = int64_t{1} << 25;
+constexpr cNestingLimits kSetupBeforeStartLimits{kMaxNestedSetupWork, INT64_MAX, kMaxNestedSetupWorkPerRun};
 // The stage's set-up runs as frame 0; play begins with frame 1.
 constexpr int32_t kSetupFrame = 0;
 

@@ -7,10 +7,12 @@ cNestedRun::cNestedRun(cNestingBudget& budget, int32_t frame, const cNestingLimi
   if (budget.nFrame != frame) {
     budget.nFrame = frame;
     budget.nNested = 0;
-    budget.nNestedWork = budget.nWork = 0;
+    budget.nNestedWork = budget.nWork = budget.nOuterNestedWork = 0;
   }
   const bool nested = budget.nDepth > 0;
-  if (work > limits.maxWork - budget.nWork || (nested && work > limits.maxNestedWork - budget.nNestedWork)) {
+  if (work > limits.maxWork - budget.nWork ||
+      (nested && (work > limits.maxNestedWork - budget.nNestedWork ||
+                  work > limits.maxNestedWorkPerRun - budget.nOuterNestedWork))) {
     m_eRefusal = eNestingRefusal::kWork;
     return;
   }
@@ -21,6 +23,9 @@ cNestedRun::cNestedRun(cNestingBudget& budget, int32_t frame, const cNestingLimi
   if (nested) {
     ++budget.nNested;
     budget.nNestedWork += work;
+    budget.nOuterNestedWork += work;
+  } else {
+    budget.nOuterNestedWork = 0;
   }
   budget.nWork += work;
   ++budget.nDepth;

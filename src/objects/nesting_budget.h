@@ -17,6 +17,7 @@ struct cNestingBudget {
   int32_t nNested = 0;            // runs entered inside another in that frame
   int64_t nNestedWork = 0;        // their work (commands walked) in that frame
   int64_t nWork = 0;              // the work of all runs in that frame, the outermost included
+  int64_t nOuterNestedWork = 0;   // the work of the runs entered inside the outermost run under way
   int32_t bRefusalSaid = 0;       // a run refused for the frame's work was reported (cleared by NewStage)
   int32_t bStackRefusalSaid = 0;  // a run refused for want of stack was reported (cleared by NewStage)
 
@@ -24,7 +25,7 @@ struct cNestingBudget {
   void NewStage() {
     nFrame = -1;
     nNested = 0;
-    nNestedWork = nWork = 0;
+    nNestedWork = nWork = nOuterNestedWork = 0;
     bRefusalSaid = bStackRefusalSaid = 0;
   }
   // Work the innermost run under way does beyond what it entered with (what its commands look
@@ -33,25 +34,30 @@ struct cNestingBudget {
   void CountWork(int64_t work) {
     if (nDepth <= 0 || work <= 0) return;
     nWork += work;
-    if (nDepth > 1) nNestedWork += work;
+    if (nDepth > 1) {
+      nNestedWork += work;
+      nOuterNestedWork += work;
+    }
   }
 };
 
 // What the runs of one frame may do. A nested run enters while the nested runs' work (its own `work`
-// included, e.g. the commands it walks) stays within maxNestedWork; any run, the outermost too,
-// enters only while the work of all runs of the frame stays within maxWork. Set maxWork above what the
-// stage's outermost runs of one frame can do on their own plus maxNestedWork, and runs that start no
-// others are never refused for their work.
+// included, e.g. the commands it walks) stays within maxNestedWork, and the work of those nested in
+// the same outermost run within maxNestedWorkPerRun; any run, the outermost too, enters only while
+// the work of all runs of the frame stays within maxWork. Set maxWork above what the stage's
+// outermost runs of one frame can do on their own plus maxNestedWork, and runs that start no others
+// are never refused for their work.
 struct cNestingLimits {
   int64_t maxNestedWork = INT64_MAX;
   int64_t maxWork = INT64_MAX;
+  int64_t maxNestedWorkPerRun = INT64_MAX;
 
   // The limits divided by 2^shift (an unbounded one stays so).
   cNestingLimits Lowered(int32_t shift) const {
     if (shift <= 0) return *this;
     if (shift > 62) shift = 62;
-    return {maxNestedWork == INT64_MAX ? INT64_MAX : maxNestedWork >> shift,
-            maxWork == INT64_MAX ? INT64_MAX : maxWork >> shift};
+    const auto lower = [shift](int64_t limit) { return limit == INT64_MAX ? INT64_MAX : limit >> shift; };
+    return {lower(maxNestedWork), lower(maxWork), lower(maxNestedWorkPerRun)};
   }
 };
 
@@ -80,7 +86,10 @@ class cNestedRun {
   void CountWork(int64_t work) {
     if (!Entered() || work <= 0) return;
     m_Budget.nWork += work;
-    if (m_bNested) m_Budget.nNestedWork += work;
+    if (m_bNested) {
+      m_Budget.nNestedWork += work;
+      m_Budget.nOuterNestedWork += work;
+    }
   }
   // For a refused run: true the first time since the report flags were cleared for its reason, so
   // that a runaway chain is reported once, not once per branch, nor once per frame when play starts

@@ -14,11 +14,11 @@ namespace {
 
 constexpr int kCharaCmdRepeat = 39;
 constexpr int kItemCmdRepeat = 24;
-// Commands copied and repeats written out by the expansions of one list at most. A list that fits
-// the stage's memory is written out in fewer (every command copied survives, or is a repeat that
-// goes, and no flow a game was built with writes out millions); but repeats whose copies bring only
-// repeats again ([repeat 2 x 1, repeat 2 x 1, ...]) never end: past this much work the repeats
-// still left are dropped.
+// Repeats written out and copied by the expansions of one list at most. The other commands a list
+// is written out to are bounded by the room it is given (each one copied stays in the list); but
+// repeats whose copies bring only repeats again ([repeat 2 x 1, repeat 2 x 1, ...]) never end: past
+// this many the repeats still left are dropped. No list a game was built with copies a repeat more
+// than a few thousand times.
 constexpr int64_t kMaxRepeatWork = int64_t{1} << 22;
 
 bool IsRepeatCmd(const cFlowCmd& cmd) {
@@ -41,6 +41,12 @@ bool CopiesFit(int64_t copies, int64_t blockBytes, int64_t listBytes, int64_t ro
   return blockBytes == 0 || copies <= (room - listBytes) / blockBytes;
 }
 
+// The room a list may be written out to: while it is written, the part done and the part still to
+// write are held apart, and the part still to write grows by half again at a time, so a list takes
+// some twice its bytes until it is done. Half the room, so that a list refused for the room never
+// took more than the room on the way.
+int64_t RoomWhileWriting(int64_t roomBytes) { return roomBytes / 2; }
+
 }  // namespace
 
 int ExpandOneRepeat(std::vector<cFlowCmd>& cmds, int64_t roomBytes) {
@@ -52,7 +58,7 @@ int ExpandOneRepeat(std::vector<cFlowCmd>& cmds, int64_t roomBytes) {
   if (copies > 0) {
     const int64_t blockBytes = CmdsBytes(std::vector<cFlowCmd>(repeat + 1, repeat + 1 + block));
     // The list as it will stand (the repeat gone) and the copies must fit the room.
-    if (!CopiesFit(copies, blockBytes, CmdsBytes(cmds) - CmdBytes(*repeat), roomBytes)) return -1;
+    if (!CopiesFit(copies, blockBytes, CmdsBytes(cmds) - CmdBytes(*repeat), RoomWhileWriting(roomBytes))) return -1;
     std::vector<cFlowCmd> added;
     added.reserve(static_cast<size_t>(copies * block));
     for (int64_t c = 0; c < copies; ++c) added.insert(added.end(), repeat + 1, repeat + 1 + block);
@@ -92,13 +98,15 @@ bool ExpandRepeats(std::vector<cFlowCmd>& cmds, int64_t roomBytes) {
     const int64_t copies = CopiesOfRepeat(rest.back(), after, block);
     rest.pop_back();
     restSums.pop_back();
+    int64_t repeatsCopied = 0;
     if (copies > 0) {
       // The block's commands, front to back, are rest[after - 1], rest[after - 2], ...
       const size_t first = rest.size() - static_cast<size_t>(block);
+      const int64_t repeatsInBlock = std::count_if(rest.begin() + static_cast<std::ptrdiff_t>(first), rest.end(), IsRepeatCmd);
       const int64_t blockBytes = restSums[rest.size()] - restSums[first];
       // The list as it stands (the repeat gone) and the copies must fit the room; the list is left
       // as it was when they do not.
-      if (!CopiesFit(copies, blockBytes, doneBytes + restSums.back(), roomBytes)) return false;
+      if (!CopiesFit(copies, blockBytes, doneBytes + restSums.back(), RoomWhileWriting(roomBytes))) return false;
       // Grown by at least half again, so that many small expansions do not move the list each.
       const size_t needed = rest.size() + static_cast<size_t>(copies * block);
       if (needed > rest.capacity()) {
@@ -111,8 +119,9 @@ bool ExpandRepeats(std::vector<cFlowCmd>& cmds, int64_t roomBytes) {
           restSums.push_back(restSums.back() + (restSums[i + 1] - restSums[i]));
         }
       }
+      repeatsCopied = copies * repeatsInBlock;
     }
-    work += 1 + copies * block;
+    work += 1 + repeatsCopied;
     if (work > kMaxRepeatWork) {
       ReportLogPrintf("err Loop ( %d )", static_cast<int>(done.size() + rest.size()));
       std::erase_if(rest, IsRepeatCmd);

@@ -240,11 +240,13 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   }
   const int shift = m_ScrollX.m_nShift;
   for (const cBlockType& placed : g_StageFile.m_aBlocks) {
-    // Placements outside the map (a damaged file) are left out.
-    if (placed.m_nCellX < 0 || placed.m_nCellY < 0 || placed.m_nCellX >= g_StageFile.m_nWidth ||
-        placed.m_nCellY >= g_StageFile.m_nHeight)
-      continue;
-    cBlock& cell = g_BlockTable.At(((placed.m_nCellY + kMarginCells) << shift) + placed.m_nCellX + kMarginCells);
+    // A placement in the margin around the map (a map made smaller after blocks were placed) lands
+    // in its margin cell, as any placement does; one beyond the table's row or rows (a damaged file)
+    // is left out.
+    const int64_t column = int64_t{placed.m_nCellX} + kMarginCells;
+    const int64_t row = int64_t{placed.m_nCellY} + kMarginCells;
+    if (column < 0 || column >= m_ScrollX.m_nRowStride || row < 0 || row >= m_ScrollY.m_nCells) continue;
+    cBlock& cell = g_BlockTable.At(static_cast<int>((row << shift) + column));
     static_cast<cBlockType&>(cell) = placed;
   }
 
@@ -306,9 +308,10 @@ void cSceneStage::SetupStage(int restart, int fresh) {
       item.emplace().InitItem(m_nNextItemId++, g_StageFile.m_aItems[static_cast<size_t>(carried)], 1);
       carriedPlacements[static_cast<size_t>(carried)] = true;
     }
-    // The placement's direction byte and its repeat byte (the count of further characters).
+    // The placement's direction byte and its repeat byte (the count of further characters: a
+    // negative one, from a damaged file, makes none, as a summon's does).
     CreateCharasFromType(placed.m_nCellX, placed.m_nCellY, placed, item ? &*item : nullptr, placed.m_nFacing,
-                         std::max<int>(placed.m_nOpt6, 0));
+                         placed.m_nOpt6);
   }
   for (size_t i = 0; i < g_StageFile.m_aItems.size(); ++i) {
     cItemType& placed = g_StageFile.m_aItems[i];

@@ -40,6 +40,26 @@ TEST(NestingBudget, TheOutermostRunsOfAFrameShareTheNestedRunsWork) {
   EXPECT_EQ(budget.nDepth, 0);
 }
 
+// Limits per outermost run (the stage's set-up): each outermost run gets the same room for the runs
+// nested in it, and only the whole's bound ends them all.
+TEST(NestingBudget, EachOutermostRunHasItsOwnRoomForItsNestedRuns) {
+  constexpr cNestingLimits kPerRun{250, INT64_MAX, 100};
+  const auto entered = [&](cNestingBudget& budget, int count) {
+    cNestedRun outermost(budget, 0, kPerRun, 1000);  // its own work counts for neither
+    EXPECT_TRUE(outermost.Entered());
+    int n = 0;
+    for (int i = 0; i < count; ++i) n += cNestedRun(budget, 0, kPerRun, 30).Entered() ? 1 : 0;
+    return n;
+  };
+  cNestingBudget budget;
+  budget.NewStage();
+  EXPECT_EQ(entered(budget, 5), 3);  // 90 of the run's 100
+  EXPECT_EQ(entered(budget, 5), 3);  // the next outermost run starts afresh
+  EXPECT_EQ(entered(budget, 5), 2);  // 180 of the whole's 250 were spent
+  EXPECT_EQ(entered(budget, 5), 0);
+  EXPECT_EQ(budget.nDepth, 0);
+}
+
 TEST(NestingBudget, OnlyWorkBoundsTheNestedRunsNotTheirDepthOrCount) {
   cNestingBudget budget;
   budget.NewStage();

@@ -115,6 +115,25 @@ TEST_F(FlowStartNesting, ManyCharactersEachStartingTheirFlowInALoopRunEveryTime)
   EXPECT_TRUE(CutStarts().empty());
 }
 
+// Sixty characters each start their flow again while their own counter is below 200, each run
+// weighing some hundred commands (its code text padded): 1.2 million in all, more than one flow's
+// nested runs may do, but each character's own loop is well within it: all 12,000 runs are made.
+TEST_F(FlowStartNesting, EachFlowTheSetUpStartsHasItsOwnRoomForTheRunsNestedInIt) {
+  const std::vector<uint8_t> counting =
+      FileFlow(kFileTriggerBeforeStart, {CodeCmd("C1 = C1 + 1 v1 = v1 + 1" + std::string(1600, ' ')),
+                                         StartThisFlowWhileBelow(200, 1, kCharaVarCond)});
+  cStageBytes s = Stage(70, 4, 1, 2, {});
+  for (int16_t column = 3; column < 63; ++column) s.charas.push_back(CharaWithFlows(1, column, 2, {counting}));
+  g_SaveData.m_anCommonVars.at(1) = 0;
+  OnDeepStack([&] {
+    ASSERT_TRUE(SetUp(s));
+    Play(1);
+  });
+  ASSERT_EQ(g_CharaList.size(), 60u);
+  EXPECT_EQ(CommonVar(1), 12000);
+  EXPECT_TRUE(CutStarts().empty());
+}
+
 // A flow that starts itself, and three flows that each start every other one, would start runs
 // inside runs without end: the runs are cut, the report log names the cut flow and why once a stage
 // (also when a flow in play starts the runaway one again every frame), and the stage plays on. A flow

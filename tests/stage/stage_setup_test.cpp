@@ -251,6 +251,43 @@ TEST_F(StageSetupTest, ARepeatedPlacementBuildsNumberedCopiesWhoseHomesFollowThe
   g_SystemData.m_bLegacy768 = 0;
 }
 
+// A negative repeat byte (a damaged file) makes count + 1 <= 0 characters: none.
+TEST_F(StageSetupTest, ANegativeRepeatByteMakesNoCharacter) {
+  g_StageFile.m_aCharas[static_cast<size_t>(m_Harness.Placement('C').nIndex)].m_nOpt6 = -1;
+  Setup();
+  EXPECT_TRUE(g_CharaList.empty());
+}
+
+// Every placed block goes to cell ((row + 10) << shift) + column + 10: one placed in the margin
+// around the map lands in its margin cell; one beyond the table's row is left out, not written into
+// the next row.
+TEST_F(StageSetupTest, BlocksPlacedInTheMarginLandThereAndThoseBeyondTheRowAreLeftOut) {
+  ASSERT_FALSE(g_StageFile.m_aBlocks.empty());
+  const cBlockType floor = g_StageFile.m_aBlocks.front();
+  struct Case {
+    int column, row;
+    int graphic;
+  };
+  // Width 8: the row stride is 32 cells, columns -10 to 21 of the map.
+  const Case cases[] = {{-3, 1, 7}, {-10, -10, 8}, {21, 11, 9}, {-11, 1, 10}, {22, 1, 11}, {0, 13, 12}};
+  for (const Case& c : cases) {
+    cBlockType block = floor;
+    block.m_nCellX = static_cast<int16_t>(c.column);
+    block.m_nCellY = static_cast<int16_t>(c.row);
+    block.m_nGraphic = static_cast<int16_t>(c.graphic);
+    g_StageFile.m_aBlocks.push_back(block);
+  }
+  Setup();
+  EXPECT_EQ(g_BlockTable.Read(((1 + 10) << 5) + (-3 + 10)).m_nGraphic, 7);
+  EXPECT_EQ(g_BlockTable.Read(0).m_nGraphic, 8);
+  EXPECT_EQ(g_BlockTable.Read(((11 + 10) << 5) + 31).m_nGraphic, 9);
+  // Column -11 of row 1 and column 22 of row 1 would be the last cell of row 0 and the first of row
+  // 2 of the table; row 13 is past the table's 23 rows.
+  EXPECT_EQ(g_BlockTable.Read(((0 + 10) << 5) + 31).m_nGraphic, 0);
+  EXPECT_EQ(g_BlockTable.Read(((2 + 10) << 5) + 0).m_nGraphic, 0);
+  EXPECT_EQ(g_BlockTable.size(), 32u * 23u);
+}
+
 TEST_F(StageSetupTest, An8BitDisplayGetsTheGamesPaletteBack) {
   const int bpp = g_nDisplayBpp;
   for (int depth : {8, 32}) {
