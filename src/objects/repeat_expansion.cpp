@@ -102,7 +102,8 @@ bool ExpandRepeats(std::vector<cFlowCmd>& cmds, int64_t roomBytes) {
     if (copies > 0) {
       // The block's commands, front to back, are rest[after - 1], rest[after - 2], ...
       const size_t first = rest.size() - static_cast<size_t>(block);
-      const int64_t repeatsInBlock = std::count_if(rest.begin() + static_cast<std::ptrdiff_t>(first), rest.end(), IsRepeatCmd);
+      const int64_t repeatsInBlock =
+          std::count_if(rest.begin() + static_cast<std::ptrdiff_t>(first), rest.end(), IsRepeatCmd);
       const int64_t blockBytes = restSums[rest.size()] - restSums[first];
       // The list as it stands (the repeat gone) and the copies must fit the room; the list is left
       // as it was when they do not.

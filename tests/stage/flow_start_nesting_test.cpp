@@ -119,9 +119,9 @@ TEST_F(FlowStartNesting, ManyCharactersEachStartingTheirFlowInALoopRunEveryTime)
 // weighing some hundred commands (its code text padded): 1.2 million in all, more than one flow's
 // nested runs may do, but each character's own loop is well within it: all 12,000 runs are made.
 TEST_F(FlowStartNesting, EachFlowTheSetUpStartsHasItsOwnRoomForTheRunsNestedInIt) {
-  const std::vector<uint8_t> counting =
-      FileFlow(kFileTriggerBeforeStart, {CodeCmd("C1 = C1 + 1 v1 = v1 + 1" + std::string(1600, ' ')),
-                                         StartThisFlowWhileBelow(200, 1, kCharaVarCond)});
+  const std::vector<uint8_t> counting = FileFlow(
+      kFileTriggerBeforeStart,
+      {CodeCmd("C1 = C1 + 1 v1 = v1 + 1" + std::string(1600, ' ')), StartThisFlowWhileBelow(200, 1, kCharaVarCond)});
   cStageBytes s = Stage(70, 4, 1, 2, {});
   for (int16_t column = 3; column < 63; ++column) s.charas.push_back(CharaWithFlows(1, column, 2, {counting}));
   g_SaveData.m_anCommonVars.at(1) = 0;
