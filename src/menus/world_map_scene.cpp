@@ -7,6 +7,7 @@
 #include "core/containers.h"
 #include "core/log.h"
 #include "core/strings.h"
+#include "core/thread.h"
 #include "data/game_data.h"
 #include "media/graphics/blit.h"
 #include "media/graphics/display.h"
@@ -91,7 +92,10 @@ void SetBackgroundFile(const std::string& file) {
   std::snprintf(info.szPath, sizeof info.szPath, "%s", file.c_str());
 }
 
-void ShowStageLoadError(const std::string& path) { ErrorBoxf("ステージファイル %s が読み込めません！", path.c_str()); }
+// A load that a close cut short is no damaged file: nothing is shown.
+void ShowStageLoadError(const std::string& path) {
+  if (!RunClosing()) ErrorBoxf("ステージファイル %s が読み込めません！", path.c_str());
+}
 }  // namespace
 
 cScene* CreateWorldMapScene() { return new cSceneWorldMap; }
@@ -312,6 +316,7 @@ int cSceneWorldMap::FadeIn() {
   } else if (g_SceneMgr.m_nPrevScene != kSceneMapMenu && !IsEntryPassable(m_lpEntry, g_SaveData)) {
     // A stage the hero may not walk over starts by itself, without the confirm.
     if (!LoadPlayStage(m_lpEntry->m_strStage, true, &g_StageData, &g_HeroType)) {
+      if (RunClosing()) return 1;
       ShowStageLoadError(m_lpEntry->m_strStage);
       FatalStop();
       return 1;
