@@ -275,6 +275,6 @@ void cThread::SafePoint() {
 }
 
 bool RunClosing() {
-  return g_bQuit.load() != 0 || StopSignalPending() != 0 || thGame.QuitAsked() || thPause.QuitAsked() ||
+  return g_bQuit.load() != 0 || StopSignalReceived() != 0 || thGame.QuitAsked() || thPause.QuitAsked() ||
          thRanking.QuitAsked();
 }
