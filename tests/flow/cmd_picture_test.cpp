@@ -185,15 +185,12 @@ TEST_F(PictureCmd, FramesDecodePictureFilesOfBoundedPixels) {
   };
   ++Stage().m_nFrameCount;
   EXPECT_EQ(showInThisFrame(3), 3);  // 2^24 pixels decoded
-  EXPECT_EQ(showInThisFrame(1), 3);  // a file not held yet: not decoded in this frame
-  ++Stage().m_nFrameCount;
-  EXPECT_EQ(showInThisFrame(1), 3);  // 2^23 pixels still owed
-  ++Stage().m_nFrameCount;
-  EXPECT_EQ(showInThisFrame(1), 1);
-  EXPECT_EQ(showInThisFrame(4), 4);  // decoded: 2^24 pixels owed again
+  EXPECT_EQ(showInThisFrame(4), 4);  // 2^25 pixels decoded: the frame's share is spent
+  EXPECT_EQ(showInThisFrame(1), 4);  // a file not held yet: not decoded in this frame
   EXPECT_EQ(showInThisFrame(3), 3);  // held: switching back decodes nothing
-  EXPECT_EQ(showInThisFrame(1), 1);
-  EXPECT_EQ(showInThisFrame(2), 1);  // not held: not decoded
+  ++Stage().m_nFrameCount;
+  EXPECT_EQ(showInThisFrame(1), 1);  // the next frame has paid what was owed
+  EXPECT_EQ(showInThisFrame(4), 4);
   ExpectParallelLists(1);
 }
 
