@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "platform/messages.h"
 #include "platform/stack_room.h"
+#include "platform/stop_signals.h"
 
 struct cThread::State {
   std::thread thread;
@@ -271,4 +272,9 @@ void cThread::SafePoint() {
   state->changed.notify_all();
   state->changed.wait(lock, [&] { return state->suspendCount == 0; });
   state->held = false;
+}
+
+bool RunClosing() {
+  return g_bQuit.load() != 0 || StopSignalReceived() != 0 || thGame.QuitAsked() || thPause.QuitAsked() ||
+         thRanking.QuitAsked();
 }

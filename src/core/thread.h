@@ -87,3 +87,9 @@ extern cThread thGame;     // runs the game's frame loop
 extern cThread thPause;    // runs the nested frame loop of a stage's modal waits
 extern cThread thRanking;  // runs the nested loop that shows the ranking table
 extern cThread thLoad;     // reads a stage file while its caller keeps pumping messages
+
+// Whether the run is closing: the fatal stop, a stop signal (Ctrl-C, SIGTERM: the close it asks for
+// comes without a question), or the close asking a thread that runs game frames to end. Long loads
+// (a stage's pictures, the sounds, a stage file) look at it between files and give up quietly: a
+// load cut by a close is not a damaged file.
+bool RunClosing();

@@ -16,6 +16,7 @@
 #include "flow/object_cmds.h"
 #include "flow/shown_bounds.h"
 #include "media/graphics/display.h"
+#include "media/graphics/shared_pictures.h"
 #include "media/graphics/surface.h"
 #include "objects/chara_base.h"
 #include "objects/hero.h"
@@ -67,11 +68,12 @@ void RemoveAll(cFlowStage& stage) {
   stage.m_Pictures.clear();
 }
 
-// The picture's surface from its file, colour-keyed. A file that cannot be read is reported and the
+// The picture's surface from its file, colour-keyed, drawing from the picture the game holds of the
+// file. A file that cannot be read, or that the pictures held leave no room for, is reported and the
 // picture left out: a game whose picture went missing plays on.
 bool LoadPictureSurface(DDSURFACEDATA& surface, const std::string& file) {
   DDInitSurfaceData(&surface);
-  if (DDCreateSurfaceFromFile(&surface, file.c_str(), 1, g_nDisplayBpp, 0, 0, 0, 0, 0, 0, 0) == 0) return true;
+  if (DDCreateSharedSurfaceFromFile(&surface, file.c_str(), 1, g_nDisplayBpp, 0, 0, 0, 0, 0) == 0) return true;
   DDReleaseSurface(&surface);
   LogPrintf("%s 読み込み失敗！", file.c_str());
   return false;
@@ -137,7 +139,9 @@ int CmdShowPicture(cCharaBase& actor, const cFlowCmd& cmd) {
   const bool replacedHasSurface = replacing && replaced.surface != stage->m_PictureSurfaces.end();
   const bool sameFile = replacedHasSurface && file == replaced.surface->szPath;
   if (!sameFile && !RoomForPicture(*stage, replacedHasSurface ? &*replaced.surface : nullptr)) return 0;
-  if (!sameFile && !RoomToLoadPicture(*stage)) return 0;
+  // Only a file the game does not hold decoded already costs the frame decoding work.
+  const bool decodes = !sameFile && !DDSharedPictureHeld(file.c_str(), 1, g_nDisplayBpp, 0, 0, 0, 0);
+  if (decodes && !RoomToLoadPicture(*stage)) return 0;
 
   // The new picture takes the replaced one's place in the lists, or goes last.
   auto picturePos = stage->m_Pictures.end();
@@ -166,7 +170,7 @@ int CmdShowPicture(cCharaBase& actor, const cFlowCmd& cmd) {
       stage->m_PictureSurfaces.erase(surfacePos);
       return 0;
     }
-    CountPictureLoaded(*stage, int64_t{surfacePos->nWidth} * surfacePos->nHeight);
+    if (decodes) CountPictureLoaded(*stage, int64_t{surfacePos->nWidth} * surfacePos->nHeight);
     infoPos = stage->m_PictureSurfaceInfos.insert(infoPos, PictureInfo(*surfacePos, file));
   }
   DDSURFACEDATA& surface = *surfacePos;

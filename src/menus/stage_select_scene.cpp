@@ -5,6 +5,7 @@
 
 #include "core/log.h"
 #include "core/strings.h"
+#include "core/thread.h"
 #include "data/game_data.h"
 #include "data/ranking.h"
 #include "data/save_data.h"
@@ -211,6 +212,7 @@ void cSceneStageSelect::StartSelectedStage(int row) {
   }
   const std::string path = ChallengeStagePath(row + 1);
   if (!LoadPlayStage(path, true, &g_StageData, &g_HeroType)) {
+    if (RunClosing()) return;  // a load that a close cut short is no damaged file
     RequestSound(kMenuSoundRefused);
     ShowStageNotLoaded(path);
     return;

@@ -7,6 +7,7 @@
 #include "core/containers.h"
 #include "core/log.h"
 #include "core/strings.h"
+#include "core/thread.h"
 #include "data/game_data.h"
 #include "media/graphics/blit.h"
 #include "media/graphics/display.h"
@@ -312,6 +313,7 @@ int cSceneWorldMap::FadeIn() {
   } else if (g_SceneMgr.m_nPrevScene != kSceneMapMenu && !IsEntryPassable(m_lpEntry, g_SaveData)) {
     // A stage the hero may not walk over starts by itself, without the confirm.
     if (!LoadPlayStage(m_lpEntry->m_strStage, true, &g_StageData, &g_HeroType)) {
+      if (RunClosing()) return 1;
       ShowStageLoadError(m_lpEntry->m_strStage);
       FatalStop();
       return 1;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 #include "core/log.h"
+#include "media/graphics/shared_pictures.h"
 #include "objects/chara.h"
 #include "objects/hero.h"
 #include "objects/item.h"
@@ -18,7 +20,8 @@ namespace {
 cStageMemory& Ledger() { return g_PlayObjects.m_Memory; }
 
 const char* const kAccountNames[kMemAccounts] = {"characters, items and shots with their flow states",
-                                                 "commands of the flows with their repeats written out"};
+                                                 "commands of the flows with their repeats written out",
+                                                 "pictures of the game's files"};
 
 int64_t CondsBytes(const std::vector<cCond>& conds) { return static_cast<int64_t>(conds.size() * sizeof(cCond)); }
 
@@ -65,6 +68,8 @@ bool StageMemoryFits(int64_t bytes) {
     ledger.nRecountFrame = frame;
     ledger.anHeld[kMemObjects] = ObjectsHeldNow();
   }
+  // Pictures no record uses any more are kept only while there is room.
+  if (bytes > Room()) DDReleaseUnusedSharedPictures();
   return bytes <= Room();
 }
 
@@ -104,13 +109,28 @@ int64_t StageMemoryHeld() {
 
 void ResetStageMemory() {
   ForgetSharedExpansions();
+  const int64_t pictures = Ledger().anHeld[kMemPictures];
   Ledger() = cStageMemory();
+  Ledger().anHeld[kMemPictures] = pictures;
   // Runs under the sanitizers, whose memory is several times the program's own, test the ledger's
   // refusals with a smaller limit (QC4_STAGE_MEMORY_MB).
   if (const char* mb = std::getenv("QC4_STAGE_MEMORY_MB")) {
     const long long limit = std::atoll(mb);
     if (limit > 0 && limit <= (kStageMemoryLimit >> 20)) g_PlayObjects.m_nStageMemoryLimit = int64_t{limit} << 20;
   }
+}
+
+void InstallPictureMemory() {
+  cPictureMemoryHooks hooks;
+  hooks.fits = [](int64_t bytes) { return StageMemoryFits(bytes); };
+  hooks.take = [](int64_t bytes, const char* path) {
+    const std::string what = std::string("the picture ") + path;
+    if (TakeStageMemory(bytes, kMemPictures, what.c_str())) return true;
+    LogPrintf("%s is not loaded: the memory of the pictures held is full", path);
+    return false;
+  };
+  hooks.give = [](int64_t bytes) { GiveStageMemory(bytes, kMemPictures); };
+  SetPictureMemoryHooks(hooks);
 }
 
 void ReportStageMemoryRefused() {

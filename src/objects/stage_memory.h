@@ -1,7 +1,8 @@
 #pragma once
 // One ledger of the memory a stage's data makes: its characters, items and shots with their flow
 // and command states, and the commands its flows hold once their repeats are written out (message
-// windows, pictures and effects keep bounds of their own, flow/shown_bounds.h). The original
+// windows, pictures and effects keep bounds of their own, flow/shown_bounds.h), and the pictures
+// the game holds decoded, one for each file (its database lists, layers and shown pictures). The original
 // runtime was a 32-bit process of 2 GB; a stage it could hold stays far below the ledger's limit, a
 // stage that asks for more (repeats of repeats over thousands of flows, summons without end) is
 // refused here and nowhere else: at set-up the stage is refused as one that memory cannot hold, in
@@ -26,7 +27,7 @@ class cItem;
 constexpr int64_t kStageMemoryLimit = int64_t{1} << 30;
 
 // What the ledger holds, by what took it (the report log names the largest).
-enum eStageMemoryAccount : int { kMemObjects, kMemCommands, kMemAccounts };
+enum eStageMemoryAccount : int { kMemObjects, kMemCommands, kMemPictures, kMemAccounts };
 
 struct cStageMemory {
   int64_t anHeld[kMemAccounts] = {};  // bytes charged since set-up (objects: since the last recount)
@@ -57,7 +58,11 @@ int32_t StageMemoryRefusals();
 // Bytes held now, all accounts.
 int64_t StageMemoryHeld();
 // The ledger empty: the stage's set-up, before its objects are built (the written-out repeats go too).
+// The pictures held stay charged: they outlive stages (media/graphics/shared_pictures.h).
 void ResetStageMemory();
+// Charges the held pictures of the game to the ledger's pictures account (the hooks of
+// media/graphics/shared_pictures.h): a picture past the ledger is refused and reported, naming its file.
+void InstallPictureMemory();
 // What the report log says of a set-up that memory refused: the bytes held and what took most.
 void ReportStageMemoryRefused();
 

@@ -3,6 +3,7 @@
 #include "flow/install_flow_hooks.h"
 #include "flow/var_params.h"
 #include "media/graphics/display.h"
+#include "objects/stage_memory.h"
 #include "shell/game_loop.h"
 #include "shell/main_window.h"
 #include "shell/scene_mgr.h"
@@ -67,6 +68,7 @@ void InstallStagePlay() {
   SetUiHooks(ui);
 
   InitVarParamTable();
+  InstallPictureMemory();
   InstallFlowHooks();
   InstallStageServices();
   InstallModalWaits();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/log.h"
+#include "core/thread.h"
 #include "data/game_data.h"
 #include "flow/effect_obj.h"
 #include "media/graphics/blit.h"
@@ -77,7 +78,8 @@ cSceneStage::~cSceneStage() {
 }
 
 int cSceneStage::Step() {
-  if (g_bQuit.load()) return 1;
+  // A close that cut the stage's loading short: nothing more is played.
+  if (g_bQuit.load() || (m_nPhase == -1 && RunClosing())) return 1;
   m_nMeasuredFps = g_SceneMgr.m_nMeasuredFps;
   // A finished test play stands still until the window has closed.
   if (m_bClosing) return 1;
@@ -85,6 +87,8 @@ int cSceneStage::Step() {
     try {
       Enter();
     } catch (const char* text) { ECLogAndQuit(g_hMainWnd.load(), "%s", text ? text : ""); }
+    // A close during the loading leaves the scene unentered.
+    if (RunClosing()) return 1;
     // Enter may have sent the scene back already (a stage that did not load).
     if (m_nPhase == -1) m_nPhase = kStagePhaseFadeIn;
     if (g_bQuit.load()) return 1;
@@ -99,6 +103,8 @@ void cSceneStage::Enter() {
   if ((g_PlayMode == kPlayModeStoryNew || g_PlayMode == kPlayModeStoryContinue) && g_SaveData.m_bInStage) {
     std::string path;
     if (!StagePathOfNumber(g_SaveData.m_nStage, path) || !LoadPlayStage(path, true, &g_StageData, &g_HeroType)) {
+      // A load that a close cut short is no damaged file.
+      if (RunClosing()) return;
       // The original stopped the program here. The loader has said why; the player goes back to
       // the scene that started the stage.
       ShowStageNotLoaded(path);

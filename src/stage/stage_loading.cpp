@@ -172,7 +172,8 @@ int LoadPlayStage(const std::string& path, bool resolveNewest, cStageData* setti
 }
 
 void ShowStageNotLoaded(const std::string& path) {
-  if (s_bLoadEndedByQuit) return;
+  // A load that a close cut short is no damaged file: nothing is shown.
+  if (s_bLoadEndedByQuit || RunClosing()) return;
   ErrorBoxf("ステージファイル %s が読み込めません！", path.c_str());
 }
 

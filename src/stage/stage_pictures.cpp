@@ -9,11 +9,13 @@
 
 #include "core/containers.h"
 #include "core/log.h"
+#include "core/thread.h"
 #include "data/database.h"
 #include "flow/effect_obj.h"
 #include "media/graphics/bitmap_copy.h"
 #include "media/graphics/blit.h"
 #include "media/graphics/display.h"
+#include "media/graphics/shared_pictures.h"
 #include "media/graphics/surface.h"
 #include "media/graphics/surface_table.h"
 #include "objects/chara_exc_surfaces.h"
@@ -41,8 +43,9 @@ constexpr cEntrySurface kSwordSurfaces[] = {{0, 0, -1, false}, {1, 0, -1, false}
 constexpr cEntrySurface kEffectSurfaces[] = {{0, 0, -1, false}, {0, 1, 0, false}};
 
 // Appends one entry's surfaces to a collection (which has room for them, so that the surfaces the
-// later ones draw from stay where they are), creates them and links them.
-void LoadEntry(cSurfaceCollection& collection, const cEntrySurface* surfaces, int count, const std::string* files,
+// later ones draw from stay where they are), creates them from the held pictures of their files and
+// links them. False when a close cut the load.
+bool LoadEntry(cSurfaceCollection& collection, const cEntrySurface* surfaces, int count, const std::string* files,
                int mirrorX, int optional, const char* failure) {
   const size_t first = collection.m_aSurfaces.size();
   for (int i = 0; i < count; ++i) {
@@ -60,19 +63,31 @@ void LoadEntry(cSurfaceCollection& collection, const cEntrySurface* surfaces, in
     info.nMirrorY = 0;
     collection.m_aInfos.push_back(info);
   }
-  for (int i = 0; i < count; ++i) {
+  bool cut = false;
+  bool made[4] = {};
+  for (int i = 0; i < count && i < 4; ++i) {
     DDSURFACEDATA& surface = collection.m_aSurfaces[first + static_cast<size_t>(i)];
     const DDSURFACEINFO& info = collection.m_aInfos[first + static_cast<size_t>(i)];
+    // A close during the load ends it between files; the surfaces not made stay empty.
+    if (!cut) cut = RunClosing();
+    if (cut) continue;
+    // A surface drawing from one that could not be made fails with it, without reading the file again.
+    if (info.bAlias && !made[surfaces[i].drawsFrom]) {
+      ECLogPrintf(failure, files[surfaces[i].file].c_str());
+      continue;
+    }
     const int code =
-        DDCreateSurfaceFromFile(&surface, info.szPath, info.bColorKey, g_nDisplayBpp, info.nMemoryType,
-                                info.nMemoryKind, info.bAlias, info.bPalMap, info.nMirrorX, info.nMirrorY, 0);
-    if (!DDCheckResult(code)) ECLogPrintf(failure, files[surfaces[i].file].c_str());
+        DDCreateSharedSurfaceFromFile(&surface, info.szPath, info.bColorKey, g_nDisplayBpp, info.nMemoryType,
+                                      info.nMemoryKind, info.bAlias, info.nMirrorX, info.nMirrorY);
+    made[i] = DDCheckResult(code);
+    if (!made[i]) ECLogPrintf(failure, files[surfaces[i].file].c_str());
   }
   for (int i = 0; i < count; ++i) {
     if (surfaces[i].drawsFrom < 0) continue;
     collection.m_aSurfaces[first + static_cast<size_t>(i)].lpAlias =
         &collection.m_aSurfaces[first + static_cast<size_t>(surfaces[i].drawsFrom)];
   }
+  return !cut;
 }
 
 // Releases what the collection held and makes room for `surfaces` entries of the new load.
@@ -112,6 +127,36 @@ const std::vector<int>& BackLayerSurfaceRows() {
   return rows;
 }
 
+namespace {
+
+bool IsBackLayerRow(int row) { return row >= kSlotBackLayer && row < kSlotBackLayer + kBackLayerSlots; }
+
+// A background row with a picture, from the held picture of its file; empty when it cannot be made.
+void LoadBackLayerRow(int row) {
+  DDSURFACEDATA& surface = g_SurfaceData[row];
+  const DDSURFACEINFO& info = g_SurfaceInfo[row];
+  DDReleaseSurface(&surface);
+  const int code = DDCreateSharedSurfaceFromFile(&surface, info.szPath, info.bColorKey, g_nDisplayBpp, info.nMemoryType,
+                                                 info.nMemoryKind, info.bAlias, info.nMirrorX, info.nMirrorY);
+  if (!DDCheckResult(code)) DDReleaseSurface(&surface);
+}
+
+}  // namespace
+
+bool LoadStageRows(const std::vector<int>& rows) {
+  for (int row : rows) {
+    // A close during the load ends it between files, and is no failure of the game's files.
+    if (RunClosing()) return false;
+    if (IsBackLayerRow(row) && g_SurfaceInfo[row].szPath[0]) {
+      LoadBackLayerRow(row);
+    } else if (!DDLoadSurfaces(g_SurfaceData, &row, 1)) {
+      FatalStop();
+      return false;
+    }
+  }
+  return true;
+}
+
 void SetBackLayerPictures(const std::vector<cBackLayer>& layers) {
   for (int i = 0; i < kBackLayerSlots; ++i) {
     DDSURFACEINFO& info = g_SurfaceInfo[kSlotBackLayer + i];
@@ -139,7 +184,7 @@ void BuildShotCellSheets() {
   }
 }
 
-void LoadCharaExcBitmaps(cSurfaceCollection& collection) {
+bool LoadCharaExcBitmaps(cSurfaceCollection& collection) {
   const std::vector<cBmpCharaExcData>& list = g_Database.m_aBmpCharaExc;
   const int n = static_cast<int>(list.size());
   StartCollection(collection, n > 1 ? 4 * static_cast<size_t>(n - 1) : 0);
@@ -149,50 +194,50 @@ void LoadCharaExcBitmaps(cSurfaceCollection& collection) {
     // cell turns by single blocks.
     const int64_t units = entry.m_nCellUnits;
     const int mirrorX = entry.m_bCellSize && units > 0 && units <= 64 ? static_cast<int>(32 * units) : 32;
-    LoadEntry(collection, kCharaExcSurfaces, 4, &entry.m_strFileName, mirrorX, 0, "専用bmp %s 読み込み失敗！");
+    if (!LoadEntry(collection, kCharaExcSurfaces, 4, &entry.m_strFileName, mirrorX, 0, "専用bmp %s 読み込み失敗！"))
+      return false;
   }
+  return true;
 }
 
-void LoadSwordBitmaps(cSurfaceCollection& collection) {
+bool LoadSwordBitmaps(cSurfaceCollection& collection) {
   const std::vector<cSwordTypeData>& list = g_Database.m_aSwordType;
   StartCollection(collection, 4 * list.size());
   for (int k = 0; k < static_cast<int>(list.size()); ++k) {
     const cSwordTypeData& entry = VecAt(list, k);
     // The record's two picture files: the second and the third of its texts.
     const std::string files[2] = {entry.m_strText2, entry.m_strPicture};
-    LoadEntry(collection, kSwordSurfaces, 4, files, 0, 0, "ソード %s 読み込み失敗！");
+    if (!LoadEntry(collection, kSwordSurfaces, 4, files, 0, 0, "ソード %s 読み込み失敗！")) return false;
   }
+  return true;
 }
 
-void LoadEffectBitmaps(cSurfaceCollection& collection) {
+bool LoadEffectBitmaps(cSurfaceCollection& collection) {
   const std::vector<cEffectData>& list = g_Database.m_aEffect;
   const int n = static_cast<int>(list.size());
   StartCollection(collection, n > 1 ? 2 * static_cast<size_t>(n - 1) : 0);
   for (int k = 1; k < n; ++k) {
     const cEffectData& entry = VecAt(list, k);
-    LoadEntry(collection, kEffectSurfaces, 2, &entry.m_strPicture, 0, 1, "エフェクト %s 読み込み失敗！");
+    if (!LoadEntry(collection, kEffectSurfaces, 2, &entry.m_strPicture, 0, 1, "エフェクト %s 読み込み失敗！"))
+      return false;
   }
+  return true;
 }
 
 bool cSceneStage::LoadStagePictures(bool again) {
   SelectIconSurfaces();
   SetBackLayerPictures(g_StageFile.m_aLayers);
   m_BackTiles.Release();
-  const std::vector<int>& rows = again ? BackLayerSurfaceRows() : StageSurfaceRows();
-  if (!DDLoadSurfaces(g_SurfaceData, rows.data(), static_cast<int>(rows.size()))) {
-    FatalStop();
-    return false;
-  }
+  if (!LoadStageRows(again ? BackLayerSurfaceRows() : StageSurfaceRows())) return false;
   if (again) return true;
   BuildShotCellSheets();
-  LoadCharaExcBitmaps(m_CharaExcPictures);
-  LoadSwordBitmaps(m_SwordPictures);
-  LoadEffectBitmaps(m_EffectPictures);
+  const bool loaded = LoadCharaExcBitmaps(m_CharaExcPictures) && LoadSwordBitmaps(m_SwordPictures) &&
+                      LoadEffectBitmaps(m_EffectPictures);
   UseCharaExcSurfaces(&m_CharaExcPictures.m_aSurfaces);
   UseSwordSurfaces(&m_SwordPictures.m_aSurfaces);
   UseEffectSurfaces(&m_EffectPictures.m_aSurfaces);
   m_bPicturesInUse = 1;
-  return true;
+  return loaded;
 }
 
 void cSceneStage::ClearScreenPictures() {

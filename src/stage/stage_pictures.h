@@ -33,6 +33,10 @@ const std::vector<int>& BackLayerSurfaceRows();
 // layer, a layer without a picture and a missing layer leave their row without one); in DirectDraw
 // mode a picture larger than the screen is kept in system memory. Before the rows are loaded.
 void SetBackLayerPictures(const std::vector<cBackLayer>& layers);
+// Loads the rows in turn: a background row from the held picture of its file (a row without a
+// picture, or whose picture cannot be made, stays empty), the others as the surface table says (a
+// failure stops the game). False when that failed or a close cut the load.
+bool LoadStageRows(const std::vector<int>& rows);
 
 // Builds the two 256 x 960 shot cell sheets (rows 64 and 65, plain and mirrored) from the shot
 // sheet (rows 20 and 21): shot graphic g = 30 d + c has its two 16 x 16 frames at (32 d, 16 c) and
@@ -45,7 +49,8 @@ void BuildShotCellSheets();
 // sword k (0 .. n - 1) as four from 4 k (its two pictures, and both again in system memory); effect
 // k (1 .. n - 1) as two from 2 (k - 1) (plain, and again in system memory). In Direct3D mode the
 // later surfaces of an entry draw from the texture of its first ones. A picture that cannot be made
-// is noted in the developer log and left empty.
-void LoadCharaExcBitmaps(cSurfaceCollection& collection);
-void LoadSwordBitmaps(cSurfaceCollection& collection);
-void LoadEffectBitmaps(cSurfaceCollection& collection);
+// is noted in the developer log and left empty. Entries naming one file draw from one picture of it
+// (media/graphics/shared_pictures.h). False when a close cut the load (the rest stays empty).
+bool LoadCharaExcBitmaps(cSurfaceCollection& collection);
+bool LoadSwordBitmaps(cSurfaceCollection& collection);
+bool LoadEffectBitmaps(cSurfaceCollection& collection);

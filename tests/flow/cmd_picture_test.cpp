@@ -162,33 +162,36 @@ TEST_F(PictureCmd, ANumberedPictureAtTheBoundIsReplacedByAnotherFile) {
   EXPECT_EQ(PictureAt(0).m_bNumbered, 1);
 }
 
-// One frame loads picture files of at most 2^26 pixels: the fifth picture of 2^24 pixels loaded in
-// a frame is not shown, and the next frame loads again.
-TEST_F(PictureCmd, AFrameLoadsPictureFilesOfBoundedPixels) {
+// Picture commands decode files of 2^23 pixels a frame: a frame decodes while less than that is
+// owed, a picture of 2^24 pixels is paid for by the two frames after it, and a file the game holds
+// decoded already (shown before) costs nothing to show again.
+TEST_F(PictureCmd, FramesDecodePictureFilesOfBoundedPixels) {
   ASSERT_TRUE(display.ok);
   gfxtest::WriteFile(display.Dir() / "bmp/picture/big.bmp", gfxtest::MakeBmp(4096, 4096, [](int, int) { return 3u; }));
+  gfxtest::WriteFile(display.Dir() / "bmp/picture/big2.bmp", gfxtest::MakeBmp(4096, 4096, [](int, int) { return 5u; }));
+  g_Database.m_aPicture.resize(5);
   g_Database.m_aPicture[3].m_strFileName = "bmp\\picture\\big.bmp";
-  ++Stage().m_nFrameCount;
-  auto showInThisFrame = [&](int picture, int number) {
+  g_Database.m_aPicture[4].m_strFileName = "bmp\\picture\\big2.bmp";
+  auto showInThisFrame = [&](int picture) {
     cFlowCmd cmd;
     cmd.m_nKind = 32;
     cmd.m_anParams.assign(16, 0);
     cmd.m_anParams[0] = picture;
     cmd.m_anParams[7] = 100;
     cmd.m_anParams[12] = 1;
-    cmd.m_anParams[13] = number;
+    cmd.m_anParams[13] = 7;
     CmdShowPicture(h.Chara(0), cmd);
+    return PictureAt(0).m_nPicture;
   };
-  // A numbered picture switched between two files, each switch a load: the fourth load of 2^24
-  // pixels reaches the bound, so the small file after it is not loaded, nor any after that.
-  for (int i = 0; i < 8; ++i) showInThisFrame(i % 2 == 0 ? 3 : 1, 7);
+  ++Stage().m_nFrameCount;
+  EXPECT_EQ(showInThisFrame(3), 3);  // 2^24 pixels decoded
+  EXPECT_EQ(showInThisFrame(4), 4);  // 2^25 pixels decoded: the frame's share is spent
+  EXPECT_EQ(showInThisFrame(1), 4);  // a file not held yet: not decoded in this frame
+  EXPECT_EQ(showInThisFrame(3), 3);  // held: switching back decodes nothing
+  ++Stage().m_nFrameCount;
+  EXPECT_EQ(showInThisFrame(1), 1);  // the next frame has paid what was owed
+  EXPECT_EQ(showInThisFrame(4), 4);
   ExpectParallelLists(1);
-  EXPECT_EQ(PictureAt(0).m_nPicture, 3);
-  showInThisFrame(1, 7);
-  EXPECT_EQ(PictureAt(0).m_nPicture, 3);
-  Show(1, 1, 7);  // the next frame
-  ExpectParallelLists(1);
-  EXPECT_EQ(PictureAt(0).m_nPicture, 1);
 }
 
 TEST_F(PictureCmd, AWaitingPictureIsRemovedAfterItsWait) {

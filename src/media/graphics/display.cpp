@@ -11,6 +11,7 @@
 #include "media/graphics/draw_trace.h"
 #include "media/graphics/palette.h"
 #include "media/graphics/recovery.h"
+#include "media/graphics/shared_pictures.h"
 #include "media/graphics/surface.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -358,6 +359,7 @@ bool DDInit(int mode, HWND window, int width, int height, int bpp, int vsync, in
 }
 
 void DDRelease() {
+  DDReleaseSharedPictures();
   if (g_lpDD) {
     for (int i = 0; i < g_nSurfaceTableCount && g_lpSurfaceTable; ++i) DDReleaseSurface(&g_lpSurfaceTable[i]);
     if (g_lpDDPalette) {

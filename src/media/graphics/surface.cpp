@@ -14,6 +14,7 @@
 #include "media/graphics/blit.h"
 #include "media/graphics/display.h"
 #include "media/graphics/palette.h"
+#include "media/graphics/shared_pictures.h"
 #include "platform/gfx/pixel_format.h"
 #include "platform/gfx/surface.h"
 
@@ -366,6 +367,7 @@ bool DDCheckResult(int code) {
 
 void DDReleaseSurface(DDSURFACEDATA* lpSD) {
   if (!lpSD) return;
+  DDForgetSharedPictureUser(lpSD);
   if (DTSURFACEDATA* dt = lpSD->lpDT) {
     // Every registry entry of this record goes, aliases included: a record left behind would point at
     // a surface that may be reused or destroyed.

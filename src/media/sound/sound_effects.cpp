@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/log.h"
+#include "core/thread.h"
 #include "data/database.h"
 #include "data/system_data.h"
 #include "platform/audio/audio_mixer.h"
@@ -169,6 +170,8 @@ void DS_LoadAll(std::vector<DSSOUNDDATA>& slots, const std::vector<SOUNDINFO>& r
   s_pInfos = &requests;
   const size_t n = std::min(slots.size(), requests.size());
   for (size_t i = 0; i < n; ++i) {
+    // A close during the loading ends it between files.
+    if (RunClosing()) return;
     if (!slots[i].buffers.empty()) continue;
     const SOUNDINFO& request = requests[i];
     const int volume = master != 0 ? master : request.volume;

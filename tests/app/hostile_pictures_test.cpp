@@ -1,0 +1,255 @@
+// Hostile pictures: games whose picture files are as large as a bitmap may be (8192 x 8192, a few
+// hundred KB run-length encoded), named by many entries at once: the database's dedicated character
+// bitmaps, the stage's background layers and a numbered picture a flow switches between two files
+// every frame. Each stage is played by qc4 --test-play, headless, as its own process, bounded in
+// processor time and resident memory (1.2 GB), which the run must not pass: a file is decoded once
+// however many entries name it, and switching between two decoded files decodes nothing. And a
+// SIGTERM while the stage loads its pictures closes the run the normal way, at once.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/stage_builders.h"
+#include "app/stage_runs.h"
+#include "data/byte_builder.h"
+#include "data/stage_bytes.h"
+#include "stage/stage_placements.h"
+#include "test_support/program_run.h"
+#include "test_support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace stage_builders;
+using namespace stage_runs;
+
+constexpr int kSide = 8192;
+
+// A side x side bitmap of 8 bits a pixel, run-length encoded, every pixel of colour index `colour`
+// (a grey of that level): at kSide some 550 KB that decode to 64 M pixels.
+cBytes HugeBitmap(uint8_t colour, int side = kSide) {
+  cBytes rows;
+  for (int y = 0; y < side; ++y) {
+    for (int left = side; left > 0; left -= 255) {
+      rows.push_back(static_cast<uint8_t>(left < 255 ? left : 255));
+      rows.push_back(colour);
+    }
+    rows.push_back(0);  // end of the row
+    rows.push_back(0);
+  }
+  rows.push_back(0);  // end of the bitmap
+  rows.push_back(1);
+  constexpr uint32_t kHeaders = 14 + 40 + 256 * 4;
+  cByteBuilder b;
+  b.U8('B').U8('M').U32(kHeaders + static_cast<uint32_t>(rows.size())).U32(0).U32(kHeaders);
+  b.U32(40).I32(side).I32(side).I16(1).I16(8).U32(1).U32(static_cast<uint32_t>(rows.size()));
+  b.I32(2835).I32(2835).U32(256).U32(0);
+  for (int i = 0; i < 256; ++i)
+    b.U8(static_cast<uint8_t>(i)).U8(static_cast<uint8_t>(i)).U8(static_cast<uint8_t>(i)).U8(0);
+  cBytes file = b.Get();
+  file.insert(file.end(), rows.begin(), rows.end());
+  return file;
+}
+
+std::string HugeBitmapPath(int n) { return "bmp\\huge" + std::to_string(n) + ".bmp"; }
+
+void WriteHugeBitmaps(const fs::path& game, int count) {
+  for (int n = 0; n < count; ++n)
+    WriteBytes(game / "bmp" / ("huge" + std::to_string(n) + ".bmp"), HugeBitmap(static_cast<uint8_t>(16 + n)));
+}
+
+// A database file of version 986 with these entries.
+cBytes DatabaseFile(const std::vector<cBytes>& entries) {
+  cByteBuilder b;
+  b.U32(986).I32(static_cast<int32_t>(entries.size()));
+  for (const cBytes& entry : entries) b.Bytes(entry);
+  return b.Get();
+}
+
+// A dedicated character bitmap entry, and a picture entry, naming the file.
+cBytes CharaExcEntry(const std::string& file) {
+  cByteBuilder b;
+  b.I32(3).I32(0).I32(0).I32(2).I32(2).Str("huge").Str(file);
+  return b.Get();
+}
+cBytes PictureEntry(const std::string& file) {
+  cByteBuilder b;
+  b.I32(1).I32(0).I32(2).Str("huge").Str(file);
+  return b.Get();
+}
+
+void WriteDatabase(const fs::path& game, const char* name, const std::vector<cBytes>& entries) {
+  WriteBytes(game / "data" / "database" / name, DatabaseFile(entries));
+}
+
+// "ピクチャーの表示" of database picture `picture` as numbered picture 1, shown until the stage ends.
+cBytes ShowNumberedPicture(int picture) {
+  std::vector<int32_t> params(16, 0);
+  params[0] = picture;
+  params[10] = 0;
+  params[12] = 1;
+  params[13] = 1;
+  params[14] = 1;
+  return Cmd(32, params, 1);
+}
+
+struct cPictureCase {
+  const char* name;
+  // Writes the case's pictures and database into the game; returns the stage.
+  cBytes (*prepare)(const fs::path& game);
+};
+
+void PrintTo(const cPictureCase& c, std::ostream* os) { *os << c.name; }
+
+// Frames of a run: the stage's intro, its set-up and some 30 frames of play.
+constexpr int kFrames = 40;
+
+// Far above what the runs take in Release (about a second of processor time once the bitmaps decode
+// fast) and with the sanitizers, far below what the faults took (minutes of decoding); resident
+// memory at most 1.2 GB, where the faults took several.
+cRunLimits PictureLimits() {
+  cRunLimits limits;
+  limits.processorTime = std::chrono::seconds(120);
+  limits.clockTime = std::chrono::seconds(240);
+  limits.memoryKb = 1200L * 1024;
+  return limits;
+}
+
+class HostilePictureTest : public testing::TestWithParam<cPictureCase> {
+ protected:
+  // A fresh demo game for each case: the cases change its database.
+  static fs::path Game(const std::string& name) {
+    const fs::path game = TestTempDir() / ("hostile_pictures_" + name);
+    EXPECT_TRUE(MakeDemoGame(game)) << "qc4-make-demo failed";
+    return game;
+  }
+};
+
+TEST_P(HostilePictureTest, PlaysWithinMemory) {
+  const cPictureCase& c = GetParam();
+  const fs::path game = Game(c.name);
+  const std::string file = std::string("pictures_") + c.name + ".stg4";
+  WriteBytes(game / "data" / "stg4" / (file + "_000"), c.prepare(game));
+  const fs::path tracePath = TestTempDir() / (std::string(c.name) + ".trace");
+  const cRunResult run = RunBounded(TestPlayArgs(game, file, kFrames, tracePath),
+                                    TestTempDir() / (std::string(c.name) + ".out"), PictureLimits());
+  std::string faults = RunFaults(run, PictureLimits());
+  const std::vector<std::string> trace = Lines(readFile(tracePath));
+  if (!Killed(run) && (trace.empty() || TraceValue(trace.back(), "frame") != kFrames))
+    faults += "the play ended before the frame limit\n";
+  EXPECT_TRUE(faults.empty()) << faults << "peak " << run.peakKb / 1024 << " MB, " << run.processorSeconds
+                              << " s of processor time\nqc4's output:\n"
+                              << OutputShown(run.output);
+  std::cout << c.name << ": peak " << run.peakKb / 1024 << " MB, " << run.processorSeconds << " s of processor time\n";
+}
+
+std::string CaseName(const testing::TestParamInfo<cPictureCase>& info) { return info.param.name; }
+
+// Sixty dedicated character bitmaps naming one file.
+cBytes SixtyEntriesOfOneBitmap(const fs::path& game) {
+  WriteHugeBitmaps(game, 1);
+  std::vector<cBytes> entries(61, CharaExcEntry(HugeBitmapPath(0)));
+  WriteDatabase(game, "Bmp_CharaExc.dat", entries);
+  return HeroFlows({});
+}
+
+const cPictureCase kCases[] = {
+    // The database's list: one decoded picture for the sixty entries.
+    {"SixtyCharacterBitmapsOfOneFile", SixtyEntriesOfOneBitmap},
+    // A numbered picture switched between two files twice every frame: each file is decoded once,
+    // the switching after that decodes nothing.
+    {"NumberedPictureSwitchedEveryFrame",
+     [](const fs::path& game) {
+       WriteHugeBitmaps(game, 2);
+       WriteDatabase(game, "Picture.dat",
+                     {PictureEntry(""), PictureEntry(HugeBitmapPath(0)), PictureEntry(HugeBitmapPath(1))});
+       return HeroFlows({Flow(kAlways, {ShowNumberedPicture(1), ShowNumberedPicture(2)})});
+     }},
+    // Two hundred layers naming eight files: the eight background rows show them, one decoded
+    // picture each, within the memory the pictures may hold.
+    {"TwoHundredLayersOfEightFiles",
+     [](const fs::path& game) {
+       WriteHugeBitmaps(game, 8);
+       cStageBytes s = HeroStage({});
+       for (int i = 0; i < 200; ++i) s.layers.push_back(LayerBody(986, {}, HugeBitmapPath(i % 8)));
+       return StageOf(s);
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Pictures, HostilePictureTest, testing::ValuesIn(kCases), CaseName);
+
+// SIGTERM while the stage loads the sixty entries' pictures: the run ends at once (within seconds on
+// a loaded machine: the load looks for a close between files) with the status of SIGTERM, the normal
+// way, without a message of a file that did not load.
+TEST(HostilePictureLoadTest, SigtermWhileLoadingEndsTheRunAtOnce) {
+  const fs::path game = TestTempDir() / "hostile_pictures_sigterm";
+  ASSERT_TRUE(MakeDemoGame(game));
+  // Sixty files of 4096 x 4096, so that the load goes on from file to file long after the signal.
+  for (int n = 0; n < 60; ++n)
+    WriteBytes(game / "bmp" / ("huge" + std::to_string(n) + ".bmp"), HugeBitmap(static_cast<uint8_t>(n), 4096));
+  std::vector<cBytes> entries(1, CharaExcEntry(""));
+  for (int n = 0; n < 60; ++n) entries.push_back(CharaExcEntry(HugeBitmapPath(n)));
+  WriteDatabase(game, "Bmp_CharaExc.dat", entries);
+  WriteBytes(game / "data" / "stg4" / "sigterm.stg4_000", HeroFlows({}));
+  const fs::path output = TestTempDir() / "sigterm.out";
+  const std::vector<std::string> args = TestPlayArgs(game, "sigterm.stg4", kFrames, TestTempDir() / "sigterm.trace");
+  std::vector<char*> argv{const_cast<char*>(kQc4.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, kQc4.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // The pictures are loading once the process holds a few of them (64 MB each): nothing else of the
+  // run comes near.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  int status = 0;
+  bool ended = false;
+  while (ResidentKb(pid) < 400L * 1024 && std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(ended) << "qc4 ended before its pictures loaded:\n" << readFile(output);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  const auto signalled = std::chrono::steady_clock::now();
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() - signalled > std::chrono::seconds(60)) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "qc4 still ran 60 s after SIGTERM:\n" << readFile(output);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+  std::cout << "ended " << seconds << " s after SIGTERM\n";
+  const std::string out = readFile(output);
+  EXPECT_LT(seconds, 10.0) << out;
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << out;
+  EXPECT_EQ(out.find("読み込み"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
+}
+
+}  // namespace
