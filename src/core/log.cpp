@@ -1,5 +1,6 @@
 #include "core/log.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,8 +20,27 @@ namespace {
 cAppMesBoxHooks g_appMesBoxHooks;
 std::mutex g_logMutex;
 std::string g_reportPath;
+// The report log, opened once when it is begun and written through this descriptor only: a name looked
+// up again for each line could by then lead elsewhere (a link or another file put in its place, the
+// game folder moved away and its old path made to lead out).
+int g_reportFd = -1;
 bool g_ecEnabled = false;
 std::string g_ecPath;
+
+bool writeLine(int fd, const char* text) {
+  std::string line = text;
+  line += '\n';
+  return write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+}
+
+int appendReportLine(const char* text) {
+  std::lock_guard lock(g_logMutex);
+  if (g_reportFd < 0) return 0;
+  // A log removed while the game runs has no name left to be read by: its lines are lost.
+  struct stat st;
+  if (fstat(g_reportFd, &st) != 0 || st.st_nlink == 0) return 0;
+  return writeLine(g_reportFd, text) ? 1 : 0;
+}
 
 int appendLine(const std::string& path, const char* text) {
   std::lock_guard lock(g_logMutex);
@@ -29,9 +49,7 @@ int appendLine(const std::string& path, const char* text) {
   // a link, FIFO or device is not written through.
   const int fd = OpenRegularFileForAppending(path);
   if (fd < 0) return 0;
-  std::string line = text;
-  line += '\n';
-  const bool whole = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  const bool whole = writeLine(fd, text);
   close(fd);
   return whole ? 1 : 0;
 }
@@ -81,7 +99,11 @@ int ReportLogInit(const char* path) {
   // Begun empty as a new file that replaces the old log, as a save replaces its file: a link in its
   // place is refused (the log would be written elsewhere), and another name of the old file (a hard
   // link, which may lie anywhere) keeps what it held, where emptying the file in place would empty it.
-  if (!BeginFileAnew(path)) return 0;
+  // The new file is kept open from its making: it is never looked up by name again.
+  const int fd = BeginFileAnewForAppending(path);
+  if (fd < 0) return 0;
+  if (g_reportFd >= 0) close(g_reportFd);
+  g_reportFd = fd;
   g_reportPath = path;
   return 1;
 }
@@ -91,7 +113,7 @@ std::string ReportLogPath() {
   return g_reportPath;
 }
 
-int ReportLogPuts(const char* text) { return appendLine(ReportLogPath(), text ? text : ""); }
+int ReportLogPuts(const char* text) { return appendReportLine(text ? text : ""); }
 
 int ReportLogPrintf(const char* format, ...) {
   std::string text;

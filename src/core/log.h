@@ -1,9 +1,11 @@
 #pragma once
 // The report log "Report_Game.txt", error boxes and the fatal stop.
 //
-// Every report-log line is one open-append-close of the file, under a lock so that lines written from
-// several threads never interleave. The fatal stop sets g_bQuit and posts WM_CLOSE to the main window;
-// while g_bQuit is set no data file is written and every scene step returns at once.
+// The report log is opened once, when ReportLogInit begins it, and every line is appended through that
+// descriptor under a lock, so that lines written from several threads never interleave and none goes
+// to whatever takes the log's name later. A log removed while the game runs takes no more lines. The fatal stop sets
+// g_bQuit and posts WM_CLOSE to the main window; while g_bQuit is set no data file is written and every scene step
+// returns at once.
 #include <atomic>
 #include <cstdarg>
 #include <string>

@@ -106,6 +106,7 @@ const std::vector<uint8_t>& cDataFile::Bytes() {
 
 bool cDataFile::Commit() {
   if (!m_bWriter || m_bFailed) return false;
+  if (m_bReadOnly) return WriteReadOnlyFileAtomically(m_strPath, Bytes());
   return WriteFileAtomically(m_strPath, Bytes());
 }
 

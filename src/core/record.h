@@ -116,6 +116,8 @@ class cDataFile {
   const std::vector<uint8_t>& Bytes();
   // Writer only: replaces the target file with the bytes written (temporary file and rename).
   bool Commit();
+  // Writer only: the committed file is read-only (its permissions set before it takes its name).
+  void CommitReadOnly() { m_bReadOnly = true; }
 
  private:
   cDataFile() = default;
@@ -125,6 +127,7 @@ class cDataFile {
   bool m_bWriter = false;
   bool m_bFailed = false;
   bool m_bExactCounts = false;
+  bool m_bReadOnly = false;
   cReadFault m_fault;
   size_t m_nCharged = 0;
   std::string m_strPath;

@@ -24,12 +24,6 @@ bool IsReadOnlyFile(const char* path) {
   return (st.st_mode & S_IWUSR) == 0;
 }
 
-void MakeReadOnly(const char* path) {
-  std::string disk;
-  struct stat st {};
-  if (!FindOnDisk(path, disk) || stat(disk.c_str(), &st) != 0) return;
-  chmod(disk.c_str(), st.st_mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH));
-}
 }  // namespace
 
 bool WriteReplay(cDataFile& file, cInputLog& log, cStageData& stageFile, cStageData& stageCopy, cSaveData& snapshot) {
@@ -53,9 +47,10 @@ int SaveReplayFile(const char* path, cInputLog& log, cStageData& stageFile, cSta
   auto file = OpenDataFileW(path);
   if (!file) return 0;
   if (!WriteReplay(*file, log, stageFile, stageCopy, snapshot)) return 0;
-  if (!CloseDataFile(file)) return 0;
-  MakeReadOnly(path);
-  return 1;
+  // Read-only from the moment it has its name: a change by name afterwards could follow a link put
+  // in its place, or in a folder's of its path, out of the game folder.
+  file->CommitReadOnly();
+  return CloseDataFile(file) ? 1 : 0;
 }
 
 bool ReadReplay(cDataFile& file, cInputLog& log, cStageData& stageFile, cStageData& stageCopy, cSaveData& progress) {

@@ -2,12 +2,15 @@
 // without ever losing the file that was there.
 #include "data/story_slots.h"
 
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "core/containers.h"
 #include "core/file_helpers.h"
 #include "core/log.h"
 #include "data/system_data.h"
+#include "platform/files.h"
 
 const char* const kChallengeDataPath = "user_data\\challenge\\Challenge.dat";
 
@@ -58,6 +61,24 @@ bool IsDamaged(const std::string& path) {
   return ReadProgressFile(path, probe) == eProgressFile::Damaged;
 }
 
+// Whether the file at path begins with a header a later program could have written: a slot of a
+// newer version, which this program cannot read but must keep for the program that wrote it. The
+// version numbers grew by some hundreds over the whole life of the format, so a later program's lies
+// above this one's by less than this one's own number: a header beyond that (all bits set, text, a
+// high bit flipped) is no version but damage.
+bool HoldsLaterVersion(const std::string& path) {
+  std::string disk;
+  if (!FindOnDisk(path, disk)) return false;
+  std::FILE* file = OpenRegularFileStream(disk);
+  if (!file) return false;
+  unsigned char header[4] = {};
+  const bool whole = std::fread(header, 1, sizeof header, file) == sizeof header;
+  std::fclose(file);
+  uint32_t version = 0;
+  std::memcpy(&version, header, sizeof version);
+  return whole && version > g_nDataVersion && version - g_nDataVersion <= g_nDataVersion;
+}
+
 bool InSlotRange(int slot) {
   if (slot >= 0 && slot < kStorySlotCount) return true;
   ReportRangeError('V', slot, kStorySlotCount, static_cast<int32_t>(sizeof(cSlotInfo)));
@@ -94,7 +115,8 @@ void ScanStorySlots(std::vector<cSlotInfo>& list) {
     const eProgressFile state = ReadProgressFile(StorySlotPath(slot), save);
     info.m_bExists = state != eProgressFile::Missing ? 1 : 0;
     info.m_bDamaged = state == eProgressFile::Damaged ? 1 : 0;
-    info.m_bNewer = info.m_bDamaged && LastReadFault().kind == eReadFault::TooNew ? 1 : 0;
+    info.m_bNewer =
+        info.m_bDamaged && LastReadFault().kind == eReadFault::TooNew && HoldsLaterVersion(StorySlotPath(slot)) ? 1 : 0;
     info.m_SaveTime = state == eProgressFile::Whole ? save.m_SaveTime : SAVETIME{};
   }
 }
@@ -120,9 +142,9 @@ bool SaveProgressFile(cSaveData& save, const std::string& path) {
 }
 
 // An automatic save keeps a damaged file that is in its place; the player's own choice keeps one of a
-// newer version, which a later program may still read.
+// newer version, which a later program may still read, and replaces any other.
 bool KeepsDamagedFile(const std::string& path, bool chosen = false) {
-  if (chosen ? !IsNewerDataFile(path) : !IsDamaged(path)) return false;
+  if (chosen ? !HoldsLaterVersion(path) : !IsDamaged(path)) return false;
   ShowSaveMessage("%s を読み込めないため、上書きせずに残しました！", path);
   return true;
 }

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -313,6 +314,17 @@ bool matchFrom(std::string_view pattern, size_t p, std::string_view name, size_t
 
 std::atomic<int> g_failStep{0};
 std::atomic<bool> g_skipDiskFlush{false};
+std::mutex g_hookMutex;
+std::function<void(eAtomicWritePoint)> g_atomicWriteHook;
+
+void runAtomicWriteHook(eAtomicWritePoint point) {
+  std::function<void(eAtomicWritePoint)> hook;
+  {
+    std::lock_guard lock(g_hookMutex);
+    hook = g_atomicWriteHook;
+  }
+  if (hook) hook(point);
+}
 
 bool injectedFailure(int step) {
   if (g_failStep.load() != step) return false;
@@ -744,7 +756,24 @@ int whyNotReplaceable(int dirFd, const std::string& name, mode_t& mode) {
 struct AtomicWrite {
   bool playerPath = false;
   bool durable = true;
+  bool readOnly = false;            // the new file gets no write permission (set before the rename)
+  int* keptForAppending = nullptr;  // receives the new file's descriptor, kept open for appending
 };
+
+// Whether the folder held open for a game file's change still lies at its path: the path walked
+// again from the game folder (never letting the system follow a link) must reach the same folder. A
+// folder of the path exchanged meanwhile for another one (inside the game folder or not) fails it.
+bool folderStillAt(int dirFd, const std::string& target) {
+  std::string name;
+  const int again = OpenParentForChanges(target, name);
+  if (again < 0) return false;
+  struct stat held;
+  struct stat walked;
+  const bool same = fstat(dirFd, &held) == 0 && fstat(again, &walked) == 0 && held.st_dev == walked.st_dev &&
+                    held.st_ino == walked.st_ino;
+  close(again);
+  return same;
+}
 
 // Opens the folder the file at target is replaced in, and gives the file's name in it.
 int openTargetFolder(std::string& target, bool playerPath, std::string& name) {
@@ -795,20 +824,36 @@ bool writeAtomicallyAt(std::string target, const void* data, size_t size, Atomic
   // Held until the file is renamed or removed (closed): a sweep of the folder leaves it alone. Where
   // the file system has no locks, its age still keeps it.
   flock(fd, LOCK_EX | LOCK_NB);
+  // The permissions are set on the open file, before it has its name: a change made by name after
+  // the rename would follow whatever took the name (or a folder of its path) meanwhile.
+  if (how.readOnly) mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
   fchmod(fd, mode);
   if (injectedFailure(2) || !writeAll(fd, static_cast<const uint8_t*>(data), size)) return fail(errno);
   if (flush && (injectedFailure(3) || fsync(fd) != 0)) return fail(errno);
-  const int closing = fd;
-  fd = -1;
-  if (close(closing) != 0) return fail(errno);
+  if (!how.keptForAppending) {
+    const int closing = fd;
+    fd = -1;
+    if (close(closing) != 0) return fail(errno);
+  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_APPEND) != 0) {
+    return fail(errno);
+  }
+  runAtomicWriteHook(eAtomicWritePoint::BeforeRename);
   // Checked again just before the rename: whatever took the file's place meanwhile is only ever
-  // replaced by the rename, never written through, but it is refused all the same.
+  // replaced by the rename, never written through, but it is refused all the same; and a folder of
+  // the path exchanged for another one since it was opened would take the file elsewhere. Between
+  // this check and the rename a window remains, which no call of this system closes.
+  if (!how.playerPath && !folderStillAt(dirFd, target)) return fail(EXDEV);
   if (const int refused = whyNotReplaceable(dirFd, name, mode)) return fail(refused);
   if (injectedFailure(4) || renameat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) return fail(errno);
   // Make the rename itself durable.
   if (flush) fsync(dirFd);
   close(dirFd);
   forgetAround(target);
+  if (how.keptForAppending) {
+    flock(fd, LOCK_UN);
+    *how.keptForAppending = fd;
+  }
+  runAtomicWriteHook(eAtomicWritePoint::AfterRename);
   return true;
 }
 }  // namespace
@@ -820,6 +865,16 @@ bool WriteFileAtomically(std::string_view gamePath, const void* data, size_t siz
 bool BeginFileAnew(const std::string& diskPath) {
   // A log only: a start that is cut short loses nothing worth a flush to the disk.
   return writeAtomicallyAt(diskPath, nullptr, 0, AtomicWrite{.durable = false});
+}
+
+int BeginFileAnewForAppending(const std::string& diskPath) {
+  int fd = -1;
+  if (!writeAtomicallyAt(diskPath, nullptr, 0, AtomicWrite{.durable = false, .keptForAppending = &fd})) return -1;
+  return fd;
+}
+
+bool WriteReadOnlyFileAtomically(std::string_view gamePath, const std::vector<uint8_t>& bytes) {
+  return writeAtomicallyAt(ResolvePath(gamePath), bytes.data(), bytes.size(), AtomicWrite{.readOnly = true});
 }
 
 int OpenGameFolderOf(std::string_view gamePath, std::string& name) {
@@ -872,5 +927,10 @@ void ForgetFolderListings() {
 }
 
 void SetAtomicWriteFailStep(int step) { g_failStep.store(step); }
+
+void SetAtomicWriteHook(std::function<void(eAtomicWritePoint)> hook) {
+  std::lock_guard lock(g_hookMutex);
+  g_atomicWriteHook = std::move(hook);
+}
 
 bool SetSkipDiskFlush(bool skip) { return g_skipDiskFlush.exchange(skip); }

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,11 +88,18 @@ int OpenGameFolderOf(std::string_view gamePath, std::string& name);
 // Only a regular file is ever replaced, and a save never leaves the game folder: a symbolic link,
 // device, FIFO or socket in the file's place is left as it is and the write refused (errno ELOOP for
 // a link, EISDIR for a folder, EPERM for the others), and so is a file whose folder leads out of the
-// game folder (EXDEV), as the changes above.
+// game folder (EXDEV), as the changes above. Just before the rename the folder held open is checked
+// to lie still at its path, walked again from the game folder: a folder of the path exchanged for
+// another one meanwhile refuses the save (EXDEV). An exchange made between that check and the rename
+// itself is not seen (no call of this system renames only into a folder that still lies at a path).
 bool WriteFileAtomically(std::string_view gamePath, const void* data, size_t size);
 bool WriteFileAtomically(std::string_view gamePath, std::string_view bytes);
 bool WriteFileAtomically(std::string_view gamePath, const std::vector<uint8_t>& bytes);
 bool WriteFileAtomically(std::string_view gamePath, const std::vector<char>& bytes);
+
+// The same for a file that is to be read-only (a replay): the permissions are set on the new file
+// before it takes its name, never by its name after, which might by then lead elsewhere.
+bool WriteReadOnlyFileAtomically(std::string_view gamePath, const std::vector<uint8_t>& bytes);
 
 // The same for a path of this system as it stands (UTF-8, "/" separators; a path given on the command
 // line): no game-path resolution, no reading of its bytes as Shift-JIS. The path is the player's own
@@ -131,6 +139,11 @@ bool IdentifyRegularFile(const std::string& diskPath, FileIdentity& out);
 // what it holds. The rules of the saves apply (not flushed to the disk).
 bool BeginFileAnew(const std::string& diskPath);
 
+// The same, keeping the new file open for appending: the descriptor (close-on-exec) of the file that
+// now has the name, or -1 with errno set. What later takes the name (a link, another file, a folder
+// of the path moved away) never receives what is written through it.
+int BeginFileAnewForAppending(const std::string& diskPath);
+
 // Opens an existing regular file of this system for appending. Never through a link and never a FIFO,
 // device, socket or folder (-1 with errno ELOOP, EPERM or EISDIR), for logs that are kept beside the
 // game and written line by line.
@@ -148,6 +161,12 @@ void ForgetFolderListings();
 // Tests only: makes the step-th write step of the next atomic writes fail (1 = creating the temporary
 // file, 2 = writing, 3 = flushing, 4 = renaming); 0 switches it off.
 void SetAtomicWriteFailStep(int step);
+
+// Tests only: called by every atomic write just before its last checks and rename, and once the file
+// has its name, to change the folder at these moments (a swap made by another program); an empty hook
+// switches it off.
+enum class eAtomicWritePoint { BeforeRename, AfterRename };
+void SetAtomicWriteHook(std::function<void(eAtomicWritePoint)> hook);
 
 // Tests and fuzzing only: while set, atomic writes skip flushing the file and its folder to the disk
 // (the temporary file and the rename stay), which makes writing many scratch files fast. Returns the

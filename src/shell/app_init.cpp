@@ -7,6 +7,7 @@
 #include "shell/app_init.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -210,7 +211,8 @@ bool loadRequired(cRecord& record, const char* path) {
 
 // The list positions, written at the close only when they differ from the file's: the file left as
 // it is when nothing changed, so that the close does not wait for the disk to take the same bytes
-// again. Anything but a regular file in its place is left to the save, which refuses it as always.
+// again. Anything but a regular file in its place is left to the save, which refuses it as always;
+// a refusal is told in the report log only, since the close shows no box.
 void saveListPositions(cRecord& record, const char* path) {
   const std::vector<uint8_t> bytes = record.SaveToBytes();
   cFileInfo info;
@@ -218,7 +220,7 @@ void saveListPositions(cRecord& record, const char* path) {
   if (GetFileInfo(path, &info) && !info.isFolder && !info.isSymlink && info.size == bytes.size() &&
       ReadWholeFile(path, bytes.size(), stored) && stored == bytes)
     return;
-  record.SaveFile(path);
+  if (!record.SaveFile(path)) ReportLogPrintf("%s の保存に失敗しました！ (%s)", path, std::strerror(errno));
 }
 
 void placeWindow() {

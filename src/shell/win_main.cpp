@@ -31,12 +31,23 @@ void nameWindowsAfterTheGame() {
   if (settings.LoadFile("data\\System.dat")) GameWindowSetTitle(settings.m_strTitle.c_str());
 }
 
-// The double start: true when this start may go on (it holds the lock, or no lock can be had here),
-// false when it ends. Settled before the report log is begun, which would empty the running game's.
+// A start that cannot take the lock cannot know that it runs alone: it says why and ends, the folder
+// left as it was (no report log begun).
+void refuseWithoutLock() {
+  std::fprintf(stderr,
+               "qc4: cannot take the single-instance lock user_data/qc4_instance.lock (something other than a "
+               "regular file stands in its place, or user_data cannot be written): another start could run "
+               "beside this one, so this one ends\n");
+  AppMesBox("二重起動を防ぐためのファイル user_data\\qc4_instance.lock を作成できないため、起動できません。",
+            "二重起動", MB_OK);
+}
+
+// The double start: true when this start may go on (it holds the lock), false when it ends. Settled
+// before the report log is begun, which would empty the running game's.
 bool secureSingleInstance(eInstanceLock& lock) {
   lock = AcquireInstanceLock();
-  // Without a lock file (a read-only folder) nothing can be shared either: start as the only one.
-  if (lock != eInstanceLock::HeldElsewhere) return true;
+  if (lock == eInstanceLock::Failed) refuseWithoutLock();
+  if (lock != eInstanceLock::HeldElsewhere) return lock == eInstanceLock::Acquired;
   std::fprintf(stderr, "qc4: the game already runs in this folder\n");
   nameWindowsAfterTheGame();
   int answer = AppMesBox(
@@ -106,7 +117,7 @@ int WinMain(const char* cmdLine, int showCmd) {
   g_GameData.m_bTestPlay = g_TestPlay;
 
   eInstanceLock lock = eInstanceLock::Failed;
-  if (!secureSingleInstance(lock)) return 0;
+  if (!secureSingleInstance(lock)) return lock == eInstanceLock::Failed ? kExitCannotRun : 0;
 
   // The log beside the game, at the folder's path on this system: a folder name without a Shift-JIS
   // form still has its log.
@@ -119,7 +130,6 @@ int WinMain(const char* cmdLine, int showCmd) {
   }
   ReportLogPrintf("App : ver %s", "986");
   ReportEnvironment();
-  if (lock == eInstanceLock::Failed) ReportLogPuts("instance lock unavailable");
 
   HWND window = CreateMessageWindow(MainWndProc, &g_MainWindow);
   g_MainWindow.m_hWnd = window;

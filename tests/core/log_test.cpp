@@ -71,6 +71,41 @@ TEST_F(LogTest, ReportLogInitLeavesAHardLinkedFileAlone) {
   std::filesystem::remove(other);
 }
 
+// The log is the file begun at the start, written through what was opened then: whatever takes its
+// name later (a hard link to a file elsewhere, or, with the game folder moved away, a link in the
+// folder's old place) gets no line.
+TEST_F(LogTest, LinesNeverGoToWhatTakesTheLogsNameLater) {
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("qc4_log_moves_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(base);
+  std::filesystem::create_directories(base / "game");
+  std::filesystem::create_directories(base / "elsewhere");
+  const std::filesystem::path elsewhere = base / "elsewhere" / "Report_Game.txt";
+  const std::filesystem::path log = base / "game" / "Report_Game.txt";
+
+  // A hard link to a file elsewhere put in the log's place.
+  ASSERT_EQ(ReportLogInit(log.c_str()), 1);
+  ReportLogPuts("first");
+  std::ofstream(elsewhere) << "elsewhere\n";
+  std::filesystem::remove(log);
+  ASSERT_EQ(::link(elsewhere.c_str(), log.c_str()), 0);
+  EXPECT_EQ(ReportLogPuts("lost"), 0);
+  EXPECT_EQ(readFile(elsewhere.string()), "elsewhere\n");
+
+  // The game folder moved away, its old path made a link to another folder.
+  std::filesystem::remove(log);
+  ASSERT_EQ(ReportLogInit(log.c_str()), 1);
+  ReportLogPuts("first");
+  std::filesystem::rename(base / "game", base / "moved");
+  std::filesystem::create_directory_symlink(base / "elsewhere", base / "game");
+  EXPECT_EQ(ReportLogPuts("second"), 1);
+  EXPECT_EQ(readFile(elsewhere.string()), "elsewhere\n");
+  EXPECT_EQ(readFile((base / "moved" / "Report_Game.txt").string()), "first\nsecond\n");
+
+  ASSERT_EQ(ReportLogInit(path.c_str()), 1);
+  std::filesystem::remove_all(base);
+}
+
 TEST_F(LogTest, LinesFromManyThreadsNeverInterleave) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "core/log.h"
 #include "data/replay_file.h"
 #include "game_data_fixture.h"
+#include "platform/files.h"
 #include "replay_bytes.h"
 #include "temp_folder.h"
 
@@ -371,6 +373,49 @@ TEST_F(ReplayDiskTest, ASavedReplayIsReadOnlyNeverReplacedAndReadsBack) {
   EXPECT_EQ(reread.size(), written.size());
   EXPECT_EQ(FirstDifference(reread, written), written.size());
   EXPECT_EQ(LoadReplayFile("user_data\\rpl4\\none.rpl4_986", g_InputLog, g_StageFile, g_StageData, g_SaveData), 0);
+}
+
+// A replay is read-only from the moment it has its name: a link put in its place, or in the replay
+// folder's, once it is renamed there, leads to a file outside the game folder that must stay as it
+// was.
+TEST_F(ReplayDiskTest, AReplayIsReadOnlyBeforeItHasItsNameAndNothingOutsideIsChanged) {
+  cTempFolder outside;
+  const std::filesystem::path victim = outside.Path() / "b.rpl4_986";
+  const struct {
+    const char* swap;
+    const char* saved;  // where the saved replay is afterwards
+    std::function<void()> afterRename;
+  } cases[] = {
+      {"the replay folder", "user_data/rpl4-saved/b.rpl4_986",
+       [&] {
+         std::filesystem::rename("user_data/rpl4", "user_data/rpl4-saved");
+         std::filesystem::create_directory_symlink(outside.Path(), "user_data/rpl4");
+       }},
+      {"the replay's place", "user_data/rpl4/b-saved",
+       [&] {
+         std::filesystem::rename("user_data/rpl4/b.rpl4_986", "user_data/rpl4/b-saved");
+         std::filesystem::create_symlink(victim, "user_data/rpl4/b.rpl4_986");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.swap);
+    std::filesystem::remove_all("user_data");
+    std::filesystem::create_directories("user_data/rpl4");
+    outside.Write("b.rpl4_986", {7});
+    ASSERT_EQ(chmod(victim.c_str(), 0644), 0);
+    SetAtomicWriteHook([&](eAtomicWritePoint point) {
+      if (point == eAtomicWritePoint::AfterRename) c.afterRename();
+    });
+    const int saved =
+        SaveReplayFile("user_data\\rpl4\\b.rpl4_986", g_InputLog, g_StageFile, g_StageData, g_PlayStartSave);
+    SetAtomicWriteHook(nullptr);
+    EXPECT_EQ(saved, 1);
+    struct stat st {};
+    ASSERT_EQ(stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    ASSERT_EQ(stat(c.saved, &st), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u);
+  }
 }
 
 TEST_F(ReplayDiskTest, NamesTellTimeStageAndClearAndNeverRepeat) {

@@ -2,7 +2,10 @@
 // rule, and saving that never leaves a broken or lost file behind.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -217,6 +220,40 @@ TEST_F(StorySlotsTest, ASlotOfANewerVersionIsNeverOverwritten) {
   EXPECT_EQ(g_SaveData.m_nStorySlot, 1);
 }
 
+// Only a header a later program could have written (a version just above this one's) makes a slot
+// newer. Any other header past this version is damage: the slot shows damaged, not newer, the
+// automatic save keeps it, and the player's own save replaces it.
+TEST_F(StorySlotsTest, ASlotWhoseHeaderIsNoVersionIsDamagedAndThePlayersSaveReplacesIt) {
+  const struct {
+    uint32_t header;
+    bool newer;
+  } cases[] = {{kDataVersion + 1, true}, {2 * kDataVersion, true}, {2 * kDataVersion + 1, false},
+               {0x44434241u, false},     {0x80000000u, false},     {0xFFFFFFFFu, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    const std::vector<uint8_t> file = FileOf(c.header, PlayableBody());
+    WriteSlot(6, file);
+    ScanStorySlots(g_SlotList);
+    EXPECT_TRUE(g_SlotList[6].m_bDamaged);
+    EXPECT_EQ(g_SlotList[6].m_bNewer, c.newer ? 1 : 0);
+    g_SaveData.m_nScore = 58;
+    m_Messages.clear();
+    EXPECT_EQ(g_SaveData.SaveStorySlot(6), 0);
+    EXPECT_EQ(SlotOnDisk(6), file);
+    EXPECT_EQ(m_Messages.size(), 1u);
+    EXPECT_EQ(g_SaveData.SaveStorySlot(6, 1), c.newer ? 0 : 1);
+    if (c.newer) {
+      EXPECT_EQ(SlotOnDisk(6), file);
+      EXPECT_TRUE(g_SlotList[6].m_bNewer);
+    } else {
+      EXPECT_FALSE(g_SlotList[6].m_bDamaged);
+      cSaveData back;
+      ASSERT_EQ(back.LoadStorySlot(6), 1);
+      EXPECT_EQ(back.m_nScore, 58);
+    }
+  }
+}
+
 TEST_F(StorySlotsTest, ASavedSlotReadsBackWithItsTimeAndInStageFlag) {
   ScanStorySlots(g_SlotList);
   g_SaveData.m_bInStage = 1;
@@ -332,6 +369,50 @@ TEST_F(StorySlotsTest, AMissingOrDamagedChallengeFileLoadsNothingAndADamagedOneI
   EXPECT_EQ(g_SaveData.SaveChallengeData(), 0);
   EXPECT_EQ(ReadDisk("user_data/challenge/Challenge.dat"), cut);
   EXPECT_FALSE(m_Messages.empty());
+}
+
+// A challenge file the game cannot read (one of mode 000, a FIFO, a socket, a folder) is the player's
+// and is kept: the save says so and leaves it as it is, rather than putting a new file in its place.
+TEST_F(StorySlotsTest, AChallengeFileTheGameCannotReadIsKept) {
+  const std::string path = "user_data/challenge/Challenge.dat";
+  const struct {
+    const char* kind;
+    std::function<void()> make;
+    std::filesystem::file_type type;
+  } cases[] = {
+      {"mode 000",
+       [&] {
+         m_Folder.Write(path, WholeSlotFile());
+         chmod(path.c_str(), 0);
+       },
+       std::filesystem::file_type::regular},
+      {"fifo", [&] { mkfifo(path.c_str(), 0644); }, std::filesystem::file_type::fifo},
+      {"socket",
+       [&] {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+         bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+         close(fd);
+       },
+       std::filesystem::file_type::socket},
+      {"folder", [&] { std::filesystem::create_directory(path); }, std::filesystem::file_type::directory},
+  };
+  for (const auto& c : cases) {
+    // The owner of every file reads one of mode 000 all the same.
+    if (std::string(c.kind) == "mode 000" && geteuid() == 0) continue;
+    SCOPED_TRACE(c.kind);
+    std::filesystem::remove_all(path);
+    c.make();
+    ASSERT_EQ(std::filesystem::symlink_status(path).type(), c.type);
+    m_Messages.clear();
+    EXPECT_EQ(g_SaveData.SaveChallengeData(), 0);
+    ASSERT_EQ(m_Messages.size(), 1u);
+    EXPECT_NE(m_Messages[0].find("を読み込めないため、上書きせずに残しました！"), std::string::npos);
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), c.type);
+  }
+  chmod(path.c_str(), 0644);
 }
 
 // Cut or altered files never crash a load: a cut file is damaged, and whatever loads writes back

@@ -43,6 +43,7 @@ class FilesTest : public ::testing::Test {
   }
   void TearDown() override {
     SetAtomicWriteFailStep(0);
+    SetAtomicWriteHook(nullptr);
     SetSkipDiskFlush(false);
     std::filesystem::current_path(oldCwd_);
     std::filesystem::remove_all(root_);
@@ -554,6 +555,43 @@ TEST_F(FilesTest, ASaveRacedByASwappedLinkStaysInside) {
   std::vector<std::string> escaped;
   for (const auto& e : std::filesystem::directory_iterator(outside)) escaped.push_back(e.path().filename());
   EXPECT_TRUE(escaped.empty()) << escaped.size() << " saves written outside, the first " << escaped[0];
+  std::filesystem::remove_all(outside);
+}
+
+// A folder of a save's path exchanged for another real folder after it was opened (outside the game
+// folder, or elsewhere inside it) would take the save there: just before the rename the folder held
+// is walked to again from the game folder, and a folder no longer at its path refuses the save,
+// leaving nothing behind in either folder.
+TEST_F(FilesTest, ASaveWhoseFolderWasExchangedBeforeTheRenameIsRefused) {
+  char outsideBuffer[] = "/tmp/qc4-outside-XXXXXX";
+  ASSERT_NE(mkdtemp(outsideBuffer), nullptr);
+  const std::string outside = outsideBuffer;
+  for (const std::string& other : {outside + "/real", root_ + "/user_data/other"}) {
+    SCOPED_TRACE(other);
+    std::filesystem::remove_all("user_data");
+    std::filesystem::create_directories("user_data/story");
+    std::filesystem::remove_all(other);
+    std::filesystem::create_directories(other);
+    bool exchanged = false;
+    SetAtomicWriteHook([&](eAtomicWritePoint point) {
+      if (point != eAtomicWritePoint::BeforeRename || exchanged) return;
+      exchanged = renameat2(AT_FDCWD, "user_data/story", AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0;
+    });
+    errno = 0;
+    const bool written = WriteFileAtomically("user_data\\story\\Story01.dat", std::string("new"));
+    const int error = errno;
+    SetAtomicWriteHook(nullptr);
+    if (!exchanged) GTEST_SKIP() << "the file system cannot exchange two folders";
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, EXDEV);
+    EXPECT_TRUE(std::filesystem::is_empty(other));
+    EXPECT_TRUE(std::filesystem::is_empty("user_data/story"));
+    // Once nothing moves, the save goes where its path leads.
+    ForgetFolderListings();
+    EXPECT_TRUE(WriteFileAtomically("user_data\\story\\Story01.dat", std::string("new")));
+    EXPECT_EQ(ReadDisk("user_data/story/Story01.dat"), "new");
+    EXPECT_TRUE(std::filesystem::is_empty(other));
+  }
   std::filesystem::remove_all(outside);
 }
 

@@ -338,6 +338,9 @@ TEST_F(StartupRunTest, ListPositionsReplaceADifferingFileButNeverALinkOrAFifo) {
   EXPECT_EQ(outsideAfter.st_ino, outsideBefore.st_ino);
   EXPECT_EQ(outsideAfter.st_mtim.tv_nsec, outsideBefore.st_mtim.tv_nsec);
   EXPECT_EQ(readFile(outside), defaultsBytes);
+  // Both refusals are told in the report log (the close shows no box).
+  EXPECT_NE(report().find("user_data\\Free.dat の保存に失敗しました！"), std::string::npos) << report();
+  EXPECT_NE(report().find("user_data\\Replay.dat の保存に失敗しました！"), std::string::npos) << report();
   fs::remove(outside);
 }
 

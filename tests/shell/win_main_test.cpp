@@ -5,12 +5,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "data/game_data.h"
@@ -22,6 +24,7 @@
 #include "platform/window/game_window.h"
 #include "shell/app_globals.h"
 #include "shell/app_init.h"
+#include "shell/command_line.h"
 #include "shell/win_main.h"
 #include "test_support/fresh_game_data.h"
 
@@ -91,6 +94,52 @@ TEST(WinMain, SecondStartAnsweredNoEnds) {
   g_TestPlayPath.clear();
 
   ::close(running);
+  ASSERT_EQ(chdir(cwd), 0);
+  fs::remove_all(folder);
+}
+// A start that cannot take the lock (a folder or a FIFO stands in the lock file's place) cannot know
+// that it runs alone: it says why, on standard error and in a box, and ends with a status that says it
+// could not run, the folder left as it was (no report log begun, nothing made or removed).
+TEST(WinMain, AStartThatCannotTakeTheLockSaysWhyAndEnds) {
+  char cwd[PATH_MAX];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  char tmpl[] = "/tmp/qc4_winmain_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path folder = tmpl;
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  cFreshGameData freshGameData;
+  SetMessageBoxHandler([](const char* text, const char* caption, unsigned type) {
+    g_boxes.push_back(Box{text, caption, type});
+    return IDOK;
+  });
+  auto entries = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) names.insert(e.path().string());
+    return names;
+  };
+  for (const char* kind : {"folder", "fifo"}) {
+    SCOPED_TRACE(kind);
+    fs::remove_all(folder / "user_data");
+    fs::create_directories(folder / "user_data");
+    if (std::string(kind) == "folder") {
+      fs::create_directories(folder / "user_data" / "qc4_instance.lock");
+    } else {
+      ASSERT_EQ(mkfifo((folder / "user_data" / "qc4_instance.lock").c_str(), 0644), 0);
+    }
+    const std::set<std::string> before = entries();
+    g_boxes.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain("", SW_SHOWNORMAL), kExitCannotRun);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("qc4_instance.lock"), std::string::npos) << said;
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].type, MB_OK);
+    EXPECT_NE(g_boxes[0].text.find("qc4_instance.lock"), std::string::npos);
+    EXPECT_FALSE(HoldsInstanceLock());
+    EXPECT_EQ(entries(), before);
+    EXPECT_FALSE(fs::exists(folder / "Report_Game.txt"));
+  }
+  SetMessageBoxHandler(nullptr);
   ASSERT_EQ(chdir(cwd), 0);
   fs::remove_all(folder);
 }

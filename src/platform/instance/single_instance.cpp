@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -33,14 +34,21 @@ std::string nameOf(const std::string& diskPath) {
 eInstanceLock tryLock() {
   if (g_lockFd >= 0) return eInstanceLock::Acquired;
   // Made, opened and removed only inside the game folder, as the saves are: a "user_data" that leads
-  // elsewhere gets no lock file and loses no file of that name.
-  CreateFolder("user_data");
+  // elsewhere gets no lock file and loses no file of that name. A start that gets no lock ends, and
+  // leaves the folder as it was: what this attempt made is taken away again.
+  const bool madeFolder = !PathExists("user_data") && CreateFolder("user_data");
   std::string lockName;
   const int folderFd = OpenGameFolderOf(kLockPath, lockName);
-  if (folderFd < 0) return eInstanceLock::Failed;
+  if (folderFd < 0) {
+    if (madeFolder) RemoveFolder("user_data");
+    return eInstanceLock::Failed;
+  }
+  bool madeLock = false;
   auto fail = [&](eInstanceLock result, int fd = -1) {
     if (fd >= 0) ::close(fd);
+    if (result == eInstanceLock::Failed && madeLock) ::unlinkat(folderFd, lockName.c_str(), 0);
     ::close(folderFd);
+    if (result == eInstanceLock::Failed && madeFolder) RemoveFolder("user_data");
     return result;
   };
   // Never through a link (a dangling one would make a file outside the game folder), never a FIFO or
@@ -48,8 +56,10 @@ eInstanceLock tryLock() {
   struct stat st;
   if (::fstatat(folderFd, lockName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
     return fail(eInstanceLock::Failed);
-  const int fd =
-      ::openat(folderFd, lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+  constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  int fd = ::openat(folderFd, lockName.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+  madeLock = fd >= 0;
+  if (fd < 0 && errno == EEXIST) fd = ::openat(folderFd, lockName.c_str(), kFlags);
   if (fd < 0) return fail(eInstanceLock::Failed);
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail(eInstanceLock::Failed, fd);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

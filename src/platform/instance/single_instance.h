@@ -7,7 +7,9 @@
 
 enum class eInstanceLock { Acquired, HeldElsewhere, Failed };
 
-// Takes the lock of the current game folder (creating "user_data" when missing).
+// Takes the lock of the current game folder (creating "user_data" when missing). Failed when no lock
+// can be had (something not a regular file in the lock file's place, a folder that cannot be written,
+// a file system without locks): what the attempt made is removed again.
 eInstanceLock AcquireInstanceLock();
 void ReleaseInstanceLock();
 bool HoldsInstanceLock();
