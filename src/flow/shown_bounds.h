@@ -41,9 +41,10 @@ constexpr int64_t kMaxShownWorkPerFrame = int64_t{1} << 22;
 // their own, by what a frame can afford: a frame may decode while fewer than this many pixels are
 // owed (2^25, a hundred full-screen pictures new in one frame), and what a large picture takes
 // beyond it is owed by the frames after it (2^26 pixels, the largest picture, owe 2 frames), so a
-// numbered picture switched between large files every frame decodes one only every other frame; past the bound a picture command that would
-// decode a file does nothing. A file the game holds decoded already (media/graphics/shared_pictures.h)
-// costs nothing to show again: once both files are held, the switching costs no decoding.
+// numbered picture switched between large files every frame decodes one only every other frame; past the bound a
+// picture command that would decode a file does nothing. A file the game holds decoded already
+// (media/graphics/shared_pictures.h) costs nothing to show again: once both files are held, the switching costs no
+// decoding.
 constexpr int64_t kPicturePixelsDecodedPerFrame = int64_t{1} << 25;
 // Effects a frame may start, each weighing 1 and the steps of the frame script it copies (a script's
 // length comes from the game's data): past the bound, or the stage's, an effect is not started.

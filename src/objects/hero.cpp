@@ -282,9 +282,7 @@ int cHero::SurviveCrush() {
   return 1;
 }
 
-int cHero::IsNotTouching(const cObject& item) const {
-  return m_Touching.count(item.m_nNumber) == 0 ? 1 : 0;
-}
+int cHero::IsNotTouching(const cObject& item) const { return m_Touching.count(item.m_nNumber) == 0 ? 1 : 0; }
 
 void cHero::ForgetTouch(const cObject& item) { m_Touching.erase(item.m_nNumber); }
 
