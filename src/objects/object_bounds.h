@@ -18,6 +18,14 @@
 class cCharaBase;
 class cItem;
 
+// Objects a stage's play may hold beside what its set-up made (its placements are bounded by memory
+// alone): a summoner's children and the lists of a kind are walked at every summon and removal, so
+// the time of a frame grows with the square of what play summons; past these, far above what a stage
+// summons (a boss's thousand minions), a summon or shot makes nothing and the report log says so once
+// a stage.
+constexpr size_t kMaxPlayCharas = 5000;
+constexpr size_t kMaxPlayItems = 10000;
+constexpr size_t kMaxPlayShots = 10000;  // sword swings included
 // Objects of all kinds one frame of play may make (or try to make): a whole summon pattern of 127 x
 // 128 and more, each with its flows, far more than the original made in a frame at its frame rate. A
 // shot or summon past it makes nothing in that frame.

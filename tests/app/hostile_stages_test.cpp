@@ -252,8 +252,8 @@ const cHostileCase kOnceFaultyCases[] = {
      eEnd::kFrameLimit,
      {},
      100000},
-    // An always-running flow summoning 127 x 128 items and as many blocks every frame: once the
-    // stage's memory is full a summon does nothing.
+    // An always-running flow summoning 127 x 128 items and as many blocks every frame: past the
+    // stage's bound on objects a summon does nothing.
     {"EndlessItemSummons",
      [] {
        return HeroFlows({Flow(kAlways, {EndlessSummon(15), EndlessSummon(13), Cmd(1)})});
@@ -272,8 +272,8 @@ const cHostileCase kOnceFaultyCases[] = {
      kAnyValue,
      true},
     // The same 8191 times a frame, the summons written out by a repeat: nearly all of the items land
-    // outside the stage and vanish at once, so that the stage's memory never fills; the bound on
-    // objects made in a frame keeps frames short.
+    // outside the stage and vanish at once, so that the bound on items held is never reached; the
+    // bound on objects made in a frame keeps frames short.
     {"ItemSummonsVanishingAtOnce",
      [] {
        return HeroFlows({Flow(kAlways, {Cmd(39, {8191, 1}), EndlessSummon(15), Cmd(1)})});
