@@ -17,13 +17,11 @@ class cInputState;
 // Installs flows on a character: append 0 replaces its flow states (the flows are its own flow
 // vector), append 1 inserts the flows before position at (or appends them). The number of flows.
 int InstallFlows(cCharaBase& chara, const std::vector<cFlow>& flows, int append, int at);
-// ExpandOneRepeat until none is left, while the list's bytes (CmdsBytes) stay within half of
-// roomBytes (writing a list out holds it twice over for a while): false, with the list as it was,
-// when they would not.
+// ExpandOneRepeat until none is left, while the list's bytes (CmdsBytes) stay within roomBytes:
+// false, with the list as it was, when they would not.
 bool ExpandRepeats(std::vector<cFlowCmd>& cmds, int64_t roomBytes = INT64_MAX);
 // Expands the first repeat ("ループ") command of the list: 1 when one was expanded, 0 when there is
-// none, -1 when its copies would take the list's bytes past half of roomBytes (the list stays as it
-// was).
+// none, -1 when its copies would take the list's bytes past roomBytes (the list stays as it was).
 int ExpandOneRepeat(std::vector<cFlowCmd>& cmds, int64_t roomBytes = INT64_MAX);
 // Stops, removes the overlays of and erases flow state i and flow i, then rebinds.
 void RemoveFlowState(cCharaBase& chara, int i);

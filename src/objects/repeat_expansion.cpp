@@ -41,12 +41,6 @@ bool CopiesFit(int64_t copies, int64_t blockBytes, int64_t listBytes, int64_t ro
   return blockBytes == 0 || copies <= (room - listBytes) / blockBytes;
 }
 
-// The room a list may be written out to: while it is written, the part done and the part still to
-// write are held apart, and the part still to write grows by half again at a time, so a list takes
-// some twice its bytes until it is done. Half the room, so that a list refused for the room never
-// took more than the room on the way.
-int64_t RoomWhileWriting(int64_t roomBytes) { return roomBytes / 2; }
-
 }  // namespace
 
 int ExpandOneRepeat(std::vector<cFlowCmd>& cmds, int64_t roomBytes) {
@@ -58,7 +52,7 @@ int ExpandOneRepeat(std::vector<cFlowCmd>& cmds, int64_t roomBytes) {
   if (copies > 0) {
     const int64_t blockBytes = CmdsBytes(std::vector<cFlowCmd>(repeat + 1, repeat + 1 + block));
     // The list as it will stand (the repeat gone) and the copies must fit the room.
-    if (!CopiesFit(copies, blockBytes, CmdsBytes(cmds) - CmdBytes(*repeat), RoomWhileWriting(roomBytes))) return -1;
+    if (!CopiesFit(copies, blockBytes, CmdsBytes(cmds) - CmdBytes(*repeat), roomBytes)) return -1;
     std::vector<cFlowCmd> added;
     added.reserve(static_cast<size_t>(copies * block));
     for (int64_t c = 0; c < copies; ++c) added.insert(added.end(), repeat + 1, repeat + 1 + block);
@@ -107,7 +101,7 @@ bool ExpandRepeats(std::vector<cFlowCmd>& cmds, int64_t roomBytes) {
       const int64_t blockBytes = restSums[rest.size()] - restSums[first];
       // The list as it stands (the repeat gone) and the copies must fit the room; the list is left
       // as it was when they do not.
-      if (!CopiesFit(copies, blockBytes, doneBytes + restSums.back(), RoomWhileWriting(roomBytes))) return false;
+      if (!CopiesFit(copies, blockBytes, doneBytes + restSums.back(), roomBytes)) return false;
       // Grown by at least half again, so that many small expansions do not move the list each.
       const size_t needed = rest.size() + static_cast<size_t>(copies * block);
       if (needed > rest.capacity()) {

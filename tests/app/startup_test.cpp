@@ -497,8 +497,9 @@ TEST_F(StartupTest, AFolderWithoutAGameIsRefusedAndLeftAsItWas) {
 }
 
 // What the game itself writes at start stays inside the game folder: a "user_data" that leads out of
-// it gets no working folders, lock file or log there, and loses no file named like the close request;
-// a report log that is another name (a hard link) of a file elsewhere is replaced, and that file kept.
+// it gets no working folders, lock file or log there, and loses no file named like the close request.
+// Without the lock the start cannot know that it runs alone: it ends before its report log is begun,
+// so a report log that is another name (a hard link) of a file elsewhere keeps that file as it was.
 TEST_F(StartupTest, TheStartChangesNothingOutsideTheGameFolder) {
   writeIni(1);
   const fs::path outside = m_game.parent_path() / (m_game.filename().string() + "-outside");
@@ -511,9 +512,10 @@ TEST_F(StartupTest, TheStartChangesNothingOutsideTheGameFolder) {
   fs::remove(m_game / "Report_Game.txt");
   fs::create_hard_link(outside / "notes.txt", m_game / "Report_Game.txt");
   const std::map<std::string, std::string> before = folderContents(outside);
-  EXPECT_EQ(runQc4(5), 0) << output();
+  EXPECT_NE(runQc4(5), 0) << output();
+  EXPECT_NE(output().find("cannot take the single-instance lock"), std::string::npos) << output();
   EXPECT_EQ(folderContents(outside), before);
-  EXPECT_EQ(report().rfind("App : ver 986", 0), 0u);
+  EXPECT_EQ(report(), "the player's notes\n");
   fs::remove_all(outside);
 }
 

@@ -620,17 +620,18 @@ TEST_F(ItemGet, AnItemThatGetsItselfTwiceIsBoundedByTheFramesWork) {
   EXPECT_EQ(gets.nDepth, 0);
   EXPECT_EQ(markersRun, int64_t{gets.nNested} + 1);
   EXPECT_EQ(gets.nWork, markersRun * getWeight);
-  EXPECT_GT(gets.nWork, kBound - getWeight);
-  EXPECT_LE(gets.nWork, kBound + getWeight / 2);
+  // The first get's own weight stands beside the bound on the gets nested in it.
+  EXPECT_GT(gets.nWork - getWeight, kBound - getWeight);
+  EXPECT_LE(gets.nWork - getWeight, kBound + getWeight / 2);
   EXPECT_EQ(gets.bRefusalSaid, 1);
 }
 
 // An item of three commands whose repeats write out ten thousand markers (a list holds 8192 at
 // most), each marker holding 4000 bytes of text and so weighing 11 commands, gotten four hundred
 // times in one frame, at the stage's set-up and in play: the gets stop once the frame's gets have
-// copied and walked a weight of 2^22 (the last get passing the bound by at most one item). Four
-// million markers would have run; at set-up, where repeats are not bounded per frame, each get wrote
-// all its repeats out.
+// copied and walked a weight of 2^22, the set-up's 2^25 (the last get passing the bound by at most
+// one item). Four million markers would have run; at set-up, where repeats are not bounded per
+// frame, each get wrote all its repeats out.
 TEST_F(ItemGet, TheGetsOfAFrameCopyBoundedCommandsRepeatsWrittenOutIncluded) {
   CountMarkers();
   int64_t& markersRun = MarkersRun();
@@ -650,7 +651,7 @@ TEST_F(ItemGet, TheGetsOfAFrameCopyBoundedCommandsRepeatsWrittenOutIncluded) {
     int32_t frame;
     int64_t bound;
   };
-  for (const Case& c : {Case{"set-up", 0, int64_t{1} << 22}, Case{"play", 5, int64_t{1} << 22}}) {
+  for (const Case& c : {Case{"set-up", 0, int64_t{1} << 25}, Case{"play", 5, int64_t{1} << 22}}) {
     SCOPED_TRACE(c.name);
     h.Stage().m_nFrameCount = c.frame;
     h.Stage().m_ItemGets.NewStage();

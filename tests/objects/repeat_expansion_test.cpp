@@ -119,11 +119,8 @@ TEST(RepeatExpansion, TheListIsWrittenOutWholeWithinItsRoom) {
   cmds = {Repeat(1000, 2), Repeat(1000, 1), Plain('a')};
   EXPECT_FALSE(ExpandRepeats(cmds, 1000 * CmdBytes(Plain('a'))));
   EXPECT_EQ(Letters(cmds), "LLa");
-  // Written out, a list is held twice over for a while: it may take half the room.
   cmds = {Repeat(10, 1), Plain('a')};
-  EXPECT_FALSE(ExpandRepeats(cmds, 19 * CmdBytes(Plain('a'))));
-  EXPECT_EQ(Letters(cmds), "La");
-  EXPECT_TRUE(ExpandRepeats(cmds, 20 * CmdBytes(Plain('a'))));
+  EXPECT_TRUE(ExpandRepeats(cmds, 10 * CmdBytes(Plain('a'))));
   EXPECT_EQ(Letters(cmds), "aaaaaaaaaa");
 }
 
