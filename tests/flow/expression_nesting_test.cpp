@@ -18,6 +18,11 @@
 
 namespace {
 
+// The thread checker keeps no call stack deeper than 65,536 calls, and these nest far deeper: they
+// run in the other builds.
+[[maybe_unused]] constexpr const char* kTooDeepForTheThreadChecker =
+    "nests deeper than the thread checker's call stacks hold";
+
 std::string Repeat(const std::string& part, size_t times) {
   std::string text;
   text.reserve(part.size() * times);
@@ -45,6 +50,10 @@ cOutcome EvalOnDeepStack(const std::string& text) {
 }
 
 TEST(ExpressionNesting, GroupsAndCallsAsDeepAsTheTextNestsThemGiveTheirValue) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << kTooDeepForTheThreadChecker;
+#endif
+
   for (const size_t depth : {size_t{64}, size_t{65}, size_t{1000}, size_t{100000}}) {
     SCOPED_TRACE(depth);
     const cOutcome groups = EvalOnDeepStack("C1 = " + Repeat("(", depth) + "1" + Repeat(")", depth));

@@ -17,6 +17,11 @@
 
 namespace {
 
+// The thread checker keeps no call stack deeper than 65,536 calls, and these nest far deeper: they
+// run in the other builds.
+[[maybe_unused]] constexpr const char* kTooDeepForTheThreadChecker =
+    "nests deeper than the thread checker's call stacks hold";
+
 constexpr int kStart = 0;
 constexpr int kThisFlow = 0;
 constexpr int kEveryOtherFlow = 1;
@@ -84,6 +89,10 @@ TEST_F(FlowStartNesting, AChainOfFlowsStartingTheNextRunsEachFlowOnce) {
 // start inside the run before it, until the condition fails, and nothing is cut, however many times
 // that is.
 TEST_F(FlowStartNesting, AFlowStartingItselfUntilAConditionFailsRunsEachTime) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << kTooDeepForTheThreadChecker;
+#endif
+
   for (const int32_t times : {200, 300, 1000, 10000}) {
     SCOPED_TRACE(times);
     g_SaveData.m_anCommonVars.at(1) = 0;
@@ -141,6 +150,10 @@ TEST_F(FlowStartNesting, EachFlowTheSetUpStartsHasItsOwnRoomForTheRunsNestedInIt
 // the set-up's work runs out (their code texts padded to weigh 2049 commands, so that this comes
 // after some five hundred runs, long before the stack would run out).
 TEST_F(FlowStartNesting, FlowsStartingThemselvesAreCutAndReported) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << kTooDeepForTheThreadChecker;
+#endif
+
   struct Case {
     const char* what;
     FlowOpFlows flows;
@@ -173,6 +186,10 @@ TEST_F(FlowStartNesting, FlowsStartingThemselvesAreCutAndReported) {
 // A flow operation on a target's flows that starts a flow which starts itself: the report log names
 // the target, whose flow was cut, not the character whose flow operation started it.
 TEST_F(FlowStartNesting, ACutFlowOfATargetIsReportedAsTheTargets) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << kTooDeepForTheThreadChecker;
+#endif
+
   constexpr int kTargetSlot1 = 1;
   cStageBytes s =
       Stage(10, 4, 1, 2,
