@@ -19,6 +19,7 @@
 
 #include "media/graphics/graphics.h"
 #include "platform/clock.h"
+#include "run_times.h"
 
 namespace {
 
@@ -222,35 +223,16 @@ void SdlLoadBitmap(benchmark::State& state, const cCase& c, uint32_t format) {
   ReportPixels(state, c);
 }
 
-// Keeps each row's time (its median when repeated) and prints qc4's rows as ratios to SDL's.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints qc4's rows as ratios to SDL's, by the wall clock and by processor time.
+class RatioReporter : public cRunTimesReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.iterations <= 0) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Aggregate && !median) continue;
-      const std::string& name = run.run_name.function_name;
-      if (!median && m_fromMedian.count(name)) continue;
-      m_seconds[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      m_cpuSeconds[name] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      if (median) m_fromMedian[name] = true;
-    }
-  }
   void PrintRatio(const std::string& ours, const std::string& sdl) const {
-    const auto a = m_seconds.find(ours), b = m_seconds.find(sdl);
-    if (a == m_seconds.end() || b == m_seconds.end() || a->second <= 0 || b->second <= 0) return;
-    const double oursCpu = m_cpuSeconds.at(ours), sdlCpu = m_cpuSeconds.at(sdl);
+    const double a = Seconds(ours), b = Seconds(sdl);
+    if (a <= 0 || b <= 0) return;
+    const double oursCpu = CpuSeconds(ours), sdlCpu = CpuSeconds(sdl);
     std::printf("%-34s %8.1f ms   SDL %8.1f ms   ratio %.2f   (processor time %.1f / %.1f ms: %.2f)\n", ours.c_str(),
-                a->second * 1e3, b->second * 1e3, b->second / a->second, oursCpu * 1e3, sdlCpu * 1e3,
-                oursCpu > 0 ? sdlCpu / oursCpu : 0.0);
+                a * 1e3, b * 1e3, b / a, oursCpu * 1e3, sdlCpu * 1e3, oursCpu > 0 ? sdlCpu / oursCpu : 0.0);
   }
-
- private:
-  std::map<std::string, double> m_seconds;
-  std::map<std::string, double> m_cpuSeconds;
-  std::map<std::string, bool> m_fromMedian;
 };
 
 struct cFormat {

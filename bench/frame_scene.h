@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "run_times.h"
+
 namespace frame_scene {
 
 constexpr int kWidth = 640, kHeight = 480;
@@ -408,32 +410,15 @@ inline void SdlStageFrame(benchmark::State& state, Uint32 format, bool direct3d)
 
 }  // namespace stage_frame
 
-// Prints the usual table and keeps each benchmark's seconds per frame (the median when repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints the usual table, then ratios of two benchmarks' frames a second.
+class RatioReporter : public cRunTimesReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.iterations <= 0) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Aggregate && !median) continue;
-      const std::string& name = run.run_name.function_name;
-      if (!median && m_fromMedian.count(name)) continue;
-      m_secondsPerFrame[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      if (median) m_fromMedian[name] = true;
-    }
-  }
   // "ours fps   SDL fps   ratio" for two benchmarks that both ran.
   void PrintRatio(const char* ours, const char* sdl) const {
-    const auto a = m_secondsPerFrame.find(ours), b = m_secondsPerFrame.find(sdl);
-    if (a == m_secondsPerFrame.end() || b == m_secondsPerFrame.end() || a->second <= 0 || b->second <= 0) return;
-    std::printf("%-22s %8.0f fps   %-16s %8.0f fps   ratio %.2f\n", ours, 1 / a->second, sdl, 1 / b->second,
-                b->second / a->second);
+    const double a = Seconds(ours), b = Seconds(sdl);
+    if (a <= 0 || b <= 0) return;
+    std::printf("%-22s %8.0f fps   %-16s %8.0f fps   ratio %.2f\n", ours, 1 / a, sdl, 1 / b, b / a);
   }
-
- private:
-  std::map<std::string, double> m_secondsPerFrame;
-  std::map<std::string, bool> m_fromMedian;
 };
 
 }  // namespace frame_scene
