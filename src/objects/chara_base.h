@@ -23,6 +23,7 @@
 #include "data/block_type.h"
 #include "data/chara_type.h"
 #include "objects/anim_seq.h"
+#include "objects/chara_link_list.h"
 #include "objects/flow_state.h"
 #include "objects/object.h"
 
@@ -35,18 +36,9 @@ class cShot;
 constexpr int kFlowIdSlots = 27;
 constexpr int kCharaVarCount = 9;
 constexpr int kTargetSlots = 4;
-// Link slot of a child (the linked character was summoned by this one).
-constexpr int kLinkChild = 4;
 // Kinds of a shot link: the shot aims at this character, or was fired by it.
 constexpr int kShotLinkTarget = 0;
 constexpr int kShotLinkOwner = 4;
-
-// A back-link: lpChara holds this character in its target slot nSlot (0-3), or is its child (4).
-struct cCharaLink {
-  cCharaBase* lpChara = nullptr;
-  int32_t nSlot = 0;
-  bool operator==(const cCharaLink&) const = default;
-};
 
 // A shot that refers to this character: as its target (kind 0) or as its owner (kind 4).
 struct cShotLink {
@@ -153,7 +145,7 @@ class cCharaFields : public cObject {
 
   std::vector<cCharaBase*> m_apTargets = std::vector<cCharaBase*>(kTargetSlots);  // tg1-tg4; null when empty
   cCharaBase* m_lpParent = nullptr;     // the character that summoned this one
-  std::vector<cCharaLink> m_aLinks;     // who targets this character (slot 0-3) and its children (4)
+  cCharaLinkList m_aLinks;              // who targets this character (slot 0-3) and its children (4)
   std::vector<cShotLink> m_aShotLinks;  // shots that refer to this character
   int32_t m_nCounterA = 0;              // two counters, 0 after initialisation, kept for the final classes
   int32_t m_nCounterB = 0;

@@ -282,11 +282,9 @@ int cHero::SurviveCrush() {
   return 1;
 }
 
-int cHero::IsNotTouching(const cObject& item) const {
-  return std::find(m_Touching.begin(), m_Touching.end(), item.m_nNumber) == m_Touching.end() ? 1 : 0;
-}
+int cHero::IsNotTouching(const cObject& item) const { return m_Touching.count(item.m_nNumber) == 0 ? 1 : 0; }
 
-void cHero::ForgetTouch(const cObject& item) { m_Touching.remove(item.m_nNumber); }
+void cHero::ForgetTouch(const cObject& item) { m_Touching.erase(item.m_nNumber); }
 
 // The item's flow variables stand in for a flow's while its commands run; the flow context the
 // stage published before (a flow's, when a command took the item) is its own again afterwards. A

@@ -6,6 +6,7 @@
 // boxes and the view mask.
 #include <cstdint>
 #include <list>
+#include <unordered_set>
 #include <vector>
 
 #include "data/flow_cmd.h"
@@ -97,7 +98,7 @@ class cHero : public cCharaBase {
   double m_dSavedX2 = 0.0;
   double m_dSavedY2 = 0.0;
   int32_t m_bRestoreOnCrush = 0;                      // a crush within the grace restores the saved rectangle
-  std::list<int32_t> m_Touching;                      // object numbers of the items touched last frame
+  std::unordered_multiset<int32_t> m_Touching;        // object numbers of the items touched last frame
   int32_t m_nFloorEffect = 0;                         // floor effect: kind (written by the stage's block effects)
   double m_dFloorFactor = 0.0;                        // floor effect: factor or push amount
   int32_t m_nFloorSteps = 0;                          // floor effect: sub-steps left

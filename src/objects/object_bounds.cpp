@@ -53,46 +53,21 @@ bool RoomInMemory(int64_t bytes, const char* what) {
   return true;
 }
 
-// Whether play may make one more of a kind the stage holds `count` of, `setup` of them made by its
-// set-up; set-up itself makes what it places.
-bool RoomInPlay(size_t count, size_t setup, size_t bound, int kind, const char* what) {
-  const cStageState* stage = g_lpSceneStage;
-  if (!stage || stage->m_nFrameCount == kSetupFrame || count < setup + bound) return true;
-  int32_t& said = g_PlayObjects.m_Memory.abPlayBoundSaid[kind];
-  if (!said) {
-    said = 1;
-    LogPrintf("the stage holds %zu %s, %zu of them made in play, as many as play may make: no more are made", count,
-              what, count - std::min(count, setup));
-  }
-  return false;
-}
-
 }  // namespace
 
-bool RoomForChara() {
-  return RoomInPlay(g_CharaList.size(), g_PlayObjects.m_Memory.nSetupCharas, kMaxPlayCharas, 0, "characters") &&
-         RoomInMemory(static_cast<int64_t>(sizeof(cChara)), "a character") && RoomInFrame();
-}
+bool RoomForChara() { return RoomInMemory(static_cast<int64_t>(sizeof(cChara)), "a character") && RoomInFrame(); }
 
-bool RoomForItem() {
-  return RoomInPlay(g_ItemList.size(), g_PlayObjects.m_Memory.nSetupItems, kMaxPlayItems, 1, "items") &&
-         RoomInMemory(static_cast<int64_t>(sizeof(cItem)), "an item") && RoomInFrame();
-}
+bool RoomForItem() { return RoomInMemory(static_cast<int64_t>(sizeof(cItem)), "an item") && RoomInFrame(); }
 
 bool RoomForPassingItem() { return RoomInFrame(); }
 
 bool RoomForShot() {
-  const cStageState* stage = g_lpSceneStage;
-  return (!stage || RoomInPlay(stage->m_ShotList.size(), 0, kMaxPlayShots, 2, "shots")) &&
-         TakeStageMemory(static_cast<int64_t>(sizeof(cShot)), kMemObjects, "a shot") && RoomInFrame();
+  return TakeStageMemory(static_cast<int64_t>(sizeof(cShot)), kMemObjects, "a shot") && RoomInFrame();
 }
 
 bool KeepMadeChara(const cCharaBase& chara, int32_t refusalsBefore) {
   if (StageMemoryRefusals() != refusalsBefore) return false;
-  if (!TakeStageMemory(CharaBytes(chara), kMemObjects, "a character")) return false;
-  const cStageState* stage = g_lpSceneStage;
-  if (!stage || stage->m_nFrameCount == kSetupFrame) ++g_PlayObjects.m_Memory.nSetupCharas;
-  return true;
+  return TakeStageMemory(CharaBytes(chara), kMemObjects, "a character");
 }
 
 void CountFrameCmds(int64_t cmds) {
@@ -101,11 +76,7 @@ void CountFrameCmds(int64_t cmds) {
 }
 
 bool KeepMadeItem(const cItem& item, int32_t refusalsBefore) {
-  if (StageMemoryRefusals() != refusalsBefore || !TakeStageMemory(ItemBytes(item), kMemObjects, "an item"))
-    return false;
-  const cStageState* stage = g_lpSceneStage;
-  if (!stage || stage->m_nFrameCount == kSetupFrame) ++g_PlayObjects.m_Memory.nSetupItems;
-  return true;
+  return StageMemoryRefusals() == refusalsBefore && TakeStageMemory(ItemBytes(item), kMemObjects, "an item");
 }
 
 bool CountLaunch() {

@@ -18,23 +18,16 @@
 class cCharaBase;
 class cItem;
 
-// Objects a stage's play may hold beside what its set-up made (its placements are bounded by memory
-// alone): a summoner's children and the lists of a kind are walked at every summon and removal, so
-// the time of a frame grows with the square of what play summons; past these, far above what a stage
-// summons (a boss's thousand minions), a summon or shot makes nothing and the report log says so once
-// a stage.
-constexpr size_t kMaxPlayCharas = 5000;
-constexpr size_t kMaxPlayItems = 10000;
-constexpr size_t kMaxPlayShots = 10000;  // sword swings included
 // Objects of all kinds one frame of play may make (or try to make): a whole summon pattern of 127 x
 // 128 and more, each with its flows, far more than the original made in a frame at its frame rate. A
 // shot or summon past it makes nothing in that frame.
 constexpr int64_t kMaxObjectsMadePerFrame = 20000;
 // Command states the characters made in one frame of play may get (each of its commands one, its
 // repeats written out), and the commands of the items a frame's shots hand the hero (each touch
-// runs them), each object weighing 1 more: half a million, a boss's thousand minions of 200 commands
-// twice over, and some tenths of a second's work.
-constexpr int64_t kMaxCmdStatesMadePerFrame = int64_t{1} << 19;
+// runs them), each object weighing 1 more: a million, five hundred minions patrolling with a repeat
+// of 999 over two waits, or a boss's thousand minions of 200 commands five times over, and a tenth of
+// a second's work.
+constexpr int64_t kMaxCmdStatesMadePerFrame = int64_t{1} << 20;
 // Launches one frame may make: each shot, summon or block summon a pattern fires, whether it makes
 // an object or not. A pattern fires up to 127 x 128 a command, and a flow can hold a hundred thousand
 // such commands: past the bound the frame's patterns stop firing.

@@ -33,9 +33,6 @@ struct cStageMemory {
   int64_t anHeld[kMemAccounts] = {};  // bytes charged since set-up (objects: since the last recount)
   int32_t nRecountFrame = -1;         // the frame of the last recount of the objects (INT32_MIN: none)
   int32_t nRefusals = 0;              // refusals since set-up
-  size_t nSetupCharas = 0;            // characters and items set-up made (placements, and summons in it)
-  size_t nSetupItems = 0;
-  int32_t abPlayBoundSaid[3] = {};  // a summon or shot past the bounds of play was reported
   bool bRefusalSaid = false;
 };
 

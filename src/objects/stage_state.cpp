@@ -1,5 +1,10 @@
 #include "objects/stage_state.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "core/containers.h"
+
 #include "objects/chara_base.h"
 #include "objects/shot.h"
 
@@ -12,6 +17,36 @@ cStageState::cStageState()
       m_anStageVars(kStageVarCount, 0) {}
 
 cStageState::~cStageState() = default;
+
+void cStageState::JoinCharaGroup(cCharaBase& chara) {
+  if (m_aCharaGroups.empty()) return;
+  // A kind outside the groups is reported by the checked access, which gives the first group.
+  std::list<cCharaBase*>& group = VecAt(m_aCharaGroups, chara.m_nKind);
+  const size_t at = chara.m_nKind >= 0 && static_cast<size_t>(chara.m_nKind) < m_aCharaGroups.size()
+                        ? static_cast<size_t>(chara.m_nKind)
+                        : 0;
+  group.push_back(&chara);
+  m_CharaGroupPlaces.insert_or_assign(&chara, cCharaGroupPlace{at, std::prev(group.end())});
+}
+
+void cStageState::LeaveCharaGroup(cCharaBase& chara) {
+  if (auto joined = m_CharaGroupPlaces.find(&chara); joined != m_CharaGroupPlaces.end()) {
+    m_aCharaGroups[joined->second.nGroup].erase(joined->second.place);
+    m_CharaGroupPlaces.erase(joined);
+    return;
+  }
+  // A character sits in one group list, once: the search starts at that of its kind and stops at it.
+  const size_t own = chara.m_nKind >= 0 && static_cast<size_t>(chara.m_nKind) < m_aCharaGroups.size()
+                         ? static_cast<size_t>(chara.m_nKind)
+                         : 0;
+  for (size_t i = 0; i < m_aCharaGroups.size(); ++i) {
+    std::list<cCharaBase*>& group = m_aCharaGroups[(own + i) % m_aCharaGroups.size()];
+    if (auto it = std::find(group.begin(), group.end(), &chara); it != group.end()) {
+      group.erase(it);
+      return;
+    }
+  }
+}
 
 int StageOriginCells(int axis) {
   const cStageState* stage = g_lpSceneStage;

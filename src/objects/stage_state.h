@@ -7,6 +7,7 @@
 // cStageState is the stage of the objects' own tests.
 #include <cstdint>
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 #include "objects/nesting_budget.h"
@@ -37,6 +38,12 @@ enum : int32_t {
 class cStageState {
  public:
   cStageState();
+  // Appends the character to the group of its kind (a kind outside the groups is reported, and goes
+  // to the first).
+  void JoinCharaGroup(cCharaBase& chara);
+  // Takes the character out of the group it joined (searching the groups, its kind's first, when it
+  // was put in one otherwise), once.
+  void LeaveCharaGroup(cCharaBase& chara);
   virtual ~cStageState();
   cStageState(const cStageState&) = delete;
   cStageState& operator=(const cStageState&) = delete;
@@ -85,8 +92,14 @@ class cStageState {
   // object, so the list outlives set-up.
   std::vector<int32_t> m_anReplacedCells;
 
-  // Characters by group byte (pointers into g_HeroList and g_CharaList; checked access).
+  // Characters by group byte (pointers into g_HeroList and g_CharaList; checked access), and where
+  // each character joined sits in them, so that its removal need not search a group of thousands.
   std::vector<std::list<cCharaBase*>> m_aCharaGroups;
+  struct cCharaGroupPlace {
+    size_t nGroup = 0;
+    std::list<cCharaBase*>::iterator place;
+  };
+  std::unordered_map<const cCharaBase*, cCharaGroupPlace> m_CharaGroupPlaces;
   // Groups raised by the activity pass of the current sub-step.
   std::vector<uint8_t> m_abActiveGroups;
 

@@ -1,9 +1,8 @@
 #include "stage/deferred_removals.h"
 
-#include <algorithm>
 #include <climits>
 #include <iterator>
-#include <vector>
+#include <unordered_set>
 
 #include "flow/flow_stage.h"
 #include "media/graphics/surface.h"
@@ -21,17 +20,11 @@ int g_nDeferDepth = 0;
 // within a stage, so an element that a command removes meanwhile cannot be mistaken for a new one.
 // Pictures have no id: a marked picture carries a display time no command gives (below), which a
 // new picture at a reused address does not have.
-std::vector<int32_t> g_anCharaIds;
-std::vector<int32_t> g_anMesHandles;
-std::vector<const cScreenPicture*> g_apPictures;
-
-void AddOnce(std::vector<int32_t>& ids, int32_t id) {
-  if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-}
-
-bool Contains(const std::vector<int32_t>& ids, int32_t id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
+// Sets, as a wait may see thousands of characters go, each looked up again when the removals are
+// made.
+std::unordered_set<int32_t> g_anCharaIds;
+std::unordered_set<int32_t> g_anMesHandles;
+std::unordered_set<const cScreenPicture*> g_apPictures;
 
 // A window or picture marked for removal reports itself finished on every later draw without
 // drawing, also in frames outside play.
@@ -58,7 +51,7 @@ cDeferRemovals::~cDeferRemovals() { --g_nDeferDepth; }
 
 cCharaList::iterator RemoveDrawnChara(cCharaList::iterator pos) {
   if (!RemovalsDeferred()) return RemoveCharaQuietly(pos);
-  AddOnce(g_anCharaIds, pos->m_nNumber);
+  g_anCharaIds.insert(pos->m_nNumber);
   return std::next(pos);
 }
 
@@ -68,7 +61,7 @@ std::list<cMesWindow>::iterator RemoveFinishedMesWindow(cFlowStage& stage, std::
     return stage.m_MesWindows.erase(pos);
   }
   MarkFinished(*pos);
-  AddOnce(g_anMesHandles, pos->m_nHandle);
+  g_anMesHandles.insert(pos->m_nHandle);
   return std::next(pos);
 }
 
@@ -79,7 +72,7 @@ std::list<cScreenPicture>::iterator RemoveExpiredPicture(cFlowStage& stage, std:
     return stage.m_Pictures.erase(pos);
   }
   MarkExpired(*pos);
-  if (std::find(g_apPictures.begin(), g_apPictures.end(), &*pos) == g_apPictures.end()) g_apPictures.push_back(&*pos);
+  g_apPictures.insert(&*pos);
   return std::next(pos);
 }
 
@@ -88,12 +81,12 @@ void FlushDeferredRemovals(cFlowStage& stage) {
   if (!g_anCharaIds.empty()) {
     for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
       // Only a dead character was marked; one that is alive again is not removed.
-      it = it->m_bDead && Contains(g_anCharaIds, it->m_nNumber) ? RemoveCharaQuietly(it) : std::next(it);
+      it = it->m_bDead && g_anCharaIds.count(it->m_nNumber) != 0 ? RemoveCharaQuietly(it) : std::next(it);
     }
   }
   if (!g_anMesHandles.empty()) {
     for (auto it = stage.m_MesWindows.begin(); it != stage.m_MesWindows.end();) {
-      if (Contains(g_anMesHandles, it->m_nHandle)) {
+      if (g_anMesHandles.count(it->m_nHandle) != 0) {
         it->ReleaseMesSurface();
         it = stage.m_MesWindows.erase(it);
       } else {
@@ -106,7 +99,7 @@ void FlushDeferredRemovals(cFlowStage& stage) {
     for (auto it = stage.m_Pictures.begin(); it != stage.m_Pictures.end();) {
       const bool hasSurface = surface != stage.m_PictureSurfaces.end();
       auto nextSurface = hasSurface ? std::next(surface) : surface;
-      const bool marked = std::find(g_apPictures.begin(), g_apPictures.end(), &*it) != g_apPictures.end();
+      const bool marked = g_apPictures.count(&*it) != 0;
       if (marked && CarriesExpiryMark(*it)) {
         if (hasSurface) DDEraseSurface(stage.m_PictureSurfaces, stage.m_PictureSurfaceInfos, &*surface);
         it = stage.m_Pictures.erase(it);

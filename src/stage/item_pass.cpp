@@ -54,7 +54,7 @@ int CollectItems(cHero& hero) {
         ++it;
         continue;
       }
-      hero.m_Touching.push_back(item.m_nNumber);
+      hero.m_Touching.insert(item.m_nNumber);
     }
     const int result = TakeItem(item, VecAt(g_HeroList, 0));
     if (mode == kTakeOnce)

@@ -168,6 +168,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   m_nOutcome = kOutcomeRunning;
   m_MadeInFrame = cMadeInFrame();
   m_bMesWindowBoundSaid = 0;
+  m_bEvalStackSaid = 0;
   m_bPictureBoundSaid = 0;
   m_bEffectBoundSaid = 0;
   m_ShownInFrame = cShownInFrame();
@@ -179,6 +180,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   m_ShotList.clear();
   for (auto& group : m_aShotGroups) group.clear();
   for (auto& group : m_aCharaGroups) group.clear();
+  m_CharaGroupPlaces.clear();
   g_CharaList.clear();
   NoteCharaListChanged();
   g_ItemList.clear();
@@ -326,8 +328,8 @@ void cSceneStage::SetupStage(int restart, int fresh) {
     return;
   }
 
-  VecAt(m_aCharaGroups, hero.m_nKind).push_back(&hero);
-  for (cChara& chara : g_CharaList) VecAt(m_aCharaGroups, chara.m_nKind).push_back(&chara);
+  JoinCharaGroup(hero);
+  for (cChara& chara : g_CharaList) JoinCharaGroup(chara);
 
   for (int i = 0; i < 3; ++i) m_abKeepArea[i] = AnyMarginOn(g_StageFile.m_aKeepAreas[i]) ? 1 : 0;
 

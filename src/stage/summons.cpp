@@ -178,7 +178,7 @@ void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& typ
     chara.m_bCountsForParent = SummonCountsForParent(settings);
     chara.m_nParentArg = SummonParentArg(settings);
     chara.m_bSummonedNow = 1;
-    VecAt(stage->m_aCharaGroups, chara.m_nKind).push_back(&chara);
+    stage->JoinCharaGroup(chara);
     ++idCounter;
   }
 }

@@ -248,14 +248,10 @@ constexpr int kSummonFrame = 7;
 
 // A boss beside the hero whose flow waits a tenth of a second, then summons `minions` minions at
 // once ("キャラ召喚" of 8 in a row, `minions` / 8 times over, above it), then waits for good; each
-// minion acts wherever it is, and its flow of `commands` commands adds 1 to common variable 2 and
-// then waits a tenth of a second with each further command, so that it runs once in a play of under
-// a minute.
-inline cBytes SummoningBoss(int minions, int commands) {
+// minion acts wherever it is, with one flow of `minionCmds`.
+inline cBytes SummoningBoss(int minions, const cByteList& minionCmds) {
   constexpr int kColumns = 30, kRows = 12;
   cStageBytes s = FloorStage(kColumns, kRows);
-  cByteList minionCmds = {Code("C2 = C2 + 1")};
-  for (int i = 1; i < commands; ++i) minionCmds.push_back(Wait(1));
   s.palCharas[1] = Chara(1, 0, 0, {Flow(kAlways, minionCmds)}, {{kFieldActivityRange, kEverywhere}});
   cCmdBytes summon = Command(kCmdSummonChara, {0}, 1);
   // 8 in a row (S1), S13 + 1 rows at the same place, upward (S5 = 6), one half block each (S26), of
@@ -265,5 +261,17 @@ inline cBytes SummoningBoss(int minions, int commands) {
   s.charas.push_back(Chara(1, 15, 6, {bossFlow}, {{kFieldActivityRange, kEverywhere}}));
   return StageOf(s);
 }
+
+// A minion's flow of `commands` commands: it adds 1 to common variable 2, then waits a tenth of a
+// second with each further command, so that it runs once in a play of under a minute.
+inline cByteList MinionOfPlainCommands(int commands) {
+  cByteList cmds = {Code("C2 = C2 + 1")};
+  for (int i = 1; i < commands; ++i) cmds.push_back(Wait(1));
+  return cmds;
+}
+
+// A minion's patrol: it adds 1 to common variable 2, then "ループ" `laps` over two waits of a tenth of a
+// second, a designer's "for ever", written out as some two thousand commands.
+inline cByteList PatrollingMinion(int laps) { return {Code("C2 = C2 + 1"), Repeat(laps, 2), Wait(1), Wait(1)}; }
 
 }  // namespace designed_stages

@@ -107,6 +107,9 @@ struct cHostileCase {
   // a memory peak below them.
   int processorSeconds = 0;
   long memoryMb = 0;
+  // The stage's memory ledger of the run, when smaller than every case's (0: that one), for stages
+  // that fill it: a stage holding objects of a few hundred bytes fills a smaller one sooner.
+  int stageMemoryMb = 0;
 };
 
 // GoogleTest names a failed case by its name.
@@ -167,7 +170,7 @@ std::string Faults(const cHostileCase& c, const cRunResult& run, const std::vect
 // a stage of tens of thousands of characters stays within the run's time.
 cRunLimits HostileLimits(const cHostileCase& c) {
   cRunLimits limits;
-  limits.stageMemoryMb = 64;
+  limits.stageMemoryMb = c.stageMemoryMb > 0 ? c.stageMemoryMb : 64;
   if (c.processorSeconds > 0) limits.processorTime = std::chrono::seconds(c.processorSeconds);
   if (c.memoryMb > 0) limits.memoryKb = c.memoryMb * 1024;
   return limits;
@@ -252,8 +255,9 @@ const cHostileCase kOnceFaultyCases[] = {
      eEnd::kFrameLimit,
      {},
      100000},
-    // An always-running flow summoning 127 x 128 items and as many blocks every frame: past the
-    // stage's bound on objects a summon does nothing.
+    // An always-running flow summoning 127 x 128 items and as many blocks every frame: once the
+    // stage's memory is full a summon does nothing. The items that land inside the stage, some 6,000 a
+    // frame, fill a ledger of 24 MB within the first third of the play.
     {"EndlessItemSummons",
      [] {
        return HeroFlows({Flow(kAlways, {EndlessSummon(15), EndlessSummon(13), Cmd(1)})});
@@ -261,7 +265,10 @@ const cHostileCase kOnceFaultyCases[] = {
      eEnd::kFrameLimit,
      {},
      kAnyValue,
-     true},
+     true,
+     0,
+     0,
+     24},
     // The same with characters, which leave the active area and vanish: frames stay short.
     {"EndlessCharacterSummons",
      [] {
@@ -272,8 +279,8 @@ const cHostileCase kOnceFaultyCases[] = {
      kAnyValue,
      true},
     // The same 8191 times a frame, the summons written out by a repeat: nearly all of the items land
-    // outside the stage and vanish at once, so that the bound on items held is never reached; the
-    // bound on objects made in a frame keeps frames short.
+    // outside the stage and vanish at once, so that the stage's memory never fills; the bound on
+    // objects made in a frame keeps frames short.
     {"ItemSummonsVanishingAtOnce",
      [] {
        return HeroFlows({Flow(kAlways, {Cmd(39, {8191, 1}), EndlessSummon(15), Cmd(1)})});

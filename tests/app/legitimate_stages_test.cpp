@@ -188,8 +188,12 @@ const cLegitCase kPlayCases[] = {
      Always<3000>},
     // 1000 minions of 200 commands each, summoned in one frame: all made in that frame, each running
     // its flow once.
-    {"BossSummoningAThousandMinions", [] { return SummoningBoss(1000, 200); }, 12, BossAndMinions<1000>, nullptr,
-     nullptr, MinionsRun<1000>},
+    {"BossSummoningAThousandMinions", [] { return SummoningBoss(1000, MinionOfPlainCommands(200)); }, 12,
+     BossAndMinions<1000>, nullptr, nullptr, MinionsRun<1000>},
+    // The same boss summoning 496 minions that patrol with "ループ" 999 over two waits: a million
+    // commands written out in that frame, every minion made and running.
+    {"BossSummoningPatrollingMinions", [] { return SummoningBoss(496, PatrollingMinion(999)); }, 12,
+     BossAndMinions<496>, nullptr, nullptr, MinionsRun<496>},
 };
 INSTANTIATE_TEST_SUITE_P(Flows, LegitimateStageTest, testing::ValuesIn(kPlayCases), CaseName);
 

@@ -108,14 +108,14 @@ TEST_F(CharaBaseTest, TargetsAndParentsAreLinkedFromBothEnds) {
   b.LinkHeroAndParent(&a);  // twice: each back-link once
   EXPECT_EQ(b.m_apTargets[0], &hero);
   EXPECT_EQ(b.m_lpParent, &a);
-  EXPECT_EQ(hero.m_aLinks, (std::vector<cCharaLink>{{&b, 0}}));
-  EXPECT_EQ(a.m_aLinks, (std::vector<cCharaLink>{{&b, kLinkChild}}));
+  EXPECT_EQ(hero.m_aLinks.Links(), (std::vector<cCharaLink>{{&b, 0}}));
+  EXPECT_EQ(a.m_aLinks.Links(), (std::vector<cCharaLink>{{&b, kLinkChild}}));
   // A slot moves its back-link from the old target to the new one.
   b.SetTarget(0, &a);
   EXPECT_TRUE(hero.m_aLinks.empty());
   EXPECT_EQ(a.m_aLinks.size(), 2u);
   b.SetTarget(0, nullptr);
-  EXPECT_EQ(a.m_aLinks, (std::vector<cCharaLink>{{&b, kLinkChild}}));
+  EXPECT_EQ(a.m_aLinks.Links(), (std::vector<cCharaLink>{{&b, kLinkChild}}));
   // A slot outside the four is refused as a range error and writes nothing.
   b.SetTarget(4, &a);
   EXPECT_EQ(g_bQuit.load(), 1);
@@ -139,7 +139,7 @@ TEST_F(CharaBaseTest, ACharacterGoingAwayClearsEveryPointerToIt) {
   g_CharaList.pop_front();  // the parent goes
   EXPECT_EQ(child.m_lpParent, nullptr);
   EXPECT_EQ(hero.m_apTargets[1], nullptr);
-  EXPECT_EQ(hero.m_aLinks, (std::vector<cCharaLink>{{&child, 0}}));  // its tg3 link left the hero
+  EXPECT_EQ(hero.m_aLinks.Links(), (std::vector<cCharaLink>{{&child, 0}}));  // its tg3 link left the hero
   EXPECT_EQ(shot.m_lpOwner, nullptr);
   EXPECT_EQ(shot.m_lpTarget, nullptr);
 }
@@ -153,8 +153,8 @@ TEST_F(CharaBaseTest, ACopyGoingAwayLeavesTheOriginalsLinks) {
   other.SetTarget(3, &chara);
   { cChara scratch(chara); }
   EXPECT_EQ(other.m_apTargets[3], &chara);
-  EXPECT_EQ(chara.m_aLinks, (std::vector<cCharaLink>{{&other, 3}}));
-  EXPECT_EQ(hero.m_aLinks, (std::vector<cCharaLink>{{&chara, 0}}));
+  EXPECT_EQ(chara.m_aLinks.Links(), (std::vector<cCharaLink>{{&other, 3}}));
+  EXPECT_EQ(hero.m_aLinks.Links(), (std::vector<cCharaLink>{{&chara, 0}}));
   // Copying over a linked character unlinks it first: nothing points at it afterwards.
   cChara& third = g_CharaList.emplace_back();
   third.SetTarget(0, &other);

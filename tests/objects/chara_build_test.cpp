@@ -297,7 +297,7 @@ TEST(CharaBuild, LinksPointAtTheCharacterInItsListNotAtTheOneItWasBuiltFrom) {
     built.InitChara(30, g_StageFile.m_aCharas[0], nullptr, 0, 0, 0);
     cChara& placed = g_CharaList.emplace_back(built);
     placed.LinkHeroAndParent(nullptr);
-    EXPECT_EQ(hero.m_aLinks.back().lpChara, &placed);
+    EXPECT_EQ(hero.m_aLinks.Links().back().lpChara, &placed);
   }  // the one it was built from goes: it was never linked
   EXPECT_EQ(hero.m_aLinks.size(), heroLinks + 1);
   EXPECT_EQ(g_CharaList.back().m_apTargets[0], &hero);
@@ -320,8 +320,8 @@ TEST(CharaBuild, ACopyOfABuiltCharacterIsWholeAndGoesAwayWithoutTakingTheOrigina
   cChara& original = h.Chara(0);
   cHero& hero = h.Hero();
   hero.SetTarget(2, &original);
-  const std::vector<cCharaLink> originalLinks = original.m_aLinks;
-  const std::vector<cCharaLink> heroLinks = hero.m_aLinks;
+  const std::vector<cCharaLink> originalLinks = original.m_aLinks.Links();
+  const std::vector<cCharaLink> heroLinks = hero.m_aLinks.Links();
   {
     cChara copy(original);
     EXPECT_EQ(copy.m_nNumber, original.m_nNumber);
@@ -335,8 +335,8 @@ TEST(CharaBuild, ACopyOfABuiltCharacterIsWholeAndGoesAwayWithoutTakingTheOrigina
   }
   // The copy carried the same links, but nothing pointed at it: the original keeps all of them.
   EXPECT_EQ(hero.m_apTargets[2], &original);
-  EXPECT_EQ(original.m_aLinks, originalLinks);
-  EXPECT_EQ(hero.m_aLinks, heroLinks);
+  EXPECT_EQ(original.m_aLinks.Links(), originalLinks);
+  EXPECT_EQ(hero.m_aLinks.Links(), heroLinks);
   EXPECT_EQ(original.m_apTargets[0], &hero);
 
   // The original going away clears every pointer to it.

@@ -272,9 +272,9 @@ TEST(HeroItems, TheContactListHoldsTheItemsTouchedLastFrame) {
   const cItem& b = h.Item(1);
   ASSERT_NE(a.m_nNumber, b.m_nNumber);
   EXPECT_EQ(hero.IsNotTouching(a), 1);
-  hero.m_Touching.push_back(a.m_nNumber);
-  hero.m_Touching.push_back(b.m_nNumber);
-  hero.m_Touching.push_back(a.m_nNumber);
+  hero.m_Touching.insert(a.m_nNumber);
+  hero.m_Touching.insert(b.m_nNumber);
+  hero.m_Touching.insert(a.m_nNumber);
   EXPECT_EQ(hero.IsNotTouching(a), 0);
   hero.ForgetTouch(a);
   EXPECT_EQ(hero.IsNotTouching(a), 1);

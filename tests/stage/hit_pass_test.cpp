@@ -705,10 +705,6 @@ TEST(HitPass, TheHeroTakesItemsByTheirTakeMode) {
   }
 }
 
-// Three thousand piercing shots with an item of 200 commands as their reward, all touching one enemy
-// in one frame: each touch makes the reward item, copying its commands, and the frame makes them
-// only while it may copy commands (2^17 a frame, the last one passing it by at most one item).
-// Every touch made one before: 600,000 commands copied.
 // Every touch of a rewarding shot hands the hero its item, whose commands run: 500 touches of an item
 // of 200 commands all do, while items of 20,000 commands stop at the frame's bound on commands run.
 TEST(HitPass, TheRewardsOfAFramesShotsRunBoundedCommands) {

@@ -1,6 +1,7 @@
-// A stage's characters, items and shots are bounded by its memory: a flow that summons or fires
-// 127 x 128 of them every frame fills the stage's memory ledger and no further, and the report log
-// says so once a stage. The ledger is made small here, so that it fills in a frame.
+// A stage's characters, items and shots are bounded by its memory and by what a frame may make: a
+// flow that summons or fires 127 x 128 of them every frame makes them all, fills the stage's memory
+// ledger and no further, and the report log says so once a stage. The ledger is made small here, so
+// that it fills in a frame.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,29 +21,28 @@ std::vector<uint8_t> EndlessPattern() {
   return PatternSettings({{1, 127}, {3, -1}, {5, 3}, {13, 127}, {14, 96}, {26, 1}, {58, 1}});
 }
 
-// What play summons is bounded beside the stage's placements: a flow that summons or fires 127 x 128
-// every frame stops at the bound, and the report log says so once a stage.
-TEST_F(StageFilePlay, SummonsAndShotsStopAtPlaysBound) {
+// Play's summons and shots are bounded by memory and a frame's work, not by how many the stage holds:
+// a frame makes a whole pattern of 127 x 128, far more than a few thousand, and the next frames more.
+TEST_F(StageFilePlay, AFrameMakesAWholePatternWhateverTheStageHolds) {
   struct Case {
     const char* what;
     int kind;
     std::function<size_t()> count;
-    size_t bound;
   };
+  constexpr size_t kPattern = 127 * 128;
   for (const Case& c : {
-           Case{"items", kFileCmdSummonItem, [] { return g_ItemList.size(); }, kMaxPlayItems},
-           Case{"characters", kFileCmdSummonChara, [] { return g_CharaList.size(); }, kMaxPlayCharas},
-           Case{"shots", kFileCmdShot, [] { return g_lpSceneStage->m_ShotList.size(); }, kMaxPlayShots},
+           Case{"items", kFileCmdSummonItem, [] { return g_ItemList.size(); }},
+           Case{"characters", kFileCmdSummonChara, [] { return g_CharaList.size(); }},
+           Case{"shots", kFileCmdShot, [] { return g_lpSceneStage->m_ShotList.size(); }},
        }) {
-    const size_t said = LogLinesWith("as many as play may make").size();
     const std::vector<uint8_t> cmd = FileCmd(c.kind, {0}, "", EndlessPattern());
     ASSERT_TRUE(SetUp(Stage(40, 8, 8, 6, {FileFlow(kFileTriggerAlways, {cmd})}))) << c.what;
     const size_t placed = c.count();
-    Play(2);
-    EXPECT_EQ(c.count(), placed + c.bound) << c.what;
+    for (int frame = 0; frame < 3 && c.count() == placed; ++frame) Play(1);
+    EXPECT_EQ(c.count(), placed + kPattern) << c.what;
     Play(1);
-    EXPECT_EQ(c.count(), placed + c.bound) << c.what;
-    EXPECT_EQ(LogLinesWith("as many as play may make").size(), said + 1) << c.what;
+    EXPECT_GT(c.count(), placed + kPattern) << c.what;
+    EXPECT_TRUE(LogLinesWith("as many as play may make").empty()) << c.what;
   }
 }
 

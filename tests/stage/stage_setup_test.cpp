@@ -308,6 +308,19 @@ TEST_F(StageSetupTest, TheMenuCursorStartsAfresh) {
   EXPECT_EQ(g_MenuCursor.Top().nRow, 0);
 }
 
+// What a stage reported once is reported again in the next attempt: each attempt says what it cut.
+TEST_F(StageSetupTest, EveryAttemptReportsItsCutsAfresh) {
+  Setup();
+  cSceneStage& scene = Scene();
+  scene.m_bMesWindowBoundSaid = scene.m_bPictureBoundSaid = scene.m_bEffectBoundSaid = 1;
+  scene.m_bEvalStackSaid = 1;
+  Setup(1, 0);
+  EXPECT_EQ(scene.m_bMesWindowBoundSaid, 0);
+  EXPECT_EQ(scene.m_bPictureBoundSaid, 0);
+  EXPECT_EQ(scene.m_bEffectBoundSaid, 0);
+  EXPECT_EQ(scene.m_bEvalStackSaid, 0);
+}
+
 TEST_F(StageSetupTest, TimerAndPacingFollowTheStage) {
   struct Case {
     int timeLimit, seconds, fps;

@@ -1,0 +1,67 @@
+// The stage's characters by group: a character leaving takes its entry out of its group, the others
+// staying in the order they joined, the hit passes and searches walking them in that order.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <list>
+#include <vector>
+
+#include "core/log.h"
+#include "objects/chara.h"
+#include "objects/stage_state.h"
+
+namespace {
+
+TEST(CharaGroups, LeavingKeepsTheOthersInTheOrderJoined) {
+  struct Case {
+    const char* what;
+    std::function<bool(size_t)> leaves;
+  };
+  for (const Case& c : {
+           Case{"oldest first", [](size_t i) { return i < 300; }},
+           Case{"newest", [](size_t i) { return i >= 300; }},
+           Case{"every third", [](size_t i) { return i % 3 == 1; }},
+       }) {
+    cStageState stage;
+    std::vector<cChara> charas(600);
+    for (size_t i = 0; i < charas.size(); ++i) {
+      charas[i].m_nKind = static_cast<int32_t>(i % 4);
+      stage.JoinCharaGroup(charas[i]);
+    }
+    std::vector<std::list<cCharaBase*>> expected(stage.m_aCharaGroups.size());
+    for (size_t i = 0; i < charas.size(); ++i) {
+      if (c.leaves(i))
+        stage.LeaveCharaGroup(charas[i]);
+      else
+        expected[i % 4].push_back(&charas[i]);
+    }
+    EXPECT_EQ(stage.m_aCharaGroups, expected) << c.what;
+    // Leaving again finds nothing to take out.
+    for (cChara& chara : charas) stage.LeaveCharaGroup(chara);
+    for (const auto& group : stage.m_aCharaGroups) EXPECT_TRUE(group.empty()) << c.what;
+  }
+}
+
+TEST(CharaGroups, ACharacterPutInAGroupByHandIsFoundThere) {
+  cStageState stage;
+  cChara a, b, c;
+  a.m_nKind = b.m_nKind = c.m_nKind = 2;
+  stage.JoinCharaGroup(a);
+  stage.m_aCharaGroups[5].push_back(&b);  // another group than its kind's, and not joined
+  stage.JoinCharaGroup(c);
+  stage.LeaveCharaGroup(b);
+  EXPECT_TRUE(stage.m_aCharaGroups[5].empty());
+  EXPECT_EQ(stage.m_aCharaGroups[2], (std::list<cCharaBase*>{&a, &c}));
+  // A kind outside the groups is a range error; the character goes to the first group, and leaves it.
+  cChara stray;
+  stray.m_nKind = -3;
+  stage.JoinCharaGroup(stray);
+  EXPECT_EQ(g_bQuit.load(), 1);
+  g_bQuit = 0;
+  EXPECT_EQ(stage.m_aCharaGroups[0], (std::list<cCharaBase*>{&stray}));
+  stage.LeaveCharaGroup(stray);
+  EXPECT_TRUE(stage.m_aCharaGroups[0].empty());
+  EXPECT_EQ(stage.m_aCharaGroups[2], (std::list<cCharaBase*>{&a, &c}));
+}
+
+}  // namespace
