@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/log.h"
@@ -14,6 +15,7 @@
 #include "media/graphics/display.h"
 #include "media/graphics/palette.h"
 #include "media/graphics/surface.h"
+#include "platform/files.h"
 #include "platform/gfx/pixel_format.h"
 
 namespace {
@@ -318,12 +320,20 @@ bool DDReloadSurface(DDSURFACEDATA* lpSD, int bpp) {
 
 int DDCheckBitmapSize(int* pbTooLarge, const char* path, int width, int height) {
   if (lpDTCon) return 1;
-  cBitmapFile file;
-  if (!path || !*path || !file.Open(path)) {
+  // The headers give the size: the pixel data is checked when the picture is made (a stage asks this
+  // of every layer, and walking a large run-length file took as long as decoding it).
+  std::string diskPath;
+  BmpFileBytes bytes;
+  BmpDecodeResult info;
+  if (path && *path && FindOnDisk(path, diskPath) && ReadBmpFileBytes(diskPath, bytes) == BmpError::None)
+    info = ReadBmpInfo(bytes.data(), bytes.size());
+  else
+    info.error = BmpError::FileUnreadable;
+  if (!info.ok()) {
     *pbTooLarge = 0;
     return 0;
   }
-  *pbTooLarge = file.Rows().Width() > width || file.Rows().Height() > height;
+  *pbTooLarge = info.image.width > width || info.image.height > height;
   return 1;
 }
 
