@@ -7,6 +7,11 @@
 // 4-bit 4096 x 4096. Each row reports megapixels a second ("MPix/s"); the ratio of each qc4 row to
 // its SDL row is printed at the end, by the wall clock and by processor time (the steadier of the
 // two on a busy machine). Target: 3.0 or more in every case.
+//
+// Every row loads its file twice untimed first: on a virtual machine whose host takes back the memory
+// a guest freed a few seconds ago, the first writes of such memory cost some 1.5 ms a megabyte,
+// however it is asked for; a row that came after a long one met them and the row after that reused
+// its memory warm. Warmed up, both loaders of a case are timed on memory of the same kind.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -179,6 +184,9 @@ void ReportPixels(benchmark::State& state, const cCase& c) {
 
 // ---- the two loaders --------------------------------------------------------------------------------
 
+// Untimed loads before each row's timed ones (see the top of the file).
+constexpr int kWarmUpLoads = 2;
+
 void LoadBitmap(benchmark::State& state, const cCase& c, int bpp) {
   SetVirtualClock(true);
   const std::filesystem::path old = std::filesystem::current_path();
@@ -192,14 +200,19 @@ void LoadBitmap(benchmark::State& state, const cCase& c, int bpp) {
   std::copy(g_GamePalette, g_GamePalette + 256, g_WorkPalette);
   DDSetTransmitFromFile("bmp\\plt\\Palette.bmp");
   const std::string path = std::string("bmp\\") + c.file;
-  for (auto _ : state) {
+  auto load = [&] {
     DDSURFACEDATA sd{};
-    if (DDCreateSurfaceFromFile(&sd, path.c_str(), 1, bpp, 1, 0, 0, 0, 0, 0, 0) != 0) {
+    if (DDCreateSurfaceFromFile(&sd, path.c_str(), 1, bpp, 1, 0, 0, 0, 0, 0, 0) != 0) return false;
+    benchmark::DoNotOptimize(sd.lpDD);
+    DDReleaseSurface(&sd);
+    return true;
+  };
+  for (int i = 0; i < kWarmUpLoads; ++i) load();
+  for (auto _ : state) {
+    if (!load()) {
       state.SkipWithError("the bitmap did not load");
       break;
     }
-    benchmark::DoNotOptimize(sd.lpDD);
-    DDReleaseSurface(&sd);
   }
   ReportPixels(state, c);
   DDRelease();
@@ -209,16 +222,21 @@ void LoadBitmap(benchmark::State& state, const cCase& c, int bpp) {
 
 void SdlLoadBitmap(benchmark::State& state, const cCase& c, uint32_t format) {
   const std::string path = (g_folder->Dir() / "bmp" / c.file).string();
-  for (auto _ : state) {
+  auto load = [&] {
     SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-    if (!loaded) {
-      state.SkipWithError(SDL_GetError());
-      break;
-    }
+    if (!loaded) return false;
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, format, 0);
     benchmark::DoNotOptimize(converted);
     SDL_FreeSurface(converted);
     SDL_FreeSurface(loaded);
+    return true;
+  };
+  for (int i = 0; i < kWarmUpLoads; ++i) load();
+  for (auto _ : state) {
+    if (!load()) {
+      state.SkipWithError(SDL_GetError());
+      break;
+    }
   }
   ReportPixels(state, c);
 }

@@ -4,15 +4,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/log.h"
 #include "core/numbers.h"
 #include "media/graphics/bitmap_file.h"
+#include "media/graphics/bitmap_row_loops.h"
 #include "media/graphics/blit.h"
 #include "media/graphics/display.h"
 #include "media/graphics/palette.h"
 #include "media/graphics/surface.h"
+#include "platform/files.h"
 #include "platform/gfx/pixel_format.h"
 
 namespace {
@@ -71,15 +74,14 @@ class cSurfaceRows final : public BmpRowSink {
     } else if (kind == eTrueColour::Keyed16) {
       const DDCHANNELLAYOUT& l = g_SurfaceLayout;
       const RGBTRIPLE exact = lpDDCon ? lpDDCon->rgbTransmitExact : RGBTRIPLE{};
-      m_exact = uint32_t{exact.rgbtRed} << 16 | uint32_t{exact.rgbtGreen} << 8 | exact.rgbtBlue;
-      m_key = static_cast<uint16_t>(g_dwColorKey);
-      m_blueMask = static_cast<uint32_t>(l.nBlueMask);
-      m_blueShift = l.nBlueShift;
-      for (uint32_t c = 0; c < 256; ++c) {
-        m_red[c] = (c * l.nRedMask / 255) << l.nRedShift;
-        m_green[c] = (c * l.nGreenMask / 255) << l.nGreenShift;
-        m_blue[c] = (c * l.nBlueMask / 255) << l.nBlueShift;
-      }
+      m_keyed = {static_cast<uint32_t>(l.nRedMask),
+                 static_cast<uint32_t>(l.nGreenMask),
+                 static_cast<uint32_t>(l.nBlueMask),
+                 l.nRedShift,
+                 l.nGreenShift,
+                 l.nBlueShift,
+                 uint32_t{exact.rgbtRed} << 16 | uint32_t{exact.rgbtGreen} << 8 | exact.rgbtBlue,
+                 static_cast<uint16_t>(g_dwColorKey)};
     }
   }
 
@@ -99,15 +101,10 @@ class cSurfaceRows final : public BmpRowSink {
     if (!row) return;
     switch (m_kind) {
       case eTrueColour::Low24:
-        Place(row, [&](uint8_t* out, int n) {
-          auto* dst = reinterpret_cast<uint32_t*>(out);
-          for (int x = 0; x < n; ++x) dst[x] = pixels[x] & 0x00FFFFFFu;
-        });
+      case eTrueColour::Keyed16:
+        Place(row, [&](uint8_t* out, int n) { FromWords(reinterpret_cast<const uint8_t*>(pixels), out, n); });
         break;
       case eTrueColour::Narrowed: Place(row, [&](uint8_t* out, int n) { Narrow(pixels, out, n); }); break;
-      case eTrueColour::Keyed16:
-        Place(row, [&](uint8_t* out, int n) { NarrowKeyed(pixels, reinterpret_cast<uint16_t*>(out), n); });
-        break;
       case eTrueColour::Nearest8:
         Place(row, [&](uint8_t* out, int n) {
           uint32_t last = 0;
@@ -125,7 +122,23 @@ class cSurfaceRows final : public BmpRowSink {
     }
   }
 
+  // Rows of a 32-bit file straight into the surface, in one pass, where the columns stay where they are.
+  bool RawPixelRow(int y, const uint8_t* pixels) override {
+    if (m_place.mirrorX || (m_kind != eTrueColour::Low24 && m_kind != eTrueColour::Keyed16)) return false;
+    if (uint8_t* row = TargetRow(y)) FromWords(pixels, row, std::min(m_place.sourceWidth, m_place.targetWidth));
+    return true;
+  }
+
  private:
+  // The two conversions that never look at a pixel's top byte, from 0x??RRGGBB words.
+  void FromWords(const uint8_t* words, uint8_t* out, int n) const {
+    if (m_kind == eTrueColour::Low24) {
+      bitmap_rows::CopyLow24(reinterpret_cast<uint32_t*>(out), words, n);
+    } else {
+      bitmap_rows::NarrowKeyed16(reinterpret_cast<uint16_t*>(out), words, n, m_keyed);
+    }
+  }
+
   // The surface row source row `y` lands on, or null when it is dropped.
   uint8_t* TargetRow(int y) const {
     if (y >= m_place.sourceHeight) return nullptr;
@@ -181,22 +194,6 @@ class cSurfaceRows final : public BmpRowSink {
     }
   }
 
-  // An opaque pixel that would pack to the key moves one step in blue so that it stays opaque.
-  void NarrowKeyed(const uint32_t* pixels, uint16_t* out, int n) const {
-    for (int x = 0; x < n; ++x) {
-      const uint32_t p = pixels[x] & 0x00FFFFFFu;
-      uint32_t v = m_red[p >> 16] | m_green[(p >> 8) & 255] | m_blue[p & 255];
-      if (p == m_exact) {
-        v = m_key;
-      } else if (static_cast<uint16_t>(v) == m_key) {
-        uint32_t field = (v >> m_blueShift) & m_blueMask;
-        field = field == m_blueMask ? field - 1 : field + 1;
-        v = (v & ~(m_blueMask << m_blueShift)) | field << m_blueShift;
-      }
-      out[x] = static_cast<uint16_t>(v);
-    }
-  }
-
   uint8_t* m_bits;
   int m_pitch;
   int m_bytes;
@@ -205,9 +202,7 @@ class cSurfaceRows final : public BmpRowSink {
   uint32_t m_table[256] = {};
   eTrueColour m_kind = eTrueColour::Low24;
   uint32_t m_red[256] = {}, m_green[256] = {}, m_blue[256] = {};
-  uint32_t m_exact = 0, m_blueMask = 0;
-  int m_blueShift = 0;
-  uint16_t m_key = 0;
+  bitmap_rows::cKeyed16 m_keyed{};
 };
 
 uint32_t BitmapColour(const BmpColour& c) {
@@ -325,12 +320,20 @@ bool DDReloadSurface(DDSURFACEDATA* lpSD, int bpp) {
 
 int DDCheckBitmapSize(int* pbTooLarge, const char* path, int width, int height) {
   if (lpDTCon) return 1;
-  cBitmapFile file;
-  if (!path || !*path || !file.Open(path)) {
+  // The headers give the size: the pixel data is checked when the picture is made (a stage asks this
+  // of every layer, and walking a large run-length file took as long as decoding it).
+  std::string diskPath;
+  BmpFileBytes bytes;
+  BmpDecodeResult info;
+  if (path && *path && FindOnDisk(path, diskPath) && ReadBmpFileBytes(diskPath, bytes) == BmpError::None)
+    info = ReadBmpInfo(bytes.data(), bytes.size());
+  else
+    info.error = BmpError::FileUnreadable;
+  if (!info.ok()) {
     *pbTooLarge = 0;
     return 0;
   }
-  *pbTooLarge = file.Rows().Width() > width || file.Rows().Height() > height;
+  *pbTooLarge = info.image.width > width || info.image.height > height;
   return 1;
 }
 

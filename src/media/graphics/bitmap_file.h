@@ -23,12 +23,13 @@ class cBitmapFile {
   const BmpRowReader& Rows() const { return m_rows; }
 
  private:
-  std::vector<uint8_t> m_bytes;
+  BmpFileBytes m_bytes;
   BmpRowReader m_rows;
 };
 
-// A texture of texW x texH in `format` holding the bitmap at its top-left corner: pixels equal to
-// `colorKey` (an opaque 0xFFRRGGBB) become transparent black, the padding stays transparent black,
-// every other pixel is narrowed into the format. The image is left as it was.
-gfx::Result CreateTextureFromBitmap(gfx::Device* device, BmpImage& image, int texW, int texH, uint32_t usage,
+// A texture of texW x texH in `format` holding the bitmap (read and checked) at its top-left corner,
+// converted row by row without a decoded copy of the whole picture: pixels equal to `colorKey` (an
+// opaque 0xFFRRGGBB) become transparent black, the padding stays transparent black, every other pixel
+// is narrowed into the format; rows and columns past the texture are left out.
+gfx::Result CreateTextureFromBitmap(gfx::Device* device, const BmpRowReader& bitmap, int texW, int texH, uint32_t usage,
                                     gfx::Format format, gfx::Pool pool, gfx::Colour colorKey, gfx::Texture** out);

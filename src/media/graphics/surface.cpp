@@ -13,6 +13,7 @@
 #include "media/graphics/bitmap_file.h"
 #include "media/graphics/blit.h"
 #include "media/graphics/display.h"
+#include "media/graphics/draw_trace.h"
 #include "media/graphics/palette.h"
 #include "media/graphics/shared_pictures.h"
 #include "platform/gfx/pixel_format.h"
@@ -69,7 +70,10 @@ bool PrepareDirect3DHalf(DDSURFACEDATA* lpSD, const char* name, const char* path
   return true;
 }
 
-bool CreateSurfaceDirectDraw(DDSURFACEDATA* lpSD, int width, int height, int bColorKey, int memoryType) {
+// A new surface starts filled with palette colour 0, unless `cleared` is false: its maker writes
+// every pixel at once (a picture read from a file), and a fill first would be a pass over all of it.
+bool CreateSurfaceDirectDraw(DDSURFACEDATA* lpSD, int width, int height, int bColorKey, int memoryType,
+                             bool cleared = true) {
   if (!g_lpDD) return false;
   if (!lpSD->lpDD) lpSD->lpDD = new DDRAWSURFACEDATA;
   gfx::Surface* surface = nullptr;
@@ -90,7 +94,8 @@ bool CreateSurfaceDirectDraw(DDSURFACEDATA* lpSD, int width, int height, int bCo
   lpSD->nWidth = lpSD->nTexWidth = width;
   lpSD->nHeight = lpSD->nTexHeight = height;
   lpSD->nMemoryType = memoryType;
-  DDFillRect(lpSD, 0, 0, width, height, 0);
+  // A traced run records the fill as it always did.
+  if (cleared || DDTracing()) DDFillRect(lpSD, 0, 0, width, height, 0);
   return true;
 }
 
@@ -171,7 +176,11 @@ int CreateFromFileDirectDraw(DDSURFACEDATA* lpSD, const char* path, int bColorKe
     return DDSFF_LOADIMAGE_ERR;
   }
   const int width = file.Rows().Width(), height = file.Rows().Height();
-  if (!CreateSurfaceDirectDraw(lpSD, width, height, bColorKey, memoryType)) return DDSFF_CREATESURFACE_ERR;
+  // Unmirrored, the bitmap covers the whole surface made to its size; mirroring may leave columns
+  // and rows past the last whole cell as the fill left them.
+  const bool coversSurface = mirrorX == 0 && mirrorY == 0;
+  if (!CreateSurfaceDirectDraw(lpSD, width, height, bColorKey, memoryType, !coversSurface))
+    return DDSFF_CREATESURFACE_ERR;
   if (!CopyBitmapRows(lpSD, file.Rows(), path, bpp, bPalMap, mirrorX, mirrorY)) return DDSFF_LOADIMAGE_ERR;
   lpSD->nMirrorX = mirrorX;
   lpSD->nMirrorY = mirrorY;
@@ -181,28 +190,43 @@ int CreateFromFileDirectDraw(DDSURFACEDATA* lpSD, const char* path, int bColorKe
   return 0;
 }
 
+int CreateFromBitmapDirect3D(DDSURFACEDATA* lpSD, const BmpRowReader& bitmap, const char* path, int bColorKey, int bpp,
+                             int memoryType, int memoryKind, int bAlias, int bPalMap, int mirrorX, int mirrorY,
+                             int bReuse);
+
+// The Direct3D half of a record, as a fresh creation starts it, or the one it keeps when reused.
+bool StartDirect3DHalf(DDSURFACEDATA* lpSD, const char* path, int bColorKey, int memoryKind, int bAlias, int bReuse) {
+  if (!bReuse) return PrepareDirect3DHalf(lpSD, "OffScreenFromFile", path, memoryKind, bColorKey, bAlias, true);
+  if (!lpSD->lpDT) lpSD->lpDT = new DTSURFACEDATA;
+  return true;
+}
+
 int CreateFromFileDirect3D(DDSURFACEDATA* lpSD, const char* path, int bColorKey, int bpp, int memoryType,
                            int memoryKind, int bAlias, int bPalMap, int mirrorX, int mirrorY, int bReuse) {
   if (!lpDTCon || !g_lpDevice) return DDSFF_CREATESURFACE_ERR;
-  if (!bReuse) {
-    if (!PrepareDirect3DHalf(lpSD, "OffScreenFromFile", path, memoryKind, bColorKey, bAlias, true)) {
-      return DDSFF_CREATESURFACE_ERR;
-    }
-  } else if (!lpSD->lpDT) {
-    lpSD->lpDT = new DTSURFACEDATA;
-  }
-  DTSURFACEDATA& dt = *lpSD->lpDT;
-  BmpImage image;
-  if (!LoadBitmapFile(path, image)) {
+  if (!StartDirect3DHalf(lpSD, path, bColorKey, memoryKind, bAlias, bReuse)) return DDSFF_CREATESURFACE_ERR;
+  // Read and checked once; its rows then go straight into the texture (and into the unmirrored one
+  // a mirrored sheet is drawn from).
+  cBitmapFile file;
+  if (!file.Open(path)) {
     if (path && *path) LogPrintf("LoadImage Err %s", path);
     return DDSFF_LOADIMAGE_ERR;
   }
+  return CreateFromBitmapDirect3D(lpSD, file.Rows(), path, bColorKey, bpp, memoryType, memoryKind, bAlias, bPalMap,
+                                  mirrorX, mirrorY, bReuse);
+}
+
+int CreateFromBitmapDirect3D(DDSURFACEDATA* lpSD, const BmpRowReader& bitmap, const char* path, int bColorKey, int bpp,
+                             int memoryType, int memoryKind, int bAlias, int bPalMap, int mirrorX, int mirrorY,
+                             int bReuse) {
+  DTSURFACEDATA& dt = *lpSD->lpDT;
+  const int width = bitmap.Width(), height = bitmap.Height();
   if (bAlias) {
-    lpSD->nWidth = lpSD->nTexWidth = image.width;
-    lpSD->nHeight = lpSD->nTexHeight = image.height;
+    lpSD->nWidth = lpSD->nTexWidth = width;
+    lpSD->nHeight = lpSD->nTexHeight = height;
   } else {
-    int texW = image.width;
-    int texH = image.height;
+    int texW = width;
+    int texH = height;
     DDRoundTextureSize(texW, texH, path);
     // The colour key is always passed: transparent pixels of a file texture are always transparent.
     const RGBTRIPLE& key = g_nDisplayBpp == 16 ? lpDTCon->rgbTransmitExact : lpDTCon->rgbTransmit;
@@ -216,7 +240,7 @@ int CreateFromFileDirect3D(DDSURFACEDATA* lpSD, const char* path, int bColorKey,
     }
     if (kind == DTMEMORYTYPE_VIDEO_RT) {
       dt.bRenderTarget = 0;
-      gfx::Result hr = CreateTextureFromBitmap(g_lpDevice, image, texW, texH, 0, lpDTCon->fmtTexture,
+      gfx::Result hr = CreateTextureFromBitmap(g_lpDevice, bitmap, texW, texH, 0, lpDTCon->fmtTexture,
                                                gfx::Pool::Managed, colorKey, &dt.lpTexture);
       if (hr == gfx::kErrOutOfVideoMemory) {
         LogPrintf("VRAM不足のためシステムメモリにテクスチャを作成します。(%s)", path);
@@ -229,7 +253,7 @@ int CreateFromFileDirect3D(DDSURFACEDATA* lpSD, const char* path, int bColorKey,
     dt.nMemoryKind = kind;
     if (kind == DTMEMORYTYPE_SYSTEM && (!bReuse || !dt.lpTexture)) {
       dt.bRenderTarget = 0;
-      gfx::Result hr = CreateTextureFromBitmap(g_lpDevice, image, texW, texH, gfx::kUsageDynamic, lpDTCon->fmtTexture,
+      gfx::Result hr = CreateTextureFromBitmap(g_lpDevice, bitmap, texW, texH, gfx::kUsageDynamic, lpDTCon->fmtTexture,
                                                gfx::Pool::SystemMem, colorKey, &dt.lpTexture);
       if (gfx::Failed(hr)) {
         LogPrintf("D3DXCreateTextureFromFileEx Err %x %s", static_cast<unsigned>(hr), path);
@@ -239,8 +263,8 @@ int CreateFromFileDirect3D(DDSURFACEDATA* lpSD, const char* path, int bColorKey,
     }
     if (!dt.lpSurface) dt.lpTexture->GetSurfaceLevel(0, &dt.lpSurface);
     dt.lpTexture->GetLevelDesc(0, &dt.desc);
-    lpSD->nWidth = image.width;
-    lpSD->nHeight = image.height;
+    lpSD->nWidth = width;
+    lpSD->nHeight = height;
     lpSD->nTexWidth = dt.desc.width;
     lpSD->nTexHeight = dt.desc.height;
     // Horizontal mirroring of a file sheet is built into its own texture. An alias draws from the
@@ -248,7 +272,9 @@ int CreateFromFileDirect3D(DDSURFACEDATA* lpSD, const char* path, int bColorKey,
     // runs this step (it would flip the shared texture in place).
     if (mirrorX || mirrorY) {
       DDSURFACEDATA temp{};
-      int code = CreateFromFileDirect3D(&temp, path, bColorKey, bpp, memoryType, memoryKind, 0, 0, 0, 0, 0);
+      int code = StartDirect3DHalf(&temp, path, bColorKey, memoryKind, 0, 0) ? 0 : DDSFF_CREATESURFACE_ERR;
+      if (code == 0)
+        code = CreateFromBitmapDirect3D(&temp, bitmap, path, bColorKey, bpp, memoryType, memoryKind, 0, 0, 0, 0, 0);
       bool ok = code == 0 && CreateMirror(lpSD, &temp, mirrorX, mirrorY);
       DDReleaseSurface(&temp);
       if (!ok) {

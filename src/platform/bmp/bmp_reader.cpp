@@ -108,7 +108,7 @@ BmpDecodeResult DecodeBmp(const uint8_t* data, size_t size) { return Decode(data
 
 BmpDecodeResult ReadBmpInfo(const uint8_t* data, size_t size) { return Decode(data, size, false); }
 
-BmpError ReadBmpFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+BmpError ReadBmpFileBytes(const std::string& path, BmpFileBytes& bytes) {
   bytes.clear();
   // Opened as every game file is read: a FIFO or device in the file's place is refused, not waited on.
   const int fd = OpenRegularFileForReading(path);
@@ -142,11 +142,11 @@ BmpError ReadBmpFileBytes(const std::string& path, std::vector<uint8_t>& bytes) 
 }
 
 BmpDecodeResult LoadBmpFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
+  BmpFileBytes bytes;
   BmpDecodeResult failed;
   failed.error = ReadBmpFileBytes(path, bytes);
   if (failed.error != BmpError::None) return failed;
-  return DecodeBmp(bytes);
+  return DecodeBmp(bytes.data(), bytes.size());
 }
 
 BmpDecodeResult LoadBmpGameFile(std::string_view gamePath) {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bmp/bmp_file_bytes.h"
+
 // Why a bitmap was refused.
 enum class BmpError {
   None = 0,
@@ -93,7 +95,7 @@ inline constexpr size_t kBmpMaxFileBytes = size_t{512} << 20;
 BmpDecodeResult LoadBmpFile(const std::string& path);
 // Only reads such a file's bytes, for a decoder that converts its rows itself (bmp_rows.h):
 // `FileUnreadable` or `TooLarge` as LoadBmpFile refuses it, `None` with every byte read.
-BmpError ReadBmpFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
+BmpError ReadBmpFileBytes(const std::string& path, BmpFileBytes& bytes);
 
 // The same for a game path ("bmp\\Title.bmp" in CP932 bytes), found through the file layer
 // (platform/files.h: case-insensitive, Shift-JIS aware). A missing file is `FileUnreadable`.

@@ -155,6 +155,7 @@ void BmpRowReader::ReadUncompressed(BmpRowSink& sink) const {
           out[x] = 0xFF000000u | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
         }
       } else {
+        if (sink.RawPixelRow(rowNumber(r), in)) continue;
         for (int x = 0; x < width; ++x) out[x] = LoadU32(in + 4 * x) | 0xFF000000u;
       }
       sink.PixelRow(rowNumber(r), out);

@@ -19,6 +19,15 @@ class BmpRowSink {
   virtual void IndexRow(int y, const uint8_t* indexes) = 0;
   // A row of a true-colour picture: one 0xFFRRGGBB pixel a pixel (opaque, as a bitmap is).
   virtual void PixelRow(int y, const uint32_t* pixels) = 0;
+  // A row of a 32-bit picture with the usual colour masks as the file holds it: 0x??RRGGBB words,
+  // little-endian, the top byte whatever the file has, not necessarily aligned. A sink that never
+  // looks at the top byte takes the row here in one pass and answers true; otherwise (the default)
+  // the row comes to PixelRow made opaque.
+  virtual bool RawPixelRow(int y, const uint8_t* pixels) {
+    (void)y;
+    (void)pixels;
+    return false;
+  }
 
  protected:
   ~BmpRowSink() = default;

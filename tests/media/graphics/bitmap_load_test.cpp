@@ -1,6 +1,6 @@
-// Bitmaps loaded into DirectDraw surfaces: every good file of the bitmap corpus, plain and mirrored
-// cell by cell, lands in the surface pixel for pixel as the whole-picture decoder reads it, turned
-// into the display's pixels by the display's rules.
+// Bitmaps loaded into DirectDraw surfaces and Direct3D textures: every good file of the bitmap corpus,
+// plain and mirrored cell by cell, lands in the surface pixel for pixel as the whole-picture decoder
+// reads it, turned into the display's pixels by the display's rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,6 +105,51 @@ TEST_P(BitmapLoad, EveryGoodFileLandsPixelForPixelPlainAndMirrored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DirectDrawModes, BitmapLoad, ::testing::Values(kModes[2], kModes[3], kModes[4]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Direct3D: the file's texture holds the picture at its top-left corner, the transparent colour as
+// transparent black, every other pixel as it is (A8R8G8B8) or narrowed into the texture's format,
+// and transparent black past the picture.
+class BitmapTexture : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(BitmapTexture, EveryGoodFileLandsTexelForTexel) {
+  Display d(GetParam());
+  ASSERT_TRUE(d.ok);
+  const RGBTRIPLE& t = g_nDisplayBpp == 16 ? lpDTCon->rgbTransmitExact : lpDTCon->rgbTransmit;
+  const uint32_t key = 0xFF000000u | uint32_t{t.rgbtRed} << 16 | uint32_t{t.rgbtGreen} << 8 | t.rgbtBlue;
+  const std::filesystem::path suite = std::filesystem::path(QC4_TESTDATA_DIR) / "bmpsuite" / "g";
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(suite)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 27u);
+  for (const auto& path : files) {
+    SCOPED_TRACE(path.filename().string());
+    const BmpDecodeResult decoded = LoadBmpFile(path.string());
+    ASSERT_TRUE(decoded.ok());
+    const BmpImage& image = decoded.image;
+    DDSURFACEDATA sd{};
+    ASSERT_EQ(DDCreateSurfaceFromFile(&sd, path.c_str(), 1, g_nDisplayBpp, 1, DTMEMORYTYPE_SYSTEM, 0, 0, 0, 0, 0), 0);
+    gfx::Surface* level = sd.lpDT->lpTexture->Level0();
+    const gfx::Format format = level->GetFormat();
+    const int bytes = gfx::BytesPerPixel(format);
+    int wrong = 0;
+    for (int y = 0; y < level->Height(); ++y)
+      for (int x = 0; x < level->Width(); ++x) {
+        uint32_t expected = 0;
+        if (x < image.width && y < image.height) {
+          const uint32_t argb = image.PixelAt(x, y);
+          if (argb != key) expected = format == gfx::Format::A8R8G8B8 ? argb : gfx::ArgbToPixel(format, argb);
+        }
+        const uint32_t actual = gfx::LoadPixel(level->Row(y) + x * bytes, bytes);
+        if (actual != expected && ++wrong <= 3)
+          ADD_FAILURE() << "texel (" << x << ", " << y << ") holds " << std::hex << actual << ", not " << expected;
+      }
+    EXPECT_EQ(wrong, 0);
+    DDReleaseSurface(&sd);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Direct3DModes, BitmapTexture, ::testing::Values(kModes[0], kModes[1]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
