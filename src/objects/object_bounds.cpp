@@ -24,6 +24,11 @@ cMadeInFrame& MadeInFrame(cStageState& stage) {
   return made;
 }
 
+// The bound of the stage's set-up while it runs, else the bound of a frame of play.
+int64_t AtSetupOrInPlay(const cStageState& stage, int64_t atSetup, int64_t inPlay) {
+  return stage.m_nFrameCount == kSetupFrame ? atSetup : inPlay;
+}
+
 // Counts one more object made in this frame of play, weighing 1 besides the command states it gets
 // (KeepMadeChara); false when the frame has made as much as it may.
 bool RoomInFrame() {
@@ -83,7 +88,7 @@ bool CountLaunch() {
   cStageState* stage = g_lpSceneStage;
   if (!stage) return true;
   cMadeInFrame& made = MadeInFrame(*stage);
-  if (made.nLaunches < kMaxLaunchesPerFrame) {
+  if (made.nLaunches < AtSetupOrInPlay(*stage, kMaxLaunchesAtSetup, kMaxLaunchesPerFrame)) {
     ++made.nLaunches;
     return true;
   }
@@ -97,17 +102,18 @@ bool CountLaunch() {
 
 bool LaunchesLeft() {
   cStageState* stage = g_lpSceneStage;
-  return !stage || MadeInFrame(*stage).nLaunches < kMaxLaunchesPerFrame;
+  return !stage || MadeInFrame(*stage).nLaunches < AtSetupOrInPlay(*stage, kMaxLaunchesAtSetup, kMaxLaunchesPerFrame);
 }
 
 namespace {
 
-// Counts `count` more of what the frame's commands looked through in `walked`, within `bound`; past
-// it the refusal is reported once a stage (objects and cells share the report).
-bool RoomToWalk(int64_t count, int64_t bound, int64_t cMadeInFrame::*walked, const char* what) {
+// Counts `count` more of what the frame's commands looked through in `walked`, within the set-up's
+// bound or the frame's; past it the refusal is reported once a stage (objects and cells share the report).
+bool RoomToWalk(int64_t count, int64_t atSetup, int64_t inPlay, int64_t cMadeInFrame::*walked, const char* what) {
   cStageState* stage = g_lpSceneStage;
   if (!stage) return true;
   cMadeInFrame& made = MadeInFrame(*stage);
+  const int64_t bound = AtSetupOrInPlay(*stage, atSetup, inPlay);
   if (count <= bound - made.*walked) {
     made.*walked += count;
     return true;
@@ -125,11 +131,13 @@ bool RoomToWalk(int64_t count, int64_t bound, int64_t cMadeInFrame::*walked, con
 }  // namespace
 
 bool RoomToWalkObjects(int64_t objects) {
-  return RoomToWalk(objects, kMaxObjectsWalkedPerFrame, &cMadeInFrame::nWalked, "characters and shots");
+  return RoomToWalk(objects, kMaxObjectsWalkedAtSetup, kMaxObjectsWalkedPerFrame, &cMadeInFrame::nWalked,
+                    "characters and shots");
 }
 
 bool RoomToWalkCells(int64_t cells) {
-  return RoomToWalk(cells, kMaxCellsWalkedPerFrame, &cMadeInFrame::nCellsWalked, "map cells");
+  return RoomToWalk(cells, kMaxCellsWalkedAtSetup, kMaxCellsWalkedPerFrame, &cMadeInFrame::nCellsWalked,
+                    "map cells");
 }
 
 int64_t HitWorkLeft() {

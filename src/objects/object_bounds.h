@@ -32,15 +32,20 @@ constexpr int64_t kMaxCmdStatesMadePerFrame = int64_t{1} << 20;
 // an object or not. A pattern fires up to 127 x 128 a command, and a flow can hold a hundred thousand
 // such commands: past the bound the frame's patterns stop firing.
 constexpr int64_t kMaxLaunchesPerFrame = int64_t{1} << 17;
+// The same at the stage's set-up, which is not a frame: its placements' flows run once, all of them
+// together, and 6,000 placed enemies each summoning or searching among all the others are within it.
+constexpr int64_t kMaxLaunchesAtSetup = int64_t{1} << 22;
 
 // Objects the commands of one frame may look through: a command that counts, searches or erases
 // among all characters or shots looks through thousands, and a frame can run hundreds of thousands
 // of commands. Past the bound such a command does nothing (the first refusal in a stage is reported).
 constexpr int64_t kMaxObjectsWalkedPerFrame = int64_t{1} << 23;
+constexpr int64_t kMaxObjectsWalkedAtSetup = int64_t{1} << 28;
 // Map cells one frame may look through: a block summon counts the map's active blocks, every cell
 // of it, before it summons (and after, when it stores the count). A map holds up to millions of
 // cells; past the bound a block summon does nothing.
 constexpr int64_t kMaxCellsWalkedPerFrame = int64_t{1} << 23;
+constexpr int64_t kMaxCellsWalkedAtSetup = int64_t{1} << 28;
 
 // Work the hit passes of one frame may do: each object near another that they look at (a shot and
 // a character, two bodies, two shots), each object they take anew after a hit that may have
@@ -69,9 +74,8 @@ bool RoomForPassingItem();
 // made while the frame is short of it may pass it by its own.
 void CountFrameCmds(int64_t cmds);
 // A character or item just made (since the ledger counted `refusalsBefore` refusals): its memory
-// taken from the stage's ledger and its command states counted against the frame's work. False when
-// the ledger refused it, or its commands (their repeats written out) while it was made: the object
-// is not to be kept.
+// taken from the stage's ledger. False when the ledger refused it, or its commands (their repeats
+// written out) while it was made: the object is not to be kept.
 bool KeepMadeChara(const cCharaBase& chara, int32_t refusalsBefore);
 bool KeepMadeItem(const cItem& item, int32_t refusalsBefore);
 // Counts one launch of this frame; false past the frame's bound (the launch does nothing).

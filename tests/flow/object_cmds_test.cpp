@@ -145,6 +145,18 @@ TEST_F(ObjectCmds, SetTargetNearestInOneTypeListOrAll) {
   EXPECT_EQ(my.m_apTargets[3], &Other());
 }
 
+// The stage's set-up is not a frame: its searches together may look through far more than a frame's
+// (6,000 placed enemies each searching among all the others), so one past a frame's bound finds its
+// target there.
+TEST_F(ObjectCmds, ASearchAtSetUpPastAFramesBoundFindsItsTarget) {
+  cChara& my = My();
+  h.Stage().m_nFrameCount = 0;
+  ASSERT_TRUE(RoomToWalkObjects(kMaxObjectsWalkedPerFrame));
+  ASSERT_TRUE(RoomToWalkCells(kMaxCellsWalkedPerFrame));
+  Run(21, {0, 2, 1, 0, 1, 0, 0, 1});
+  EXPECT_EQ(my.m_apTargets[0], &Hero());
+}
+
 // Past the frame's bound on objects looked through, a search does nothing: the slot keeps its
 // character even when a search that finds none would clear it, and nothing is stored. A search over
 // one type list looks through that list only.

@@ -320,20 +320,17 @@ bool DDReloadSurface(DDSURFACEDATA* lpSD, int bpp) {
 
 int DDCheckBitmapSize(int* pbTooLarge, const char* path, int width, int height) {
   if (lpDTCon) return 1;
-  // The headers give the size: the pixel data is checked when the picture is made (a stage asks this
-  // of every layer, and walking a large run-length file took as long as decoding it).
+  // A picture that cannot be read answers as a failed load does, its pixel data checked too; the
+  // check walks the file's runs without decoding a pixel.
   std::string diskPath;
   BmpFileBytes bytes;
-  BmpDecodeResult info;
-  if (path && *path && FindOnDisk(path, diskPath) && ReadBmpFileBytes(diskPath, bytes) == BmpError::None)
-    info = ReadBmpInfo(bytes.data(), bytes.size());
-  else
-    info.error = BmpError::FileUnreadable;
-  if (!info.ok()) {
+  BmpRowReader rows;
+  if (!path || !*path || !FindOnDisk(path, diskPath) || ReadBmpFileBytes(diskPath, bytes) != BmpError::None ||
+      rows.Open(bytes.data(), bytes.size()) != BmpError::None) {
     *pbTooLarge = 0;
     return 0;
   }
-  *pbTooLarge = info.image.width > width || info.image.height > height;
+  *pbTooLarge = rows.Width() > width || rows.Height() > height;
   return 1;
 }
 

@@ -107,6 +107,30 @@ TEST_P(BitmapLoad, EveryGoodFileLandsPixelForPixelPlainAndMirrored) {
 INSTANTIATE_TEST_SUITE_P(DirectDrawModes, BitmapLoad, ::testing::Values(kModes[2], kModes[3], kModes[4]),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The size check of a layer's picture answers as loading the picture would: a file that cannot be
+// read, its headers or its pixel data, answers 0 and "not too large"; a readable one answers 1 and
+// whether it is larger than the size asked about.
+TEST(BitmapSizeCheck, AnswersAsTheLoadWould) {
+  Display d(kModes[4]);
+  ASSERT_TRUE(d.ok);
+  const std::filesystem::path suite = std::filesystem::path(QC4_TESTDATA_DIR) / "bmpsuite";
+  int unreadable = 0;
+  for (const char* folder : {"g", "b"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(suite / folder)) {
+      SCOPED_TRACE(entry.path().string());
+      const BmpDecodeResult decoded = LoadBmpFile(entry.path().string());
+      int tooLarge = -1;
+      EXPECT_EQ(DDCheckBitmapSize(&tooLarge, entry.path().c_str(), 100, 50), decoded.ok() ? 1 : 0);
+      EXPECT_EQ(tooLarge, decoded.ok() && (decoded.image.width > 100 || decoded.image.height > 50) ? 1 : 0);
+      unreadable += decoded.ok() ? 0 : 1;
+    }
+  }
+  EXPECT_GE(unreadable, 10);  // the bad files include truncated pixel data and broken runs
+  int tooLarge = -1;
+  EXPECT_EQ(DDCheckBitmapSize(&tooLarge, (suite / "no such file.bmp").c_str(), 100, 50), 0);
+  EXPECT_EQ(tooLarge, 0);
+}
+
 // Direct3D: the file's texture holds the picture at its top-left corner, the transparent colour as
 // transparent black, every other pixel as it is (A8R8G8B8) or narrowed into the texture's format,
 // and transparent black past the picture.
