@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,12 +64,14 @@ class WindowCloseTest : public testing::Test {
 };
 
 // The last frame the stage play's trace has reached so far (its lines reach a temporary file beside
-// it as the frames come); -1 before the play's first frame.
+// it as the frames come; a line not yet written whole is left out); -1 before the play's first frame.
 int LastTracedFrame(const fs::path& traceDir) {
   int last = -1;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(traceDir, ec)) {
-    const std::string lines = readFile(entry.path());
+    std::string lines = readFile(entry.path());
+    const size_t whole = lines.rfind('\n');
+    lines.resize(whole == std::string::npos ? 0 : whole);
     const size_t at = lines.rfind("{\"frame\":");
     if (at != std::string::npos) last = std::max(last, std::atoi(lines.c_str() + at + 9));
   }
