@@ -25,9 +25,6 @@ std::atomic<int> g_bLoadDone{0};
 std::atomic<int> g_bLoadFinished{0};
 // Why the read failed; written by the loader thread before it raises g_bLoadFinished.
 cReadFault s_LoadFault;
-// Whether the last LoadPlayStage ended because a quit reached its caller (the program is closing):
-// what follows says nothing of a stage that did not load. Only the loading thread reads and writes it.
-bool s_bLoadEndedByQuit = false;
 // Rung when the loader thread raises g_bLoadFinished, so that the waiting caller goes on at once.
 std::mutex s_LoadMutex;
 std::condition_variable s_LoadFinishedBell;
@@ -146,7 +143,6 @@ int CheckStageTrailer(const std::string& path) {
 }
 
 int LoadPlayStage(const std::string& path, bool resolveNewest, cStageData* settingsOut, cCharaType* heroOut) {
-  s_bLoadEndedByQuit = false;
   if (resolveNewest) {
     std::string found;
     if (!FindLastNumberedFileStr(found, path, "stg4")) return 0;
@@ -164,7 +160,6 @@ int LoadPlayStage(const std::string& path, bool resolveNewest, cStageData* setti
     case eLoaderRead::kRead: return TakeLoadedStage(true, s_LoadFault, settingsOut, heroOut);
     case eLoaderRead::kQuit:
       // The program is closing: nothing to tell, neither here nor by the caller.
-      s_bLoadEndedByQuit = true;
       return 0;
     case eLoaderRead::kFailed: return TakeLoadedStage(false, s_LoadFault, settingsOut, heroOut);
   }
@@ -172,14 +167,14 @@ int LoadPlayStage(const std::string& path, bool resolveNewest, cStageData* setti
 }
 
 void ShowStageNotLoaded(const std::string& path) {
-  // A load that a close cut short is no damaged file: nothing is shown.
-  if (s_bLoadEndedByQuit || RunClosing()) return;
+  // A load that a close cut short is no damaged file: nothing is shown. The quit that ends a load's
+  // wait is the close's, asking the thread that runs the frames to end.
+  if (RunClosing()) return;
   ErrorBoxf("ステージファイル %s が読み込めません！", path.c_str());
 }
 
 int LoadPlayStageBytes(std::vector<uint8_t> bytes, const std::string& path, cStageData* settingsOut,
                        cCharaType* heroOut) {
-  s_bLoadEndedByQuit = false;
   g_StagePath = path;
   std::unique_ptr<cDataFile> file = OpenDataBytesR(std::move(bytes), path);
   // A file that does not open is refused by the read below, with its reason.

@@ -22,8 +22,8 @@ extern cCharaType g_HeroType;
 int LoadPlayStage(const std::string& path, bool resolveNewest, cStageData* settingsOut, cCharaType* heroOut);
 
 // The message of a stage at path that its caller could not start ("... が読み込めません！"), after
-// LoadPlayStage has said why; nothing when that load ended because the program is closing (a close
-// while a stage loads is no damaged file).
+// LoadPlayStage has said why; nothing while the run closes (RunClosing: a close while a stage loads
+// is no damaged file).
 void ShowStageNotLoaded(const std::string& path);
 
 // The same for the bytes of a whole stage file in memory, played as if read from path (which the

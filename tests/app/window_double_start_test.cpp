@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,20 +35,12 @@ TEST(WindowDoubleStartTest, TheQuestionIsABoxOfItsOwnAndNoSaysWhy) {
   ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
   for (const bool managed : {false, true}) {
     SCOPED_TRACE(managed ? "under openbox" : "without a window manager");
-    cXServer server;
-    ASSERT_NO_FATAL_FAILURE(server.Start("1024x768", 24, dir / "xvfb.log"));
-    std::unique_ptr<cWindowManager> manager;
-    if (managed) {
-      manager = std::make_unique<cWindowManager>();
-      ASSERT_NO_FATAL_FAILURE(manager->Start(server, dir / "openbox.log"));
-    }
+    cDesktop desktop;
+    ASSERT_NO_FATAL_FAILURE(desktop.Start("1024x768", managed, dir));
+    const cXServer& server = desktop.Server();
     const fs::path out = dir / "qc4.out";
-    pid_t qc4 = spawn(kQc4, {"--frames", "216000", game.string()}, qc4Environment(server), {"WAYLAND_DISPLAY"}, out);
-    Window window = 0;
-    for (const auto deadline = Clock::now() + std::chrono::seconds(90); !window && Clock::now() < deadline;) {
-      window = findWindowOf(server.Connection(), qc4);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    pid_t qc4 = spawnQc4(server, {"--frames", "216000", game.string()}, out);
+    const Window window = waitForWindowOf(server, qc4, std::chrono::seconds(90));
     ASSERT_NE(window, 0u) << "the question never appeared:\n" << readFile(out);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     XWindowAttributes attributes;
@@ -62,8 +53,7 @@ TEST(WindowDoubleStartTest, TheQuestionIsABoxOfItsOwnAndNoSaysWhy) {
     // No answers it (the box has the keyboard).
     ASSERT_NO_FATAL_FAILURE(
         runXTool(server, "xdotool", {"windowfocus", "--sync", std::to_string(window), "key", "--delay", "50", "n"}));
-    const int status = waitFor(qc4, std::chrono::seconds(60));
-    if (status == -1) stop(qc4);
+    const int status = waitForEnd(qc4, std::chrono::seconds(60));
     EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status << "\n"
                                                                                << readFile(out);
     EXPECT_NE(readFile(out).find("qc4: the game already runs in this folder"), std::string::npos) << readFile(out);

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,20 +64,12 @@ TEST(WindowZoomTest, OnAScreenSmallerThanTheWindowARightClickKeepsItsTitleBarOnT
   for (const bool managed : {false, true}) {
     SCOPED_TRACE(managed ? "under openbox" : "without a window manager");
     fs::remove_all(game / "user_data");
-    cXServer server;
-    ASSERT_NO_FATAL_FAILURE(server.Start("320x240", 24, dir / "xvfb.log"));
-    std::unique_ptr<cWindowManager> manager;
-    if (managed) {
-      manager = std::make_unique<cWindowManager>();
-      ASSERT_NO_FATAL_FAILURE(manager->Start(server, dir / "openbox.log"));
-    }
+    cDesktop desktop;
+    ASSERT_NO_FATAL_FAILURE(desktop.Start("320x240", managed, dir));
+    const cXServer& server = desktop.Server();
     const fs::path out = dir / "qc4.out";
-    pid_t qc4 = spawn(kQc4, {"--frames", "216000", game.string()}, qc4Environment(server), {"WAYLAND_DISPLAY"}, out);
-    Window window = 0;
-    for (const auto deadline = Clock::now() + kWaitForStart; !window && Clock::now() < deadline;) {
-      window = findWindowOf(server.Connection(), qc4);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    pid_t qc4 = spawnQc4(server, {"--frames", "216000", game.string()}, out);
+    const Window window = waitForWindowOf(server, qc4, kWaitForStart);
     ASSERT_NE(window, 0u) << "qc4's window never appeared:\n" << readFile(out);
     // Settled at its start place.
     std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -99,8 +90,7 @@ TEST(WindowZoomTest, OnAScreenSmallerThanTheWindowARightClickKeepsItsTitleBarOnT
       EXPECT_EQ(now.height, 480u);
     }
     ::kill(qc4, SIGTERM);
-    const int status = waitFor(qc4, std::chrono::seconds(60));
-    if (status == -1) stop(qc4);
+    const int status = waitForEnd(qc4, std::chrono::seconds(60));
     EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM)
         << "wait status " << status << "\n"
         << readFile(out);

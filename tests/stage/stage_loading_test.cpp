@@ -85,27 +85,30 @@ TEST_F(StageLoadingTest, AQuitWhileTheStageLoadsEndsTheWaitQuietly) {
   EXPECT_EQ(g_bQuit.load(), 0);
 }
 
-// The caller's own message of a stage it could not start follows a refusal, but never a load that a
-// quit ended: a close while the stage loads is no damaged file. The quit reaches the caller before
-// the loader can end in most of the runs; the cases where the read won are run again.
-TEST_F(StageLoadingTest, TheCallersMessageFollowsARefusalButNotAQuit) {
+// The caller's own message of a stage it could not start follows a refusal, but never a load that the
+// run's close cut short: a close while the stage loads is no damaged file. The close asks the thread
+// that runs the frames to end, and its quit reaches the load's wait before the loader can end in most
+// of the runs; the cases where the read won are run again.
+TEST_F(StageLoadingTest, TheCallersMessageFollowsARefusalButNotALoadTheCloseCut) {
   cStageBytes s = SmallStage(400, 15);
   for (int16_t column = 0; column < 400; ++column) s.blocks.push_back(PlacedBlock(column, 0));
   m_Folder.Stage("big.stg4_000", StageFile(986, s));
-  EnsureMessageQueue();
-  bool quitSeen = false;
-  for (int attempt = 0; attempt < 20 && !quitSeen; ++attempt) {
-    PostQuitMessage(0);
-    quitSeen = LoadPlayStage("data\\stg4\\big.stg4", true, &g_StageData, &g_HeroType) == 0;
-    MSG msg;
-    ASSERT_TRUE(PeekMessage(&msg, true));
-    ASSERT_EQ(msg.message, static_cast<uint32_t>(WM_QUIT));
+  bool cut = false;
+  for (int attempt = 0; attempt < 20 && !cut; ++attempt) {
+    ASSERT_TRUE(thGame.Start(
+        [](void* cutOut) -> unsigned {
+          *static_cast<bool*>(cutOut) = LoadPlayStage("data\\stg4\\big.stg4", true, &g_StageData, &g_HeroType) == 0;
+          ShowStageNotLoaded("data\\stg4\\big.stg4");
+          return 0;
+        },
+        &cut));
+    thGame.Exit();  // the close; returns once the thread has ended
   }
-  ASSERT_TRUE(quitSeen) << "the read won every time";
-  ShowStageNotLoaded("data\\stg4\\big.stg4");
+  ASSERT_TRUE(cut) << "the read won every time";
   EXPECT_TRUE(m_Folder.Boxes().empty()) << testing::PrintToString(m_Folder.Boxes());
 
   // A missing stage: the loader's message, then the caller's.
+  EnsureMessageQueue();
   EXPECT_EQ(LoadPlayStage("data\\stg4\\gone.stg4", false, &g_StageData, &g_HeroType), 0);
   ShowStageNotLoaded("data\\stg4\\gone.stg4");
   ASSERT_EQ(m_Folder.Boxes().size(), 2u) << testing::PrintToString(m_Folder.Boxes());

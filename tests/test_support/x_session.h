@@ -1,8 +1,8 @@
 #pragma once
 // What the tests on a real X server share (QC4_WINDOW_TESTS): programs started as children that die
 // with the test, a virtual X server of the test's own (Xvfb, on a free display number it picks
-// itself, or the first free one of QC4_TEST_DISPLAYS) and a connection to it, and qc4's window found
-// on it.
+// itself, or the first free one of QC4_TEST_DISPLAYS) and a connection to it, a window manager on it,
+// qc4 started there and its window found, and the tools that press keys and close windows.
 //
 // Xvfb comes from scripts/deps (package xvfb); without it the tests fail and say so.
 #include <fcntl.h>
@@ -270,6 +270,55 @@ class cWindowManager {
   pid_t m_nPid = -1;
 };
 
+// An X server of the test's own, with a window manager (openbox) on it when `managed`: what a case of
+// a test run without a window manager and under one starts with. The servers' logs go into `logs`.
+// Use Start with ASSERT_NO_FATAL_FAILURE.
+class cDesktop {
+ public:
+  void Start(const std::string& size, bool managed, const fs::path& logs) {
+    ASSERT_NO_FATAL_FAILURE(m_Server.Start(size, 24, logs / "xvfb.log"));
+    if (managed) { ASSERT_NO_FATAL_FAILURE(m_Manager.Start(m_Server, logs / "openbox.log")); }
+  }
+  const cXServer& Server() const { return m_Server; }
+
+ private:
+  cXServer m_Server;
+  cWindowManager m_Manager;  // runs only when started; ends before the server
+};
+
+// Waits up to `limit` for the mapped top-level window of process `pid`; 0 when none came.
+inline Window waitForWindowOf(const cXServer& server, pid_t pid, Clock::duration limit) {
+  for (const auto deadline = Clock::now() + limit; Clock::now() < deadline;) {
+    if (const Window window = findWindowOf(server.Connection(), pid)) return window;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return 0;
+}
+
+// Waits up to `limit` for the child to end and forgets it: its wait status, or -1 when it did not end
+// (it is stopped then).
+inline int waitForEnd(pid_t& pid, Clock::duration limit) {
+  const int status = waitFor(pid, limit);
+  if (status == -1) stop(pid);
+  pid = -1;
+  return status;
+}
+
+// Asks the window manager to close the window, as its title bar's close box and desktop tools do
+// (_NET_CLOSE_WINDOW): the manager asks the window's program to close it (WM_DELETE_WINDOW).
+inline void askWindowManagerToClose(const cXServer& server, Window window) {
+  Display* display = server.Connection();
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[1] = 2;  // asked by a tool acting for the user
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display, False);
+}
+
 // Runs one of the X tools (xdotool, xkill) on the X server and waits for it. Use with
 // ASSERT_NO_FATAL_FAILURE.
 inline void runXTool(const cXServer& server, const std::string& tool, const std::vector<std::string>& args) {
@@ -301,6 +350,15 @@ inline std::vector<std::string> qc4Environment(const cXServer& server) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   return {"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
           std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"};
+}
+
+// Starts qc4 with `args` (the game folder last) in a window on the X server, with `extraEnv` besides
+// its environment there, its output into `output`: its process.
+inline pid_t spawnQc4(const cXServer& server, const std::vector<std::string>& args, const fs::path& output,
+                      const std::vector<std::string>& extraEnv = {}) {
+  std::vector<std::string> env = qc4Environment(server);
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  return spawn(kQc4, args, env, {"WAYLAND_DISPLAY"}, output);
 }
 
 }  // namespace x_session

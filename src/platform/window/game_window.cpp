@@ -113,6 +113,10 @@ bool GameWindowInit(bool headless, std::string* why) {
   s_window.headless = headless;
   // Set before any part of SDL starts (the sound starts later).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window manager's close of the window (its title bar's close box) comes as the window's close
+  // event alone. SDL would follow it with a quit of its own for the last window, a second close: the
+  // quit question the first one asked, answered No, came back at once and took the next key too.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (!headless) {
     if (!HasDisplay()) {
       if (why)
