@@ -137,8 +137,15 @@ cFramesRun PlayStage(const cBenchDemoGame& game, const cFramesCase& c) {
     if (done < 0) return run;
     const size_t lines = LinesIn(traceDir);
     if (lines > run.frameEndMs.size()) {
+      // Frames whose lines came between two looks (this process waited for a core meanwhile) share
+      // the time evenly: the worst frame may then read a little low, never a frame the sum of many.
       const double ms = ProcessCpuMs(pid);
-      run.frameEndMs.resize(lines, ms);
+      const double from = run.frameEndMs.empty() ? 0 : run.frameEndMs.back();
+      const size_t before = run.frameEndMs.size();
+      for (size_t k = before + 1; k <= lines; ++k)
+        run.frameEndMs.push_back(before == 0 ? ms
+                                             : from + (ms - from) * static_cast<double>(k - before) /
+                                                          static_cast<double>(lines - before));
     }
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
