@@ -21,6 +21,7 @@ class cFlowStage : public cStageState {
   // Releases the surfaces of the message pool and of the pictures.
   ~cFlowStage() override;
 
+  cMesWindowsHeld m_MesWindowsHeld;                // what the windows hold (before them: they count out of it)
   std::list<cMesWindow> m_MesWindows;              // message windows in draw order
   std::list<DDSURFACEDATA> m_MesSurfaces;          // the message surface pool shared by the text windows
   std::list<DDSURFACEINFO> m_MesSurfaceInfos;      // its descriptors

@@ -32,8 +32,27 @@ int MesSurfaceMemoryKind() {
 }  // namespace
 
 cMesWindow::cMesWindow(const MESWINDOWARGS& args) {
-  if (cFlowStage* stage = FlowStage()) m_nHandle = ++stage->m_nLastMesHandle;
+  m_lpStage = FlowStage();
+  if (m_lpStage) m_nHandle = ++m_lpStage->m_nLastMesHandle;
   SetupMes(args, 1);
+}
+
+cMesWindow::~cMesWindow() {
+  if (!m_lpStage) return;
+  cMesWindowsHeld& held = m_lpStage->m_MesWindowsHeld;
+  held.nPixels -= m_nPixelsCounted;
+  held.nTextBytes -= m_nTextBytesCounted;
+}
+
+void cMesWindow::CountMesWindowHeld() {
+  if (!m_lpStage) return;
+  cMesWindowsHeld& held = m_lpStage->m_MesWindowsHeld;
+  const int64_t pixels = MesWindowPixels(*this);
+  const int64_t textBytes = MesWindowTextBytes(*this);
+  held.nPixels += pixels - m_nPixelsCounted;
+  held.nTextBytes += textBytes - m_nTextBytesCounted;
+  m_nPixelsCounted = pixels;
+  m_nTextBytesCounted = textBytes;
 }
 
 void cMesWindow::ResetMesWindow(const MESWINDOWARGS& args) { SetupMes(args, 0); }
@@ -75,32 +94,34 @@ void cMesWindow::SetupMes(const MESWINDOWARGS& args, int firstSetup) {
   m_dOpen = 0.0;
   m_bOpening = m_nCloseMode == 0 && !args.bNoOpening;
 
-  if (m_nKind != kMesText) return;
-  if (firstSetup) {
-    cFlowStage* stage = FlowStage();
-    AllocMesSurface(stage ? static_cast<int>(stage->m_MesSurfaces.size()) : 0);
+  if (m_nKind == kMesText) {
+    if (firstSetup) AllocMesSurface(m_lpStage ? static_cast<int>(m_lpStage->m_MesSurfaces.size()) : 0);
+    RenderMesText(m_lpSurface);
   }
-  RenderMesText(m_lpSurface);
+  CountMesWindowHeld();
 }
 
 void cMesWindow::AllocMesSurface(int slot) {
-  cFlowStage* stage = FlowStage();
-  if (!stage) return;
-  std::list<DDSURFACEDATA>& pool = stage->m_MesSurfaces;
-  std::list<DDSURFACEINFO>& infos = stage->m_MesSurfaceInfos;
+  if (!m_lpStage) return;
+  std::list<DDSURFACEDATA>& pool = m_lpStage->m_MesSurfaces;
+  std::list<DDSURFACEINFO>& infos = m_lpStage->m_MesSurfaceInfos;
   const int kind = MesSurfaceMemoryKind();
   bool made = false;
   if (slot >= static_cast<int>(pool.size()) || slot < 0) {
     made = DDPushSurfaceList(pool, infos, m_nWidth, m_nHeight, 1, 0, kind, 0);
-    m_lpSurface = &pool.back();
-    m_lpSurfaceInfo = &infos.back();
+    m_itSurface = std::prev(pool.end());
+    m_itSurfaceInfo = std::prev(infos.end());
+    m_bHasSurfaceInfo = true;
   } else {
     DDSURFACEDATA& surface = ListAtSurfaceData(pool, slot);
     DDReleaseSurface(&surface);
     made = DDCreateSurface(&surface, m_nWidth, m_nHeight, 1, 0, kind, 0, 0);
-    m_lpSurface = &surface;
-    m_lpSurfaceInfo = slot < static_cast<int>(infos.size()) ? &*std::next(infos.begin(), slot) : nullptr;
+    m_itSurface = std::next(pool.begin(), slot);
+    m_bHasSurfaceInfo = slot < static_cast<int>(infos.size());
+    m_itSurfaceInfo = m_bHasSurfaceInfo ? std::next(infos.begin(), slot) : infos.end();
   }
+  m_lpSurface = &*m_itSurface;
+  m_lpSurfaceInfo = m_bHasSurfaceInfo ? &*m_itSurfaceInfo : nullptr;
   if (!made) StopForMesSurface();
 }
 
@@ -128,9 +149,15 @@ void cMesWindow::RenderMesText(DDSURFACEDATA* surface) {
 
 void cMesWindow::ReleaseMesSurface() {
   if (!m_lpSurface) return;
-  if (cFlowStage* stage = FlowStage()) DDEraseSurface(stage->m_MesSurfaces, stage->m_MesSurfaceInfos, m_lpSurface);
+  // The surface is in the pool of the stage the window was made in (which frees its pool only once
+  // its windows are gone), at the window's place there.
+  DDReleaseSurface(m_lpSurface);
+  m_lpStage->m_MesSurfaces.erase(m_itSurface);
+  if (m_bHasSurfaceInfo) m_lpStage->m_MesSurfaceInfos.erase(m_itSurfaceInfo);
   m_lpSurface = nullptr;
   m_lpSurfaceInfo = nullptr;
+  m_bHasSurfaceInfo = false;
+  CountMesWindowHeld();
 }
 
 std::list<cMesWindow>::iterator FindMesWindow(std::list<cMesWindow>& windows, int32_t handle) {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "flow/game_wait.h"
+#include "media/graphics/surface_data.h"
 
-struct DDSURFACEDATA;
-struct DDSURFACEINFO;
+class cFlowStage;
 
 // Kinds of message window.
 enum : int32_t {
@@ -55,8 +55,13 @@ class cCharaBase;
 class cMesWindow {
  public:
   // SetupMes with the first-set-up flag: a text window takes a surface of the pool. The window
-  // gets the stage's next handle.
+  // gets the stage's next handle and counts in the stage's totals of what its windows hold.
   explicit cMesWindow(const MESWINDOWARGS& args);
+  // Takes what the window held out of the stage's totals.
+  ~cMesWindow();
+  // A copy would count twice in the stage's totals and share the surface.
+  cMesWindow(const cMesWindow&) = delete;
+  cMesWindow& operator=(const cMesWindow&) = delete;
   // Runs the set-up again without taking a new surface (a numbered window re-shown).
   void ResetMesWindow(const MESWINDOWARGS& args);
   // The common set-up: stores the values, formats and measures the text, renders a text window.
@@ -75,6 +80,9 @@ class cMesWindow {
   void RenderMesText(DDSURFACEDATA* surface);
   // Gives the text surface back to the pool (nothing when the window has none).
   void ReleaseMesSurface();
+  // Brings the stage's totals up to what the window holds now (its surface, its texts), after
+  // each change of them: the bounds go by the totals without summing ten thousand windows.
+  void CountMesWindowHeld();
 
   // The steps of StepMesWindow. The life countdown of close mode 2: 1 when the window has ended
   // (its surface is then released).
@@ -93,6 +101,15 @@ class cMesWindow {
 
   DDSURFACEDATA* m_lpSurface = nullptr;      // the text surface in the pool (text windows)
   DDSURFACEINFO* m_lpSurfaceInfo = nullptr;  // its descriptor in the pool
+  // Their places in the pool's lists, so that a window gives its surface back at once.
+  std::list<DDSURFACEDATA>::iterator m_itSurface{};
+  std::list<DDSURFACEINFO>::iterator m_itSurfaceInfo{};
+  bool m_bHasSurfaceInfo = false;
+  // The stage the window was made in (null: none), whose pool holds its surface and whose totals it
+  // counts in, and what it counted there.
+  cFlowStage* m_lpStage = nullptr;
+  int64_t m_nPixelsCounted = 0;
+  int64_t m_nTextBytesCounted = 0;
   int32_t m_nKind = kMesTimer;
   std::string m_strText;        // the text after escape-code expansion
   std::string m_strSource;      // the text passed in

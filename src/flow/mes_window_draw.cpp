@@ -72,11 +72,9 @@ void cMesWindow::RefreshMesText() {
     m_nWidth = width;
     m_nHeight = height;
     RemakeMesSurface();
-    // Making a surface again walks the display's register of surfaces, most of them the pool's,
-    // three times over: it weighs as many pixels, so that ten thousand windows resized at once are
-    // made again over a few frames, not in one.
-    if (stage) CountMesWindowRendered(*stage, 3 * static_cast<int64_t>(stage->m_MesSurfaces.size()));
+    if (stage) CountMesWindowRendered(*stage, kMesSurfaceMakingWork + MesWindowPixels(*this));
   }
+  CountMesWindowHeld();
   RenderMesText(m_lpSurface);
   if (stage) CountMesWindowRendered(*stage, MesWindowPixels(*this));
 }

@@ -1,6 +1,8 @@
 #include "flow/shown_bounds.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <string>
 
 #include "core/log.h"
 #include "flow/effect_obj.h"
@@ -19,35 +21,29 @@ int64_t MesWindowTextBytes(const cMesWindow& window) {
 
 namespace {
 
-void SumMesWindows(const cFlowStage& stage, int64_t& pixels, int64_t& textBytes) {
-  pixels = 0;
-  textBytes = 0;
-  for (const cMesWindow& window : stage.m_MesWindows) {
-    pixels += MesWindowPixels(window);
-    textBytes += MesWindowTextBytes(window);
-  }
+// Says a refusal in the report log, the first time only: `said` remembers it (a stage, or a frame,
+// may refuse millions of times).
+void ReportOnce(int32_t& said, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void ReportOnce(int32_t& said, const char* format, ...) {
+  if (said) return;
+  said = 1;
+  va_list args;
+  va_start(args, format);
+  const std::string text = FormatBounded(kLogBufferSize, format, args);
+  va_end(args);
+  LogPrintf("%s", text.c_str());
 }
 
 }  // namespace
 
 bool RoomForMesWindow(cFlowStage& stage) {
-  // At the bound on their count the windows are not summed: a flow showing hundreds of messages a
-  // frame would sum ten thousand windows for each.
   const size_t count = stage.m_MesWindows.size();
-  int64_t pixels = 0, textBytes = 0;
-  if (count < kMaxMesWindows) SumMesWindows(stage, pixels, textBytes);
-  // A new window changes the totals the draw's refreshes go by.
-  stage.m_MesWindowsDrawn.nPixelsHeld = -1;
-  if (count < kMaxMesWindows && pixels < kMaxMesWindowPixels && textBytes < kMaxMesWindowTextBytes) return true;
-  if (!stage.m_bMesWindowBoundSaid) {
-    stage.m_bMesWindowBoundSaid = 1;
-    if (count >= kMaxMesWindows) {
-      LogPrintf("%zu message windows: a new message is not shown", count);
-    } else {
-      LogPrintf("%zu message windows holding %lld pixels and %lld bytes of text: a new message is not shown", count,
-                static_cast<long long>(pixels), static_cast<long long>(textBytes));
-    }
-  }
+  const cMesWindowsHeld& held = stage.m_MesWindowsHeld;
+  if (count < kMaxMesWindows && held.nPixels < kMaxMesWindowPixels && held.nTextBytes < kMaxMesWindowTextBytes)
+    return true;
+  ReportOnce(stage.m_bMesWindowBoundSaid,
+             "%zu message windows holding %lld pixels and %lld bytes of text: a new message is not shown", count,
+             static_cast<long long>(held.nPixels), static_cast<long long>(held.nTextBytes));
   return false;
 }
 
@@ -59,21 +55,15 @@ bool RoomForPicture(cFlowStage& stage, const DDSURFACEDATA* replaced) {
   size_t count = stage.m_Pictures.size();
   if (replaced && count > 0) --count;
   if (count < kMaxShownPictures && pixels < kMaxShownPicturePixels) return true;
-  if (!stage.m_bPictureBoundSaid) {
-    stage.m_bPictureBoundSaid = 1;
-    LogPrintf("%zu pictures shown holding %lld pixels: a new picture is not shown", count,
-              static_cast<long long>(pixels));
-  }
+  ReportOnce(stage.m_bPictureBoundSaid, "%zu pictures shown holding %lld pixels: a new picture is not shown", count,
+             static_cast<long long>(pixels));
   return false;
 }
 
 bool RoomForItemMesWindow(cFlowStage& stage) {
   const size_t count = stage.m_MesWindows.size();
   if (count < kMaxMesWindows) return true;
-  if (!stage.m_bMesWindowBoundSaid) {
-    stage.m_bMesWindowBoundSaid = 1;
-    LogPrintf("%zu message windows: the picture of a taken item is not shown", count);
-  }
+  ReportOnce(stage.m_bMesWindowBoundSaid, "%zu message windows: the picture of a taken item is not shown", count);
   return false;
 }
 
@@ -97,13 +87,10 @@ bool RoomForShownCmd(cFlowStage& stage, int64_t work, const char* what) {
     frame.nWork += work;
     return true;
   }
-  if (!frame.bRefusalSaid) {
-    frame.bRefusalSaid = 1;
-    LogPrintf(
-        "frame %d: the message and picture commands looked through %lld windows and pictures, as many as "
-        "a frame may: a %s command does nothing",
-        stage.m_nFrameCount, static_cast<long long>(frame.nWork), what);
-  }
+  ReportOnce(frame.bRefusalSaid,
+             "frame %d: the message and picture commands looked through %lld windows and pictures, as many as a "
+             "frame may: a %s command does nothing",
+             stage.m_nFrameCount, static_cast<long long>(frame.nWork), what);
   return false;
 }
 
@@ -121,13 +108,10 @@ bool RoomForPictureCmd(cFlowStage& stage) {
 bool RoomToLoadPicture(cFlowStage& stage) {
   cShownInFrame& frame = ShownInFrame(stage);
   if (frame.nPixelsOwed < kPicturePixelsDecodedPerFrame) return true;
-  if (!frame.bRefusalSaid) {
-    frame.bRefusalSaid = 1;
-    LogPrintf(
-        "frame %d: picture commands decoded files of %lld pixels more than the frames so far could afford: a "
-        "picture command that decodes a file does nothing",
-        stage.m_nFrameCount, static_cast<long long>(frame.nPixelsOwed));
-  }
+  ReportOnce(frame.bRefusalSaid,
+             "frame %d: picture commands decoded files of %lld pixels more than the frames so far could afford: a "
+             "picture command that decodes a file does nothing",
+             stage.m_nFrameCount, static_cast<long long>(frame.nPixelsOwed));
   return false;
 }
 
@@ -151,25 +135,17 @@ bool RoomForEffect(cFlowStage& stage, int64_t scriptSteps) {
     frame.nEffectStepsHeld += steps;
     return true;
   }
-  if (!stage.m_bEffectBoundSaid) {
-    stage.m_bEffectBoundSaid = 1;
-    LogPrintf(
-        "frame %d: %zu effects running holding %lld steps, %lld steps of effects started in the frame: an effect "
-        "is not started",
-        stage.m_nFrameCount, count, static_cast<long long>(frame.nEffectStepsHeld),
-        static_cast<long long>(frame.nEffectWork));
-  }
+  ReportOnce(stage.m_bEffectBoundSaid,
+             "frame %d: %zu effects running holding %lld steps, %lld steps of effects started in the frame: an "
+             "effect is not started",
+             stage.m_nFrameCount, count, static_cast<long long>(frame.nEffectStepsHeld),
+             static_cast<long long>(frame.nEffectWork));
   return false;
 }
 
 void ForgetEffectStepsHeld(cFlowStage& stage) { ShownInFrame(stage).nEffectStepsHeld = -1; }
 
-void StartMesWindowsDraw(cFlowStage& stage) {
-  cMesWindowsDrawn& drawn = stage.m_MesWindowsDrawn;
-  drawn.nPixelsHeld = -1;
-  drawn.nTextBytesHeld = -1;
-  drawn.nRefreshWork = 0;
-}
+void StartMesWindowsDraw(cFlowStage& stage) { stage.m_MesWindowsDrawn.nRefreshWork = 0; }
 
 bool RoomToRefreshMesWindow(cFlowStage& stage, size_t sourceBytes) {
   cMesWindowsDrawn& drawn = stage.m_MesWindowsDrawn;
@@ -177,38 +153,26 @@ bool RoomToRefreshMesWindow(cFlowStage& stage, size_t sourceBytes) {
     drawn.nRefreshWork += static_cast<int64_t>(sourceBytes);
     return true;
   }
-  if (!drawn.bRefreshRefusalSaid) {
-    drawn.bRefreshRefusalSaid = 1;
-    LogPrintf(
-        "frame %d: refreshed message windows formatted and rendered %lld bytes and pixels, as many as a drawn "
-        "frame may: the others keep their text until a later frame",
-        stage.m_nFrameCount, static_cast<long long>(drawn.nRefreshWork));
-  }
+  ReportOnce(drawn.bRefreshRefusalSaid,
+             "frame %d: refreshed message windows formatted and rendered %lld bytes and pixels, as many as a drawn "
+             "frame may: the others keep their text until a later frame",
+             stage.m_nFrameCount, static_cast<long long>(drawn.nRefreshWork));
   return false;
 }
 
 void CountMesWindowRendered(cFlowStage& stage, int64_t pixels) { stage.m_MesWindowsDrawn.nRefreshWork += pixels; }
 
 bool RoomToChangeMesWindow(cFlowStage& stage, const cMesWindow& window, int64_t pixels, int64_t textBytes) {
-  cMesWindowsDrawn& drawn = stage.m_MesWindowsDrawn;
-  // Once a draw (and after a new window): ten thousand windows may change at once.
-  if (drawn.nPixelsHeld < 0) SumMesWindows(stage, drawn.nPixelsHeld, drawn.nTextBytesHeld);
-  const int64_t otherPixels = drawn.nPixelsHeld - MesWindowPixels(window);
-  const int64_t otherTextBytes = drawn.nTextBytesHeld - MesWindowTextBytes(window);
+  const cMesWindowsHeld& held = stage.m_MesWindowsHeld;
+  const int64_t otherPixels = held.nPixels - MesWindowPixels(window);
+  const int64_t otherTextBytes = held.nTextBytes - MesWindowTextBytes(window);
   // A change that holds no more always fits: a window already past the bounds may still shrink.
   const bool pixelsFit = pixels <= MesWindowPixels(window) || otherPixels + pixels <= kMaxMesWindowPixels;
   const bool textFits = textBytes <= MesWindowTextBytes(window) || otherTextBytes + textBytes <= kMaxMesWindowTextBytes;
-  if (pixelsFit && textFits) {
-    drawn.nPixelsHeld = otherPixels + pixels;
-    drawn.nTextBytesHeld = otherTextBytes + textBytes;
-    return true;
-  }
-  if (!drawn.bGrowthRefusalSaid) {
-    drawn.bGrowthRefusalSaid = 1;
-    LogPrintf(
-        "frame %d: message windows holding %lld pixels and %lld bytes of text: a refreshed window that would grow "
-        "keeps its size, its text cut to it",
-        stage.m_nFrameCount, static_cast<long long>(drawn.nPixelsHeld), static_cast<long long>(drawn.nTextBytesHeld));
-  }
+  if (pixelsFit && textFits) return true;
+  ReportOnce(stage.m_MesWindowsDrawn.bGrowthRefusalSaid,
+             "frame %d: message windows holding %lld pixels and %lld bytes of text: a refreshed window that would "
+             "grow keeps its size, its text cut to it",
+             stage.m_nFrameCount, static_cast<long long>(held.nPixels), static_cast<long long>(held.nTextBytes));
   return false;
 }

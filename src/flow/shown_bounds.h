@@ -20,6 +20,14 @@ constexpr size_t kMaxShownPictures = 10000;
 constexpr size_t kMaxStageEffects = 10000;
 constexpr int64_t kMaxShownPicturePixels = int64_t{1} << 26;  // 256 MB of surfaces at 32 bits a pixel
 
+// What the stage's message windows hold together, kept up by each window as it changes
+// (cMesWindow::CountMesWindowHeld): a flow may show hundreds of messages a frame among ten thousand
+// windows, and ten thousand windows may change at once, each checked against the bounds.
+struct cMesWindowsHeld {
+  int64_t nPixels = 0;     // of their surfaces
+  int64_t nTextBytes = 0;  // of their texts, as given and as shown
+};
+
 // Whether one more message window, or picture, fits in the stage; false is reported once a stage
 // (the stage's set-up clears cFlowStage::m_bMesWindowBoundSaid and m_bPictureBoundSaid). A picture
 // that replaces another (`replaced`: its surface) counts without it, as it goes.
@@ -64,21 +72,24 @@ constexpr int64_t kMaxEffectStepsHeld = int64_t{1} << 23;
 // it formats and the pixels it renders: past this bound, some 25 screens of pixels (a game refreshes
 // a few small windows), a window keeps its text and picture until a later draw.
 constexpr int64_t kMaxMesRefreshWorkPerDraw = int64_t{1} << 23;
+// A window's surface made again at a new size weighs its pixels (cleared whole) and this much more:
+// its texture, its vertices and its first clear on the device take about as long as rendering as
+// many pixels of text (some 10 us), so ten thousand windows growing at once are made again over a
+// few frames.
+constexpr int64_t kMesSurfaceMakingWork = 4096;
 struct cMesWindowsDrawn {
-  int64_t nPixelsHeld = -1;     // of the windows' surfaces, summed at the draw's first change (-1: not yet)
-  int64_t nTextBytesHeld = -1;  // of their texts, as given and as shown
   int64_t nRefreshWork = 0;
   int32_t bGrowthRefusalSaid = 0;
   int32_t bRefreshRefusalSaid = 0;
 };
-// A new drawn frame: its refresh work starts at 0, the totals are summed again when needed.
+// A new drawn frame: its refresh work starts at 0.
 void StartMesWindowsDraw(cFlowStage& stage);
 // Whether a refreshed window may format its text of `sourceBytes` in this draw; true counts it.
 bool RoomToRefreshMesWindow(cFlowStage& stage, size_t sourceBytes);
 // Counts the pixels a refreshed window rendered.
 void CountMesWindowRendered(cFlowStage& stage, int64_t pixels);
 // Whether a refreshed window may hold `pixels` of surface and `textBytes` of text instead of what it
-// holds; true counts the change.
+// holds (the window counts the change once made).
 bool RoomToChangeMesWindow(cFlowStage& stage, const cMesWindow& window, int64_t pixels, int64_t textBytes);
 // What a window holds against the bounds: the pixels of its surface, the bytes of its texts.
 int64_t MesWindowPixels(const cMesWindow& window);

@@ -380,6 +380,21 @@ const cHostileCase kOnceFaultyCases[] = {
      false,
      45,
      1200},
+    // 400 refreshed messages "hello #C1" a frame up to the stage's ten thousand windows, and C1 one
+    // more every frame from 70: when it reaches 100, every window grows at once. A window's surface is
+    // made and given back at once, the windows' totals are kept as they change, and the frame renders
+    // and makes again only so many windows, the others following in the frames after it.
+    {"TenThousandRefreshedWindowsGrowingAtOnce",
+     [] {
+       return HeroFlows({Flow(kBeforeStageStart, {Code("C1 = 70")}),
+                         Flow(kAlways, {Repeat(400, 1), RefreshedMessage("hello #C1"), Code("C1 = C1 + 1")})});
+     },
+     eEnd::kFrameLimit,
+     {},
+     kAnyValue,
+     false,
+     45,
+     1200},
     // 58 refreshed windows of a million pixels each, their text changing every frame: a frame renders
     // only so many pixels of them again, the others keep their picture until a later frame.
     {"LargeRefreshedWindowsChangingEveryFrame",

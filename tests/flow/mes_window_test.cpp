@@ -430,6 +430,38 @@ TEST_F(MesWindow, ARefreshKeepsTheValuesCurrentAndResizesTheSurfaceInPlace) {
   EXPECT_TRUE(h.Draws().empty());
 }
 
+// The bounds go by what the stage's windows hold together, kept as each window is made, grows,
+// gives its surface back and goes (8 x 16 dots a letter, 2 more each way; the text as given and
+// as shown).
+TEST_F(MesWindow, TheStagesTotalsFollowItsWindowsAsTheyChange) {
+  const cMesWindowsHeld& held = h.Stage().m_MesWindowsHeld;
+  g_SaveData.m_anCommonVars[3] = 7;
+  MESWINDOWARGS args = TextArgs("#C3");
+  args.bExpandCodes = 1;
+  args.bRefresh = 1;
+  args.nRefreshFrames = 1;
+  cMesWindow& plain = h.Stage().m_MesWindows.emplace_back(TextArgs("ab"));
+  cMesWindow& counter = h.Stage().m_MesWindows.emplace_back(args);
+  EXPECT_EQ(held.nPixels, 18 * 18 + 10 * 18);
+  EXPECT_EQ(held.nTextBytes, (2 + 2) + (3 + 1));
+
+  g_SaveData.m_anCommonVars[3] = 1234;
+  h.Stage().m_nFrameCount = 1;
+  StartMesWindowsDraw(h.Stage());
+  counter.RefreshMesText();
+  EXPECT_EQ(held.nPixels, 18 * 18 + 34 * 18);
+  EXPECT_EQ(held.nTextBytes, (2 + 2) + (3 + 4));
+
+  counter.ReleaseMesSurface();
+  EXPECT_EQ(held.nPixels, 18 * 18);
+  h.Stage().m_MesWindows.pop_back();
+  EXPECT_EQ(held.nTextBytes, 2 + 2);
+  plain.ReleaseMesSurface();
+  h.Stage().m_MesWindows.clear();
+  EXPECT_EQ(held.nPixels, 0);
+  EXPECT_EQ(held.nTextBytes, 0);
+}
+
 std::string ReportLogText(const std::string& path) {
   std::ifstream in(path);
   std::stringstream text;
@@ -458,12 +490,12 @@ TEST_F(MesWindow, ARefreshPastTheStagesBoundsKeepsTheWindowsSize) {
   ASSERT_EQ(w.m_strText, "7\x82\xa0");
   ASSERT_EQ(w.m_nWidth, 18);
   DDSURFACEDATA* surface = w.m_lpSurface;
-  cMesWindowsDrawn& drawn = h.Stage().m_MesWindowsDrawn;
+  cMesWindowsHeld& held = h.Stage().m_MesWindowsHeld;
   h.Stage().m_nFrameCount = 1;
 
   StartMesWindowsDraw(h.Stage());
-  drawn.nPixelsHeld = kMaxMesWindowPixels;
-  drawn.nTextBytesHeld = MesWindowTextBytes(w);
+  held.nPixels = kMaxMesWindowPixels;
+  held.nTextBytes = MesWindowTextBytes(w);
   g_SaveData.m_anCommonVars[3] = -5;
   w.RefreshMesText();
   EXPECT_EQ(w.m_strText, "-5");  // three bytes would end inside the character
@@ -475,8 +507,8 @@ TEST_F(MesWindow, ARefreshPastTheStagesBoundsKeepsTheWindowsSize) {
   EXPECT_EQ(w.m_strText, "3\x82\xa0");  // no larger: taken
 
   StartMesWindowsDraw(h.Stage());
-  drawn.nPixelsHeld = 0;
-  drawn.nTextBytesHeld = kMaxMesWindowTextBytes;
+  held.nPixels = MesWindowPixels(w);
+  held.nTextBytes = kMaxMesWindowTextBytes;
   g_SaveData.m_anCommonVars[3] = 12;
   w.RefreshMesText();
   EXPECT_EQ(w.m_strText, "12");

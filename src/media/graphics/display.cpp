@@ -389,7 +389,7 @@ void DDRelease() {
     delete lpDTCon;
     lpDTCon = nullptr;
     // Records still registered belong to owners that outlive the device; a new display starts afresh.
-    DDSurfaceRegistry().clear();
+    DDClearSurfaceRegistry();
   }
   g_bDisplayCreated = 0;
 }

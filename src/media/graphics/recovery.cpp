@@ -39,7 +39,7 @@ int DDRestoreSurface() {
     ECLogPrintf("Restore Out");
     return 1;
   }
-  std::list<DDSURFACEDATA*>& registry = DDSurfaceRegistry();
+  const std::list<DDSURFACEDATA*>& registry = DDSurfaceRegistry();
   for (DDSURFACEDATA* sd : registry) {
     DTSURFACEDATA* dt = sd->lpDT;
     if (!dt || dt->nMemoryKind == DTMEMORYTYPE_SYSTEM) continue;

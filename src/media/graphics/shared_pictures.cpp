@@ -136,10 +136,11 @@ void ShareInto(DDSURFACEDATA* lpSD, const DDSURFACEDATA& made, const char* path)
     dt.lpSystemSurface = Shared(dt.lpSystemSurface);
     dt.lpReserved = nullptr;
     dt.lpPalMap = nullptr;
+    dt.bRegistered = false;
   }
   if (made.lpDD) lpSD->lpDD = new DDRAWSURFACEDATA{Shared(made.lpDD->lpSurface), nullptr};
   // Registered as a record of its own, so that a restored device gives it a texture again.
-  if (made.lpDT) DDSurfaceRegistry().push_back(lpSD);
+  DDRegisterSurface(lpSD);
 }
 
 void Give(int64_t bytes) {

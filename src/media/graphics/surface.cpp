@@ -34,11 +34,11 @@ void ReleaseObject(T*& p) {
   p = nullptr;
 }
 
-void RegistryAdd(DDSURFACEDATA* lpSD) {
-  for (DDSURFACEDATA* s : g_Registry) {
-    if (s == lpSD) return;
-  }
-  g_Registry.push_back(lpSD);
+// Takes the record of this Direct3D half out of the registry, when it is there.
+void RegistryRemove(DTSURFACEDATA& dt) {
+  if (!dt.bRegistered) return;
+  g_Registry.erase(dt.registryEntry);
+  dt.bRegistered = false;
 }
 
 // The D3D half with the fields a fresh (non-reuse) creation starts from.
@@ -163,7 +163,7 @@ bool CreateSurfaceDirect3D(DDSURFACEDATA* lpSD, int width, int height, int bColo
     g_lpDevice->Clear(0, nullptr, gfx::kClearTarget, DDBackBufferClearColour(), 1.0f, 0);
     DDSetIdleTarget();
   }
-  if (!bReuse) RegistryAdd(lpSD);
+  if (!bReuse) DDRegisterSurface(lpSD);
   return true;
 }
 
@@ -283,7 +283,7 @@ int CreateFromBitmapDirect3D(DDSURFACEDATA* lpSD, const BmpRowReader& bitmap, co
       }
     }
   }
-  if (!bReuse) RegistryAdd(lpSD);
+  if (!bReuse) DDRegisterSurface(lpSD);
   lpSD->nMirrorX = mirrorX;
   lpSD->nMirrorY = mirrorY;
   lpSD->nMemoryType = memoryType;
@@ -298,7 +298,25 @@ int CreateFromBitmapDirect3D(DDSURFACEDATA* lpSD, const BmpRowReader& bitmap, co
 
 }  // namespace
 
-std::list<DDSURFACEDATA*>& DDSurfaceRegistry() { return g_Registry; }
+const std::list<DDSURFACEDATA*>& DDSurfaceRegistry() { return g_Registry; }
+
+void DDRegisterSurface(DDSURFACEDATA* lpSD) {
+  DTSURFACEDATA* dt = lpSD ? lpSD->lpDT : nullptr;
+  if (!dt) return;
+  if (dt->bRegistered) {
+    *dt->registryEntry = lpSD;
+    return;
+  }
+  dt->registryEntry = g_Registry.insert(g_Registry.end(), lpSD);
+  dt->bRegistered = true;
+}
+
+void DDClearSurfaceRegistry() {
+  for (DDSURFACEDATA* sd : g_Registry) {
+    if (sd->lpDT) sd->lpDT->bRegistered = false;
+  }
+  g_Registry.clear();
+}
 
 void DDInitSurfaceData(DDSURFACEDATA* lpSD) { std::memset(lpSD, 0, sizeof *lpSD); }
 
@@ -395,19 +413,15 @@ void DDReleaseSurface(DDSURFACEDATA* lpSD) {
   if (!lpSD) return;
   DDForgetSharedPictureUser(lpSD);
   if (DTSURFACEDATA* dt = lpSD->lpDT) {
-    // Every registry entry of this record goes, aliases included: a record left behind would point at
-    // a surface that may be reused or destroyed.
-    g_Registry.remove(lpSD);
+    // The record leaves the registry, aliases too: an entry left behind would point at a surface that
+    // may be reused or destroyed.
+    RegistryRemove(*dt);
     if (!lpSD->lpAlias || dt->lpTexture || dt->lpVertexBuffer) {
       ReleaseObject(dt->lpTexture);
       ReleaseObject(dt->lpReserved);
       ReleaseObject(dt->lpVertexBuffer);
       ReleaseObject(dt->lpSystemSurface);
       ReleaseObject(dt->lpSurface);
-      if (lpSD != &g_BackBufferSD) {
-        const int serial = dt->nSerial;
-        g_Registry.remove_if([&](DDSURFACEDATA* s) { return s->lpDT && !s->lpAlias && s->lpDT->nSerial == serial; });
-      }
     }
     delete[] dt->lpPalMap;
     delete dt;
@@ -445,13 +459,14 @@ DDSURFACEINFO MakeInfo(int bColorKey, int memoryType, int memoryKind, int bAlias
 
 bool DDPushSurface(std::vector<DDSURFACEDATA>& surfaces, std::vector<DDSURFACEINFO>& infos, int width, int height,
                    int bColorKey, int memoryType, int memoryKind, int bAlias) {
-  // Records are registered by address: when the vector moves its elements, the registry follows.
+  // Records are registered by address: when the vector moves its elements, their entries follow.
   DDSURFACEDATA* oldData = surfaces.data();
   const size_t oldSize = surfaces.size();
   surfaces.push_back(DDSURFACEDATA{});
-  if (surfaces.data() != oldData && oldSize > 0) {
-    for (DDSURFACEDATA*& entry : g_Registry) {
-      if (entry >= oldData && entry < oldData + oldSize) entry = surfaces.data() + (entry - oldData);
+  if (surfaces.data() != oldData) {
+    for (size_t i = 0; i < oldSize; ++i) {
+      DTSURFACEDATA* dt = surfaces[i].lpDT;
+      if (dt && dt->bRegistered && *dt->registryEntry == oldData + i) *dt->registryEntry = &surfaces[i];
     }
   }
   infos.push_back(MakeInfo(bColorKey, memoryType, memoryKind, bAlias));

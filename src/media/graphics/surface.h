@@ -42,8 +42,16 @@ inline void DDFollowAlias(DDSURFACEDATA*& lpSD) {
 // DirectDraw: locks the whole surface; the caller unlocks with the surface's UnlockRect.
 bool DDLock(DDSURFACEDATA* lpSD, gfx::LockedRect* desc, uint8_t** bits, int bpp);
 
-// The registry of Direct3D surfaces (everything made outside reuse mode).
-std::list<DDSURFACEDATA*>& DDSurfaceRegistry();
+// The registry of Direct3D surfaces (everything made outside reuse mode), in the order they were
+// registered, which a device's restore makes them again in. A record is registered and leaves the
+// registry in constant time: its Direct3D half holds its entry.
+const std::list<DDSURFACEDATA*>& DDSurfaceRegistry();
+// Registers a record with a Direct3D half (nothing without one); a record already registered stays
+// in its place, at its address now.
+void DDRegisterSurface(DDSURFACEDATA* lpSD);
+// Empties the registry (a new display starts afresh): the records still in it are no longer
+// registered.
+void DDClearSurfaceRegistry();
 
 // The texture size a Direct3D surface of width x height gets on this device (power-of-two and
 // square-only rounding), with the size-limit messages; `path` null for a blank surface.

@@ -3,6 +3,7 @@
 // two back-end halves. A record is a plain structure: its owner fills it with zero bytes before its
 // first creation (`DDInitSurfaceData`) and it may be created, released and created again.
 #include <cstdint>
+#include <list>
 
 #include "platform/gfx/d3d_device.h"
 #include "platform/gfx/directdraw.h"
@@ -13,9 +14,11 @@ constexpr int DTMEMORYTYPE_VIDEO_RT = 0;    // render-target texture (blank) or 
 constexpr int DTMEMORYTYPE_SYSTEM = 1;      // dynamic texture in system memory
 constexpr int DTMEMORYTYPE_VIDEO_NORT = 2;  // not supported: treated as DTMEMORYTYPE_VIDEO_RT
 
+struct DDSURFACEDATA;
+
 // Direct3D half of a surface.
 struct DTSURFACEDATA {
-  int nSerial = 0;                              // identifies the surface in the registry
+  int nSerial = 0;                              // the order surfaces were made in
   gfx::Surface* lpSurface = nullptr;            // level 0 of the texture, or the device back buffer
   gfx::Surface* lpSystemSurface = nullptr;      // system-memory copy of a render target (pixel locks)
   gfx::VertexBuffer* lpVertexBuffer = nullptr;  // the four vertices of every immediate quad
@@ -26,6 +29,10 @@ struct DTSURFACEDATA {
   int bColorKey = 0;      // drawn with its transparent pixels
   int bRenderTarget = 0;  // BackBuffer and blank surfaces of kind 0
   uint8_t* lpPalMap = nullptr;
+  // Its entry in the registry of Direct3D surfaces (media/graphics/surface.h) while it has one, so
+  // that a release takes it out at once: a stage may make and free ten thousand surfaces.
+  std::list<DDSURFACEDATA*>::iterator registryEntry{};
+  bool bRegistered = false;
 };
 
 // DirectDraw half of a surface.

@@ -220,7 +220,7 @@ void Device::Track(Pool pool, int64_t bytes, bool add) {
 }
 
 void Device::ForgetSurface(Surface* s) {
-  m_defaultSurfaces.erase(std::remove(m_defaultSurfaces.begin(), m_defaultSurfaces.end(), s), m_defaultSurfaces.end());
+  Surface::Unlist(m_defaultSurfaces, s);
   ForgetObject(s);
   if (s->m_holdsOwnerRef) {
     Track(s->GetPool(), Bytes(s), false);
@@ -301,7 +301,7 @@ Result Device::CreateTexture(int width, int height, int levels, uint32_t usage, 
   tex->m_device = this;
   AddRef();
   Track(pool, Bytes(level), true);
-  if (pool == Pool::Default) m_defaultSurfaces.push_back(level);
+  if (pool == Pool::Default) Surface::List(m_defaultSurfaces, level);
   *out = tex;
   return kOk;
 }
@@ -320,7 +320,7 @@ Result Device::CreateOffscreenPlainSurface(int width, int height, Format format,
   s->m_holdsOwnerRef = true;
   AddRef();
   Track(pool, Bytes(s), true);
-  if (pool == Pool::Default) m_defaultSurfaces.push_back(s);
+  if (pool == Pool::Default) Surface::List(m_defaultSurfaces, s);
   *out = s;
   return kOk;
 }

@@ -82,14 +82,13 @@ Surface* DirectDraw::NewSurface(int width, int height, Pool pool) {
   }
   s->m_pool = pool;
   s->m_ddraw = this;
-  m_surfaces->items.push_back(s);
+  Surface::List(m_surfaces->items, s);
   if (pool == Pool::Default) m_videoBytes += SurfaceBytes(s);
   return s;
 }
 
 void DirectDraw::ForgetSurface(Surface* s) {
-  auto& v = m_surfaces->items;
-  v.erase(std::remove(v.begin(), v.end(), s), v.end());
+  Surface::Unlist(m_surfaces->items, s);
   if (s->m_pool == Pool::Default) m_videoBytes -= SurfaceBytes(s);
   if (m_primary == s) m_primary = nullptr;
   if (m_shown == s) m_shown = nullptr;

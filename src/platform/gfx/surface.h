@@ -15,6 +15,7 @@
 // thread while that one waits). Nothing here locks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -217,6 +218,21 @@ class Surface : public RefCounted {
     m_opaqueKnown = false;
     m_texelsDrawnSinceChange = 0;
   }
+  // A device's list of the surfaces it wipes or marks lost all together (weak, in no order that
+  // matters): each surface keeps its place in it, so that one is listed and taken out in constant
+  // time however many a game makes and frees.
+  static void List(std::vector<Surface*>& list, Surface* s) {
+    s->m_placeInList = list.size();
+    list.push_back(s);
+  }
+  static void Unlist(std::vector<Surface*>& list, Surface* s) {
+    const size_t place = s->m_placeInList;
+    if (place >= list.size() || list[place] != s) return;
+    list[place] = list.back();
+    list[place]->m_placeInList = place;
+    list.pop_back();
+    s->m_placeInList = SIZE_MAX;
+  }
 
   Format m_format = Format::Unknown;
   int m_width = 0;
@@ -246,6 +262,7 @@ class Surface : public RefCounted {
   mutable std::vector<AlphaRun> m_alphaRuns;
   mutable bool m_noPartialAlpha = false;         // every alpha 0 or 255, as RowAlphaRuns found them
   mutable int64_t m_texelsDrawnSinceChange = 0;  // as RowAlphaRunsForDraw counts them
+  size_t m_placeInList = SIZE_MAX;               // in its device's list (List), SIZE_MAX when in none
 };
 
 // The 256-entry palette of the 8-bit display. Changing entries of the palette attached to the shown

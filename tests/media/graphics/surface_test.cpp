@@ -396,7 +396,7 @@ TEST(Display, VirtualBackBufferIsCopiedOnceWhenSwitchedOff) {
 
 namespace {
 
-TEST(Surfaces, AGrowingVectorOfSurfacesKeepsTheRegistryPointingAtItsRecords) {
+TEST(Surfaces, TheRegistryFollowsAGrowingVectorOfSurfacesAndKeepsTheOrderTheyWereMadeIn) {
   Display d(kModes[1]);
   ASSERT_TRUE(d.ok);
   std::vector<DDSURFACEDATA> v;
@@ -408,6 +408,29 @@ TEST(Surfaces, AGrowingVectorOfSurfacesKeepsTheRegistryPointingAtItsRecords) {
   g_lpDevice->SimulateDeviceLoss(0);
   EXPECT_EQ(DDRestoreSurface(), 1);
   EXPECT_EQ(v.back().bContentsLost, 1);
+  // A release takes out that record alone, the others keep the order they were made in, and one made
+  // again comes last; a restore then finds every record that is made.
+  auto madeOrder = [&] {
+    std::vector<int> order;
+    for (DDSURFACEDATA* sd : DDSurfaceRegistry())
+      if (sd >= v.data() && sd < v.data() + v.size()) order.push_back(static_cast<int>(sd - v.data()));
+    return order;
+  };
+  DDReleaseSurface(&v[5]);
+  DDReleaseSurface(&v[0]);
+  std::vector<int> expected;
+  for (int k = 1; k < 20; ++k)
+    if (k != 5) expected.push_back(k);
+  EXPECT_EQ(madeOrder(), expected);
+  ASSERT_TRUE(DDCreateSurface(&v[5], 4, 4, 1, 0, 0, 0, 0));
+  expected.push_back(5);
+  EXPECT_EQ(madeOrder(), expected);
+  for (DDSURFACEDATA& sd : v) sd.bContentsLost = 0;
+  g_lpDevice->SimulateDeviceLoss(0);
+  EXPECT_EQ(DDRestoreSurface(), 1);
+  EXPECT_EQ(v[5].bContentsLost, 1);
+  EXPECT_EQ(v[0].bContentsLost, 0);
+  EXPECT_EQ(v[0].lpDT, nullptr);
   DDReleaseSurfaceVec(v);
 }
 
