@@ -136,8 +136,7 @@ bool RoomToWalkObjects(int64_t objects) {
 }
 
 bool RoomToWalkCells(int64_t cells) {
-  return RoomToWalk(cells, kMaxCellsWalkedAtSetup, kMaxCellsWalkedPerFrame, &cMadeInFrame::nCellsWalked,
-                    "map cells");
+  return RoomToWalk(cells, kMaxCellsWalkedAtSetup, kMaxCellsWalkedPerFrame, &cMadeInFrame::nCellsWalked, "map cells");
 }
 
 int64_t HitWorkLeft() {
