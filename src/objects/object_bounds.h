@@ -24,10 +24,10 @@ class cItem;
 constexpr int64_t kMaxObjectsMadePerFrame = 20000;
 // Command states the characters made in one frame of play may get (each of its commands one, its
 // repeats written out), and the commands of the items a frame's shots hand the hero (each touch
-// runs them), each object weighing 1 more: a million, five hundred minions patrolling with a repeat
-// of 999 over two waits, or a boss's thousand minions of 200 commands five times over, and a tenth of
-// a second's work.
-constexpr int64_t kMaxCmdStatesMadePerFrame = int64_t{1} << 20;
+// runs them), each object weighing 1 more: half a million, a boss's thousand minions of 200 commands
+// twice over, or 250 minions patrolling with a repeat of 999 over two waits, far more than the
+// original copied in a frame at its frame rate, and a tenth of a second's work.
+constexpr int64_t kMaxCmdStatesMadePerFrame = int64_t{1} << 19;
 // Launches one frame may make: each shot, summon or block summon a pattern fires, whether it makes
 // an object or not. A pattern fires up to 127 x 128 a command, and a flow can hold a hundred thousand
 // such commands: past the bound the frame's patterns stop firing.

@@ -190,10 +190,10 @@ const cLegitCase kPlayCases[] = {
     // its flow once.
     {"BossSummoningAThousandMinions", [] { return SummoningBoss(1000, MinionOfPlainCommands(200)); }, 12,
      BossAndMinions<1000>, nullptr, nullptr, MinionsRun<1000>},
-    // The same boss summoning 496 minions that patrol with "ループ" 999 over two waits: a million
+    // The same boss summoning 248 minions that patrol with "ループ" 999 over two waits: half a million
     // commands written out in that frame, every minion made and running.
-    {"BossSummoningPatrollingMinions", [] { return SummoningBoss(496, PatrollingMinion(999)); }, 12,
-     BossAndMinions<496>, nullptr, nullptr, MinionsRun<496>},
+    {"BossSummoningPatrollingMinions", [] { return SummoningBoss(248, PatrollingMinion(999)); }, 12,
+     BossAndMinions<248>, nullptr, nullptr, MinionsRun<248>},
 };
 INSTANTIATE_TEST_SUITE_P(Flows, LegitimateStageTest, testing::ValuesIn(kPlayCases), CaseName);
 
