@@ -161,12 +161,16 @@ std::unique_ptr<cDataFile> OpenDataBytesR(std::vector<uint8_t> bytes, std::strin
   return file;
 }
 
+bool IsLaterDataVersion(uint32_t version) {
+  return version > g_nDataVersion && version - g_nDataVersion <= g_nDataVersion;
+}
+
 bool IsNewerDataFile(const std::string& path) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, kMaxDataFileBytes, bytes) || bytes.size() < 4) return false;
   uint32_t version = 0;
   std::memcpy(&version, bytes.data(), 4);
-  return version > g_nDataVersion;
+  return IsLaterDataVersion(version);
 }
 
 std::unique_ptr<cDataFile> OpenDataFileW(const char* path) {

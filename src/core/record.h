@@ -139,7 +139,11 @@ std::unique_ptr<cDataFile> OpenDataFileR(const char* path);
 // The same over the bytes of a whole file already in memory (a replay handed over, a fuzz input):
 // the header is read and checked as from disk; name stands for the path in messages.
 std::unique_ptr<cDataFile> OpenDataBytesR(std::vector<uint8_t> bytes, std::string name = "");
-// Whether the file at path is a data file of a version newer than g_nDataVersion: a file this
+// Whether a header's version is one a later program could have written: above g_nDataVersion by
+// less than g_nDataVersion itself (the numbers grew by some hundreds over the whole life of the
+// format). A header beyond that (all bits set, text, a high bit flipped) is no version but damage.
+bool IsLaterDataVersion(uint32_t version);
+// Whether the file at path is a data file of a later version (IsLaterDataVersion): a file this
 // program cannot read, which a later program may still want whole. Reads only the header and
 // changes none of the file-version state.
 bool IsNewerDataFile(const std::string& path);

@@ -61,11 +61,9 @@ bool IsDamaged(const std::string& path) {
   return ReadProgressFile(path, probe) == eProgressFile::Damaged;
 }
 
-// Whether the file at path begins with a header a later program could have written: a slot of a
-// newer version, which this program cannot read but must keep for the program that wrote it. The
-// version numbers grew by some hundreds over the whole life of the format, so a later program's lies
-// above this one's by less than this one's own number: a header beyond that (all bits set, text, a
-// high bit flipped) is no version but damage.
+// Whether the file at path begins with a header a later program could have written
+// (IsLaterDataVersion): a slot of a newer version, which this program cannot read but must keep for
+// the program that wrote it.
 bool HoldsLaterVersion(const std::string& path) {
   std::string disk;
   if (!FindOnDisk(path, disk)) return false;
@@ -76,7 +74,7 @@ bool HoldsLaterVersion(const std::string& path) {
   std::fclose(file);
   uint32_t version = 0;
   std::memcpy(&version, header, sizeof version);
-  return whole && version > g_nDataVersion && version - g_nDataVersion <= g_nDataVersion;
+  return whole && IsLaterDataVersion(version);
 }
 
 bool InSlotRange(int slot) {

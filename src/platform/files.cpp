@@ -881,6 +881,10 @@ int OpenGameFolderOf(std::string_view gamePath, std::string& name) {
   return OpenParentForChanges(ResolvePath(gamePath), name);
 }
 
+bool GameFolderStillAt(int folderFd, std::string_view gamePath) {
+  return folderStillAt(folderFd, ResolvePath(gamePath));
+}
+
 bool WriteHostFileAtomically(const std::string& hostPath, const void* data, size_t size) {
   return writeAtomicallyAt(hostPath, data, size, AtomicWrite{.playerPath = true});
 }

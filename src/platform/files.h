@@ -79,6 +79,10 @@ bool RenamePath(std::string_view fromGamePath, std::string_view toGamePath);  //
 // Opens the folder holding a game path's last component under the same rule, for changes made through
 // it; name receives the component's name on disk. A descriptor (close-on-exec) or -1 with errno set.
 int OpenGameFolderOf(std::string_view gamePath, std::string& name);
+// Whether a folder so opened (folderFd) still lies at the place of the game path's folder, walked to
+// again under the same rule: false once a folder of the path was exchanged for another one, inside
+// the game folder or outside it.
+bool GameFolderStillAt(int folderFd, std::string_view gamePath);
 
 // Replaces the file with the given bytes, all or nothing: the bytes go to a temporary file beside it
 // (every write checked, then flushed to the disk), which is then renamed over the target. On any

@@ -267,7 +267,8 @@ TEST_F(RankingTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
 
 // A ranking file this version cannot read because it is newer is neither read nor written over: the
 // entry is not saved, the report log says why, and the file stays whole. A damaged file of this
-// version (or an older one) is replaced by the next entry.
+// version (or an older one), or one whose header is no version at all (all bits set, text), is
+// replaced by the next entry.
 TEST_F(RankingTest, ANewerRankingStaysWholeAndADamagedOneIsReplaced) {
   ASSERT_EQ(ReportLogInit((m_Folder.Path() / "Report_Game.txt").c_str()), 1);
   const std::vector<uint8_t> newer = RankingFileBytes(987, DefaultRankTables());
@@ -285,7 +286,7 @@ TEST_F(RankingTest, ANewerRankingStaysWholeAndADamagedOneIsReplaced) {
 
   std::vector<uint8_t> cut = RankingFileBytes(986, DefaultRankTables());
   cut.resize(cut.size() / 2);
-  for (uint32_t version : {986u, 180u}) {
+  for (uint32_t version : {986u, 180u, 0xFFFFFFFFu, 0x20202020u}) {
     SCOPED_TRACE(version);
     std::memcpy(cut.data(), &version, 4);
     m_Folder.Write("user_data/story/c06.rkg", cut);

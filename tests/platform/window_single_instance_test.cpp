@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/instance/single_instance.h"
 
 namespace fs = std::filesystem;
@@ -64,6 +66,33 @@ TEST_F(SingleInstanceTest, NoLockIsMadeOutsideTheGameFolder) {
   EXPECT_TRUE(fs::exists(outside / "qc4_close_request"));
   EXPECT_FALSE(RequestRunningInstanceClose());
   fs::remove_all(outside);
+}
+
+// The running game holds its "user_data" open for the close request. Exchanged for a folder outside
+// the game folder while the game runs, that folder is no longer the game's: a file named like the
+// request in it is neither taken as a request nor removed.
+TEST_F(SingleInstanceTest, AUserDataExchangedWhileTheGameRunsLosesNothingOutside) {
+  SetVirtualClock(true);
+  ASSERT_EQ(AcquireInstanceLock(), eInstanceLock::Acquired);
+  const fs::path outside = folder.string() + "-outside";
+  fs::remove_all(outside);
+  fs::create_directories(outside);
+  if (renameat2(AT_FDCWD, "user_data", AT_FDCWD, outside.c_str(), RENAME_EXCHANGE) != 0) {
+    fs::remove_all(outside);
+    GTEST_SKIP() << "the file system cannot exchange two folders";
+  }
+  ForgetFolderListings();
+  // The held folder, with the lock, now lies outside; a request file appears in it.
+  ASSERT_TRUE(fs::exists(outside / "qc4_instance.lock"));
+  std::ofstream(outside / "qc4_close_request") << "close\n";
+  AdvanceVirtualTime(60);
+  EXPECT_FALSE(InstanceCloseRequested());
+  AdvanceVirtualTime(60);
+  EXPECT_FALSE(InstanceCloseRequested());
+  EXPECT_TRUE(fs::exists(outside / "qc4_close_request"));
+  ReleaseInstanceLock();
+  fs::remove_all(outside);
+  SetVirtualClock(false);
 }
 
 TEST_F(SingleInstanceTest, CloseRequestIsSeenOnce) {

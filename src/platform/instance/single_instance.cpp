@@ -108,6 +108,9 @@ bool InstanceCloseRequested() {
   g_lastCheck = now;
   struct stat st;
   if (::fstatat(g_folderFd, g_requestName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  // A held folder that no longer lies at its path in the game folder (exchanged for another one) is
+  // not the game's: what lies in it is left alone, and no request is taken from it.
+  if (!GameFolderStillAt(g_folderFd, kCloseRequestPath)) return false;
   ::unlinkat(g_folderFd, g_requestName.c_str(), 0);
   return true;
 }
