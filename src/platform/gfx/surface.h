@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/gfx_types.h"
@@ -24,6 +25,7 @@ namespace gfx {
 
 class Device;
 class DirectDraw;
+struct Frame;
 class Palette;
 class Texture;
 
@@ -212,11 +214,20 @@ class Surface : public RefCounted {
   Surface() = default;
   bool Allocate(int width, int height, Format format, int extraPitchBytes);
   void WipeContents();
-  // Forgets what was found out about the pixels.
+  // Forgets what was found out about the pixels; pixels read from a shown frame are copied back
+  // into the surface's own memory first, since that frame is no longer this surface's to change.
   void PixelsMayChange() {
     m_opaqueKnown = false;
     m_texelsDrawnSinceChange = 0;
+    if (m_shownFrame) TakeBackOwnPixels(true);
   }
+  // The windowed primary's picture read from the frame it was shown as (its packed rows hold the
+  // surface's very bytes): no copy of the picture is kept beside the frame.
+  void ReadPixelsFromFrame(std::shared_ptr<const Frame> frame);
+  // Points the pixels back at the surface's own memory, first copying the frame's picture into it
+  // when `keepPicture` (a caller about to overwrite every pixel passes false).
+  void TakeBackOwnPixels(bool keepPicture);
+  uint8_t* OwnBits() const;
 
   Format m_format = Format::Unknown;
   int m_width = 0;
@@ -246,6 +257,9 @@ class Surface : public RefCounted {
   mutable std::vector<AlphaRun> m_alphaRuns;
   mutable bool m_noPartialAlpha = false;         // every alpha 0 or 255, as RowAlphaRuns found them
   mutable int64_t m_texelsDrawnSinceChange = 0;  // as RowAlphaRunsForDraw counts them
+  // The shown frame whose pixels m_bits points into (read-only: shared with whoever shows it), or
+  // null while the pixels are in m_allocation.
+  std::shared_ptr<const Frame> m_shownFrame;
 };
 
 // The 256-entry palette of the 8-bit display. Changing entries of the palette attached to the shown
