@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/directdraw.h"
@@ -332,6 +333,61 @@ TEST(DirectDrawDisplay, WindowBltOntoThePrimaryCopiesAndPresents) {
     EXPECT_EQ(dd->Release(), 0);
   }
   DirectDraw::SetDesktopFormat(Format::X8R8G8B8);
+}
+
+// A 32-bit window's present writes the frame once: the primary, read afterwards, still holds the
+// back surface's very bytes (a non-zero unused top byte included), and what is then drawn onto the
+// primary (a blit, a lock) changes the primary alone, never a frame a reader still holds.
+TEST(DirectDrawDisplay, WindowPresentKeepsThePrimaryExactAndHeldFramesUnchanged) {
+  struct Case {
+    int width;
+    uint32_t top;  // the unused byte of every back pixel
+  };
+  for (const Case c : {Case{16, 0}, Case{16, 0x7F}, Case{37, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " wide, top byte " << c.top);
+    DirectDraw::SetDesktopFormat(Format::X8R8G8B8);
+    DirectDraw* dd = nullptr;
+    ASSERT_EQ(DirectDraw::Create(&dd), kOk);
+    dd->SetCooperativeLevel(false);
+    Surface *primary = nullptr, *back = nullptr;
+    const int w = c.width, h = 3;
+    ASSERT_EQ(dd->CreatePrimarySurface(0, &primary, w, h), kOk);
+    ASSERT_EQ(dd->CreateSurface(w, h, Pool::Default, &back), kOk);
+    const Surface* shownPrimary = primary;  // read without asking for writable pixels
+    auto colour = [](int x, int y, uint32_t frame) { return (0x010203u * (x + 7 * y + 1) + frame) & 0xFFFFFF; };
+    std::vector<std::shared_ptr<const Frame>> held;  // a reader keeps every frame from the second on
+    for (uint32_t frame = 0; frame < 3; ++frame) {
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) StorePixel(back->Row(y) + 4 * x, 4, c.top << 24 | colour(x, y, frame));
+      ASSERT_EQ(primary->Blt(nullptr, back, nullptr, kBltWait), kOk);
+      const auto shown = TheFrameMailbox().Latest();
+      ASSERT_TRUE(shown);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          ASSERT_EQ(shown->At(x, y), colour(x, y, frame)) << x << "," << y;
+          ASSERT_EQ(LoadPixel(shownPrimary->Row(y) + 4 * x, 4), c.top << 24 | colour(x, y, frame)) << x << "," << y;
+        }
+      if (frame >= 1) held.push_back(shown);
+    }
+    // Drawn onto the primary after the last present: a partial blit and a write through a lock.
+    const Rect part{1, 0, 3, 2};
+    StorePixel(back->Row(0) + 4, 4, 0x00ABCDEF);
+    ASSERT_EQ(primary->Blt(&part, back, &part, kBltWait), kOk);
+    LockedRect lock;
+    ASSERT_EQ(primary->LockRect(&lock), kOk);
+    StorePixel(lock.bits + lock.pitch * 2 + 4 * (w - 1), 4, 0x00FEDCBA);
+    ASSERT_EQ(primary->UnlockRect(), kOk);
+    EXPECT_EQ(LoadPixel(shownPrimary->Row(0) + 4, 4), 0x00ABCDEFu);
+    EXPECT_EQ(LoadPixel(shownPrimary->Row(0), 4), c.top << 24 | colour(0, 0, 2));
+    EXPECT_EQ(LoadPixel(shownPrimary->Row(2) + 4 * (w - 1), 4), 0x00FEDCBAu);
+    for (uint32_t k = 0; k < held.size(); ++k)
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_EQ(held[k]->At(x, y), colour(x, y, k + 1)) << x << "," << y;
+    held.clear();
+    back->Release();
+    primary->Release();
+    EXPECT_EQ(dd->Release(), 0);
+  }
 }
 
 // With no frame wanted, a flip and a window's copy onto the primary still show the picture on the

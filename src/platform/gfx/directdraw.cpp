@@ -186,12 +186,32 @@ void DirectDraw::PresentSurface(const Surface* surface) {
 
 void DirectDraw::CopyAndPresent(Surface* primary, const Surface* source) {
   m_shown = primary;
+  // Every pixel is replaced: the picture of a frame the primary reads its pixels from is not kept.
+  primary->TakeBackOwnPixels(false);
   if (!TheFrameMailbox().FramesWanted()) {
     const size_t rowBytes = static_cast<size_t>(primary->Width()) * BytesPerPixel(primary->GetFormat());
     for (int y = 0; y < primary->Height(); ++y) std::memcpy(primary->Row(y), source->Row(y), rowBytes);
     return;
   }
   Frame frame = TheFrameMailbox().Blank(primary->Width(), primary->Height());
+  // A 32-bit window shown without a flip chain: the frame is written once from the source, and the
+  // primary reads its pixels from it when every top byte was zero (the frame holds their very
+  // bytes); else the primary takes its own copy too.
+  if (primary->GetFormat() == Format::X8R8G8B8 && primary->m_backBufferCount == 0 &&
+      primary->Pitch() == frame.width * 4) {
+    uint32_t topBits = 0;
+    for (int y = 0; y < frame.height; ++y)
+      topBits |=
+          RowToRgb32TopBits(source->Row(y), frame.pixels.data() + static_cast<size_t>(y) * frame.width, frame.width);
+    if (topBits == 0) {
+      primary->ReadPixelsFromFrame(TheFrameMailbox().Post(std::move(frame)));
+      return;
+    }
+    const size_t rowBytes = static_cast<size_t>(frame.width) * 4;
+    for (int y = 0; y < frame.height; ++y) std::memcpy(primary->Row(y), source->Row(y), rowBytes);
+    TheFrameMailbox().Post(std::move(frame));
+    return;
+  }
   const PaletteEntry* palette = primary->GetPalette() ? primary->GetPalette()->Entries() : nullptr;
   for (int y = 0; y < frame.height; ++y)
     CopyRowToRgb32(primary->GetFormat(), source->Row(y), primary->Row(y),

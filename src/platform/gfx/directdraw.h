@@ -89,7 +89,9 @@ class DirectDraw : public RefCounted {
   void ForgetSurface(Surface* s);
   void PaletteChanged(Palette* p);
   // Copies the whole of `source` (same size and format) onto `primary` and shows it, converting
-  // each row for the frame while it is still in the cache: the windowed present's copy.
+  // each row for the frame while it is still in the cache: the windowed present's copy. At 32 bits
+  // the frame is the only copy written: the primary then reads its pixels from the shown frame
+  // until something writes to it (Surface::ReadPixelsFromFrame).
   void CopyAndPresent(Surface* primary, const Surface* source);
 
   bool m_fullScreen = false;

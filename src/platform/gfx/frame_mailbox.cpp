@@ -7,7 +7,7 @@
 
 namespace gfx {
 
-void FrameMailbox::Post(Frame frame) {
+std::shared_ptr<const Frame> FrameMailbox::Post(Frame frame) {
   // The holder of a replaced frame nobody held is taken again, so that a post allocates nothing once
   // the first two frames are made.
   std::shared_ptr<Frame> shared;
@@ -27,7 +27,8 @@ void FrameMailbox::Post(Frame frame) {
     std::atomic_thread_fence(std::memory_order_acquire);
     m_spareFrame = std::move(m_frame);
   }
-  m_frame = std::move(shared);
+  m_frame = shared;
+  return shared;
 }
 
 Frame FrameMailbox::Blank(int width, int height) {

@@ -25,9 +25,9 @@ struct Frame {
 
 class FrameMailbox {
  public:
-  // Replaces the held frame (its serial is set here). Allocates nothing when an earlier frame nobody
-  // holds any more is there to reuse.
-  void Post(Frame frame);
+  // Replaces the held frame (its serial is set here) and answers it. Allocates nothing when an
+  // earlier frame nobody holds any more is there to reuse.
+  std::shared_ptr<const Frame> Post(Frame frame);
   // A frame of width x height whose pixels the caller overwrites entirely: it reuses the pixel
   // memory of an earlier frame that nobody holds any more, so posting every frame allocates and
   // clears no new picture. The pixel values are unspecified.

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/d3d_device.h"
 #include "platform/gfx/directdraw.h"
+#include "platform/gfx/frame_mailbox.h"
 #include "platform/large_pages.h"
 
 namespace gfx {
@@ -53,7 +54,7 @@ bool Surface::Allocate(int width, int height, Format format, int extraPitchBytes
   if (!raw) return false;
   PreferLargePages(raw, bytes + 32);
   m_allocation = raw;
-  m_bits = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(raw) + 31) & ~uintptr_t{31});
+  m_bits = OwnBits();
   m_width = width;
   m_height = height;
   m_pitch = pitch;
@@ -70,6 +71,29 @@ Surface::~Surface() {
   std::free(m_allocation);
   if (m_device) m_device->ForgetSurface(this);
   if (m_ddraw) m_ddraw->ForgetSurface(this);
+}
+
+uint8_t* Surface::OwnBits() const {
+  return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(m_allocation) + 31) & ~uintptr_t{31});
+}
+
+void Surface::ReadPixelsFromFrame(std::shared_ptr<const Frame> frame) {
+  m_opaqueKnown = false;
+  m_texelsDrawnSinceChange = 0;
+  m_shownFrame = std::move(frame);
+  // Never written through while shared: every writable access takes the pixels back first.
+  m_bits = reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(m_shownFrame->pixels.data()));
+}
+
+void Surface::TakeBackOwnPixels(bool keepPicture) {
+  if (!m_shownFrame) return;
+  uint8_t* own = OwnBits();
+  if (keepPicture)
+    for (int y = 0; y < m_height; ++y)
+      std::memcpy(own + static_cast<size_t>(y) * m_pitch, m_bits + static_cast<size_t>(y) * m_pitch,
+                  static_cast<size_t>(m_width) * BytesPerPixel(m_format));
+  m_bits = own;
+  m_shownFrame.reset();
 }
 
 void Surface::WipeContents() {

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/gfx_types.h"
@@ -25,6 +26,7 @@ namespace gfx {
 
 class Device;
 class DirectDraw;
+struct Frame;
 class Palette;
 class Texture;
 
@@ -213,10 +215,12 @@ class Surface : public RefCounted {
   Surface() = default;
   bool Allocate(int width, int height, Format format, int extraPitchBytes);
   void WipeContents();
-  // Forgets what was found out about the pixels.
+  // Forgets what was found out about the pixels; pixels read from a shown frame are copied back
+  // into the surface's own memory first, since that frame is no longer this surface's to change.
   void PixelsMayChange() {
     m_opaqueKnown = false;
     m_texelsDrawnSinceChange = 0;
+    if (m_shownFrame) TakeBackOwnPixels(true);
   }
   // A device's list of the surfaces it wipes or marks lost all together (weak, in no order that
   // matters): each surface keeps its place in it, so that one is listed and taken out in constant
@@ -233,6 +237,13 @@ class Surface : public RefCounted {
     list.pop_back();
     s->m_placeInList = SIZE_MAX;
   }
+  // The windowed primary's picture read from the frame it was shown as (its packed rows hold the
+  // surface's very bytes): no copy of the picture is kept beside the frame.
+  void ReadPixelsFromFrame(std::shared_ptr<const Frame> frame);
+  // Points the pixels back at the surface's own memory, first copying the frame's picture into it
+  // when `keepPicture` (a caller about to overwrite every pixel passes false).
+  void TakeBackOwnPixels(bool keepPicture);
+  uint8_t* OwnBits() const;
 
   Format m_format = Format::Unknown;
   int m_width = 0;
@@ -263,6 +274,9 @@ class Surface : public RefCounted {
   mutable bool m_noPartialAlpha = false;         // every alpha 0 or 255, as RowAlphaRuns found them
   mutable int64_t m_texelsDrawnSinceChange = 0;  // as RowAlphaRunsForDraw counts them
   size_t m_placeInList = SIZE_MAX;               // in its device's list (List), SIZE_MAX when in none
+  // The shown frame whose pixels m_bits points into (read-only: shared with whoever shows it), or
+  // null while the pixels are in m_allocation.
+  std::shared_ptr<const Frame> m_shownFrame;
 };
 
 // The 256-entry palette of the 8-bit display. Changing entries of the palette attached to the shown
