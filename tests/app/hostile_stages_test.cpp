@@ -65,18 +65,6 @@ cBytes EndlessSummon(int kind, int16_t offsetX = 0) {
   return CmdBody(986, c);
 }
 
-// A message that stays until the stage removes it, neither waiting nor opening, its codes expanded
-// and formatted again every frame.
-cBytes RefreshedMessage(const std::string& text) {
-  cCmdBytes message = Command(19, std::vector<int32_t>(21, 0), 1);
-  message.params[6] = 1;   // closed by the stage
-  message.params[9] = 1;   // codes expanded
-  message.params[11] = 1;  // refreshed
-  message.params[16] = 1;  // every frame
-  message.text = text;
-  return CmdBody(986, message);
-}
-
 cBytes StageFromTestData(const std::string& name) {
   std::ifstream in(fs::path(QC4_TESTDATA_DIR) / "hostile" / name, std::ios::binary);
   return cBytes(std::istreambuf_iterator<char>(in), {});

@@ -101,4 +101,16 @@ inline std::string Repeated(const std::string& part, size_t times) {
   return text;
 }
 
+// A message that stays until the stage removes it, neither waiting nor opening, its codes expanded
+// and formatted again every frame.
+inline cBytes RefreshedMessage(const std::string& text) {
+  cCmdBytes message = Command(19, std::vector<int32_t>(21, 0), 1);
+  message.params[6] = 1;   // closed by the stage
+  message.params[9] = 1;   // codes expanded
+  message.params[11] = 1;  // refreshed
+  message.params[16] = 1;  // every frame
+  message.text = text;
+  return CmdBody(986, message);
+}
+
 }  // namespace stage_builders
