@@ -56,9 +56,9 @@ std::list<cCharaBase*> SearchList(const cFlowCmd& cmd) {
   cStageState* stage = g_lpSceneStage;
   if (!stage) return list;
   if (Param(cmd, 3)) {
-    for (const auto& group : stage->m_aCharaGroups) list.insert(list.end(), group.begin(), group.end());
+    for (const auto& group : stage->CharaGroups()) list.insert(list.end(), group.begin(), group.end());
   } else {
-    list = VecAt(stage->m_aCharaGroups, Param(cmd, 2));
+    list = VecAt(stage->CharaGroups(), Param(cmd, 2));
   }
   return list;
 }
@@ -74,9 +74,9 @@ bool RoomToSearch(const cFlowCmd& cmd) {
   if (!stage) return true;
   int64_t charas = 0;
   if (Param(cmd, 3)) {
-    for (const auto& group : stage->m_aCharaGroups) charas += static_cast<int64_t>(group.size());
+    for (const auto& group : stage->CharaGroups()) charas += static_cast<int64_t>(group.size());
   } else {
-    charas = static_cast<int64_t>(VecAt(stage->m_aCharaGroups, Param(cmd, 2)).size());
+    charas = static_cast<int64_t>(VecAt(stage->CharaGroups(), Param(cmd, 2)).size());
   }
   return RoomToWalkObjects(charas);
 }

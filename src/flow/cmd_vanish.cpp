@@ -35,7 +35,7 @@ constexpr int kMaxDescendantDepth = 1000;
 
 int CountLivingCharas(const cStageState& stage) {
   int count = 0;
-  for (const auto& group : stage.m_aCharaGroups)
+  for (const auto& group : stage.CharaGroups())
     for (cCharaBase* chara : group)
       if (chara && CountsAsLiving(*chara)) ++count;
   return count;
@@ -102,7 +102,7 @@ std::vector<cCharaBase*> Descendants(cCharaBase& actor) {
 }
 
 void VanishCharasOfType(cStageState& stage, cCharaBase& actor, int type, bool inactiveToo) {
-  const std::list<cCharaBase*> list = VecAt(stage.m_aCharaGroups, type);  // defeat never unlinks: a copy is safe
+  const std::list<cCharaBase*> list = VecAt(stage.CharaGroups(), type);  // defeat never unlinks: a copy is safe
   for (cCharaBase* chara : list)
     if (chara && (inactiveToo || chara->m_bActive)) DefeatByCommand(*chara, actor);
 }

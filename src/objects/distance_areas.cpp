@@ -176,7 +176,7 @@ void DrawDistanceAreas(DDSURFACEDATA* target) {
   const bool paletteCycles = g_nDisplayBpp == 8 && g_SystemData.m_nPaletteOpt289;
   const uint32_t phase = paletteCycles ? 0 : static_cast<uint32_t>(stage->m_nAreaFrame / 8);
   DDBeginFillBatch();
-  for (std::list<cCharaBase*>& group : stage->m_aCharaGroups) {
+  for (const std::list<cCharaBase*>& group : stage->CharaGroups()) {
     for (cCharaBase* chara : group) {
       if (!chara || chara->m_bDead || !chara->IsOnScreen()) continue;
       if (!(chara->m_Type.m_bCondLatch && chara->m_bCondLatch))

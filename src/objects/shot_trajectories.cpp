@@ -33,14 +33,13 @@ cCharaBase* Hero() { return g_HeroList.empty() ? nullptr : &g_HeroList[0]; }
 
 cCharaBase* NearestOfGroup(cShot& shot, int group) {
   cStageState* stage = g_lpSceneStage;
-  if (!stage || group < 0 || static_cast<size_t>(group) >= stage->m_aCharaGroups.size()) return nullptr;
+  if (!stage || group < 0 || static_cast<size_t>(group) >= stage->CharaGroups().size()) return nullptr;
   // Thousands of shots each looking through thousands of characters every step would make frames of
   // seconds: past the frame's bound on objects looked through, a shot finds none (it keeps its course).
-  if (!RoomToWalkObjects(static_cast<int64_t>(stage->m_aCharaGroups[static_cast<size_t>(group)].size())))
-    return nullptr;
+  if (!RoomToWalkObjects(static_cast<int64_t>(stage->CharaGroups()[static_cast<size_t>(group)].size()))) return nullptr;
   shot.UpdateScreenRect();
   return FindNearestCharaTo(shot.ScreenCentreX(), shot.ScreenCentreY(),
-                            stage->m_aCharaGroups[static_cast<size_t>(group)]);
+                            stage->CharaGroups()[static_cast<size_t>(group)]);
 }
 
 void AimOnce(cShot& shot, cCharaBase* (*find)(cShot&)) {

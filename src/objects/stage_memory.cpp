@@ -21,7 +21,7 @@ cStageMemory& Ledger() { return g_PlayObjects.m_Memory; }
 
 const char* const kAccountNames[kMemAccounts] = {"characters, items and shots with their flow states",
                                                  "commands of the flows with their repeats written out",
-                                                 "pictures of the game's files"};
+                                                 "pictures of the game's files", "cells of the block table"};
 
 int64_t CondsBytes(const std::vector<cCond>& conds) { return static_cast<int64_t>(conds.size() * sizeof(cCond)); }
 
@@ -92,6 +92,13 @@ void RefuseStageMemory(int64_t bytes, const char* what) {
   LogPrintf("the stage's memory holds %lld MB of the %lld MB it may: %s not made (%lld bytes more)",
             static_cast<long long>(StageMemoryHeld() >> 20),
             static_cast<long long>(g_PlayObjects.m_nStageMemoryLimit >> 20), what, static_cast<long long>(bytes));
+}
+
+void SettleStageMemory(int64_t bytes, eStageMemoryAccount account) {
+  if (bytes >= 0)
+    Ledger().anHeld[account] += bytes;
+  else
+    GiveStageMemory(-bytes, account);
 }
 
 void GiveStageMemory(int64_t bytes, eStageMemoryAccount account) {
@@ -171,6 +178,12 @@ int64_t CharaBytes(const cCharaBase& chara) {
 }
 
 int64_t ItemBytes(const cItem& item) { return static_cast<int64_t>(sizeof(cItem)) + OwnCmdsBytes(item.m_Type.m_aCmds); }
+
+int64_t BlockCellBytes(const cBlockType& block) {
+  // A name past the string's own room is a list of its own.
+  const int64_t name = block.m_strName.capacity() > std::string().capacity() ? block.m_strName.capacity() + 1 : 0;
+  return static_cast<int64_t>(sizeof(cBlock) + block.m_abInherit.capacity()) + CondsBytes(block.m_aConds) + name;
+}
 
 cCharasBeingMade::cCharasBeingMade(const cCharaList& made) { g_PlayObjects.m_pCharasBeingMade = &made; }
 cCharasBeingMade::~cCharasBeingMade() { g_PlayObjects.m_pCharasBeingMade = nullptr; }

@@ -1,6 +1,7 @@
 #pragma once
-// One ledger of the memory a stage's data makes: its characters, items and shots with their flow
-// and command states, and the commands its flows hold once their repeats are written out (message
+// One ledger of the memory a stage's data makes: its block table, its characters, items and shots
+// with their flow and command states, and the commands its flows hold once their repeats are
+// written out (message
 // windows, pictures and effects keep bounds of their own, flow/shown_bounds.h), and the pictures
 // the game holds decoded, one for each file (its database lists, layers and shown pictures). The original
 // runtime was a 32-bit process of 2 GB; a stage it could hold stays far below the ledger's limit, a
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/block_type.h"
 #include "data/cmd_list.h"
 #include "data/flow.h"
 #include "objects/object_lists.h"
@@ -27,7 +29,7 @@ class cItem;
 constexpr int64_t kStageMemoryLimit = int64_t{1} << 30;
 
 // What the ledger holds, by what took it (the report log names the largest).
-enum eStageMemoryAccount : int { kMemObjects, kMemCommands, kMemPictures, kMemAccounts };
+enum eStageMemoryAccount : int { kMemObjects, kMemCommands, kMemPictures, kMemBlocks, kMemAccounts };
 
 struct cStageMemory {
   int64_t anHeld[kMemAccounts] = {};  // bytes charged since set-up (objects: since the last recount)
@@ -50,6 +52,9 @@ void RefuseStageMemory(int64_t bytes, const char* what);
 int64_t StageMemoryRoom();
 // Gives back bytes taken for something that went (shown windows and pictures).
 void GiveStageMemory(int64_t bytes, eStageMemoryAccount account);
+// Charges (bytes > 0) or gives back (bytes < 0) what a change already made took or freed, without
+// asking: the caller asked StageMemoryFits for at most that much before making it.
+void SettleStageMemory(int64_t bytes, eStageMemoryAccount account);
 // Refusals since set-up: a caller compares the count before and after making something.
 int32_t StageMemoryRefusals();
 // Bytes held now, all accounts.
@@ -71,6 +76,8 @@ int64_t FlowsBytes(const std::vector<cFlow>& flows);
 // of the item it carries. Shared command lists are the commands account's.
 int64_t CharaBytes(const cCharaBase& chara);
 int64_t ItemBytes(const cItem& item);
+// A made cell of the block table holding block: the cell and the lists it copies.
+int64_t BlockCellBytes(const cBlockType& block);
 
 // Characters set-up is making, not yet in the character list: while it lives they count as held when
 // the objects are counted again.

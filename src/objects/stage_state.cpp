@@ -12,9 +12,9 @@ cStageState* g_lpSceneStage = nullptr;
 
 cStageState::cStageState()
     : m_aShotGroups(kStageGroupCount),
-      m_aCharaGroups(kStageGroupCount),
       m_abActiveGroups(kActivityFlagCount, 0),
-      m_anStageVars(kStageVarCount, 0) {}
+      m_anStageVars(kStageVarCount, 0),
+      m_aCharaGroups(kStageGroupCount) {}
 
 cStageState::~cStageState() = default;
 
@@ -30,22 +30,15 @@ void cStageState::JoinCharaGroup(cCharaBase& chara) {
 }
 
 void cStageState::LeaveCharaGroup(cCharaBase& chara) {
-  if (auto joined = m_CharaGroupPlaces.find(&chara); joined != m_CharaGroupPlaces.end()) {
-    m_aCharaGroups[joined->second.nGroup].erase(joined->second.place);
-    m_CharaGroupPlaces.erase(joined);
-    return;
-  }
-  // A character sits in one group list, once: the search starts at that of its kind and stops at it.
-  const size_t own = chara.m_nKind >= 0 && static_cast<size_t>(chara.m_nKind) < m_aCharaGroups.size()
-                         ? static_cast<size_t>(chara.m_nKind)
-                         : 0;
-  for (size_t i = 0; i < m_aCharaGroups.size(); ++i) {
-    std::list<cCharaBase*>& group = m_aCharaGroups[(own + i) % m_aCharaGroups.size()];
-    if (auto it = std::find(group.begin(), group.end(), &chara); it != group.end()) {
-      group.erase(it);
-      return;
-    }
-  }
+  const auto joined = m_CharaGroupPlaces.find(&chara);
+  if (joined == m_CharaGroupPlaces.end()) return;
+  m_aCharaGroups[joined->second.nGroup].erase(joined->second.place);
+  m_CharaGroupPlaces.erase(joined);
+}
+
+void cStageState::ClearCharaGroups() {
+  for (std::list<cCharaBase*>& group : m_aCharaGroups) group.clear();
+  m_CharaGroupPlaces.clear();
 }
 
 int StageOriginCells(int axis) {

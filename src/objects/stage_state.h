@@ -41,9 +41,13 @@ class cStageState {
   // Appends the character to the group of its kind (a kind outside the groups is reported, and goes
   // to the first).
   void JoinCharaGroup(cCharaBase& chara);
-  // Takes the character out of the group it joined (searching the groups, its kind's first, when it
-  // was put in one otherwise), once.
+  // Takes the character out of the group it joined, in constant time; one that joined none stays out.
   void LeaveCharaGroup(cCharaBase& chara);
+  // Every group empty.
+  void ClearCharaGroups();
+  // Characters by group byte (pointers into g_HeroList and g_CharaList; checked access): changed only
+  // by joining and leaving, so that each character's place in them stays known.
+  const std::vector<std::list<cCharaBase*>>& CharaGroups() const { return m_aCharaGroups; }
   virtual ~cStageState();
   cStageState(const cStageState&) = delete;
   cStageState& operator=(const cStageState&) = delete;
@@ -92,14 +96,6 @@ class cStageState {
   // object, so the list outlives set-up.
   std::vector<int32_t> m_anReplacedCells;
 
-  // Characters by group byte (pointers into g_HeroList and g_CharaList; checked access), and where
-  // each character joined sits in them, so that its removal need not search a group of thousands.
-  std::vector<std::list<cCharaBase*>> m_aCharaGroups;
-  struct cCharaGroupPlace {
-    size_t nGroup = 0;
-    std::list<cCharaBase*>::iterator place;
-  };
-  std::unordered_map<const cCharaBase*, cCharaGroupPlace> m_CharaGroupPlaces;
   // Groups raised by the activity pass of the current sub-step.
   std::vector<uint8_t> m_abActiveGroups;
 
@@ -122,6 +118,16 @@ class cStageState {
 
   // Cells per row of the block table: 1 << BlockRowShift().
   int BlockRowShift() const { return m_ScrollX.m_nShift; }
+
+ private:
+  // The groups, and where each character joined sits in them, so that its removal need not search a
+  // group of thousands.
+  std::vector<std::list<cCharaBase*>> m_aCharaGroups;
+  struct cCharaGroupPlace {
+    size_t nGroup = 0;
+    std::list<cCharaBase*>::iterator place;
+  };
+  std::unordered_map<const cCharaBase*, cCharaGroupPlace> m_CharaGroupPlaces;
 };
 
 // The live stage while one is played (null outside stage play).

@@ -192,7 +192,7 @@ class cGroupCandidates {
 
   // Every group is to be taken anew (the start of a section, and after each hit).
   void Renew() {
-    if (m_Groups.size() < m_Stage.m_aCharaGroups.size()) m_Groups.resize(m_Stage.m_aCharaGroups.size());
+    if (m_Groups.size() < m_Stage.CharaGroups().size()) m_Groups.resize(m_Stage.CharaGroups().size());
     for (cCandidateGroup& group : m_Groups) group.bTaken = false;
   }
   const cCandidateGroup& Group(int g) {
@@ -202,7 +202,7 @@ class cGroupCandidates {
       group.aRects.clear();
       group.bounds = cBounds();
       int32_t place = 0;
-      for (cCharaBase* chara : VecAt(m_Stage.m_aCharaGroups, g)) {
+      for (cCharaBase* chara : VecAt(m_Stage.CharaGroups(), g)) {
         if (m_TakesPart(*chara, m_bActiveOnly)) {
           const cDblRect& box = m_Box(*chara);
           group.aList.push_back({box, chara, place, m_bAsked ? cRectIndex::QuestionOf(box) : cRectIndex::cQuestion()});
@@ -213,7 +213,7 @@ class cGroupCandidates {
       }
       // Taken whatever the budget says (the caller holds on to it), counting the cells its boxes
       // are filed under; spent out, the pass stops at its next look.
-      m_Budget.Spend(VecAt(m_Stage.m_aCharaGroups, g).size() + group.index.Build(group.aRects));
+      m_Budget.Spend(VecAt(m_Stage.CharaGroups(), g).size() + group.index.Build(group.aRects));
       group.bTaken = true;
     }
     return group;
@@ -463,8 +463,8 @@ void TakeShots(cShotGroup& shots, bool activeOnly, const cBounds& targets, std::
 // The bounds of the candidates of every group but s (taken now, as the pass would take them).
 cBounds OtherGroupsBounds(cStageState& stage, cGroupCandidates& targets, int s) {
   cBounds bounds;
-  for (int c = 0; c < static_cast<int>(stage.m_aCharaGroups.size()); ++c)
-    if (c != s && !VecAt(stage.m_aCharaGroups, c).empty()) bounds.Add(targets.Group(c).bounds);
+  for (int c = 0; c < static_cast<int>(stage.CharaGroups().size()); ++c)
+    if (c != s && !VecAt(stage.CharaGroups(), c).empty()) bounds.Add(targets.Group(c).bounds);
   return bounds;
 }
 
@@ -480,9 +480,9 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch, cHitBudget& bud
     cShotGroup& shots = VecAt(stage.m_aShotGroups, s);
     if (shots.empty()) continue;
     bool shotsTaken = false;
-    for (int c = 0; c < static_cast<int>(stage.m_aCharaGroups.size()); ++c) {
+    for (int c = 0; c < static_cast<int>(stage.CharaGroups().size()); ++c) {
       if (c == s) continue;
-      if (VecAt(stage.m_aCharaGroups, c).empty()) continue;
+      if (VecAt(stage.CharaGroups(), c).empty()) continue;
       if (!shotsTaken) {
         if (!budget.Spend(shots.size())) return 0;
         TakeShots(shots, activeOnly, OtherGroupsBounds(stage, targets, s), entries);
@@ -633,11 +633,11 @@ int BodiesMeet(cCharaBase& x, cCharaBase& z, bool& stirred) {
 int BodyAttacks(cStageState& stage, cHitScratch& scratch, cHitBudget& budget, bool& stirredAny) {
   cGroupCandidates bodies(stage, TakesPartInBodyHits, CharaBoxOf, true, scratch.aBodies, budget);
   std::vector<uint32_t>& found = scratch.anFound;
-  const int groups = static_cast<int>(stage.m_aCharaGroups.size());
+  const int groups = static_cast<int>(stage.CharaGroups().size());
   for (int i = 0; i < groups; ++i) {
-    if (VecAt(stage.m_aCharaGroups, i).empty()) continue;
+    if (VecAt(stage.CharaGroups(), i).empty()) continue;
     for (int j = i + 1; j < groups; ++j) {
-      if (VecAt(stage.m_aCharaGroups, j).empty()) continue;
+      if (VecAt(stage.CharaGroups(), j).empty()) continue;
       for (size_t a = 0; a < bodies.Group(i).aList.size();) {
         size_t xIndex = a;
         cHitCandidate x = bodies.Group(i).aList[a];

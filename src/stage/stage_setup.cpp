@@ -54,11 +54,12 @@ void SetUpAxis(cScrollAxis& axis, int index, int cells) {
                       stage.m_abScrollLimitOn[limit + 1]);
 }
 
-// Memory the block table may take. A map side may be up to 32768 cells, so a stage file of a few
-// bytes can ask for hundreds of gigabytes; the system would promise them and stop the program once
-// they are touched. A table beyond what the game's own address space could ever hold is refused
-// as an allocation that failed.
-constexpr int64_t kMaxBlockTableBytes = int64_t{1} << 30;
+// Cells a block table may have. The game's own runtime held every cell as a block record of 128
+// bytes in one array of a 32-bit process of 2 GB: a table of 2^24 cells (2 GB) is beyond what it
+// could ever hold. Below that, a map side may be up to 32768 cells, so a stage file of a few bytes
+// can still ask for millions of cells: the table holds 4 bytes for each and a cell only where a block
+// is put, all of it charged to the stage's memory.
+constexpr int64_t kMaxBlockCells = int64_t{1} << 24;
 
 // g_BlockTable made anew with cells blank cells (no picture, no contact, not protected); false when
 // it cannot be. A cell's inherit flags are only read when a block type is loaded, and a block put
@@ -66,7 +67,8 @@ constexpr int64_t kMaxBlockTableBytes = int64_t{1} << 30;
 // allocation per cell.
 bool MakeBlockTable(int64_t cells) {
   if (cells < 0 || cells > std::numeric_limits<int32_t>::max()) return false;
-  if (cells > kMaxBlockTableBytes / static_cast<int64_t>(sizeof(cBlock))) return false;
+  if (cells > kMaxBlockCells) return false;
+  if (!TakeStageMemory(cells * cBlockTable::kBytesPerCell, kMemBlocks, "the block table")) return false;
   try {
     cBlock blank;
     blank.m_nGraphic = 0;
@@ -179,8 +181,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   // The previous attempt goes: shots first (they point at characters), then characters and items.
   m_ShotList.clear();
   for (auto& group : m_aShotGroups) group.clear();
-  for (auto& group : m_aCharaGroups) group.clear();
-  m_CharaGroupPlaces.clear();
+  ClearCharaGroups();
   g_CharaList.clear();
   NoteCharaListChanged();
   g_ItemList.clear();
@@ -237,6 +238,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   // The block table, every cell blank, then the placed blocks. A table that memory cannot hold, or
   // whose cells the table's int indexes cannot reach, fails the set-up as a lack of memory does.
   if (!MakeBlockTable(static_cast<int64_t>(m_ScrollX.m_nRowStride) * m_ScrollY.m_nCells)) {
+    if (StageMemoryRefusals() > 0) ReportStageMemoryRefused();
     FailSetupForMemory();
     return;
   }
@@ -248,8 +250,16 @@ void cSceneStage::SetupStage(int restart, int fresh) {
     const int64_t column = int64_t{placed.m_nCellX} + kMarginCells;
     const int64_t row = int64_t{placed.m_nCellY} + kMarginCells;
     if (column < 0 || column >= m_ScrollX.m_nRowStride || row < 0 || row >= m_ScrollY.m_nCells) continue;
-    cBlock& cell = g_BlockTable.At(static_cast<int>((row << shift) + column));
+    const int index = static_cast<int>((row << shift) + column);
+    const int64_t before = g_BlockTable.IsMade(index) ? BlockCellBytes(g_BlockTable.Read(index)) : 0;
+    // Every placement is made, or the stage is refused below as one that memory cannot hold.
+    if (!StageMemoryFits(BlockCellBytes(placed) - before)) {
+      RefuseStageMemory(BlockCellBytes(placed) - before, "placed blocks");
+      break;
+    }
+    cBlock& cell = g_BlockTable.At(index);
     static_cast<cBlockType&>(cell) = placed;
+    SettleStageMemory(BlockCellBytes(cell) - before, kMemBlocks);
   }
 
   // The hero.

@@ -60,11 +60,14 @@ bool FreeFromBlocks(cChara& chara) {
 
 // The cell left behind by an erase: the common palette's empty block, with no contact and no
 // protection, as set-up leaves an empty cell.
+// What an erased cell holds before its picture, contact and protection are cleared: the empty type.
+const cBlockType& ErasedBlockType() {
+  static const cBlockType none;
+  return g_CommonPalette.m_aBlockTypes.empty() ? none : g_CommonPalette.m_aBlockTypes[0];
+}
+
 void EraseCell(cBlock& cell) {
-  if (!g_CommonPalette.m_aBlockTypes.empty())
-    static_cast<cBlockType&>(cell) = g_CommonPalette.m_aBlockTypes[0];
-  else
-    static_cast<cBlockType&>(cell) = cBlockType();
+  static_cast<cBlockType&>(cell) = ErasedBlockType();
   cell.m_nGraphic = 0;
   cell.m_nContact = 0;
   cell.m_bProtected = 0;
@@ -107,6 +110,25 @@ void PutHitBoxAt(cObject& object, double x, double y) {
 
 bool Overlaps(const cObject& object, double left, double top, double right, double bottom) {
   return object.m_dX <= right && object.m_dX2 >= left && object.m_dY <= bottom && object.m_dY2 >= top;
+}
+
+int SummonIntoCell(cBlock& cell, const cSummonCell& at, const cEdShot& settings, const cBlockType& type) {
+  if (IsProtected(cell)) return 0;
+  switch (SummonBlockMode(settings)) {
+    case kSummonPlace: return PlaceBlock(cell, at, settings, type) ? 1 : 0;
+    case kSummonErase: EraseCell(cell); return 1;
+    case kSummonToggle: {
+      std::vector<int32_t>& replaced = g_lpSceneStage->m_anReplacedCells;
+      if (std::find(replaced.begin(), replaced.end(), at.nIndex) != replaced.end()) return 0;
+      if (cell.m_nGraphic != 0 && CheckBlockCondition(cell))
+        EraseCell(cell);
+      else if (!PlaceBlock(cell, at, settings, type))
+        return 0;
+      replaced.push_back(at.nIndex);
+      return 1;
+    }
+    default: return 0;
+  }
 }
 
 }  // namespace
@@ -202,23 +224,19 @@ void SummonItemInto(std::list<cItem>& list, double x, double y, const cItemType&
 int SummonBlockAt(double x, double y, const cEdShot& settings, const cBlockType& type) {
   cSummonCell at;
   if (!FindSummonCell(x, y, at)) return 0;
-  cBlock& cell = g_BlockTable.At(at.nIndex);
-  if (IsProtected(cell)) return 0;
-  switch (SummonBlockMode(settings)) {
-    case kSummonPlace: return PlaceBlock(cell, at, settings, type) ? 1 : 0;
-    case kSummonErase: EraseCell(cell); return 1;
-    case kSummonToggle: {
-      std::vector<int32_t>& replaced = g_lpSceneStage->m_anReplacedCells;
-      if (std::find(replaced.begin(), replaced.end(), at.nIndex) != replaced.end()) return 0;
-      if (cell.m_nGraphic != 0 && CheckBlockCondition(cell))
-        EraseCell(cell);
-      else if (!PlaceBlock(cell, at, settings, type))
-        return 0;
-      replaced.push_back(at.nIndex);
-      return 1;
-    }
-    default: return 0;
+  // The cell, made when it was not, takes the stage's memory, and the block put into it its lists:
+  // a summon the stage has no room for puts nothing (the report log says so once a stage).
+  const bool made = g_BlockTable.IsMade(at.nIndex);
+  const int64_t before = made ? BlockCellBytes(g_BlockTable.Read(at.nIndex)) : 0;
+  const int64_t most = std::max(BlockCellBytes(type), BlockCellBytes(ErasedBlockType())) - before;
+  if (!StageMemoryFits(most)) {
+    RefuseStageMemory(most, "summoned blocks");
+    return 0;
   }
+  cBlock& cell = g_BlockTable.At(at.nIndex);
+  const int summoned = SummonIntoCell(cell, at, settings, type);
+  SettleStageMemory(BlockCellBytes(cell) - before, kMemBlocks);
+  return summoned;
 }
 
 bool IsCellOccupied(int cell, int column, int row, const cEdShot& settings) {

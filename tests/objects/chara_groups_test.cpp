@@ -28,40 +28,38 @@ TEST(CharaGroups, LeavingKeepsTheOthersInTheOrderJoined) {
       charas[i].m_nKind = static_cast<int32_t>(i % 4);
       stage.JoinCharaGroup(charas[i]);
     }
-    std::vector<std::list<cCharaBase*>> expected(stage.m_aCharaGroups.size());
+    std::vector<std::list<cCharaBase*>> expected(stage.CharaGroups().size());
     for (size_t i = 0; i < charas.size(); ++i) {
       if (c.leaves(i))
         stage.LeaveCharaGroup(charas[i]);
       else
         expected[i % 4].push_back(&charas[i]);
     }
-    EXPECT_EQ(stage.m_aCharaGroups, expected) << c.what;
+    EXPECT_EQ(stage.CharaGroups(), expected) << c.what;
     // Leaving again finds nothing to take out.
     for (cChara& chara : charas) stage.LeaveCharaGroup(chara);
-    for (const auto& group : stage.m_aCharaGroups) EXPECT_TRUE(group.empty()) << c.what;
+    for (const auto& group : stage.CharaGroups()) EXPECT_TRUE(group.empty()) << c.what;
   }
 }
 
-TEST(CharaGroups, ACharacterPutInAGroupByHandIsFoundThere) {
+TEST(CharaGroups, ACharacterThatNeverJoinedLeavesTheGroupsAsTheyAre) {
   cStageState stage;
   cChara a, b, c;
   a.m_nKind = b.m_nKind = c.m_nKind = 2;
   stage.JoinCharaGroup(a);
-  stage.m_aCharaGroups[5].push_back(&b);  // another group than its kind's, and not joined
   stage.JoinCharaGroup(c);
   stage.LeaveCharaGroup(b);
-  EXPECT_TRUE(stage.m_aCharaGroups[5].empty());
-  EXPECT_EQ(stage.m_aCharaGroups[2], (std::list<cCharaBase*>{&a, &c}));
+  EXPECT_EQ(stage.CharaGroups()[2], (std::list<cCharaBase*>{&a, &c}));
   // A kind outside the groups is a range error; the character goes to the first group, and leaves it.
   cChara stray;
   stray.m_nKind = -3;
   stage.JoinCharaGroup(stray);
   EXPECT_EQ(g_bQuit.load(), 1);
   g_bQuit = 0;
-  EXPECT_EQ(stage.m_aCharaGroups[0], (std::list<cCharaBase*>{&stray}));
+  EXPECT_EQ(stage.CharaGroups()[0], (std::list<cCharaBase*>{&stray}));
   stage.LeaveCharaGroup(stray);
-  EXPECT_TRUE(stage.m_aCharaGroups[0].empty());
-  EXPECT_EQ(stage.m_aCharaGroups[2], (std::list<cCharaBase*>{&a, &c}));
+  EXPECT_TRUE(stage.CharaGroups()[0].empty());
+  EXPECT_EQ(stage.CharaGroups()[2], (std::list<cCharaBase*>{&a, &c}));
 }
 
 }  // namespace

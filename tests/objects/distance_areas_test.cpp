@@ -200,9 +200,9 @@ class DistanceDisplayTest : public DistanceTest {
   void SetUp() override {
     DistanceTest::SetUp();
     Recorded().clear();
-    m_Stage.m_aCharaGroups[2].push_back(&m_Chara);
     m_Chara.m_bActive = 1;
     m_Chara.m_nKind = 2;
+    m_Stage.JoinCharaGroup(m_Chara);
     m_Chara.m_Type.m_aFlows.resize(1);
     m_Chara.m_aFlowStates.resize(1);
     RebindFlowStates(m_Chara);

@@ -123,8 +123,8 @@ TEST(StageHarness, ObjectsAreInitialisedByThePlugInsGroupedAndLinked) {
   EXPECT_EQ(h.Chara(1).m_nNumber, 1);
   EXPECT_EQ(h.Chara(1).m_dX, 17 * 32 + 16);
   // Characters sit in the list of their kind; every character targets the hero, which knows it.
-  EXPECT_EQ(h.Stage().m_aCharaGroups[2].size(), 2u);
-  EXPECT_EQ(h.Stage().m_aCharaGroups[0].front(), &h.Hero());
+  EXPECT_EQ(h.Stage().CharaGroups()[2].size(), 2u);
+  EXPECT_EQ(h.Stage().CharaGroups()[0].front(), &h.Hero());
   ASSERT_EQ(h.Chara(0).m_apTargets.size(), 4u);
   EXPECT_EQ(h.Chara(0).m_apTargets[0], &h.Hero());
   EXPECT_EQ(h.Hero().m_aLinks.size(), 3u);  // itself and the two characters
@@ -269,7 +269,7 @@ TEST(StageHarness, ErasingACharacterUnlinksItAndLeavesItsGroup) {
   EXPECT_EQ(&*next, &h.Chara(0));
   EXPECT_EQ(g_CharaList.size(), 1u);
   EXPECT_EQ(h.Chara(0).m_apTargets[2], nullptr);
-  EXPECT_EQ(h.Stage().m_aCharaGroups[2].size(), 1u);
+  EXPECT_EQ(h.Stage().CharaGroups()[2].size(), 1u);
   EXPECT_EQ(h.Hero().m_aLinks.size(), 2u);
 }
 

@@ -125,7 +125,7 @@ TEST_F(DeferredRemovalTest, AWaitOnlyMarksAndTheSubStepBoundaryRemoves) {
 
   FlushDeferredRemovals(Stage());
   EXPECT_EQ(g_CharaList.size(), 1u);
-  for (const auto& list : Stage().m_aCharaGroups)
+  for (const auto& list : Stage().CharaGroups())
     for (const cCharaBase* chara : list) EXPECT_NE(chara, &*held);
   ASSERT_EQ(Stage().m_MesWindows.size(), 1u);
   EXPECT_EQ(Stage().m_MesWindows.front().m_nNumber, 0);

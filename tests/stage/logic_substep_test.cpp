@@ -229,7 +229,7 @@ TEST(LogicSubStep, LifetimesRunOutBelowZero) {
   EXPECT_EQ(h.Chara(0).m_nNumber, kept);
   EXPECT_EQ(h.Chara(0).m_anBlockSummon[0], 0);  // cleared at the frame's start
   size_t grouped = 0;
-  for (const auto& group : h.Stage().m_aCharaGroups) grouped += group.size();
+  for (const auto& group : h.Stage().CharaGroups()) grouped += group.size();
   EXPECT_EQ(grouped, 2u);  // the hero and the one left
   EXPECT_EQ(g_ItemList.size(), 1u);
   h.Step();

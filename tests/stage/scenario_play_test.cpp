@@ -334,7 +334,7 @@ TEST(ScenarioPlay, ACharacterLeftBeyondTheKeepAreaIsRemoved) {
     }
     EXPECT_EQ(g_ItemList.size(), 1u);
     size_t grouped = 0;
-    for (const auto& group : h.Stage().m_aCharaGroups) grouped += group.size();
+    for (const auto& group : h.Stage().CharaGroups()) grouped += group.size();
     EXPECT_EQ(grouped, 1u);  // the hero
   }
 }
@@ -413,7 +413,7 @@ TEST(ScenarioPlay, AnItemErasingAGroupOfWallsOpensItBeforeTheWallsMoveAndThePass
     EXPECT_TRUE(g_ItemList.empty()) << "level " << level;
     ASSERT_EQ(g_CharaList.size(), 1u) << "level " << level;
     EXPECT_EQ(&h.Chara(0), &walking);
-    EXPECT_TRUE(h.Stage().m_aCharaGroups[kWallGroup].empty());
+    EXPECT_TRUE(h.Stage().CharaGroups()[kWallGroup].empty());
     EXPECT_TRUE(h.CallsOf("defeat").empty());
   }
 }

@@ -23,7 +23,7 @@
 namespace {
 
 bool InAnyGroup(const cStageState& stage, const cCharaBase* chara) {
-  for (const auto& group : stage.m_aCharaGroups)
+  for (const auto& group : stage.CharaGroups())
     if (std::find(group.begin(), group.end(), chara) != group.end()) return true;
   return false;
 }
@@ -85,7 +85,7 @@ TEST(StageServices, ErasingACharacterWhoseKindChangedClearsTheGroupItJoined) {
   const cCharaBase* erased = &chara;
   EraseStageChara(g_CharaList.begin());
   EXPECT_TRUE(g_CharaList.empty());
-  EXPECT_EQ(std::count(h.Stage().m_aCharaGroups[joined].begin(), h.Stage().m_aCharaGroups[joined].end(), erased), 0);
+  EXPECT_EQ(std::count(h.Stage().CharaGroups()[joined].begin(), h.Stage().CharaGroups()[joined].end(), erased), 0);
   ExpectNoTrace(h, erased);
 }
 

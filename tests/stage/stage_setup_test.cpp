@@ -88,9 +88,9 @@ TEST_F(StageSetupTest, BuildsTheStageFromTheKeptSettings) {
   EXPECT_EQ(scene.m_nSubStepTotal, 0);
   EXPECT_EQ(scene.m_anStageVars.size(), 1000u);
   // Both in the group lists of their kinds, the hero first.
-  ASSERT_FALSE(scene.m_aCharaGroups[g_HeroList[0].m_nKind].empty());
-  EXPECT_EQ(scene.m_aCharaGroups[g_HeroList[0].m_nKind].front(), &g_HeroList[0]);
-  EXPECT_EQ(scene.m_aCharaGroups[g_CharaList.front().m_nKind].back(), &g_CharaList.front());
+  ASSERT_FALSE(scene.CharaGroups()[g_HeroList[0].m_nKind].empty());
+  EXPECT_EQ(scene.CharaGroups()[g_HeroList[0].m_nKind].front(), &g_HeroList[0]);
+  EXPECT_EQ(scene.CharaGroups()[g_CharaList.front().m_nKind].back(), &g_CharaList.front());
 }
 
 // The largest map the loader takes on both axes asks for a block table whose cells its int indexes
@@ -110,22 +110,89 @@ TEST_F(StageSetupTest, ABlockTableBeyondItsIndexesFailsAsALackOfMemoryDoes) {
   g_bQuit = 0;
 }
 
-// A map the loader takes whose block table would hold more than a gigabyte: the system would promise
-// the memory and stop the program once it is touched, so the set-up fails as when memory runs out.
-TEST_F(StageSetupTest, ABlockTableBeyondAGigabyteFailsAsALackOfMemoryDoes) {
-  std::vector<std::string> boxes;
-  SetMessageBoxHandler([&boxes](const char* text, const char*, unsigned) {
-    boxes.emplace_back(text);
-    return 1;
-  });
-  g_StageFile.m_nWidth = 4000;  // rows of 4096 cells
-  g_StageFile.m_nHeight = 2000;
-  m_Harness.ExpectFatalStop();
-  Setup();
-  SetMessageBoxHandler(nullptr);
-  EXPECT_EQ(boxes, std::vector<std::string>{"メモリ不足により、ステージの初期設定に失敗しました！"});
-  EXPECT_EQ(g_bQuit.load(), 1);
-  g_bQuit = 0;
+// The game's own runtime held a cell of every map cell in one array of 128-byte records, so a table
+// of 2^24 cells (2 GB) is beyond what it could hold; anything below is a map it could play. Here the
+// table makes a cell only where a block is put: a map of 8 million cells (over a gigabyte of full
+// cells) sets up with its blocks, the far corner's included; one past 2^24 cells fails as a lack of
+// memory does.
+TEST_F(StageSetupTest, ABlockTableIsRefusedOnlyPastWhatTheGamesRuntimeCouldHold) {
+  struct Case {
+    int width, height;
+    bool refused;
+  };
+  // 4000 x 2000: rows of 4096 cells, 2020 rows (8.3 M cells); 8000 x 2100: 8192 x 2120 (17.4 M).
+  for (const Case& c : {Case{4000, 2000, false}, Case{8000, 2100, true}}) {
+    SCOPED_TRACE(c.width);
+    std::vector<std::string> boxes;
+    SetMessageBoxHandler([&boxes](const char* text, const char*, unsigned) {
+      boxes.emplace_back(text);
+      return 1;
+    });
+    g_StageFile.m_nWidth = static_cast<int16_t>(c.width);
+    g_StageFile.m_nHeight = static_cast<int16_t>(c.height);
+    cBlockType corner = g_StageFile.m_aBlocks.front();
+    corner.m_nCellX = static_cast<int16_t>(c.width - 1);
+    corner.m_nCellY = static_cast<int16_t>(c.height - 1);
+    corner.m_nGraphic = 5;
+    g_StageFile.m_aBlocks.push_back(corner);
+    if (c.refused) m_Harness.ExpectFatalStop();
+    Setup();
+    SetMessageBoxHandler(nullptr);
+    if (c.refused) {
+      EXPECT_EQ(boxes, std::vector<std::string>{"メモリ不足により、ステージの初期設定に失敗しました！"});
+      EXPECT_EQ(g_bQuit.load(), 1);
+      g_bQuit = 0;
+    } else {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(g_BlockTable.size(), 4096u * 2020u);
+      EXPECT_EQ(g_BlockTable.Read(((c.height - 1 + 10) << 12) + c.width - 1 + 10).m_nGraphic, 5);
+      EXPECT_LT(g_BlockTable.Bytes(), size_t{64} << 20);
+    }
+    g_StageFile.m_aBlocks.pop_back();
+  }
+}
+
+// The table and its made cells take the stage's memory: a stage whose blocks the memory cannot hold
+// is refused as a whole, never set up with some of its blocks missing.
+TEST_F(StageSetupTest, BlocksPastTheStagesMemoryRefuseTheStage) {
+  g_StageFile.m_nWidth = 1000;  // rows of 1024 cells, 60 rows with the margins
+  g_StageFile.m_nHeight = 40;
+  const cBlockType floor = g_StageFile.m_aBlocks.front();
+  for (int row = 0; row < 40; ++row)
+    for (int column = 0; column < 1000; ++column) {
+      cBlockType block = floor;
+      block.m_nCellX = static_cast<int16_t>(column);
+      block.m_nCellY = static_cast<int16_t>(row);
+      g_StageFile.m_aBlocks.push_back(block);
+    }
+  const int64_t blocks = static_cast<int64_t>(g_StageFile.m_aBlocks.size()) * BlockCellBytes(floor);
+  struct Case {
+    int64_t limit;
+    bool refused;
+  };
+  for (const Case& c : {Case{blocks / 2, true}, Case{blocks * 2 + (int64_t{4} << 20), false}}) {
+    SCOPED_TRACE(c.limit);
+    std::vector<std::string> boxes;
+    SetMessageBoxHandler([&boxes](const char* text, const char*, unsigned) {
+      boxes.emplace_back(text);
+      return 1;
+    });
+    g_PlayObjects.m_nStageMemoryLimit = c.limit;
+    if (c.refused) m_Harness.ExpectFatalStop();
+    Setup();
+    SetMessageBoxHandler(nullptr);
+    g_PlayObjects.m_nStageMemoryLimit = kStageMemoryLimit;
+    if (c.refused) {
+      EXPECT_EQ(boxes, std::vector<std::string>{"メモリ不足により、ステージの初期設定に失敗しました！"});
+      EXPECT_EQ(g_bQuit.load(), 1);
+      g_bQuit = 0;
+    } else {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(g_BlockTable.Read(((39 + 10) << 10) + 999 + 10).m_nContact, floor.m_nContact);
+      EXPECT_GE(g_BlockTable.MadeCells(), 40000u);
+      EXPECT_GE(g_PlayObjects.m_Memory.anHeld[kMemBlocks], blocks);
+    }
+  }
 }
 
 // Flows of [ループ times x 1, one command]: each holds `times` commands once expanded. Copies of one

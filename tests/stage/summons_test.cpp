@@ -15,6 +15,8 @@
 #include "data/system_data.h"
 #include "objects/chara.h"
 #include "objects/hero.h"
+#include "objects/play_objects.h"
+#include "objects/stage_memory.h"
 #include "objects/stage_physics.h"
 #include "stage/condition_lists.h"
 #include "test_support/hooks_guard.h"
@@ -42,7 +44,7 @@ cBlockType NewBlock() {
 }
 
 bool InGroup(const cStageState& stage, const cCharaBase& chara) {
-  for (const auto& group : stage.m_aCharaGroups)
+  for (const auto& group : stage.CharaGroups())
     if (std::find(group.begin(), group.end(), &chara) != group.end()) return true;
   return false;
 }
@@ -115,6 +117,32 @@ TEST(SummonBlocks, RefusedPointsLeaveEveryCellAloneAndCellZeroStaysEmpty) {
   // A margin cell takes the block.
   EXPECT_EQ(SummonBlockAt(15.4, CellDot(1), BlockSettings(kSummonPlace), NewBlock()), 1);
   EXPECT_EQ(g_BlockTable.Read(11 << h.Stage().BlockRowShift()).m_nGraphic, 7);
+}
+
+// Each cell a summon makes, and the lists of the block put into it, take the stage's memory: past the
+// room left the summon puts nothing and the refusal is counted. A made cell overwritten with a block
+// of no larger lists needs nothing more, and an erased cell gives its lists back.
+TEST(SummonBlocks, ABlockTheStagesMemoryHasNoRoomForIsNotPut) {
+  cStageHarness h({"H....", ".....", ".....", "....."});
+  cBlockType heavy = NewBlock();
+  heavy.m_aConds.resize(1000);
+  const int64_t limit = g_PlayObjects.m_nStageMemoryLimit;
+  ASSERT_FALSE(StageMemoryFits(limit + 1));  // the objects held counted, as a refusal counts them
+  g_PlayObjects.m_nStageMemoryLimit = StageMemoryHeld() + 2 * BlockCellBytes(heavy) + 1000;
+  const cEdShot place = BlockSettings(kSummonPlace);
+  EXPECT_EQ(SummonBlockAt(CellDot(1), CellDot(1), place, heavy), 1);
+  EXPECT_EQ(SummonBlockAt(CellDot(2), CellDot(1), place, heavy), 1);
+  const int32_t refusals = StageMemoryRefusals();
+  EXPECT_EQ(SummonBlockAt(CellDot(3), CellDot(1), place, heavy), 0);
+  EXPECT_EQ(g_BlockTable.Read(h.CellIndex(3, 1)).m_nGraphic, 0);
+  EXPECT_FALSE(g_BlockTable.IsMade(h.CellIndex(3, 1)));
+  EXPECT_EQ(StageMemoryRefusals(), refusals + 1);
+  EXPECT_EQ(SummonBlockAt(CellDot(1), CellDot(1), place, heavy), 1);
+  EXPECT_EQ(SummonBlockAt(CellDot(2), CellDot(1), BlockSettings(kSummonErase), heavy), 1);
+  EXPECT_EQ(SummonBlockAt(CellDot(3), CellDot(1), place, heavy), 1);
+  EXPECT_EQ(g_BlockTable.Read(h.CellIndex(3, 1)).m_nGraphic, 7);
+  EXPECT_EQ(StageMemoryRefusals(), refusals + 1);
+  g_PlayObjects.m_nStageMemoryLimit = limit;
 }
 
 TEST(SummonBlocks, PlaceEraseAndToggleOncePerCell) {
@@ -213,7 +241,7 @@ TEST(SummonCharas, ASummonedCharacterIsLinkedJoinsItsGroupAndTakesTheNextId) {
   EXPECT_EQ(stage.m_nNextCharaId, firstId + 1);
   EXPECT_EQ(chara.m_nKind, 3);
   EXPECT_TRUE(InGroup(stage, chara));
-  EXPECT_EQ(std::count(stage.m_aCharaGroups[3].begin(), stage.m_aCharaGroups[3].end(), &chara), 1);
+  EXPECT_EQ(std::count(stage.CharaGroups()[3].begin(), stage.CharaGroups()[3].end(), &chara), 1);
   EXPECT_EQ(chara.m_apTargets[0], &h.Hero());
   EXPECT_EQ(chara.m_lpParent, &summoner);
   EXPECT_NE(std::find(summoner.m_aLinks.begin(), summoner.m_aLinks.end(), cCharaLink{&chara, kLinkChild}),

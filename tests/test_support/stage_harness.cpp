@@ -94,8 +94,7 @@ int StandInSummonBlock(double x, double y, const cEdShot&, cBlockType&) {
 
 cCharaList::iterator StandInEraseChara(cCharaList::iterator pos) {
   pos->UnlinkAll();
-  if (cStageState* stage = g_lpSceneStage)
-    for (auto& group : stage->m_aCharaGroups) group.remove(&*pos);
+  if (cStageState* stage = g_lpSceneStage) stage->LeaveCharaGroup(*pos);
   return g_CharaList.erase(pos);
 }
 
@@ -367,8 +366,8 @@ void cStageHarness::BuildObjects() {
     g_ItemList.emplace_back();
     if (g_plugins.initItem) g_plugins.initItem(*this, g_ItemList.back(), g_StageFile.m_aItems[at.nIndex], at);
   }
-  VecAt(m_lpStage->m_aCharaGroups, g_HeroList[0].m_nKind).push_back(&g_HeroList[0]);
-  for (cChara& chara : g_CharaList) VecAt(m_lpStage->m_aCharaGroups, chara.m_nKind).push_back(&chara);
+  m_lpStage->JoinCharaGroup(g_HeroList[0]);
+  for (cChara& chara : g_CharaList) m_lpStage->JoinCharaGroup(chara);
   g_HeroList[0].LinkHeroAndParent(nullptr);
   for (cChara& chara : g_CharaList) chara.LinkHeroAndParent(nullptr);
 
