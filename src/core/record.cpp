@@ -84,7 +84,8 @@ bool cDataFile::ReadCount(int32_t& count, size_t minElementBytes) {
 
 bool cDataFile::ChargeMemory(size_t bytes) {
   m_nCharged += bytes;
-  if (m_nCharged > m_aBytes.size() * kElementMemoryFactor + kElementMemoryAllowance) Fail(eReadFault::TooManyElements);
+  const size_t room = std::min(m_aBytes.size() * kElementMemoryFactor + kElementMemoryAllowance, kElementMemoryCeiling);
+  if (m_nCharged > room) Fail(eReadFault::TooManyElements);
   return !m_bFailed;
 }
 

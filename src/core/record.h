@@ -151,11 +151,16 @@ bool IsNewerDataFile(const std::string& path);
 std::unique_ptr<cDataFile> OpenDataFileW(const char* path);
 // Closes the file; a writer is committed to disk here. false when the commit failed.
 bool CloseDataFile(std::unique_ptr<cDataFile>& file);
-// Largest data file the readers accept. Real game and player files are a few megabytes at most.
-constexpr size_t kMaxDataFileBytes = 64u << 20;
-// Memory the elements of one file may take: this many times the file's size, plus a fixed allowance.
+// Largest data file the readers accept. Real game and player files are a few megabytes, but a stage
+// of thousands of placed characters holds a copy of its flows for each placement (6,000 enemies of
+// 100 commands make 50-150 MB), and a replay holds its stage; the game's own runtime, a 2 GB process
+// that held a stage twice over once read, could not have held one of more.
+constexpr size_t kMaxDataFileBytes = 256u << 20;
+// Memory the elements of one file may take: this many times the file's size, plus a fixed allowance,
+// and never more than the ceiling (a file of many tiny elements past it is refused as too many).
 constexpr size_t kElementMemoryFactor = 16;
 constexpr size_t kElementMemoryAllowance = 64u << 20;
+constexpr size_t kElementMemoryCeiling = size_t{1} << 30;
 
 struct cFieldDesc {
   std::ptrdiff_t offset;  // from the record

@@ -12,8 +12,10 @@
 
 // Number of direction keys and buttons a key step has a state for.
 constexpr int kKeyStateCount = 19;
-// Flows inside commands inside flows: files nested deeper than this are refused.
-constexpr int kMaxFlowNesting = 16;
+// Flows inside commands inside flows: files nested deeper than this are refused. The editor nests them
+// one dialog per level, so no game comes near it; the bound keeps the readers, copies and walkers
+// that go down once per level within any thread's stack.
+constexpr int kMaxFlowNesting = 256;
 
 // One step of a key-input sequence.
 class cKeyCond : public cRecord {

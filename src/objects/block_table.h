@@ -2,7 +2,8 @@
 // The block table: one cell per map cell, margins included, at column + (row << shift). A large map
 // has millions of cells, most of them blank (sky, the unused end of every row), so the table holds
 // for each cell only the number of its made cell, and makes a cell when it is first asked for
-// writing; until then the cell reads as the table's one blank cell. A made cell keeps its address
+// writing or for keeping its address (a block put into it, a floor stood on); until then the cell
+// reads as the table's one blank cell. A made cell keeps its address
 // until the table is made anew or cleared.
 #include <cstddef>
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "objects/chara_base.h"
 #include "objects/flow_runner.h"
 #include "objects/play_objects.h"
+#include "objects/stage_memory.h"
 #include "objects/stage_physics.h"
 #include "stage/contact_rules.h"
 #include "stage/map_sampling.h"
@@ -25,7 +26,15 @@ enum : int {
 
 constexpr int kSettleSteps = 15;
 
-cBlock& BlockAt(int cell) { return g_BlockTable.At(cell); }
+// A floor cell is kept by address, as the table's own cells are. A floor has contact, so its cell was
+// made by the block put into it; the cell under a player's middle may be an empty one, made here and
+// charged to the stage's memory as a summoned cell is (it cannot be refused: where a character
+// stands is not the data's to ask).
+cBlock& BlockAt(int cell) {
+  if (cell >= 0 && static_cast<size_t>(cell) < g_BlockTable.size() && !g_BlockTable.IsMade(cell))
+    SettleStageMemory(static_cast<int64_t>(sizeof(cBlock)), kMemBlocks);
+  return g_BlockTable.At(cell);
+}
 
 // A walking character that moves upward does not land on what its feet meet, unless the project
 // lands rising characters.
@@ -118,8 +127,10 @@ int TestBlockBottom(cCharaBase& chara) {
   if (FliesThroughBlocks(chara)) return 0;
   const int y2 = TruncToInt(chara.m_dY2);
   const int cell = FindContactCell(chara, TruncToInt(chara.m_dX), y2, TruncToInt(chara.m_dX2), y2);
-  chara.m_lpFloorBlock = &BlockAt(cell);
   const int contact = CellContact(cell, chara.m_nKind);
+  // The floor block is the cell met, whatever its contact; without one the air time clears it at
+  // once, so a cell without contact (an empty one, made by nothing) is never kept.
+  if (contact != 0) chara.m_lpFloorBlock = &BlockAt(cell);
   if (contact == 0) {
     CountAirTime(chara);
   } else if (contact == 1) {

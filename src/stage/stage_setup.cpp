@@ -54,8 +54,8 @@ void SetUpAxis(cScrollAxis& axis, int index, int cells) {
                       stage.m_abScrollLimitOn[limit + 1]);
 }
 
-// Cells a block table may have. The game's own runtime held every cell as a block record of 128
-// bytes in one array of a 32-bit process of 2 GB: a table of 2^24 cells (2 GB) is beyond what it
+// The cells a block table stays below. The game's own runtime held every cell as a block record of
+// 128 bytes in one array of a 32-bit process of 2 GB: a table of 2^24 cells (2 GB) is beyond what it
 // could ever hold. Below that, a map side may be up to 32768 cells, so a stage file of a few bytes
 // can still ask for millions of cells: the table holds 4 bytes for each and a cell only where a block
 // is put, all of it charged to the stage's memory.
@@ -66,8 +66,11 @@ constexpr int64_t kMaxBlockCells = int64_t{1} << 24;
 // into a cell brings its own, so a blank cell goes without: a large map's table is made without an
 // allocation per cell.
 bool MakeBlockTable(int64_t cells) {
-  if (cells < 0 || cells > std::numeric_limits<int32_t>::max()) return false;
-  if (cells > kMaxBlockCells) return false;
+  if (cells < 0 || cells >= kMaxBlockCells) {
+    LogPrintf("the stage's map needs a block table of %lld cells, more than the %lld a stage may have",
+              static_cast<long long>(cells), static_cast<long long>(kMaxBlockCells - 1));
+    return false;
+  }
   if (!TakeStageMemory(cells * cBlockTable::kBytesPerCell, kMemBlocks, "the block table")) return false;
   try {
     cBlock blank;
@@ -82,6 +85,7 @@ bool MakeBlockTable(int64_t cells) {
   } catch (const std::length_error&) {
     // more cells than a vector can hold
   }
+  LogPrintf("the stage's block table of %lld cells could not be made", static_cast<long long>(cells));
   return false;
 }
 
@@ -243,13 +247,17 @@ void cSceneStage::SetupStage(int restart, int fresh) {
     return;
   }
   const int shift = m_ScrollX.m_nShift;
+  int32_t blocksLeftOut = 0;
   for (const cBlockType& placed : g_StageFile.m_aBlocks) {
     // A placement in the margin around the map (a map made smaller after blocks were placed) lands
     // in its margin cell, as any placement does; one beyond the table's row or rows (a damaged file)
-    // is left out.
+    // is left out, and the report log says so.
     const int64_t column = int64_t{placed.m_nCellX} + kMarginCells;
     const int64_t row = int64_t{placed.m_nCellY} + kMarginCells;
-    if (column < 0 || column >= m_ScrollX.m_nRowStride || row < 0 || row >= m_ScrollY.m_nCells) continue;
+    if (column < 0 || column >= m_ScrollX.m_nRowStride || row < 0 || row >= m_ScrollY.m_nCells) {
+      ++blocksLeftOut;
+      continue;
+    }
     const int index = static_cast<int>((row << shift) + column);
     const int64_t before = g_BlockTable.IsMade(index) ? BlockCellBytes(g_BlockTable.Read(index)) : 0;
     // Every placement is made, or the stage is refused below as one that memory cannot hold.
@@ -261,6 +269,8 @@ void cSceneStage::SetupStage(int restart, int fresh) {
     static_cast<cBlockType&>(cell) = placed;
     SettleStageMemory(BlockCellBytes(cell) - before, kMemBlocks);
   }
+  if (blocksLeftOut > 0)
+    LogPrintf("%d placed blocks lie beyond the block table's rows and are left out", static_cast<int>(blocksLeftOut));
 
   // The hero.
   m_nHeroCount = 1;

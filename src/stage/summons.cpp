@@ -58,14 +58,14 @@ bool FreeFromBlocks(cChara& chara) {
   return !IsCharaPlaceTaken(chara);
 }
 
-// The cell left behind by an erase: the common palette's empty block, with no contact and no
-// protection, as set-up leaves an empty cell.
 // What an erased cell holds before its picture, contact and protection are cleared: the empty type.
 const cBlockType& ErasedBlockType() {
   static const cBlockType none;
   return g_CommonPalette.m_aBlockTypes.empty() ? none : g_CommonPalette.m_aBlockTypes[0];
 }
 
+// The cell left behind by an erase: the common palette's empty block, with no contact and no
+// protection, as set-up leaves an empty cell.
 void EraseCell(cBlock& cell) {
   static_cast<cBlockType&>(cell) = ErasedBlockType();
   cell.m_nGraphic = 0;

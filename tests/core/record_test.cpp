@@ -289,6 +289,30 @@ TEST_F(RecordTest, EveryHeaderReadSetsTheVersionAndTheTooNewFlag) {
   EXPECT_EQ(g_nFileVersion, 986u);
 }
 
+// A stage of thousands of placed characters, each holding its flows, is a file of tens of megabytes:
+// one of 100 MB opens, one of 300 MB (more than the game's own runtime could have held twice over)
+// is refused as too large without being read.
+TEST_F(RecordTest, LargeDataFilesOpenUpToTheBound) {
+  struct Case {
+    size_t bytes;
+    bool opens;
+  };
+  for (const Case& c : {Case{size_t{100} << 20, true}, Case{size_t{300} << 20, false}}) {
+    const std::string path = (dir / "large.dat").string();
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      const std::vector<uint8_t> header = sampleBody(986).b;
+      out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    }
+    std::filesystem::resize_file(path, c.bytes);  // the rest zeros, never written when refused
+    auto file = OpenDataFileR(path.c_str());
+    EXPECT_EQ(file != nullptr, c.opens) << c.bytes;
+    if (!c.opens) EXPECT_EQ(LastReadFault().kind, eReadFault::TooLarge) << c.bytes;
+    file.reset();
+    std::filesystem::remove(path);
+  }
+}
+
 TEST_F(RecordTest, LongStringsAreCutAtTheCopyBufferWithoutSplittingACharacter) {
   cSample r;
   r.m_strName = std::string(6000, 'a');

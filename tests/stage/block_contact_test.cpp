@@ -169,6 +169,24 @@ TEST(BlockContact, TheBottomEdgeLandsOnTheFloorUnlessRising) {
   }
 }
 
+// A character falling through empty cells meets no floor: the cells are read, and none is made for
+// it (the table makes a cell only where something is put).
+TEST(BlockContact, FallingThroughEmptyCellsMakesNoCell) {
+  cStageHarness h(ContactStage({"H..", "...", "...", "...", "##."}));
+  const size_t made = g_BlockTable.MadeCells();
+  for (int control : {0, 1}) {
+    cProbeChara chara;
+    MakeWalker(chara, 330, 320);
+    chara.m_nControl = control;
+    for (int step = 0; step < 60; ++step) {
+      SetBox(chara, 330, 320 + step, 16, 24);  // its bottom falls from row 0 to row 2
+      EXPECT_EQ(TestBlockBottom(chara), 0);
+      EXPECT_EQ(chara.m_lpFloorBlock, nullptr);
+    }
+  }
+  EXPECT_EQ(g_BlockTable.MadeCells(), made);
+}
+
 // Across two floor blocks a computer-operated character takes the one under the left end of its
 // bottom edge; a player-operated one the one under its middle. A deadly floor kills the player but
 // is still its landed block.

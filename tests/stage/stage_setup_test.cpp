@@ -2,6 +2,9 @@
 // objects built, the counters, the sub-step flags, the timer, the seed and the pacing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "core/containers.h"
 #include "core/log.h"
 #include "core/numbers.h"
@@ -21,8 +24,18 @@
 #include "stage/stage_loading.h"
 #include "stage/stage_play_hooks.h"
 #include "test_support/stage_play_harness.h"
+#include "test_support/temp_dir.h"
 
 namespace {
+
+// The report log's lines that contain the text.
+int LogLinesWith(const std::string& path, const std::string& text) {
+  std::ifstream in(path);
+  int lines = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.find(text) != std::string::npos) ++lines;
+  return lines;
+}
 
 cHarnessSetup SceneSetup(std::vector<std::string> map) {
   cHarnessSetup setup;
@@ -120,16 +133,20 @@ TEST_F(StageSetupTest, ABlockTableIsRefusedOnlyPastWhatTheGamesRuntimeCouldHold)
     int width, height;
     bool refused;
   };
-  // 4000 x 2000: rows of 4096 cells, 2020 rows (8.3 M cells); 8000 x 2100: 8192 x 2120 (17.4 M).
-  for (const Case& c : {Case{4000, 2000, false}, Case{8000, 2100, true}}) {
+  // 4000 x 2000: rows of 4096 cells, 2020 rows (8.3 M cells); 8000 x 2100: 8192 x 2120 (17.4 M);
+  // 32768 x 236: 65536 x 256, 2^24 cells exactly.
+  const std::string log = TestTempPath("block_table.log");
+  for (const Case& c : {Case{4000, 2000, false}, Case{8000, 2100, true}, Case{32768, 236, true}}) {
     SCOPED_TRACE(c.width);
+    std::remove(log.c_str());
+    ReportLogInit(log.c_str());
     std::vector<std::string> boxes;
     SetMessageBoxHandler([&boxes](const char* text, const char*, unsigned) {
       boxes.emplace_back(text);
       return 1;
     });
-    g_StageFile.m_nWidth = static_cast<int16_t>(c.width);
-    g_StageFile.m_nHeight = static_cast<int16_t>(c.height);
+    g_StageFile.m_nWidth = c.width;
+    g_StageFile.m_nHeight = c.height;
     cBlockType corner = g_StageFile.m_aBlocks.front();
     corner.m_nCellX = static_cast<int16_t>(c.width - 1);
     corner.m_nCellY = static_cast<int16_t>(c.height - 1);
@@ -140,6 +157,7 @@ TEST_F(StageSetupTest, ABlockTableIsRefusedOnlyPastWhatTheGamesRuntimeCouldHold)
     SetMessageBoxHandler(nullptr);
     if (c.refused) {
       EXPECT_EQ(boxes, std::vector<std::string>{"メモリ不足により、ステージの初期設定に失敗しました！"});
+      EXPECT_EQ(LogLinesWith(log, "more than the 16777215 a stage may have"), 1);
       EXPECT_EQ(g_bQuit.load(), 1);
       g_bQuit = 0;
     } else {
@@ -344,7 +362,11 @@ TEST_F(StageSetupTest, BlocksPlacedInTheMarginLandThereAndThoseBeyondTheRowAreLe
     block.m_nGraphic = static_cast<int16_t>(c.graphic);
     g_StageFile.m_aBlocks.push_back(block);
   }
+  const std::string log = TestTempPath("blocks_left_out.log");
+  std::remove(log.c_str());
+  ReportLogInit(log.c_str());
   Setup();
+  EXPECT_EQ(LogLinesWith(log, "3 placed blocks lie beyond the block table's rows and are left out"), 1);
   EXPECT_EQ(g_BlockTable.Read(((1 + 10) << 5) + (-3 + 10)).m_nGraphic, 7);
   EXPECT_EQ(g_BlockTable.Read(0).m_nGraphic, 8);
   EXPECT_EQ(g_BlockTable.Read(((11 + 10) << 5) + 31).m_nGraphic, 9);
