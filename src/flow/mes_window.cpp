@@ -29,6 +29,9 @@ int MesSurfaceMemoryKind() {
   return free * 5 < total ? DTMEMORYTYPE_SYSTEM : DTMEMORYTYPE_VIDEO_RT;
 }
 
+// A text surface is drawn (RenderMesText) as soon as it is made, which fills it whole first.
+constexpr eNewSurfaceStart kMesSurfaceStart = eNewSurfaceStart::kFilledByMaker;
+
 }  // namespace
 
 cMesWindow::cMesWindow(const MESWINDOWARGS& args) {
@@ -108,14 +111,14 @@ void cMesWindow::AllocMesSurface(int slot) {
   const int kind = MesSurfaceMemoryKind();
   bool made = false;
   if (slot >= static_cast<int>(pool.size()) || slot < 0) {
-    made = DDPushSurfaceList(pool, infos, m_nWidth, m_nHeight, 1, 0, kind, 0);
+    made = DDPushSurfaceList(pool, infos, m_nWidth, m_nHeight, 1, 0, kind, 0, kMesSurfaceStart);
     m_itSurface = std::prev(pool.end());
     m_itSurfaceInfo = std::prev(infos.end());
     m_bHasSurfaceInfo = true;
   } else {
     DDSURFACEDATA& surface = ListAtSurfaceData(pool, slot);
     DDReleaseSurface(&surface);
-    made = DDCreateSurface(&surface, m_nWidth, m_nHeight, 1, 0, kind, 0, 0);
+    made = DDCreateSurface(&surface, m_nWidth, m_nHeight, 1, 0, kind, 0, 0, kMesSurfaceStart);
     m_itSurface = std::next(pool.begin(), slot);
     m_bHasSurfaceInfo = slot < static_cast<int>(infos.size());
     m_itSurfaceInfo = m_bHasSurfaceInfo ? std::next(infos.begin(), slot) : infos.end();
@@ -128,7 +131,8 @@ void cMesWindow::AllocMesSurface(int slot) {
 void cMesWindow::RemakeMesSurface() {
   if (!m_lpSurface) return;
   DDReleaseSurface(m_lpSurface);
-  if (!DDCreateSurface(m_lpSurface, m_nWidth, m_nHeight, 1, 0, MesSurfaceMemoryKind(), 0, 0)) StopForMesSurface();
+  if (!DDCreateSurface(m_lpSurface, m_nWidth, m_nHeight, 1, 0, MesSurfaceMemoryKind(), 0, 0, kMesSurfaceStart))
+    StopForMesSurface();
 }
 
 void cMesWindow::StopForMesSurface() const {

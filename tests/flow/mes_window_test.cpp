@@ -14,6 +14,8 @@
 #include "core/log.h"
 #include "data/save_data.h"
 #include "flow/shown_bounds.h"
+#include "media/graphics/draw_trace.h"
+#include "media/graphics/surface.h"
 #include "media/graphics/surface_table.h"
 #include "message_fixture.h"
 #include "test_support/temp_dir.h"
@@ -428,6 +430,40 @@ TEST_F(MesWindow, ARefreshKeepsTheValuesCurrentAndResizesTheSurfaceInPlace) {
   h.Stage().m_nFrameCount = 6;
   w.RefreshMesText();
   EXPECT_TRUE(h.Draws().empty());
+}
+
+// Drawn for real (no trace), a window's surface holds colour 0 of the palette (the test palette's
+// magenta) wherever its text leaves it, both when it is made and when a refresh makes it again at a
+// new size: the edges around the text at (1, 1).
+TEST_F(MesWindow, ANewOrRemadeSurfaceHoldsColourZeroAroundItsText) {
+  const cDrawTraceHooks traced = SetDrawTraceHooks({});
+  auto edgesOfColourZero = [](DDSURFACEDATA* surface) {
+    cSurfaceLock lock(surface);
+    if (!lock.Bits()) return false;
+    const int w = surface->nWidth, h = surface->nHeight;
+    for (int x = 0; x < w; ++x)
+      if ((lock.Row32(0)[x] & 0xFFFFFF) != gfxtest::kMagenta || (lock.Row32(h - 1)[x] & 0xFFFFFF) != gfxtest::kMagenta)
+        return false;
+    for (int y = 0; y < h; ++y)
+      if ((lock.Row32(y)[0] & 0xFFFFFF) != gfxtest::kMagenta || (lock.Row32(y)[w - 1] & 0xFFFFFF) != gfxtest::kMagenta)
+        return false;
+    return true;
+  };
+  g_SaveData.m_anCommonVars[3] = 7;
+  MESWINDOWARGS args = TextArgs("#C3");
+  args.bExpandCodes = 1;
+  args.bRefresh = 1;
+  args.nRefreshFrames = 1;
+  cMesWindow& w = h.Stage().m_MesWindows.emplace_back(args);
+  ASSERT_NE(w.m_lpSurface, nullptr);
+  EXPECT_TRUE(edgesOfColourZero(w.m_lpSurface));
+  g_SaveData.m_anCommonVars[3] = 1234;
+  h.Stage().m_nFrameCount = 1;
+  StartMesWindowsDraw(h.Stage());
+  w.RefreshMesText();
+  ASSERT_EQ(w.m_lpSurface->nWidth, 34);
+  EXPECT_TRUE(edgesOfColourZero(w.m_lpSurface));
+  SetDrawTraceHooks(traced);
 }
 
 // The bounds go by what the stage's windows hold together, kept as each window is made, grows,

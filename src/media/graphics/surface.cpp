@@ -100,7 +100,7 @@ bool CreateSurfaceDirectDraw(DDSURFACEDATA* lpSD, int width, int height, int bCo
 }
 
 bool CreateSurfaceDirect3D(DDSURFACEDATA* lpSD, int width, int height, int bColorKey, int memoryType, int memoryKind,
-                           int bAlias, int bReuse) {
+                           int bAlias, int bReuse, eNewSurfaceStart start) {
   if (!lpDTCon || !g_lpDevice) return false;
   if (!bReuse) {
     if (!PrepareDirect3DHalf(lpSD, "OffScreen", "E", memoryKind, bColorKey, bAlias, false)) return false;
@@ -158,8 +158,13 @@ bool CreateSurfaceDirect3D(DDSURFACEDATA* lpSD, int width, int height, int bColo
   lpSD->nTexHeight = dt.desc.height;
   // A new render target starts as BackBuffer shows a transparent pixel: transparent black until the
   // transparent colour is set, then that colour, opaque. At 16 bits the record keeps the colour as
-  // 5-bit field values; the clear takes the exact colour, as BackBuffer's clears do.
-  if (DDSetTarget(lpSD)) {
+  // 5-bit field values; the clear takes the exact colour, as BackBuffer's clears do. Not so a keyed
+  // target of 16 or 32 bits whose maker fills it at once, when its texture is no larger than it: the
+  // fill of colour 0 clears every texel of it to transparent black (a traced run keeps the clear).
+  const bool filledWhole = start == eNewSurfaceStart::kFilledByMaker && !DDTracing() && dt.bColorKey &&
+                           (g_nDisplayBpp == 16 || g_nDisplayBpp == 32) && lpSD->nTexWidth == width &&
+                           lpSD->nTexHeight == height;
+  if (!filledWhole && DDSetTarget(lpSD)) {
     g_lpDevice->Clear(0, nullptr, gfx::kClearTarget, DDBackBufferClearColour(), 1.0f, 0);
     DDSetIdleTarget();
   }
@@ -384,10 +389,11 @@ void DDFatalTextureFailure() {
 }
 
 bool DDCreateSurface(DDSURFACEDATA* lpSD, int width, int height, int bColorKey, int memoryType, int memoryKind,
-                     int bAlias, int bReuse) {
+                     int bAlias, int bReuse, eNewSurfaceStart start) {
   if (!lpSD) return false;
-  if (lpDTCon) return CreateSurfaceDirect3D(lpSD, width, height, bColorKey, memoryType, memoryKind, bAlias, bReuse);
-  return CreateSurfaceDirectDraw(lpSD, width, height, bColorKey, memoryType);
+  if (lpDTCon)
+    return CreateSurfaceDirect3D(lpSD, width, height, bColorKey, memoryType, memoryKind, bAlias, bReuse, start);
+  return CreateSurfaceDirectDraw(lpSD, width, height, bColorKey, memoryType, start == eNewSurfaceStart::kCleared);
 }
 
 int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* path, int bColorKey, int bpp, int memoryType,
@@ -474,10 +480,10 @@ bool DDPushSurface(std::vector<DDSURFACEDATA>& surfaces, std::vector<DDSURFACEIN
 }
 
 bool DDPushSurfaceList(std::list<DDSURFACEDATA>& surfaces, std::list<DDSURFACEINFO>& infos, int width, int height,
-                       int bColorKey, int memoryType, int memoryKind, int bAlias) {
+                       int bColorKey, int memoryType, int memoryKind, int bAlias, eNewSurfaceStart start) {
   surfaces.push_back(DDSURFACEDATA{});
   infos.push_back(MakeInfo(bColorKey, memoryType, memoryKind, bAlias));
-  return DDCreateSurface(&surfaces.back(), width, height, bColorKey, memoryType, memoryKind, bAlias, 0);
+  return DDCreateSurface(&surfaces.back(), width, height, bColorKey, memoryType, memoryKind, bAlias, 0, start);
 }
 
 bool DDInsertSurface(std::list<DDSURFACEDATA>& surfaces, std::list<DDSURFACEINFO>& infos, int index, int width,

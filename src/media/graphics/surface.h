@@ -12,9 +12,16 @@ constexpr int DDSFF_MIRROR_ERR = 1;
 constexpr int DDSFF_CREATESURFACE_ERR = 4;
 constexpr int DDSFF_LOADIMAGE_ERR = 8;
 
+// How a new blank surface starts. kFilledByMaker: its maker fills the whole surface with palette
+// colour 0 (DDFillSurface) before anything reads it, as a message window's text does (but in 8-bit
+// Direct3D mode): the surface is then not cleared at its making too where that fill alone writes
+// every pixel it holds, so that its pixels are written once (a DirectDraw surface; a keyed Direct3D
+// render target of 16 or 32 bits without texture rounding).
+enum class eNewSurfaceStart { kCleared, kFilledByMaker };
+
 // bAlias non-zero: in Direct3D mode no texture is made (the record draws from its alias).
 bool DDCreateSurface(DDSURFACEDATA* lpSD, int width, int height, int bColorKey, int memoryType, int memoryKind,
-                     int bAlias, int bReuse);
+                     int bAlias, int bReuse, eNewSurfaceStart start = eNewSurfaceStart::kCleared);
 int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* path, int bColorKey, int bpp, int memoryType,
                             int memoryKind, int bAlias, int bPalMap, int mirrorX, int mirrorY, int bReuse);
 bool DDCheckResult(int code);
@@ -28,7 +35,8 @@ DDSURFACEDATA& ListAtSurfaceData(std::list<DDSURFACEDATA>& l, int i);
 bool DDPushSurface(std::vector<DDSURFACEDATA>& surfaces, std::vector<DDSURFACEINFO>& infos, int width, int height,
                    int bColorKey, int memoryType, int memoryKind, int bAlias);
 bool DDPushSurfaceList(std::list<DDSURFACEDATA>& surfaces, std::list<DDSURFACEINFO>& infos, int width, int height,
-                       int bColorKey, int memoryType, int memoryKind, int bAlias);
+                       int bColorKey, int memoryType, int memoryKind, int bAlias,
+                       eNewSurfaceStart start = eNewSurfaceStart::kCleared);
 bool DDInsertSurface(std::list<DDSURFACEDATA>& surfaces, std::list<DDSURFACEINFO>& infos, int index, int width,
                      int height, int bColorKey, int memoryType, int memoryKind, int bAlias);
 int DDEraseSurface(std::list<DDSURFACEDATA>& surfaces, std::list<DDSURFACEINFO>& infos, DDSURFACEDATA* lpSD);
