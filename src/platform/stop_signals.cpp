@@ -24,6 +24,13 @@ void InstallStopSignals() {
   action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A write to a connection whose other end went (the display's, when the window system drops the
+  // game's connection) fails instead of ending the process: the display's loss is then met where it
+  // is read, and the game closes the normal way, its player files written.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 int TakeStopSignal() { return s_nPending.exchange(0); }

@@ -8,7 +8,8 @@
 // With a window, the window system must not turn the signals into its own quit events (see
 // GameWindowInit).
 
-// Installs the handlers for SIGINT and SIGTERM.
+// Installs the handlers for SIGINT and SIGTERM, and ignores SIGPIPE (a write to a closed connection
+// fails with EPIPE instead).
 void InstallStopSignals();
 // The signal that asked to stop (SIGINT or SIGTERM), taken once: later calls return 0 until another
 // one arrives. 0 when none did.
