@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <list>
 #include <memory>
 #include <string>
@@ -30,6 +29,7 @@
 #include "stage/shots_pass.h"
 #include "test_support/hit_trigger_probe.h"
 #include "test_support/hooks_guard.h"
+#include "test_support/report_log_lines.h"
 #include "test_support/stage_play_harness.h"
 #include "test_support/temp_dir.h"
 
@@ -737,15 +737,6 @@ TEST(HitPass, TheRewardsOfAFramesShotsRunBoundedCommands) {
   }
 }
 
-// The report log's lines that contain the text.
-int LogLinesWith(const std::string& path, const std::string& text) {
-  std::ifstream in(path);
-  int lines = 0;
-  for (std::string line; std::getline(in, line);)
-    if (line.find(text) != std::string::npos) ++lines;
-  return lines;
-}
-
 // A frame's hit passes look at a bounded number of objects: thousands of shots through thousands of
 // characters would take seconds. The frame here has all but a little of its work done; its shots
 // hit the hero until the work runs out, the rest wait for the next frame, and the log says so once.
@@ -767,13 +758,13 @@ TEST(HitPass, AFramesHitsStopAtItsBoundOfWork) {
   // The frame's later sub-steps do nothing more.
   EXPECT_EQ(ResolveHits(h.Stage()), 0);
   EXPECT_EQ(h.Hero().m_nHp, 1000 - firstFrame);
-  EXPECT_EQ(LogLinesWith(log, "the rest of its hits are not resolved"), 1);
+  EXPECT_EQ(ReportLogLinesWith(log, "the rest of its hits are not resolved").size(), 1u);
   // The next frame resolves the rest, within its bound.
   h.Stage().m_nFrameCount = 2;
   EXPECT_EQ(ResolveHits(h.Stage()), 0);
   EXPECT_EQ(h.Hero().m_nHp, 800);
   EXPECT_EQ(ShotCount(h.Stage()), 0u);
-  EXPECT_EQ(LogLinesWith(log, "the rest of its hits are not resolved"), 1);
+  EXPECT_EQ(ReportLogLinesWith(log, "the rest of its hits are not resolved").size(), 1u);
 }
 
 // The hit passes count the cells they file boxes under and look through, not only the objects
@@ -815,7 +806,7 @@ TEST(HitPass, TheCellsOfAHitLookCountAsWork) {
     EXPECT_EQ(ResolveHits(h.Stage()), 0);
     EXPECT_EQ(target.m_nHp, hp);
     EXPECT_TRUE(InShotList(h.Stage(), &hitting));
-    EXPECT_EQ(LogLinesWith(log, "the rest of its hits are not resolved"), 1);
+    EXPECT_EQ(ReportLogLinesWith(log, "the rest of its hits are not resolved").size(), 1u);
     h.Stage().m_nFrameCount = 2;
     EXPECT_EQ(ResolveHits(h.Stage()), 0);
     EXPECT_EQ(target.m_nHp, hp - 1);

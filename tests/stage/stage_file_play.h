@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -26,6 +25,7 @@
 #include "stage/stage_play_hooks.h"
 #include "stage/stage_start.h"
 #include "stage_files.h"
+#include "test_support/report_log_lines.h"
 #include "test_support/stage_play_harness.h"
 #include "test_support/temp_dir.h"
 
@@ -138,13 +138,7 @@ class StageFilePlay : public testing::Test {
   cSceneStage& Scene() { return static_cast<cSceneStage&>(m_Harness.Stage()); }
   int32_t StageVar(int i) const { return g_lpSceneStage->m_anStageVars.at(static_cast<size_t>(i)); }
   // The report log's lines that contain the text.
-  std::vector<std::string> LogLinesWith(const std::string& text) const {
-    std::ifstream in(m_LogPath);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-      if (line.find(text) != std::string::npos) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> LogLinesWith(const std::string& text) const { return ReportLogLinesWith(m_LogPath, text); }
 
  private:
   static cHarnessSetup SceneSetup() {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 
 #include "core/containers.h"
 #include "core/log.h"
@@ -23,19 +22,11 @@
 #include "stage/scene_stage.h"
 #include "stage/stage_loading.h"
 #include "stage/stage_play_hooks.h"
+#include "test_support/report_log_lines.h"
 #include "test_support/stage_play_harness.h"
 #include "test_support/temp_dir.h"
 
 namespace {
-
-// The report log's lines that contain the text.
-int LogLinesWith(const std::string& path, const std::string& text) {
-  std::ifstream in(path);
-  int lines = 0;
-  for (std::string line; std::getline(in, line);)
-    if (line.find(text) != std::string::npos) ++lines;
-  return lines;
-}
 
 cHarnessSetup SceneSetup(std::vector<std::string> map) {
   cHarnessSetup setup;
@@ -55,6 +46,25 @@ class StageSetupTest : public testing::Test {
     TakeStageSettingsCopy();
     g_HeroType = g_StageFile.m_aCharas[static_cast<size_t>(HeroTypeIndex(g_StageFile))];
     Scene().SetupStage(restart, fresh);
+  }
+  // Sets the stage up, every message box answered; the texts of the boxes shown. A set-up expected to
+  // be refused is one that ends in the fatal stop.
+  std::vector<std::string> SetupShowingBoxes(bool refused) {
+    std::vector<std::string> boxes;
+    SetMessageBoxHandler([&boxes](const char* text, const char*, unsigned) {
+      boxes.emplace_back(text);
+      return 1;
+    });
+    if (refused) m_Harness.ExpectFatalStop();
+    Setup();
+    SetMessageBoxHandler(nullptr);
+    return boxes;
+  }
+  // A set-up refused as one that memory cannot hold: the game's message, and the game closes.
+  static void ExpectRefusedForMemory(const std::vector<std::string>& boxes) {
+    EXPECT_EQ(boxes, std::vector<std::string>{"メモリ不足により、ステージの初期設定に失敗しました！"});
+    EXPECT_EQ(g_bQuit.load(), 1);
+    g_bQuit = 0;
   }
   cHooksGuard<cHarnessPlugins> m_Plugins;
   cStageHarness m_Harness;
@@ -109,18 +119,8 @@ TEST_F(StageSetupTest, BuildsTheStageFromTheKeptSettings) {
 // The largest map the loader takes on both axes asks for a block table whose cells its int indexes
 // cannot reach: the set-up fails as it does when memory runs out, without trying to make the table.
 TEST_F(StageSetupTest, ABlockTableBeyondItsIndexesFailsAsALackOfMemoryDoes) {
-  std::vector<std::string> boxes;
-  SetMessageBoxHandler([&boxes](const char* text, const char*, unsigned) {
-    boxes.emplace_back(text);
-    return 1;
-  });
   g_StageFile.m_nWidth = g_StageFile.m_nHeight = 32768;  // 65536 x 32788 cells
-  m_Harness.ExpectFatalStop();
-  Setup();
-  SetMessageBoxHandler(nullptr);
-  EXPECT_EQ(boxes, std::vector<std::string>{"メモリ不足により、ステージの初期設定に失敗しました！"});
-  EXPECT_EQ(g_bQuit.load(), 1);
-  g_bQuit = 0;
+  ExpectRefusedForMemory(SetupShowingBoxes(true));
 }
 
 // The game's own runtime held a cell of every map cell in one array of 128-byte records, so a table
@@ -140,11 +140,6 @@ TEST_F(StageSetupTest, ABlockTableIsRefusedOnlyPastWhatTheGamesRuntimeCouldHold)
     SCOPED_TRACE(c.width);
     std::remove(log.c_str());
     ReportLogInit(log.c_str());
-    std::vector<std::string> boxes;
-    SetMessageBoxHandler([&boxes](const char* text, const char*, unsigned) {
-      boxes.emplace_back(text);
-      return 1;
-    });
     g_StageFile.m_nWidth = c.width;
     g_StageFile.m_nHeight = c.height;
     cBlockType corner = g_StageFile.m_aBlocks.front();
@@ -152,14 +147,10 @@ TEST_F(StageSetupTest, ABlockTableIsRefusedOnlyPastWhatTheGamesRuntimeCouldHold)
     corner.m_nCellY = static_cast<int16_t>(c.height - 1);
     corner.m_nGraphic = 5;
     g_StageFile.m_aBlocks.push_back(corner);
-    if (c.refused) m_Harness.ExpectFatalStop();
-    Setup();
-    SetMessageBoxHandler(nullptr);
+    const std::vector<std::string> boxes = SetupShowingBoxes(c.refused);
     if (c.refused) {
-      EXPECT_EQ(boxes, std::vector<std::string>{"メモリ不足により、ステージの初期設定に失敗しました！"});
-      EXPECT_EQ(LogLinesWith(log, "more than the 16777215 a stage may have"), 1);
-      EXPECT_EQ(g_bQuit.load(), 1);
-      g_bQuit = 0;
+      ExpectRefusedForMemory(boxes);
+      EXPECT_EQ(ReportLogLinesWith(log, "more than the 16777215 a stage may have").size(), 1u);
     } else {
       EXPECT_TRUE(boxes.empty());
       EXPECT_EQ(g_BlockTable.size(), 4096u * 2020u);
@@ -190,20 +181,11 @@ TEST_F(StageSetupTest, BlocksPastTheStagesMemoryRefuseTheStage) {
   };
   for (const Case& c : {Case{blocks / 2, true}, Case{blocks * 2 + (int64_t{4} << 20), false}}) {
     SCOPED_TRACE(c.limit);
-    std::vector<std::string> boxes;
-    SetMessageBoxHandler([&boxes](const char* text, const char*, unsigned) {
-      boxes.emplace_back(text);
-      return 1;
-    });
     g_PlayObjects.m_nStageMemoryLimit = c.limit;
-    if (c.refused) m_Harness.ExpectFatalStop();
-    Setup();
-    SetMessageBoxHandler(nullptr);
+    const std::vector<std::string> boxes = SetupShowingBoxes(c.refused);
     g_PlayObjects.m_nStageMemoryLimit = kStageMemoryLimit;
     if (c.refused) {
-      EXPECT_EQ(boxes, std::vector<std::string>{"メモリ不足により、ステージの初期設定に失敗しました！"});
-      EXPECT_EQ(g_bQuit.load(), 1);
-      g_bQuit = 0;
+      ExpectRefusedForMemory(boxes);
     } else {
       EXPECT_TRUE(boxes.empty());
       EXPECT_EQ(g_BlockTable.Read(((39 + 10) << 10) + 999 + 10).m_nContact, floor.m_nContact);
@@ -287,11 +269,6 @@ TEST_F(StageSetupTest, FlowsPastTheStagesMemoryFailAsALackOfMemoryDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> boxes;
-    SetMessageBoxHandler([&boxes](const char* text, const char*, unsigned) {
-      boxes.emplace_back(text);
-      return 1;
-    });
     // A small ledger, so that the cases stay small.
     g_PlayObjects.m_nStageMemoryLimit = int64_t{40} << 20;
     g_StageFile.m_aCharas[static_cast<size_t>(m_Harness.Placement('H').nIndex)].m_aFlows =
@@ -299,13 +276,9 @@ TEST_F(StageSetupTest, FlowsPastTheStagesMemoryFailAsALackOfMemoryDoes) {
     cCharaType& placed = g_StageFile.m_aCharas[static_cast<size_t>(m_Harness.Placement('C').nIndex)];
     placed.m_aFlows = RepeatingFlows(c.charaFlows, c.times, 0, true);
     placed.m_nOpt6 = static_cast<int8_t>(c.charaCopies);
-    if (c.refused) m_Harness.ExpectFatalStop();
-    Setup();
-    SetMessageBoxHandler(nullptr);
+    const std::vector<std::string> boxes = SetupShowingBoxes(c.refused);
     if (c.refused) {
-      EXPECT_EQ(boxes, std::vector<std::string>{"メモリ不足により、ステージの初期設定に失敗しました！"});
-      EXPECT_EQ(g_bQuit.load(), 1);
-      g_bQuit = 0;
+      ExpectRefusedForMemory(boxes);
     } else {
       EXPECT_TRUE(boxes.empty());
       for (const cChara& chara : g_CharaList)
@@ -366,7 +339,7 @@ TEST_F(StageSetupTest, BlocksPlacedInTheMarginLandThereAndThoseBeyondTheRowAreLe
   std::remove(log.c_str());
   ReportLogInit(log.c_str());
   Setup();
-  EXPECT_EQ(LogLinesWith(log, "3 placed blocks lie beyond the block table's rows and are left out"), 1);
+  EXPECT_EQ(ReportLogLinesWith(log, "3 placed blocks lie beyond the block table's rows and are left out").size(), 1u);
   EXPECT_EQ(g_BlockTable.Read(((1 + 10) << 5) + (-3 + 10)).m_nGraphic, 7);
   EXPECT_EQ(g_BlockTable.Read(0).m_nGraphic, 8);
   EXPECT_EQ(g_BlockTable.Read(((11 + 10) << 5) + 31).m_nGraphic, 9);
