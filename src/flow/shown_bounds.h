@@ -34,9 +34,10 @@ bool RoomForItemMesWindow();
 
 // The work of the message and picture commands of one frame. Each looks through the windows or
 // pictures shown (for its number), so the commands a frame may run (hundreds of thousands, in nested
-// before-stage-start runs) times the thousands a long stage shows would make frames of minutes. A command's work is 1
-// and the windows, or pictures, shown when it runs: a game showing a few dozen may run some hundred thousand a frame.
-// Past the bound the command does nothing, nor waits; the first refusal in a stage is reported.
+// before-stage-start runs) times the thousands a long stage shows would make frames of minutes. A
+// command's work is 1 and the windows, or pictures, shown when it runs: a game showing a few dozen
+// may run some hundred thousand a frame. Past the bound the command does nothing, nor waits; the
+// first refusal in a stage is reported.
 constexpr int64_t kMaxShownWorkPerFrame = int64_t{1} << 22;
 // A message command's text is measured and drawn again each time it runs: its work also counts one
 // for each byte of its text. Pixels of picture files the picture commands decode are bounded on
