@@ -4,9 +4,8 @@
 // memory of the run. The stages:
 // - GrowingPastTheBound: 130 refreshed windows of 62 lines of 37 codes of common variable 1, made
 //   while it is 0, which then becomes -999999: each window would grow sevenfold on its next refresh.
-// - TenThousandWindowsGrowingAtOnce: 200 refreshed messages "hello #C1" a frame, up to the stage's
-//   ten thousand windows, and C1 one more every frame: when it reaches 100, all the windows grow at
-//   once.
+// - TenThousandWindowsGrowingAtOnce: 200 refreshed messages "hello #C1" a frame, some ten thousand
+//   windows by the time C1, one more every frame, reaches 100: then all the windows grow at once.
 // - LargeWindowsChangingEveryFrame: 58 refreshed windows of a million pixels each, their text
 //   changing every frame.
 // Reported: the worst frame after the first in processor ms (and which play frame it was), the first

@@ -104,7 +104,6 @@ int CmdRunEffect(cCharaBase& actor, const cFlowCmd& cmd) {
   const int effect = Param(cmd, 0);
   if (effect == 0) {
     stage->m_Effects.clear();
-    ForgetEffectStepsHeld(*stage);
     return 0;
   }
   if (!InRange(effect, g_Database.m_aEffect.size(), "effect")) return 0;

@@ -128,13 +128,16 @@ void CmdMessage(cCharaBase& actor, const cFlowCmd& cmd, int continuation) {
   args.bChoices = P(19);
   args.lpChoices = withChoices ? &choices : nullptr;
 
+  // Past the stage's memory the message does nothing, nor waits: a window shown again in place keeps
+  // its text.
+  const int64_t bytes = MesWindowBytesFor(args);
   int32_t handle = 0;
   if (reused != windows.end()) {
+    if (!RoomForMesWindow(bytes - reused->m_Memory.Bytes())) return;
     reused->ResetMesWindow(args);
     handle = reused->m_nHandle;
   } else {
-    // Past the stage's bound on message windows the message does nothing, nor waits.
-    if (!RoomForMesWindow(*stage)) return;
+    if (!RoomForMesWindow(bytes)) return;
     handle = windows.emplace(insertAt, args)->m_nHandle;
   }
   if (!P(8)) return;

@@ -2,11 +2,13 @@
 // picture of its number in place, keeping the surface when the file is the same), erases pictures,
 // and waits for a picture when asked. The stage keeps the pictures and their surfaces in two
 // parallel lists (and the surfaces' descriptors in a third).
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <list>
 #include <string>
+#include <utility>
 
 #include "core/containers.h"
 #include "core/log.h"
@@ -133,26 +135,36 @@ int CmdShowPicture(cCharaBase& actor, const cFlowCmd& cmd) {
   }
   const std::string& file = g_Database.m_aPicture[static_cast<size_t>(picture)].m_strFileName;
 
-  // Past the stage's bound on pictures a new surface is not made: the command does nothing, and a
-  // numbered picture it would have replaced stays. The replaced picture's own surface goes, so it
-  // does not count against the new one.
+  // Past the stage's memory a new surface is not made: the command does nothing, and a numbered
+  // picture it would have replaced stays. The picture's size is known before its file is decoded
+  // (the held picture's, or its file's headers), and its charge is taken before the decoding takes
+  // its own; the replaced picture's charge goes with it, so it does not count against the new one.
   const bool replacedHasSurface = replacing && replaced.surface != stage->m_PictureSurfaces.end();
   const bool sameFile = replacedHasSurface && file == replaced.surface->szPath;
-  if (!sameFile && !RoomForPicture(*stage, replacedHasSurface ? &*replaced.surface : nullptr)) return 0;
   // Only a file the game does not hold decoded already costs the frame decoding work.
   const bool decodes = !sameFile && !DDSharedPictureHeld(file.c_str(), 1, g_nDisplayBpp, 0, 0, 0, 0);
   if (decodes && !RoomToLoadPicture(*stage)) return 0;
+  int64_t bytes = 0;
+  if (sameFile) {
+    bytes = ShownPictureBytes(*replaced.surface);
+  } else {
+    // No surface is made larger than the largest one.
+    DDSURFACEDATA sized{};
+    sized.nWidth = static_cast<int>(
+        std::min<int64_t>(DDSharedPicturePixels(file.c_str(), 1, g_nDisplayBpp, 0, 0, 0, 0), DDLargestSurfacePixels()));
+    sized.nHeight = 1;
+    bytes = ShownPictureBytes(sized);
+  }
+  if (!RoomForPicture(bytes - (replacing ? replaced.picture->m_Memory.Bytes() : 0))) return 0;
 
   // The new picture takes the replaced one's place in the lists, or goes last.
   auto picturePos = stage->m_Pictures.end();
   auto surfacePos = stage->m_PictureSurfaces.end();
   auto infoPos = stage->m_PictureSurfaceInfos.end();
-  bool reused = false;
   if (replacing) {
     picturePos = stage->m_Pictures.erase(replaced.picture);
     if (replaced.surface != stage->m_PictureSurfaces.end()) {
-      reused = file == replaced.surface->szPath;
-      if (reused) {
+      if (sameFile) {
         surfacePos = replaced.surface;
       } else {
         DDReleaseSurface(&*replaced.surface);
@@ -160,16 +172,27 @@ int CmdShowPicture(cCharaBase& actor, const cFlowCmd& cmd) {
       }
     }
     if (replaced.info != stage->m_PictureSurfaceInfos.end()) {
-      infoPos = reused ? replaced.info : stage->m_PictureSurfaceInfos.erase(replaced.info);
+      infoPos = sameFile ? replaced.info : stage->m_PictureSurfaceInfos.erase(replaced.info);
     }
   }
-  if (!reused) {
+  cStageMemoryCharge charge;
+  charge.Settle(bytes);
+  if (!sameFile) {
     // Made in its list node: the graphics layer keeps the record's address.
     surfacePos = stage->m_PictureSurfaces.emplace(surfacePos);
     if (!LoadPictureSurface(*surfacePos, file)) {
       stage->m_PictureSurfaces.erase(surfacePos);
       return 0;
     }
+    // A picture larger than its headers said (a damaged file) asks the ledger for the rest; past it
+    // the picture is left out as one that could not be made, the replaced one gone.
+    const int64_t made = ShownPictureBytes(*surfacePos);
+    if (!RoomForPicture(made - bytes)) {
+      DDReleaseSurface(&*surfacePos);
+      stage->m_PictureSurfaces.erase(surfacePos);
+      return 0;
+    }
+    charge.Settle(made);
     if (decodes) CountPictureLoaded(*stage, int64_t{surfacePos->nWidth} * surfacePos->nHeight);
     infoPos = stage->m_PictureSurfaceInfos.insert(infoPos, PictureInfo(*surfacePos, file));
   }
@@ -183,7 +206,8 @@ int CmdShowPicture(cCharaBase& actor, const cFlowCmd& cmd) {
                        displayTime, Param(cmd, 10), anchorId, numbered ? 1 : 0, number);
   // A picture that follows a character starts at the character's centre.
   if (anchor == 1 || anchor == 2) shown.GetScreenPictureAnchor(shown.m_nX, shown.m_nY);
-  const cScreenPicture* placed = &*stage->m_Pictures.insert(picturePos, shown);
+  shown.m_Memory = std::move(charge);
+  const cScreenPicture* placed = &*stage->m_Pictures.insert(picturePos, std::move(shown));
 
   if (Param(cmd, 10)) {
     // A picture shown until the stage ends ("ステージ終了まで表示", or any other mode) arms no wait

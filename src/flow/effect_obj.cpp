@@ -61,6 +61,18 @@ int64_t EffectScriptSteps(int effect) {
   return index < g_EffectScripts.size() ? static_cast<int64_t>(g_EffectScripts[index].size()) : 0;
 }
 
+int64_t EffectBytesFor(int64_t scriptSteps) {
+  return static_cast<int64_t>(sizeof(cEffectObj) + sizeof(std::vector<cAnimFrame>)) +
+         (std::max<int64_t>(scriptSteps, 0) + 1) * static_cast<int64_t>(sizeof(cAnimFrame));
+}
+
+int64_t EffectBytes(const cEffectObj& effect) {
+  int64_t bytes = static_cast<int64_t>(sizeof(cEffectObj));
+  for (const std::vector<cAnimFrame>& anim : effect.m_Anim.m_aAnims)
+    bytes += static_cast<int64_t>(sizeof anim + anim.size() * sizeof(cAnimFrame));
+  return bytes;
+}
+
 void cEffectObj::StartEffectAnim(int effect) {
   if (!EffectDataOf(effect)) return;
   const int index = effect & 0xFFFF;
@@ -68,6 +80,7 @@ void cEffectObj::StartEffectAnim(int effect) {
   const std::vector<cFrameScript> script{g_EffectScripts[static_cast<size_t>(index)]};
   m_Anim.LoadAnimePatterns(&script);
   m_Anim.SetAnime(0, 1);
+  m_Memory.Settle(EffectBytes(*this));
 }
 
 int cEffectObj::DrawEffectObj(DDSURFACEDATA* target, int hold) {

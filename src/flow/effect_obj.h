@@ -7,6 +7,7 @@
 
 #include "core/numbers.h"
 #include "objects/anim_seq.h"
+#include "objects/stage_memory_charge.h"
 
 struct DDSURFACEDATA;
 
@@ -16,7 +17,8 @@ class cEffectObj {
   // The effect command's value: copies the fields, stretched when the width differs from the
   // effect's frame width, and starts the animation.
   cEffectObj(int effect, double x, double y, int width, int height, int layer, int runWhileHeld);
-  // Replaces the sequencer's patterns by the effect's prepared frame script and starts it.
+  // Replaces the sequencer's patterns by the effect's prepared frame script and starts it; the effect
+  // is charged to the stage's memory for itself and its copy (the caller asked: RoomForEffect).
   void StartEffectAnim(int effect);
   // Draws the current frame (hold: outside the running play frame); 1 when the effect has ended.
   int DrawEffectObj(DDSURFACEDATA* target, int hold);
@@ -30,10 +32,15 @@ class cEffectObj {
   int32_t m_nLayer = 0;         // draw layer of the stage
   cAnimSeq m_Anim;              // over the effect's frame script
   int32_t m_bRunWhileHeld = 0;  // advances while the stage draws outside its play frame
+  cStageMemoryCharge m_Memory;  // what it holds, once its script is copied
 };
 
 // The steps of the frame script an effect copies when it starts (0 for an effect there is none of).
 int64_t EffectScriptSteps(int effect);
+// What an effect copying a script of `scriptSteps` steps holds at most: itself and its copy (which
+// may add an end step), and what a running one holds.
+int64_t EffectBytesFor(int64_t scriptSteps);
+int64_t EffectBytes(const cEffectObj& effect);
 
 // An effect centred on the overlap of two rectangles (layer 1), enlarged by the scale when the
 // effect allows it, with a random spread of 4 x the spread factor. The spread is drawn either way;

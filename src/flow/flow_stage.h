@@ -21,7 +21,6 @@ class cFlowStage : public cStageState {
   // Releases the surfaces of the message pool and of the pictures.
   ~cFlowStage() override;
 
-  cMesWindowsHeld m_MesWindowsHeld;                // what the windows hold (before them: they count out of it)
   std::list<cMesWindow> m_MesWindows;              // message windows in draw order
   std::list<DDSURFACEDATA> m_MesSurfaces;          // the message surface pool shared by the text windows
   std::list<DDSURFACEINFO> m_MesSurfaceInfos;      // its descriptors
@@ -32,9 +31,7 @@ class cFlowStage : public cStageState {
   cScrEffectPlay m_ScrEffect;                      // the running screen effect
   cGameWait m_GameWait;                            // the modal wait (its selection is the chosen choice)
   int32_t m_nLastMesHandle = 0;                    // handle of the last message window made
-  int32_t m_bMesWindowBoundSaid = 0;               // a message past the bound was reported (set-up clears it)
-  int32_t m_bPictureBoundSaid = 0;                 // a picture past the bound was reported (set-up clears it)
-  int32_t m_bEffectBoundSaid = 0;                  // an effect past the bounds was reported (set-up clears it)
+  int32_t m_bEffectBoundSaid = 0;                  // an effect past the frame's work was reported (set-up clears it)
   int32_t m_bEvalStackSaid = 0;                    // a code text nested too deep was reported (set-up clears it)
   cShownInFrame m_ShownInFrame;                    // message and picture commands run in this frame
   cMesWindowsDrawn m_MesWindowsDrawn;              // the message windows' refreshes in this drawn frame

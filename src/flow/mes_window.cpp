@@ -32,6 +32,23 @@ int MesSurfaceMemoryKind() {
 // A text surface is drawn (RenderMesText) as soon as it is made, which fills it whole first.
 constexpr eNewSurfaceStart kMesSurfaceStart = eNewSurfaceStart::kFilledByMaker;
 
+// Whether a window of these values offers choices: only one closed by a key does.
+int32_t OffersChoices(const MESWINDOWARGS& args) { return args.nCloseMode == 0 ? args.bChoices : 0; }
+
+// The text a window of these values shows, formatted from `text` (the values' own), and for the
+// kinds that have one its size (width and height stay as they are for the others).
+void LayOutMesText(const MESWINDOWARGS& args, std::vector<cChoiceEntry>* choices, std::string& text, int& width,
+                   int& height) {
+  const int32_t offersChoices = OffersChoices(args);
+  if (args.bExpandCodes || offersChoices) FormatMesText(text, args.bExpandCodes, offersChoices, choices, 0);
+  if (args.nKind == kMesText) {
+    MeasureText(text, width, height);
+  } else if (args.nKind == kMesGraphic || args.nKind == kMesExtraLife) {
+    width = 16;
+    height = 16;
+  }
+}
+
 }  // namespace
 
 cMesWindow::cMesWindow(const MESWINDOWARGS& args) {
@@ -40,22 +57,14 @@ cMesWindow::cMesWindow(const MESWINDOWARGS& args) {
   SetupMes(args, 1);
 }
 
-cMesWindow::~cMesWindow() {
-  if (!m_lpStage) return;
-  cMesWindowsHeld& held = m_lpStage->m_MesWindowsHeld;
-  held.nPixels -= m_nPixelsCounted;
-  held.nTextBytes -= m_nTextBytesCounted;
-}
+void cMesWindow::ChargeMesWindowHeld() { m_Memory.Settle(MesWindowBytes(*this)); }
 
-void cMesWindow::CountMesWindowHeld() {
-  if (!m_lpStage) return;
-  cMesWindowsHeld& held = m_lpStage->m_MesWindowsHeld;
-  const int64_t pixels = MesWindowPixels(*this);
-  const int64_t textBytes = MesWindowTextBytes(*this);
-  held.nPixels += pixels - m_nPixelsCounted;
-  held.nTextBytes += textBytes - m_nTextBytesCounted;
-  m_nPixelsCounted = pixels;
-  m_nTextBytesCounted = textBytes;
+int64_t MesWindowBytesFor(const MESWINDOWARGS& args) {
+  std::string text = args.strText;
+  int width = 0, height = 0;
+  LayOutMesText(args, nullptr, text, width, height);
+  const int64_t pixels = args.nKind == kMesText ? int64_t{width} * height : 0;
+  return MesWindowBytes(pixels, static_cast<int64_t>(args.strText.size() + text.size()));
 }
 
 void cMesWindow::ResetMesWindow(const MESWINDOWARGS& args) { SetupMes(args, 0); }
@@ -84,16 +93,10 @@ void cMesWindow::SetupMes(const MESWINDOWARGS& args, int firstSetup) {
   m_bNumbered = args.bNumbered;
   m_nNumber = args.nNumber;
   // Only a window closed by a key offers choices.
-  m_bChoices = m_nCloseMode == 0 ? args.bChoices : 0;
+  m_bChoices = OffersChoices(args);
   m_bPlaced = false;
 
-  if (m_bExpandCodes || m_bChoices) FormatMesText(m_strText, m_bExpandCodes, m_bChoices, args.lpChoices, 0);
-  if (m_nKind == kMesText) {
-    MeasureText(m_strText, m_nWidth, m_nHeight);
-  } else if (m_nKind == kMesGraphic || m_nKind == kMesExtraLife) {
-    m_nWidth = 16;
-    m_nHeight = 16;
-  }
+  LayOutMesText(args, args.lpChoices, m_strText, m_nWidth, m_nHeight);
   m_dOpen = 0.0;
   m_bOpening = m_nCloseMode == 0 && !args.bNoOpening;
 
@@ -101,7 +104,7 @@ void cMesWindow::SetupMes(const MESWINDOWARGS& args, int firstSetup) {
     if (firstSetup) AllocMesSurface(m_lpStage ? static_cast<int>(m_lpStage->m_MesSurfaces.size()) : 0);
     RenderMesText(m_lpSurface);
   }
-  CountMesWindowHeld();
+  ChargeMesWindowHeld();
 }
 
 void cMesWindow::AllocMesSurface(int slot) {
@@ -161,16 +164,20 @@ void cMesWindow::ReleaseMesSurface() {
   m_lpSurface = nullptr;
   m_lpSurfaceInfo = nullptr;
   m_bHasSurfaceInfo = false;
-  CountMesWindowHeld();
+  ChargeMesWindowHeld();
 }
 
 std::list<cMesWindow>::iterator FindMesWindow(std::list<cMesWindow>& windows, int32_t handle) {
-  return std::find_if(windows.begin(), windows.end(), [&](const cMesWindow& w) { return w.m_nHandle == handle; });
+  // From the last: the window looked for was made lately (a wait's), among the thousands a long
+  // stage may show. Handles are unique, so the window found is the same.
+  const auto found =
+      std::find_if(windows.rbegin(), windows.rend(), [&](const cMesWindow& w) { return w.m_nHandle == handle; });
+  return found == windows.rend() ? windows.end() : std::prev(found.base());
 }
 
 void AppendItemMesWindow(const cCharaBase& hero, int kind, int number, int pattern) {
   cFlowStage* stage = FlowStage();
-  if (!stage || !RoomForItemMesWindow(*stage)) return;
+  if (!stage || !RoomForItemMesWindow()) return;
   MESWINDOWARGS args;
   args.nKind = kMesGraphic;
   args.anGraphic[0] = kind;

@@ -11,6 +11,7 @@
 
 #include "flow/game_wait.h"
 #include "media/graphics/surface_data.h"
+#include "objects/stage_memory_charge.h"
 
 class cFlowStage;
 
@@ -55,11 +56,10 @@ class cCharaBase;
 class cMesWindow {
  public:
   // SetupMes with the first-set-up flag: a text window takes a surface of the pool. The window
-  // gets the stage's next handle and counts in the stage's totals of what its windows hold.
+  // gets the stage's next handle and is charged to the stage's memory for what it holds (its maker
+  // asked the ledger: RoomForMesWindow), given back when it goes.
   explicit cMesWindow(const MESWINDOWARGS& args);
-  // Takes what the window held out of the stage's totals.
-  ~cMesWindow();
-  // A copy would count twice in the stage's totals and share the surface.
+  // A copy would share the surface.
   cMesWindow(const cMesWindow&) = delete;
   cMesWindow& operator=(const cMesWindow&) = delete;
   // Runs the set-up again without taking a new surface (a numbered window re-shown).
@@ -80,15 +80,15 @@ class cMesWindow {
   void RenderMesText(DDSURFACEDATA* surface);
   // Gives the text surface back to the pool (nothing when the window has none).
   void ReleaseMesSurface();
-  // Brings the stage's totals up to what the window holds now (its surface, its texts), after
-  // each change of them: the bounds go by the totals without summing ten thousand windows.
-  void CountMesWindowHeld();
+  // Charges the stage's memory with what the window holds now (its surface, its texts), after each
+  // change of them: a growth was asked for before it was made.
+  void ChargeMesWindowHeld();
 
   // The steps of StepMesWindow. The life countdown of close mode 2: 1 when the window has ended
   // (its surface is then released).
   int AgeMesWindow(int hold);
-  // The periodic re-formatting of a text window's variable codes, within the stage's bounds on what
-  // the windows hold and on a drawn frame's refreshes (cMesWindowsDrawn).
+  // The periodic re-formatting of a text window's variable codes, within the stage's memory and the
+  // bound on a drawn frame's refreshes (cMesWindowsDrawn).
   void RefreshMesText();
   // The window's top-left corner for this frame by its anchor (anchor: the character of anchors
   // 1-6, null when it does not exist), fixed and clamped as set; false when a text window has lost
@@ -105,11 +105,9 @@ class cMesWindow {
   std::list<DDSURFACEDATA>::iterator m_itSurface{};
   std::list<DDSURFACEINFO>::iterator m_itSurfaceInfo{};
   bool m_bHasSurfaceInfo = false;
-  // The stage the window was made in (null: none), whose pool holds its surface and whose totals it
-  // counts in, and what it counted there.
+  // The stage the window was made in (null: none), whose pool holds its surface.
   cFlowStage* m_lpStage = nullptr;
-  int64_t m_nPixelsCounted = 0;
-  int64_t m_nTextBytesCounted = 0;
+  cStageMemoryCharge m_Memory;  // what it holds (MesWindowBytes), charged to the stage's memory
   int32_t m_nKind = kMesTimer;
   std::string m_strText;        // the text after escape-code expansion
   std::string m_strSource;      // the text passed in
@@ -149,6 +147,9 @@ void FormatMesText(std::string& text, int expandCodes, int allowChoices, std::ve
                    int refreshing);
 // Width and height of a text as the message font draws it, each + 2.
 void MeasureText(const std::string& text, int& width, int& height);
+// What a window set up with these values would hold (MesWindowBytes): its text formatted and
+// measured as set-up does, choices not gathered. The message command asks the ledger for it first.
+int64_t MesWindowBytesFor(const MESWINDOWARGS& args);
 
 // The stage's window with the handle, or its list's end.
 std::list<cMesWindow>::iterator FindMesWindow(std::list<cMesWindow>& windows, int32_t handle);

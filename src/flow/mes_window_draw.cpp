@@ -60,8 +60,8 @@ void cMesWindow::RefreshMesText() {
   bool resized = width != m_nWidth || height != m_nHeight;
   const int64_t pixels = resized && m_lpSurface ? int64_t{width} * height : MesWindowPixels(*this);
   const int64_t textBytes = static_cast<int64_t>(m_strSource.size() + text.size());
-  if (stage && !RoomToChangeMesWindow(*stage, *this, pixels, textBytes)) {
-    // Past the stage's bounds the window keeps its size and the length of its text.
+  if (!RoomToChangeMesWindow(*this, pixels, textBytes)) {
+    // Past the stage's memory the window keeps its size and the length of its text.
     CutToCharacters(text, m_strText.size());
     resized = false;
     // Cut as in the frame before, it is not drawn again.
@@ -74,7 +74,7 @@ void cMesWindow::RefreshMesText() {
     RemakeMesSurface();
     if (stage) CountMesWindowRendered(*stage, kMesSurfaceMakingWork + MesWindowPixels(*this));
   }
-  CountMesWindowHeld();
+  ChargeMesWindowHeld();
   RenderMesText(m_lpSurface);
   if (stage) CountMesWindowRendered(*stage, MesWindowPixels(*this));
 }

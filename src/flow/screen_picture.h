@@ -4,6 +4,8 @@
 // them in its picture list with a parallel list of their surfaces and draws each in its layer.
 #include <cstdint>
 
+#include "objects/stage_memory_charge.h"
+
 struct DDSURFACEDATA;
 
 class cScreenPicture {
@@ -50,4 +52,5 @@ class cScreenPicture {
   int32_t m_nLatchY = 0;
   double m_dAnchorX = 0.0;  // remembered anchor point of anchors 1 and 2
   double m_dAnchorY = 0.0;
+  cStageMemoryCharge m_Memory;  // what it holds with its surface (ShownPictureBytes), charged to the stage's memory
 };

@@ -8,7 +8,9 @@
 #include "flow/effect_obj.h"
 #include "flow/flow_stage.h"
 #include "flow/mes_window.h"
+#include "flow/screen_picture.h"
 #include "media/graphics/surface_data.h"
+#include "objects/stage_memory.h"
 
 int64_t MesWindowPixels(const cMesWindow& window) {
   // The surface as made: a numbered window shown again with another text keeps its surface.
@@ -17,6 +19,21 @@ int64_t MesWindowPixels(const cMesWindow& window) {
 
 int64_t MesWindowTextBytes(const cMesWindow& window) {
   return static_cast<int64_t>(window.m_strSource.size() + window.m_strText.size());
+}
+
+int64_t MesWindowBytes(int64_t pixels, int64_t textBytes) {
+  int64_t bytes = static_cast<int64_t>(sizeof(cMesWindow)) + textBytes;
+  if (pixels > 0) bytes += static_cast<int64_t>(sizeof(DDSURFACEDATA) + sizeof(DDSURFACEINFO)) + pixels * 4;
+  return bytes;
+}
+
+int64_t MesWindowBytes(const cMesWindow& window) {
+  return MesWindowBytes(MesWindowPixels(window), MesWindowTextBytes(window));
+}
+
+int64_t ShownPictureBytes(const DDSURFACEDATA& surface) {
+  return static_cast<int64_t>(sizeof(cScreenPicture) + sizeof(DDSURFACEDATA) + sizeof(DDSURFACEINFO)) +
+         int64_t{surface.nWidth} * surface.nHeight * 4;
 }
 
 namespace {
@@ -36,36 +53,11 @@ void ReportOnce(int32_t& said, const char* format, ...) {
 
 }  // namespace
 
-bool RoomForMesWindow(cFlowStage& stage) {
-  const size_t count = stage.m_MesWindows.size();
-  const cMesWindowsHeld& held = stage.m_MesWindowsHeld;
-  if (count < kMaxMesWindows && held.nPixels < kMaxMesWindowPixels && held.nTextBytes < kMaxMesWindowTextBytes)
-    return true;
-  ReportOnce(stage.m_bMesWindowBoundSaid,
-             "%zu message windows holding %lld pixels and %lld bytes of text: a new message is not shown", count,
-             static_cast<long long>(held.nPixels), static_cast<long long>(held.nTextBytes));
-  return false;
-}
+bool RoomForMesWindow(int64_t bytes) { return AskStageMemory(bytes, "a message window"); }
 
-bool RoomForPicture(cFlowStage& stage, const DDSURFACEDATA* replaced) {
-  int64_t pixels = 0;
-  for (const DDSURFACEDATA& surface : stage.m_PictureSurfaces) {
-    if (&surface != replaced) pixels += int64_t{surface.nWidth} * surface.nHeight;
-  }
-  size_t count = stage.m_Pictures.size();
-  if (replaced && count > 0) --count;
-  if (count < kMaxShownPictures && pixels < kMaxShownPicturePixels) return true;
-  ReportOnce(stage.m_bPictureBoundSaid, "%zu pictures shown holding %lld pixels: a new picture is not shown", count,
-             static_cast<long long>(pixels));
-  return false;
-}
+bool RoomForPicture(int64_t bytesMore) { return AskStageMemory(bytesMore, "a picture shown by a flow"); }
 
-bool RoomForItemMesWindow(cFlowStage& stage) {
-  const size_t count = stage.m_MesWindows.size();
-  if (count < kMaxMesWindows) return true;
-  ReportOnce(stage.m_bMesWindowBoundSaid, "%zu message windows: the picture of a taken item is not shown", count);
-  return false;
-}
+bool RoomForItemMesWindow() { return AskStageMemory(MesWindowBytes(0, 0), "the rising picture of a taken item"); }
 
 namespace {
 
@@ -76,7 +68,7 @@ cShownInFrame& ShownInFrame(cFlowStage& stage) {
     // Each frame since the last pays for its share of the pixels decoded before.
     const int64_t frames = frame.nFrame < 0 ? 0 : std::max<int64_t>(int64_t{stage.m_nFrameCount} - frame.nFrame, 0);
     const int64_t owed = std::max<int64_t>(frame.nPixelsOwed - frames * kPicturePixelsDecodedPerFrame, 0);
-    frame = cShownInFrame{stage.m_nFrameCount, 0, owed, 0, -1, frame.bRefusalSaid};
+    frame = cShownInFrame{stage.m_nFrameCount, 0, owed, 0, frame.bRefusalSaid};
   }
   return frame;
 }
@@ -119,31 +111,19 @@ void CountPictureLoaded(cFlowStage& stage, int64_t pixels) { ShownInFrame(stage)
 
 bool RoomForEffect(cFlowStage& stage, int64_t scriptSteps) {
   cShownInFrame& frame = ShownInFrame(stage);
-  if (frame.nEffectStepsHeld < 0) {
-    // Once a frame (the effects end only when drawn): a frame may start millions of effects.
-    frame.nEffectStepsHeld = 0;
-    for (const cEffectObj& effect : stage.m_Effects) {
-      for (const auto& anim : effect.m_Anim.m_aAnims) frame.nEffectStepsHeld += static_cast<int64_t>(anim.size());
-    }
-  }
   const int64_t steps = std::max<int64_t>(scriptSteps, 0);
   const int64_t work = 1 + steps;
-  const size_t count = stage.m_Effects.size();
-  if (count < kMaxStageEffects && work <= kMaxEffectWorkPerFrame - frame.nEffectWork &&
-      steps <= kMaxEffectStepsHeld - frame.nEffectStepsHeld) {
-    frame.nEffectWork += work;
-    frame.nEffectStepsHeld += steps;
-    return true;
+  if (work > kMaxEffectWorkPerFrame - frame.nEffectWork) {
+    ReportOnce(stage.m_bEffectBoundSaid,
+               "frame %d: effects copying %lld steps of their frame scripts started in the frame, as many as a "
+               "frame may: an effect is not started",
+               stage.m_nFrameCount, static_cast<long long>(frame.nEffectWork));
+    return false;
   }
-  ReportOnce(stage.m_bEffectBoundSaid,
-             "frame %d: %zu effects running holding %lld steps, %lld steps of effects started in the frame: an "
-             "effect is not started",
-             stage.m_nFrameCount, count, static_cast<long long>(frame.nEffectStepsHeld),
-             static_cast<long long>(frame.nEffectWork));
-  return false;
+  if (!AskStageMemory(EffectBytesFor(steps), "an effect")) return false;
+  frame.nEffectWork += work;
+  return true;
 }
-
-void ForgetEffectStepsHeld(cFlowStage& stage) { ShownInFrame(stage).nEffectStepsHeld = -1; }
 
 void StartMesWindowsDraw(cFlowStage& stage) { stage.m_MesWindowsDrawn.nRefreshWork = 0; }
 
@@ -162,17 +142,9 @@ bool RoomToRefreshMesWindow(cFlowStage& stage, size_t sourceBytes) {
 
 void CountMesWindowRendered(cFlowStage& stage, int64_t pixels) { stage.m_MesWindowsDrawn.nRefreshWork += pixels; }
 
-bool RoomToChangeMesWindow(cFlowStage& stage, const cMesWindow& window, int64_t pixels, int64_t textBytes) {
-  const cMesWindowsHeld& held = stage.m_MesWindowsHeld;
-  const int64_t otherPixels = held.nPixels - MesWindowPixels(window);
-  const int64_t otherTextBytes = held.nTextBytes - MesWindowTextBytes(window);
-  // A change that holds no more always fits: a window already past the bounds may still shrink.
-  const bool pixelsFit = pixels <= MesWindowPixels(window) || otherPixels + pixels <= kMaxMesWindowPixels;
-  const bool textFits = textBytes <= MesWindowTextBytes(window) || otherTextBytes + textBytes <= kMaxMesWindowTextBytes;
-  if (pixelsFit && textFits) return true;
-  ReportOnce(stage.m_MesWindowsDrawn.bGrowthRefusalSaid,
-             "frame %d: message windows holding %lld pixels and %lld bytes of text: a refreshed window that would "
-             "grow keeps its size, its text cut to it",
-             stage.m_nFrameCount, static_cast<long long>(held.nPixels), static_cast<long long>(held.nTextBytes));
-  return false;
+bool RoomToChangeMesWindow(const cMesWindow& window, int64_t pixels, int64_t textBytes) {
+  // A change that holds no more always fits: a window may still shrink when the ledger is full.
+  const int64_t more = MesWindowBytes(pixels, textBytes) - window.m_Memory.Bytes();
+  return more <= 0 ||
+         AskStageMemory(more, "a refreshed message window's growth (the window keeps its size, its text cut to it)");
 }

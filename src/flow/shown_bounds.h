@@ -1,9 +1,11 @@
 #pragma once
-// How much the stage's message windows and pictures hold at once. A message that neither waits nor
-// closes by itself, and a picture shown until the stage ends, stay, so a flow showing one every frame
-// would make windows and pictures, each with its surface (and a window with its text), without end:
-// past these bounds, far above what a game shows at once, a new one is not made (the command does
-// nothing), and the first refusal of each in a stage is reported.
+// What the stage's message windows, shown pictures and running effects hold, and the work a frame
+// spends on them. A message that neither waits nor closes by itself, a picture shown until the stage
+// ends and an effect whose frame script loops stay, so a flow showing one every frame gathers them
+// without end: each is charged to the stage's memory ledger for what it holds (objects/
+// stage_memory_charge.h), and past the ledger a new one is not made (the command does nothing), as
+// the ledger's report says once a stage. No count of them is bounded: a long stage keeps as many as
+// its memory holds (the rising picture of every coin taken among them).
 #include <cstddef>
 #include <cstdint>
 
@@ -11,38 +13,31 @@ class cFlowStage;
 class cMesWindow;
 struct DDSURFACEDATA;
 
-constexpr size_t kMaxMesWindows = 10000;
-constexpr int64_t kMaxMesWindowPixels = int64_t{1} << 26;     // 256 MB of surfaces at 32 bits a pixel
-constexpr int64_t kMaxMesWindowTextBytes = int64_t{1} << 26;  // 64 MB of text
-constexpr size_t kMaxShownPictures = 10000;
-// Effects running at once: an effect whose frame script loops never ends, and every shot's touch
-// may start one, so a stage could gather them without end.
-constexpr size_t kMaxStageEffects = 10000;
-constexpr int64_t kMaxShownPicturePixels = int64_t{1} << 26;  // 256 MB of surfaces at 32 bits a pixel
+// What a message window holds against the ledger: itself, its texts (as given and as shown) and,
+// when it has a surface of `pixels` (a text window), the surface's records and its pixels at 4
+// bytes.
+int64_t MesWindowBytes(int64_t pixels, int64_t textBytes);
+int64_t MesWindowBytes(const cMesWindow& window);
+// What a shown picture holds against the ledger: itself, its surface's records and the surface's
+// pixels at 4 bytes. Its surface draws from the picture the game holds of its file (charged once,
+// to the pictures' account), yet each shown picture is charged as a surface of its own: the original
+// made one for each, and each is drawn at its size every frame.
+int64_t ShownPictureBytes(const DDSURFACEDATA& surface);
 
-// What the stage's message windows hold together, kept up by each window as it changes
-// (cMesWindow::CountMesWindowHeld): a flow may show hundreds of messages a frame among ten thousand
-// windows, and ten thousand windows may change at once, each checked against the bounds.
-struct cMesWindowsHeld {
-  int64_t nPixels = 0;     // of their surfaces
-  int64_t nTextBytes = 0;  // of their texts, as given and as shown
-};
-
-// Whether one more message window, or picture, fits in the stage; false is reported once a stage
-// (the stage's set-up clears cFlowStage::m_bMesWindowBoundSaid and m_bPictureBoundSaid). A picture
-// that replaces another (`replaced`: its surface) counts without it, as it goes.
-bool RoomForMesWindow(cFlowStage& stage);
-bool RoomForPicture(cFlowStage& stage, const DDSURFACEDATA* replaced = nullptr);
-// Whether the picture rising over the hero when an item is taken fits: it holds no surface nor
-// text, so the count of windows alone decides, at once (every rewarding shot's touch shows one).
-bool RoomForItemMesWindow(cFlowStage& stage);
+// Whether a new message window holding `bytes` (MesWindowBytesFor), or a picture holding `bytes`
+// more than the numbered picture it replaces, fits the ledger; nothing is charged (the window or
+// picture charges itself once made). A refusal is the ledger's, reported once a stage.
+bool RoomForMesWindow(int64_t bytes);
+bool RoomForPicture(int64_t bytesMore);
+// Whether the picture rising over the hero when an item is taken fits: it holds no surface nor text.
+bool RoomForItemMesWindow();
 
 // The work of the message and picture commands of one frame. Each looks through the windows or
-// pictures shown (for its number, against the bounds above), so the commands a frame may run
-// (hundreds of thousands, in nested before-stage-start runs) times ten thousand shown would make
-// frames of minutes. A command's work is 1 and the windows, or pictures, shown when it runs: a game
-// showing a few dozen may run some hundred thousand a frame. Past the bound the command does
-// nothing, nor waits; the first refusal in a stage is reported.
+// pictures shown (for its number), so the commands a frame may run (hundreds of thousands, in nested
+// before-stage-start runs) times the thousands a long stage shows would make frames of minutes. A
+// command's work is 1 and the windows, or pictures, shown when it runs: a game showing a few dozen
+// may run some hundred thousand a frame. Past the bound the command does nothing, nor waits; the
+// first refusal in a stage is reported.
 constexpr int64_t kMaxShownWorkPerFrame = int64_t{1} << 22;
 // A message command's text is measured and drawn again each time it runs: its work also counts one
 // for each byte of its text. Pixels of picture files the picture commands decode are bounded on
@@ -55,19 +50,16 @@ constexpr int64_t kMaxShownWorkPerFrame = int64_t{1} << 22;
 // decoding.
 constexpr int64_t kPicturePixelsDecodedPerFrame = int64_t{1} << 25;
 // Effects a frame may start, each weighing 1 and the steps of the frame script it copies (a script's
-// length comes from the game's data): past the bound, or the stage's, an effect is not started.
+// length comes from the game's data): past the bound, or the ledger, an effect is not started. What
+// the running effects hold (each its own copy of its script) is the ledger's.
 constexpr int64_t kMaxEffectWorkPerFrame = int64_t{1} << 22;
-// The steps of frame scripts the stage's running effects hold, each its own copy: an endless effect
-// of a long script started every frame would hold more each frame. 2^23 steps are 100 MB, ten
-// thousand effects of 800 frames.
-constexpr int64_t kMaxEffectStepsHeld = int64_t{1} << 23;
 
 // The stage's drawing of its message windows, once a drawn frame (modal waits and menus draw frames
 // too). A refreshed window formats its text again, and when the text changed renders it again, its
 // surface made again when its size changed: a variable's value may grow a window of thousands of
 // codes sevenfold, and ten thousand windows changing at once render tens of millions of pixels. So
-// the bounds on what the windows hold are kept as they are, not only as they were made: a refresh
-// that would take them past the bounds keeps the window's size and text length (the text cut to
+// the windows are charged to the ledger as they are, not only as they were made: a refresh that
+// would grow a window past the ledger keeps the window's size and text length (the text cut to
 // them), reported once a stage. And a draw's refreshes weigh, for each window, the bytes of the text
 // it formats and the pixels it renders: past this bound, some 25 screens of pixels (a game refreshes
 // a few small windows), a window keeps its text and picture until a later draw.
@@ -79,7 +71,6 @@ constexpr int64_t kMaxMesRefreshWorkPerDraw = int64_t{1} << 23;
 constexpr int64_t kMesSurfaceMakingWork = 4096;
 struct cMesWindowsDrawn {
   int64_t nRefreshWork = 0;
-  int32_t bGrowthRefusalSaid = 0;
   int32_t bRefreshRefusalSaid = 0;
 };
 // A new drawn frame: its refresh work starts at 0.
@@ -89,9 +80,9 @@ bool RoomToRefreshMesWindow(cFlowStage& stage, size_t sourceBytes);
 // Counts the pixels a refreshed window rendered.
 void CountMesWindowRendered(cFlowStage& stage, int64_t pixels);
 // Whether a refreshed window may hold `pixels` of surface and `textBytes` of text instead of what it
-// holds (the window counts the change once made).
-bool RoomToChangeMesWindow(cFlowStage& stage, const cMesWindow& window, int64_t pixels, int64_t textBytes);
-// What a window holds against the bounds: the pixels of its surface, the bytes of its texts.
+// holds: a change that holds no more always may (the window charges the change once made).
+bool RoomToChangeMesWindow(const cMesWindow& window, int64_t pixels, int64_t textBytes);
+// What a window holds: the pixels of its surface, the bytes of its texts.
 int64_t MesWindowPixels(const cMesWindow& window);
 int64_t MesWindowTextBytes(const cMesWindow& window);
 
@@ -100,7 +91,6 @@ struct cShownInFrame {
   int64_t nWork = 0;
   int64_t nPixelsOwed = 0;  // pixels decoded that the frames so far have not paid for
   int64_t nEffectWork = 0;
-  int64_t nEffectStepsHeld = -1;  // summed over the running effects at the frame's first start (-1: not yet)
   int32_t bRefusalSaid = 0;
 };
 // Whether one more message command (of a text of `textBytes`), or picture command, may run in this
@@ -110,8 +100,8 @@ bool RoomForPictureCmd(cFlowStage& stage);
 // Whether a picture command may decode a file in this frame, and the pixels of a file it decoded.
 bool RoomToLoadPicture(cFlowStage& stage);
 void CountPictureLoaded(cFlowStage& stage, int64_t pixels);
-// Whether an effect whose frame script holds `scriptSteps` steps may start now; true counts it. A
-// false one is reported once a stage (set-up clears cFlowStage::m_bEffectBoundSaid).
+// Whether an effect whose frame script holds `scriptSteps` steps may start now, in the frame's work
+// and in the ledger (the effect charges its copy of the script once started); true counts its work.
+// Past the frame's work it is reported once a stage (set-up clears cFlowStage::m_bEffectBoundSaid),
+// past the ledger by the ledger.
 bool RoomForEffect(cFlowStage& stage, int64_t scriptSteps);
-// The running effects were removed in the frame: the steps they held are summed again.
-void ForgetEffectStepsHeld(cFlowStage& stage);

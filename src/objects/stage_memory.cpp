@@ -19,9 +19,9 @@ namespace {
 
 cStageMemory& Ledger() { return g_PlayObjects.m_Memory; }
 
-const char* const kAccountNames[kMemAccounts] = {"characters, items and shots with their flow states",
-                                                 "commands of the flows with their repeats written out",
-                                                 "pictures of the game's files", "cells of the block table"};
+const char* const kAccountNames[kMemAccounts] = {
+    "characters, items and shots with their flow states", "commands of the flows with their repeats written out",
+    "pictures of the game's files", "cells of the block table", "message windows, pictures and effects"};
 
 int64_t CondsBytes(const std::vector<cCond>& conds) { return static_cast<int64_t>(conds.size() * sizeof(cCond)); }
 
@@ -84,6 +84,14 @@ bool TakeStageMemory(int64_t bytes, eStageMemoryAccount account, const char* wha
   return true;
 }
 
+bool AskStageMemory(int64_t bytes, const char* what) {
+  // What holds no more than before always fits, also in a ledger that a change made without asking
+  // left past its limit.
+  if (bytes <= 0 || StageMemoryFits(bytes)) return true;
+  RefuseStageMemory(bytes, what);
+  return false;
+}
+
 void RefuseStageMemory(int64_t bytes, const char* what) {
   cStageMemory& ledger = Ledger();
   ++ledger.nRefusals;
@@ -117,8 +125,10 @@ int64_t StageMemoryHeld() {
 void ResetStageMemory() {
   ForgetSharedExpansions();
   const int64_t pictures = Ledger().anHeld[kMemPictures];
+  const int64_t shown = Ledger().anHeld[kMemShown];
   Ledger() = cStageMemory();
   Ledger().anHeld[kMemPictures] = pictures;
+  Ledger().anHeld[kMemShown] = shown;
   // Runs under the sanitizers, whose memory is several times the program's own, test the ledger's
   // refusals with a smaller limit (QC4_STAGE_MEMORY_MB).
   if (const char* mb = std::getenv("QC4_STAGE_MEMORY_MB")) {

@@ -1,9 +1,9 @@
 #pragma once
 // One ledger of the memory a stage's data makes: its block table, its characters, items and shots
-// with their flow and command states, and the commands its flows hold once their repeats are
-// written out (message
-// windows, pictures and effects keep bounds of their own, flow/shown_bounds.h), and the pictures
-// the game holds decoded, one for each file (its database lists, layers and shown pictures). The original
+// with their flow and command states, the commands its flows hold once their repeats are written
+// out, its message windows, shown pictures and running effects (objects/stage_memory_charge.h), and
+// the pictures the game holds decoded, one for each file (its database lists, layers and shown
+// pictures). The original
 // runtime was a 32-bit process of 2 GB; a stage it could hold stays far below the ledger's limit, a
 // stage that asks for more (repeats of repeats over thousands of flows, summons without end) is
 // refused here and nowhere else: at set-up the stage is refused as one that memory cannot hold, in
@@ -29,7 +29,7 @@ class cItem;
 constexpr int64_t kStageMemoryLimit = int64_t{1} << 30;
 
 // What the ledger holds, by what took it (the report log names the largest).
-enum eStageMemoryAccount : int { kMemObjects, kMemCommands, kMemPictures, kMemBlocks, kMemAccounts };
+enum eStageMemoryAccount : int { kMemObjects, kMemCommands, kMemPictures, kMemBlocks, kMemShown, kMemAccounts };
 
 struct cStageMemory {
   int64_t anHeld[kMemAccounts] = {};  // bytes charged since set-up (objects: since the last recount)
@@ -45,6 +45,10 @@ bool StageMemoryFits(int64_t bytes);
 // objects held are counted again first (objects that went since free their room), at most once a
 // frame. A refusal counts (StageMemoryRefusals) and is reported once a stage, naming `what`.
 bool TakeStageMemory(int64_t bytes, eStageMemoryAccount account, const char* what);
+// Whether `bytes` more fit the ledger, as TakeStageMemory asks, nothing charged: the caller charges
+// what it made once made (cStageMemoryCharge::Settle). A refusal counts and is reported the same way;
+// `bytes` of 0 or less always fit.
+bool AskStageMemory(int64_t bytes, const char* what);
 // A refusal of something that needed more than the room left (`bytes`, or more when it was not
 // measured to the end): counted and reported as TakeStageMemory reports one.
 void RefuseStageMemory(int64_t bytes, const char* what);
@@ -60,7 +64,9 @@ int32_t StageMemoryRefusals();
 // Bytes held now, all accounts.
 int64_t StageMemoryHeld();
 // The ledger empty: the stage's set-up, before its objects are built (the written-out repeats go too).
-// The pictures held stay charged: they outlive stages (media/graphics/shared_pictures.h).
+// The pictures held stay charged: they outlive stages (media/graphics/shared_pictures.h). So do the
+// message windows, shown pictures and effects still held: each gives its charge back when it goes
+// (the stage's set-up lets go of its own before this).
 void ResetStageMemory();
 // Charges the held pictures of the game to the ledger's pictures account (the hooks of
 // media/graphics/shared_pictures.h): a picture past the ledger is refused and reported, naming its file.

@@ -173,9 +173,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   m_nClearOption = 0;
   m_nOutcome = kOutcomeRunning;
   m_MadeInFrame = cMadeInFrame();
-  m_bMesWindowBoundSaid = 0;
   m_bEvalStackSaid = 0;
-  m_bPictureBoundSaid = 0;
   m_bEffectBoundSaid = 0;
   m_ShownInFrame = cShownInFrame();
   m_MesWindowsDrawn = cMesWindowsDrawn();
@@ -189,6 +187,12 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   g_CharaList.clear();
   NoteCharaListChanged();
   g_ItemList.clear();
+  // And the attempt's message windows, pictures and effects, whose charges the stage's memory keeps
+  // until they go: the new attempt's set-up has the whole ledger.
+  m_MesWindows.clear();
+  ClearMesPictures();
+  m_Effects.clear();
+  ClearScreenPictures();
   ResetStageMemory();
 
   if (g_PlayMode == kPlayModeStoryNew || g_PlayMode == kPlayModeStoryContinue) g_SaveData.m_bInStage = 1;
@@ -353,13 +357,9 @@ void cSceneStage::SetupStage(int restart, int fresh) {
 
   for (int i = 0; i < 3; ++i) m_abKeepArea[i] = AnyMarginOn(g_StageFile.m_aKeepAreas[i]) ? 1 : 0;
 
-  m_MesWindows.clear();
-  ClearMesPictures();
-  m_Effects.clear();
   m_ScrEffect.ClearScrEffect();
   m_ScreenColour.Reset();
   m_GameWait.m_nCounter = 0;
-  ClearScreenPictures();
 
   // The stage's shot-hit checks per frame spread over the sub-steps, and its active-only hit rule.
   m_anSubStepFlags = SubStepFlags(g_StageFile.m_nSubSteps, g_StageFile.m_nShotHitChecks);

@@ -318,7 +318,7 @@ const cHostileCase kOnceFaultyCases[] = {
      eEnd::kFrameLimit},
     // A message of 2048 lines of 2048 letters every frame, which neither waits nor closes by
     // itself: each window is cut at the largest surface's pixels, not made a gigabyte large, and
-    // past the stage's bound on message windows a message does nothing.
+    // past the stage's memory a message does nothing.
     {"MessagesWideAndLong",
      [] {
        cCmdBytes message = Command(19, std::vector<int32_t>(21, 0), 1);
@@ -328,9 +328,9 @@ const cHostileCase kOnceFaultyCases[] = {
        return HeroFlows({Flow(kAlways, {show})});
      },
      eEnd::kFrameLimit},
-    // Three flows of 8191 messages each that neither wait nor close by themselves: past the stage's bound on
-    // windows each message would look through ten thousand windows, so the frame's message commands
-    // are bounded by the windows they look through.
+    // Three flows of 8191 messages each that neither wait nor close by themselves: the windows gather
+    // by ten thousands, each message would look through them all, so the frame's message commands are
+    // bounded by the windows they look through.
     {"MessagesAmongTenThousandWindows",
      [] {
        cCmdBytes message = Command(19, std::vector<int32_t>(21, 0), 1);
@@ -341,9 +341,9 @@ const cHostileCase kOnceFaultyCases[] = {
      },
      eEnd::kFrameLimit},
     // 256 refreshed messages of 62 lines of 37 codes of common variable 1, shown while it is 0: the
-    // windows made fill the stage's pixels for message windows. Common variable 1 then becomes -999999
-    // and each window would grow sevenfold on its next refresh, to gigabytes: the windows keep the
-    // bound as they are, those that would pass it keep their size.
+    // windows made fill the stage's memory. Common variable 1 then becomes -999999 and each window
+    // would grow sevenfold on its next refresh, to gigabytes: the windows are charged as they are,
+    // those that would grow past the stage's memory keep their size.
     {"RefreshedMessagesGrowingPastTheBound",
      [] {
        const cBytes show = RefreshedMessage(Repeated(Repeated("#C1", 37) + "\n", 62));
@@ -355,7 +355,7 @@ const cHostileCase kOnceFaultyCases[] = {
      false,
      0,
      1200},
-    // 400 refreshed messages a frame up to the stage's ten thousand windows, the value they show
+    // 400 refreshed messages a frame, over ten thousand windows, the value they show
     // changing between one digit and ten every frame: each window's surface is made again every
     // frame, found in its place at once, and a frame renders only so many windows again.
     {"TenThousandRefreshedWindowsResizedEveryFrame",
@@ -368,9 +368,9 @@ const cHostileCase kOnceFaultyCases[] = {
      false,
      45,
      1200},
-    // 400 refreshed messages "hello #C1" a frame up to the stage's ten thousand windows, and C1 one
-    // more every frame from 70: when it reaches 100, every window grows at once. A window's surface is
-    // made and given back at once, the windows' totals are kept as they change, and the frame renders
+    // 400 refreshed messages "hello #C1" a frame, over ten thousand windows, and C1 one more every
+    // frame from 70: when it reaches 100, every window grows at once. A window's surface is made and
+    // given back at once, the windows' charges are kept as they change, and the frame renders
     // and makes again only so many windows, the others following in the frames after it.
     {"TenThousandRefreshedWindowsGrowingAtOnce",
      [] {

@@ -3,16 +3,21 @@
 // recorded for the replay and taken back from it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/log.h"
 #include "data/input_log.h"
 #include "data/play_mode.h"
 #include "data/save_data.h"
 #include "data/system_data.h"
 #include "message_fixture.h"
 #include "objects/play_objects.h"
+#include "test_support/report_log_lines.h"
+#include "test_support/stage_memory_room.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -170,6 +175,27 @@ TEST_F(Message, NothingIsShownWhileTheStageCloses) {
   Run("x", Params({{8, 1}}));
   EXPECT_TRUE(h.Stage().m_MesWindows.empty());
   EXPECT_TRUE(h.Calls().empty());
+}
+
+// A message whose window the stage's memory has no room for shows nothing, nor waits, and the report
+// log says so once; a numbered window shown again in place with a text of no more bytes holds no
+// more, and takes it.
+TEST_F(Message, AMessagePastTheStagesMemoryShowsNothingNorWaits) {
+  const std::string log = TestTempPath("message_memory.txt");
+  ASSERT_EQ(ReportLogInit(log.c_str()), 1);
+  Run("three", Params({{12, 1}, {13, 3}}));
+  {
+    const cStageMemoryRoom room(0);
+    Run("wait", Params({{8, 1}}));
+    Run("shown", {});
+    Run("THREE", Params({{12, 1}, {13, 3}}));
+  }
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"THREE"}));
+  EXPECT_TRUE(h.Calls().empty());
+  EXPECT_EQ(ReportLogLinesWith(log, "a message window not made").size(), 1u);
+  Run("shown", {});
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"THREE", "shown"}));
+  std::filesystem::remove(log);
 }
 
 // A choice message: yes (10) and no (20).

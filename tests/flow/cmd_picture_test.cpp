@@ -4,17 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/log.h"
 #include "data/database.h"
 #include "flow/flow_stage.h"
 #include "flow/object_cmds.h"
+#include "flow/shown_bounds.h"
 #include "media/graphics/graphics_fixture.h"
 #include "objects/chara.h"
 #include "platform/message_box.h"
 #include "test_support/flow_harness.h"
+#include "test_support/report_log_lines.h"
+#include "test_support/stage_memory_room.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -126,38 +132,58 @@ TEST_F(PictureCmd, AMissingPictureFileIsReportedAndSkipped) {
   EXPECT_EQ(PictureAt(0).m_nPicture, 1);
 }
 
-// Pictures that stay pile up while a flow shows them: past 2^26 pixels of them a new picture is not
-// shown, nor a numbered one replaced by another file, which stays; one replaced by its own file is.
-TEST_F(PictureCmd, PicturesPastTheStagesBoundAreNotShown) {
-  ASSERT_TRUE(display.ok);
-  gfxtest::WriteFile(display.Dir() / "bmp/picture/big.bmp", gfxtest::MakeBmp(4096, 4096, [](int, int) { return 3u; }));
-  g_Database.m_aPicture[3].m_strFileName = "bmp\\picture\\big.bmp";
-  Show(1, 1, 7);
-  for (int i = 0; i < 4; ++i) Show(3);
-  ExpectParallelLists(5);
-  Show(3);
-  Show(1);
-  Show(2, 1, 7);
-  ExpectParallelLists(5);
-  EXPECT_EQ(PictureAt(0).m_nPicture, 1);
-  Show(1, 1, 7, {0, 0, 33});
-  ExpectParallelLists(5);
-  EXPECT_EQ(PictureAt(0).m_nX, 33);
+// What a picture of the size charges the stage's memory while it is shown.
+int64_t PictureBytes(int width, int height) {
+  DDSURFACEDATA surface{};
+  surface.nWidth = width;
+  surface.nHeight = height;
+  return ShownPictureBytes(surface);
 }
 
-// A numbered picture replaced by another file gives up its own pixels: at the bound, the stage
-// holding four pictures of 2^24 pixels, the numbered one among them is replaced, and the count stays.
-TEST_F(PictureCmd, ANumberedPictureAtTheBoundIsReplacedByAnotherFile) {
+// Pictures that stay pile up while a flow shows them, each charged to the stage's memory: past it a
+// new picture is not shown, nor a numbered one replaced by a larger file, which stays; one replaced
+// by its own file is. The report log says so once, and the pictures give their charges back as they
+// go.
+TEST_F(PictureCmd, PicturesPastTheStagesMemoryAreNotShown) {
   ASSERT_TRUE(display.ok);
-  gfxtest::WriteFile(display.Dir() / "bmp/picture/big.bmp", gfxtest::MakeBmp(4096, 4096, [](int, int) { return 3u; }));
-  g_Database.m_aPicture[3].m_strFileName = "bmp\\picture\\big.bmp";
-  Show(3, 1, 7);
-  for (int i = 0; i < 3; ++i) Show(3);
-  ExpectParallelLists(4);
-  Show(1);
-  ExpectParallelLists(4);
+  const std::string log = TestTempPath("pictures_memory.txt");
+  ASSERT_EQ(ReportLogInit(log.c_str()), 1);
+  const int64_t before = ShownMemoryHeld();
+  Show(1, 1, 7);  // 20 x 10
+  Show(2, 1, 8);  // 30 x 12, the file held from here on
+  EXPECT_EQ(ShownMemoryHeld() - before, PictureBytes(20, 10) + PictureBytes(30, 12));
+  {
+    const cStageMemoryRoom room(2 * PictureBytes(30, 12));
+    Show(2);
+    Show(2);
+    ExpectParallelLists(4);
+    Show(2);
+    Show(1);
+    Show(2, 1, 7);
+    ExpectParallelLists(4);
+    EXPECT_EQ(PictureAt(0).m_nPicture, 1);
+    Show(1, 1, 7, {0, 0, 33});
+    ExpectParallelLists(4);
+    EXPECT_EQ(PictureAt(0).m_nX, 33);
+  }
+  EXPECT_EQ(ReportLogLinesWith(log, "a picture shown by a flow not made").size(), 1u);
+  Show(0);
+  EXPECT_EQ(ShownMemoryHeld(), before);
+  std::filesystem::remove(log);
+}
+
+// A numbered picture replaced by another file gives up its own charge: with no room left, the
+// larger numbered picture is replaced by a smaller file, and that one by the larger again.
+TEST_F(PictureCmd, ANumberedPictureIsReplacedWithinItsOwnCharge) {
+  ASSERT_TRUE(display.ok);
   Show(2, 1, 7);
-  ExpectParallelLists(4);
+  Show(1, 1, 8);
+  const cStageMemoryRoom room(0);
+  Show(1, 1, 7);
+  ExpectParallelLists(2);
+  EXPECT_EQ(PictureAt(0).m_nPicture, 1);
+  Show(2, 1, 7);
+  ExpectParallelLists(2);
   EXPECT_EQ(PictureAt(0).m_nPicture, 2);
   EXPECT_EQ(PictureAt(0).m_bNumbered, 1);
 }

@@ -18,6 +18,7 @@
 #include "media/graphics/surface.h"
 #include "media/graphics/surface_table.h"
 #include "message_fixture.h"
+#include "test_support/stage_memory_room.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -466,36 +467,37 @@ TEST_F(MesWindow, ANewOrRemadeSurfaceHoldsColourZeroAroundItsText) {
   SetDrawTraceHooks(traced);
 }
 
-// The bounds go by what the stage's windows hold together, kept as each window is made, grows,
-// gives its surface back and goes (8 x 16 dots a letter, 2 more each way; the text as given and
-// as shown).
-TEST_F(MesWindow, TheStagesTotalsFollowItsWindowsAsTheyChange) {
-  const cMesWindowsHeld& held = h.Stage().m_MesWindowsHeld;
+// A window is charged to the stage's memory for what it holds, as it is made, grows, gives its surface
+// back and goes: itself, its texts (as given and as shown), and a text window's surface with its
+// pixels at 4 bytes (8 x 16 dots a letter, 2 more each way).
+TEST_F(MesWindow, AWindowsChargeFollowsWhatItHolds) {
+  const int64_t before = ShownMemoryHeld();
+  const int64_t records = static_cast<int64_t>(sizeof(cMesWindow) + sizeof(DDSURFACEDATA) + sizeof(DDSURFACEINFO));
   g_SaveData.m_anCommonVars[3] = 7;
   MESWINDOWARGS args = TextArgs("#C3");
   args.bExpandCodes = 1;
   args.bRefresh = 1;
   args.nRefreshFrames = 1;
+  EXPECT_EQ(MesWindowBytesFor(TextArgs("ab")), records + 18 * 18 * 4 + (2 + 2));
+  EXPECT_EQ(MesWindowBytesFor(args), records + 10 * 18 * 4 + (3 + 1));
   cMesWindow& plain = h.Stage().m_MesWindows.emplace_back(TextArgs("ab"));
   cMesWindow& counter = h.Stage().m_MesWindows.emplace_back(args);
-  EXPECT_EQ(held.nPixels, 18 * 18 + 10 * 18);
-  EXPECT_EQ(held.nTextBytes, (2 + 2) + (3 + 1));
+  const int64_t plainBytes = records + 18 * 18 * 4 + (2 + 2);
+  EXPECT_EQ(ShownMemoryHeld() - before, plainBytes + records + 10 * 18 * 4 + (3 + 1));
 
   g_SaveData.m_anCommonVars[3] = 1234;
   h.Stage().m_nFrameCount = 1;
   StartMesWindowsDraw(h.Stage());
   counter.RefreshMesText();
-  EXPECT_EQ(held.nPixels, 18 * 18 + 34 * 18);
-  EXPECT_EQ(held.nTextBytes, (2 + 2) + (3 + 4));
+  EXPECT_EQ(ShownMemoryHeld() - before, plainBytes + records + 34 * 18 * 4 + (3 + 4));
 
   counter.ReleaseMesSurface();
-  EXPECT_EQ(held.nPixels, 18 * 18);
+  EXPECT_EQ(ShownMemoryHeld() - before, plainBytes + static_cast<int64_t>(sizeof(cMesWindow)) + (3 + 4));
   h.Stage().m_MesWindows.pop_back();
-  EXPECT_EQ(held.nTextBytes, 2 + 2);
+  EXPECT_EQ(ShownMemoryHeld() - before, plainBytes);
   plain.ReleaseMesSurface();
   h.Stage().m_MesWindows.clear();
-  EXPECT_EQ(held.nPixels, 0);
-  EXPECT_EQ(held.nTextBytes, 0);
+  EXPECT_EQ(ShownMemoryHeld(), before);
 }
 
 std::string ReportLogText(const std::string& path) {
@@ -511,10 +513,9 @@ size_t Occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-// The other windows hold all but this window's share of the stage's pixels, or of its text: a
-// refresh that would take the windows past keeps the window's size and text length (never cutting
-// a character), said once a stage; one that holds no more takes its text.
-TEST_F(MesWindow, ARefreshPastTheStagesBoundsKeepsTheWindowsSize) {
+// A refresh that would grow a window past the stage's memory keeps the window's size and text
+// length (never cutting a character), said once a stage; one that holds no more takes its text.
+TEST_F(MesWindow, ARefreshPastTheStagesMemoryKeepsTheWindowsSize) {
   const std::string log = TestTempPath("mes_window_growth.txt");
   ASSERT_EQ(ReportLogInit(log.c_str()), 1);
   g_SaveData.m_anCommonVars[3] = 7;
@@ -526,31 +527,36 @@ TEST_F(MesWindow, ARefreshPastTheStagesBoundsKeepsTheWindowsSize) {
   ASSERT_EQ(w.m_strText, "7\x82\xa0");
   ASSERT_EQ(w.m_nWidth, 18);
   DDSURFACEDATA* surface = w.m_lpSurface;
-  cMesWindowsHeld& held = h.Stage().m_MesWindowsHeld;
+  const int64_t charged = w.m_Memory.Bytes();
   h.Stage().m_nFrameCount = 1;
 
-  StartMesWindowsDraw(h.Stage());
-  held.nPixels = kMaxMesWindowPixels;
-  held.nTextBytes = MesWindowTextBytes(w);
-  g_SaveData.m_anCommonVars[3] = -5;
-  w.RefreshMesText();
-  EXPECT_EQ(w.m_strText, "-5");  // three bytes would end inside the character
-  EXPECT_EQ(w.m_nWidth, 18);
-  EXPECT_EQ(w.m_lpSurface, surface);
-  EXPECT_EQ(surface->nWidth, 18);
-  g_SaveData.m_anCommonVars[3] = 3;
-  w.RefreshMesText();
-  EXPECT_EQ(w.m_strText, "3\x82\xa0");  // no larger: taken
-
-  StartMesWindowsDraw(h.Stage());
-  held.nPixels = MesWindowPixels(w);
-  held.nTextBytes = kMaxMesWindowTextBytes;
-  g_SaveData.m_anCommonVars[3] = 12;
-  w.RefreshMesText();
-  EXPECT_EQ(w.m_strText, "12");
-  EXPECT_EQ(w.m_nWidth, 18);
-
+  {
+    // Room for a byte more of text, not for a wider surface.
+    const cStageMemoryRoom room(1);
+    StartMesWindowsDraw(h.Stage());
+    g_SaveData.m_anCommonVars[3] = -5;
+    w.RefreshMesText();
+    EXPECT_EQ(w.m_strText, "-5");  // three bytes would end inside the character
+    EXPECT_EQ(w.m_nWidth, 18);
+    EXPECT_EQ(w.m_lpSurface, surface);
+    EXPECT_EQ(surface->nWidth, 18);
+    EXPECT_EQ(w.m_Memory.Bytes(), charged - 1);
+    g_SaveData.m_anCommonVars[3] = 3;
+    w.RefreshMesText();
+    EXPECT_EQ(w.m_strText, "3\x82\xa0");  // no larger: taken
+    g_SaveData.m_anCommonVars[3] = 12;
+    w.RefreshMesText();
+    EXPECT_EQ(w.m_strText, "12");
+    EXPECT_EQ(w.m_nWidth, 18);
+  }
   EXPECT_EQ(Occurrences(ReportLogText(log), "keeps its size"), 1u);
+
+  // With room the window grows.
+  StartMesWindowsDraw(h.Stage());
+  g_SaveData.m_anCommonVars[3] = 123;
+  w.RefreshMesText();
+  EXPECT_EQ(w.m_strText, "123\x82\xa0");
+  EXPECT_EQ(w.m_nWidth, 4 * 8 + 2);  // the character of two bytes is one letter wide
   std::filesystem::remove(log);
 }
 
@@ -597,11 +603,26 @@ TEST_F(MesWindow, TheItemPictureRisesOverTheHero) {
   EXPECT_EQ(w.m_bCountWhileHeld, 0);
 }
 
-// Every item taken shows one (each touch of a rewarding shot among them, thousands a frame): past the
-// stage's bound on windows none is added.
-TEST_F(MesWindow, ItemPicturesStopAtTheStagesBoundOnWindows) {
-  for (size_t i = 0; i < kMaxMesWindows + 5; ++i) AppendItemMesWindow(h.Hero(), 1, 5, 2);
-  EXPECT_EQ(h.Stage().m_MesWindows.size(), kMaxMesWindows);
+// Every item taken shows one (each touch of a rewarding shot among them, thousands a frame): all are
+// shown while the stage's memory holds them, twenty thousand of a long stage's coins among them;
+// past it none is added, and the report log says so once.
+TEST_F(MesWindow, ItemPicturesAreShownWhileTheStagesMemoryHoldsThem) {
+  const std::string log = TestTempPath("mes_window_items.txt");
+  ASSERT_EQ(ReportLogInit(log.c_str()), 1);
+  for (int i = 0; i < 20000; ++i) AppendItemMesWindow(h.Hero(), 1, 5, 2);
+  EXPECT_EQ(h.Stage().m_MesWindows.size(), 20000u);
+  {
+    const cStageMemoryRoom room(3 * static_cast<int64_t>(sizeof(cMesWindow)));
+    for (int i = 0; i < 10; ++i) AppendItemMesWindow(h.Hero(), 1, 5, 2);
+    EXPECT_EQ(h.Stage().m_MesWindows.size(), 20003u);
+  }
+  EXPECT_EQ(Occurrences(ReportLogText(log), "the rising picture of a taken item not made"), 1u);
+  // Those that went give their room back.
+  h.Stage().m_MesWindows.clear();
+  const cStageMemoryRoom room(3 * static_cast<int64_t>(sizeof(cMesWindow)));
+  AppendItemMesWindow(h.Hero(), 1, 5, 2);
+  EXPECT_EQ(h.Stage().m_MesWindows.size(), 1u);
+  std::filesystem::remove(log);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <list>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/log.h"
 #include "data/anim_scripts.h"
 #include "data/database.h"
 #include "data/palette.h"
@@ -35,7 +37,10 @@
 #include "objects/shot.h"
 #include "test_support/flow_harness.h"
 #include "test_support/hooks_guard.h"
+#include "test_support/report_log_lines.h"
 #include "test_support/shot_links_check.h"
+#include "test_support/stage_memory_room.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -848,60 +853,62 @@ TEST_F(Effects, AWaitingEffectWaitsItsFramesAndZeroRemovesAll) {
   EXPECT_TRUE(h.Stage().m_Effects.empty());
 }
 
-// Effects started by the effect command and by shots' touches (the hit effect): the stage runs at most
-// 10,000 at once, and one frame starts effects copying at most 2^22 steps of their frame scripts,
-// each weighing one more; the next frame starts more. An effect whose script loops never ends, and
-// every touch of thousands of piercing shots starts one: they gathered without end.
-TEST_F(Effects, TheStageAndEachFrameStartBoundedEffects) {
+// Effects started by the effect command and by shots' touches (the hit effect): as many run at once
+// as the stage's memory holds, each charged for itself and its copy of its frame script, and one
+// frame starts effects copying at most 2^22 steps of their frame scripts, each weighing one more; the
+// next frame starts more. An effect whose script loops never ends, and every touch of thousands of
+// piercing shots starts one: they gather until the ledger is full, and give their room back as they go.
+TEST_F(Effects, TheStagesMemoryAndEachFrameBoundTheEffectsStarted) {
+  const std::string log = TestTempPath("effects_memory.txt");
+  ASSERT_EQ(ReportLogInit(log.c_str()), 1);
   cHooksGuard<cFlowHooks> flowHooks{SetFlowHooks, cFlowHooks{}};
   InstallFlowHooks();
   const cFlowHooks hooks = SetFlowHooks(cFlowHooks{});
   SetFlowHooks(hooks);
   const cDblRect box{0, 0, 31, 31};
   BuildEffectScripts(g_EffectScripts);
+  const int64_t before = ShownMemoryHeld();
   const auto startByHit = [&] { hooks.addHitEffect(1, box, box, 1); };
   const auto startByCmd = [&] { Run(29, {1, 0, 0, 0, 0, 0, 0, 100}); };
   for (const auto& start : {std::function<void()>(startByHit), std::function<void()>(startByCmd)}) {
     h.Stage().m_Effects.clear();
     h.Stage().m_nFrameCount = 1;
     for (int i = 0; i < 12000; ++i) start();
-    EXPECT_EQ(h.Stage().m_Effects.size(), kMaxStageEffects);
+    EXPECT_EQ(h.Stage().m_Effects.size(), 12000u);
   }
-  // A script of a million steps: three effects a frame, and no more once the running ones hold 2^23
-  // steps (each holds its own copy of the script: an endless one never lets go of it).
-  g_EffectScripts[1].assign(size_t{1} << 20, {0, 1, 0});
+  // A script of a million steps: three effects a frame, each charged for its copy.
+  constexpr int64_t kSteps = int64_t{1} << 20;
+  g_EffectScripts[1].assign(static_cast<size_t>(kSteps), {0, 1, 0});
   g_EffectScripts[1].back() = {kScriptEnded, 0, 0};
   h.Stage().m_Effects.clear();
+  EXPECT_EQ(ShownMemoryHeld(), before);
   for (const int32_t frame : {2, 3}) {
     h.Stage().m_nFrameCount = frame;
     for (int i = 0; i < 100; ++i) startByHit();
   }
   EXPECT_EQ(h.Stage().m_Effects.size(), 6u);
-  const auto stepsHeld = [&] {
-    int64_t steps = 0;
-    for (const cEffectObj& effect : h.Stage().m_Effects)
-      for (const auto& anim : effect.m_Anim.m_aAnims) steps += static_cast<int64_t>(anim.size());
-    return steps;
-  };
-  for (const int32_t frame : {4, 5, 6, 7}) {
-    h.Stage().m_nFrameCount = frame;
+  EXPECT_GE(ShownMemoryHeld() - before, 6 * kSteps * static_cast<int64_t>(sizeof(cAnimFrame)));
+  {
+    // Room for one more: the next frames start it and no other, nor wait for an effect not started.
+    const cStageMemoryRoom room(EffectBytesFor(kSteps));
+    h.Stage().m_nFrameCount = 4;
     for (int i = 0; i < 100; ++i) startByHit();
     startByCmd();
+    h.Stage().m_nFrameCount = 5;
+    startByHit();
+    Run(29, {1, 0, 0, 0, 0, 0, 0, 100, 1});
+    EXPECT_EQ(h.Stage().m_Effects.size(), 7u);
+    EXPECT_TRUE(h.CallsOf("runModalWait").empty());
+    // Removed, they give their room back.
+    Run(29, {0});
+    EXPECT_EQ(ShownMemoryHeld(), before);
+    startByHit();
+    EXPECT_EQ(h.Stage().m_Effects.size(), 1u);
   }
-  EXPECT_LE(stepsHeld(), kMaxEffectStepsHeld);
-  EXPECT_GT(stepsHeld(), kMaxEffectStepsHeld - (int64_t{2} << 20));
-  // The next frame starts none until they are removed; then it does.
-  h.Stage().m_nFrameCount = 8;
-  const size_t held = h.Stage().m_Effects.size();
-  startByHit();
-  Run(29, {1, 0, 0, 0, 0, 0, 0, 100, 1});  // nor waits for an effect it did not start
-  EXPECT_EQ(h.Stage().m_Effects.size(), held);
-  EXPECT_TRUE(h.CallsOf("runModalWait").empty());
-  Run(29, {0});
-  startByHit();
-  EXPECT_EQ(h.Stage().m_Effects.size(), 1u);
+  EXPECT_EQ(ReportLogLinesWith(log, "an effect not made").size(), 1u);
   h.Stage().m_Effects.clear();
   BuildEffectScripts(g_EffectScripts);
+  std::filesystem::remove(log);
 }
 
 // A hit's effect the stage has no room for still draws its random spread: the stage's later random
@@ -916,12 +923,11 @@ TEST_F(Effects, ARefusedHitEffectStillDrawsItsSpread) {
   QcRand();
   QcRand();
   const int afterTwoDraws = QcRand();
-  h.Stage().m_Effects.resize(kMaxStageEffects);
+  const cStageMemoryRoom room(0);
   QcSrand(77);
   hooks.addHitEffect(1, {0, 0, 31, 31}, {0, 0, 31, 31}, 1);
-  EXPECT_EQ(h.Stage().m_Effects.size(), kMaxStageEffects);
+  EXPECT_TRUE(h.Stage().m_Effects.empty());
   EXPECT_EQ(QcRand(), afterTwoDraws);
-  h.Stage().m_Effects.clear();
 }
 
 TEST_F(Effects, AnEffectNumberOutOfRangeIsSkipped) {

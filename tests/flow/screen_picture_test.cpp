@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flow/screen_picture.h"
@@ -96,8 +97,8 @@ TEST_F(ScreenPicture, EachAnchorPlacesThePicture) {
   EXPECT_EQ(x, 270);
   EXPECT_EQ(y, 215);
   // Anchors and units that name no position are not drawn.
-  for (const cScreenPicture& bad : {Picture(7), Picture(-1), Picture(3, 2), Picture(6, -1)}) {
-    cScreenPicture p = bad;
+  for (const auto& [anchor, unit] : {std::pair{7, 0}, std::pair{-1, 0}, std::pair{3, 2}, std::pair{6, -1}}) {
+    cScreenPicture p = Picture(anchor, unit);
     EXPECT_FALSE(p.PlaceScreenPicture(0, 0, x, y)) << p.m_nAnchor << "/" << p.m_nUnit;
   }
 }

@@ -284,7 +284,7 @@ TEST_F(StageDrawingTest, EffectObjectsOfAGroupAreDrawnInOneDrawLayerAndGoWhenEnd
   cEffectObj effect;
   effect.m_nEffect = 0x8000;  // no such effect: it ends at its first draw
   effect.m_nLayer = 1;
-  Scene().m_Effects.push_back(effect);
+  Scene().m_Effects.push_back(std::move(effect));
   Scene().DrawEffectObjs(&g_BackBufferSD, 0, 0);
   EXPECT_EQ(Words(), "begin0 end");
   EXPECT_EQ(Scene().m_Effects.size(), 1u);

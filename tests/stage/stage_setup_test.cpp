@@ -23,6 +23,7 @@
 #include "stage/stage_loading.h"
 #include "stage/stage_play_hooks.h"
 #include "test_support/report_log_lines.h"
+#include "test_support/stage_memory_room.h"
 #include "test_support/stage_play_harness.h"
 #include "test_support/temp_dir.h"
 
@@ -374,13 +375,30 @@ TEST_F(StageSetupTest, TheMenuCursorStartsAfresh) {
 TEST_F(StageSetupTest, EveryAttemptReportsItsCutsAfresh) {
   Setup();
   cSceneStage& scene = Scene();
-  scene.m_bMesWindowBoundSaid = scene.m_bPictureBoundSaid = scene.m_bEffectBoundSaid = 1;
+  scene.m_bEffectBoundSaid = 1;
   scene.m_bEvalStackSaid = 1;
   Setup(1, 0);
-  EXPECT_EQ(scene.m_bMesWindowBoundSaid, 0);
-  EXPECT_EQ(scene.m_bPictureBoundSaid, 0);
   EXPECT_EQ(scene.m_bEffectBoundSaid, 0);
   EXPECT_EQ(scene.m_bEvalStackSaid, 0);
+}
+
+// The last attempt's message windows and pictures, charged to the stage's memory, go before the
+// next attempt empties it: their charges are given back into the ledger that took them, and the next
+// attempt's set-up has the whole of it.
+TEST_F(StageSetupTest, TheLastAttemptsWindowsAndPicturesGoBeforeTheLedgerIsEmptied) {
+  Setup();
+  cSceneStage& scene = Scene();
+  const int64_t before = ShownMemoryHeld();
+  MESWINDOWARGS args;
+  args.nKind = kMesGraphic;
+  args.nCloseMode = 1;
+  for (int i = 0; i < 3; ++i) scene.m_MesWindows.emplace_back(args);
+  scene.m_Pictures.emplace_back(1, 0, 0, 0, 0, 0, 0, 16, 16, 0, 0, 100, 0, 0, 0, 0, 0, 0).m_Memory.Settle(1000);
+  EXPECT_EQ(ShownMemoryHeld() - before, 3 * static_cast<int64_t>(sizeof(cMesWindow)) + 1000);
+  Setup(1, 0);
+  EXPECT_TRUE(scene.m_MesWindows.empty());
+  EXPECT_TRUE(scene.m_Pictures.empty());
+  EXPECT_EQ(ShownMemoryHeld(), before);
 }
 
 TEST_F(StageSetupTest, TimerAndPacingFollowTheStage) {

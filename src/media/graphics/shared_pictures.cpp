@@ -221,6 +221,16 @@ bool DDSharedPictureHeld(const char* path, int bColorKey, int bpp, int memoryTyp
   return KeyOf(path, bColorKey, bpp, memoryType, memoryKind, mirrorX, mirrorY, key) && s_Held.contains(key);
 }
 
+int64_t DDSharedPicturePixels(const char* path, int bColorKey, int bpp, int memoryType, int memoryKind, int mirrorX,
+                              int mirrorY) {
+  cPictureKey key;
+  std::string diskPath;
+  if (!KeyOf(path, bColorKey, bpp, memoryType, memoryKind, mirrorX, mirrorY, key, &diskPath)) return 0;
+  const auto it = s_Held.find(key);
+  if (it != s_Held.end()) return int64_t{it->second->made.nWidth} * it->second->made.nHeight;
+  return HeaderPixels(diskPath);
+}
+
 void DDReleaseUnusedSharedPictures() {
   for (auto it = s_Held.begin(); it != s_Held.end();) {
     if (it->second->users > 0) {

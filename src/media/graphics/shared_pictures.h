@@ -35,6 +35,10 @@ int DDCreateSharedSurfaceFromFile(DDSURFACEDATA* lpSD, const char* path, int bCo
 // Whether the picture of `path`, made this way, is held (making a record of it decodes nothing).
 bool DDSharedPictureHeld(const char* path, int bColorKey, int bpp, int memoryType, int memoryKind, int mirrorX,
                          int mirrorY);
+// The pixels a record of the picture of `path`, made this way, will have: the held picture's, else
+// what the file's headers say (0 when they cannot be read), known before anything is decoded.
+int64_t DDSharedPicturePixels(const char* path, int bColorKey, int bpp, int memoryType, int memoryKind, int mirrorX,
+                              int mirrorY);
 // Lets go of the held pictures no record uses, giving their bytes back.
 void DDReleaseUnusedSharedPictures();
 // Lets go of every held picture (the display's end); records drawing from them keep their pixels.
