@@ -16,6 +16,7 @@
 #include "data/database.h"
 #include "flow/flow_stage.h"
 #include "flow/object_cmds.h"
+#include "flow/picture_decoding.h"
 #include "flow/shown_bounds.h"
 #include "media/graphics/display.h"
 #include "media/graphics/shared_pictures.h"
@@ -141,9 +142,9 @@ int CmdShowPicture(cCharaBase& actor, const cFlowCmd& cmd) {
   // its own; the replaced picture's charge goes with it, so it does not count against the new one.
   const bool replacedHasSurface = replacing && replaced.surface != stage->m_PictureSurfaces.end();
   const bool sameFile = replacedHasSurface && file == replaced.surface->szPath;
-  // Only a file the game does not hold decoded already costs the frame decoding work.
+  // Only a file the game does not hold decoded already costs the frame decoding work: at once when
+  // it fits what is left of the frame's share, else over the frames to come (its drawing waits).
   const bool decodes = !sameFile && !DDSharedPictureHeld(file.c_str(), 1, g_nDisplayBpp, 0, 0, 0, 0);
-  if (decodes && !RoomToLoadPicture(*stage)) return 0;
   int64_t bytes = 0;
   if (sameFile) {
     bytes = ShownPictureBytes(*replaced.surface);
@@ -156,6 +157,11 @@ int CmdShowPicture(cCharaBase& actor, const cFlowCmd& cmd) {
     bytes = ShownPictureBytes(sized);
   }
   if (!RoomForPicture(bytes - (replacing ? replaced.picture->m_Memory.Bytes() : 0))) return 0;
+  int width = 0;
+  int height = 0;
+  const bool paced = decodes && DDPictureFileSize(file.c_str(), width, height) &&
+                     (DDSharedPictureMaking(file.c_str(), 1, g_nDisplayBpp, 0, 0, 0, 0) ||
+                      !RoomToDecodePictureAtOnce(*stage, int64_t{width} * height));
 
   // The new picture takes the replaced one's place in the lists, or goes last.
   auto picturePos = stage->m_Pictures.end();
@@ -180,7 +186,9 @@ int CmdShowPicture(cCharaBase& actor, const cFlowCmd& cmd) {
   if (!sameFile) {
     // Made in its list node: the graphics layer keeps the record's address.
     surfacePos = stage->m_PictureSurfaces.emplace(surfacePos);
-    if (!LoadPictureSurface(*surfacePos, file)) {
+    const bool loaded =
+        paced ? StartPictureDecoding(*stage, *surfacePos, file, width, height) : LoadPictureSurface(*surfacePos, file);
+    if (!loaded) {
       stage->m_PictureSurfaces.erase(surfacePos);
       return 0;
     }
@@ -193,7 +201,6 @@ int CmdShowPicture(cCharaBase& actor, const cFlowCmd& cmd) {
       return 0;
     }
     charge.Settle(made);
-    if (decodes) CountPictureLoaded(*stage, int64_t{surfacePos->nWidth} * surfacePos->nHeight);
     infoPos = stage->m_PictureSurfaceInfos.insert(infoPos, PictureInfo(*surfacePos, file));
   }
   DDSURFACEDATA& surface = *surfacePos;

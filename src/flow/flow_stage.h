@@ -10,6 +10,7 @@
 #include "flow/effect_obj.h"
 #include "flow/game_wait.h"
 #include "flow/mes_window.h"
+#include "flow/picture_decoding.h"
 #include "flow/screen_picture.h"
 #include "flow/shown_bounds.h"
 #include "media/graphics/surface_data.h"
@@ -35,6 +36,7 @@ class cFlowStage : public cStageState {
   int32_t m_bEvalStackSaid = 0;                    // a code text nested too deep was reported (set-up clears it)
   cShownInFrame m_ShownInFrame;                    // message and picture commands run in this frame
   cMesWindowsDrawn m_MesWindowsDrawn;              // the message windows' refreshes in this drawn frame
+  cPictureDecoding m_PictureDecoding;              // picture files decoded in this drawn frame, and at a pace
 };
 
 // The published stage as the flow layer's stage: null outside stage play, and while the published

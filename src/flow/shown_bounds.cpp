@@ -64,12 +64,7 @@ namespace {
 // The frame's counts, renewed when a new frame begins (the report stays said).
 cShownInFrame& ShownInFrame(cFlowStage& stage) {
   cShownInFrame& frame = stage.m_ShownInFrame;
-  if (frame.nFrame != stage.m_nFrameCount) {
-    // Each frame since the last pays for its share of the pixels decoded before.
-    const int64_t frames = frame.nFrame < 0 ? 0 : std::max<int64_t>(int64_t{stage.m_nFrameCount} - frame.nFrame, 0);
-    const int64_t owed = std::max<int64_t>(frame.nPixelsOwed - frames * kPicturePixelsDecodedPerFrame, 0);
-    frame = cShownInFrame{stage.m_nFrameCount, 0, owed, 0, frame.bRefusalSaid};
-  }
+  if (frame.nFrame != stage.m_nFrameCount) frame = cShownInFrame{stage.m_nFrameCount, 0, 0, frame.bRefusalSaid};
   return frame;
 }
 
@@ -96,18 +91,6 @@ bool RoomForMessageCmd(cFlowStage& stage, size_t textBytes) {
 bool RoomForPictureCmd(cFlowStage& stage) {
   return RoomForShownCmd(stage, 1 + static_cast<int64_t>(stage.m_Pictures.size()), "picture");
 }
-
-bool RoomToLoadPicture(cFlowStage& stage) {
-  cShownInFrame& frame = ShownInFrame(stage);
-  if (frame.nPixelsOwed < kPicturePixelsDecodedPerFrame) return true;
-  ReportOnce(frame.bRefusalSaid,
-             "frame %d: picture commands decoded files of %lld pixels more than the frames so far could afford: a "
-             "picture command that decodes a file does nothing",
-             stage.m_nFrameCount, static_cast<long long>(frame.nPixelsOwed));
-  return false;
-}
-
-void CountPictureLoaded(cFlowStage& stage, int64_t pixels) { ShownInFrame(stage).nPixelsOwed += pixels; }
 
 bool RoomForEffect(cFlowStage& stage, int64_t scriptSteps) {
   cShownInFrame& frame = ShownInFrame(stage);

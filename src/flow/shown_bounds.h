@@ -40,15 +40,8 @@ bool RoomForItemMesWindow();
 // first refusal in a stage is reported.
 constexpr int64_t kMaxShownWorkPerFrame = int64_t{1} << 22;
 // A message command's text is measured and drawn again each time it runs: its work also counts one
-// for each byte of its text. Pixels of picture files the picture commands decode are bounded on
-// their own, by what a frame can afford: a frame may decode while fewer than this many pixels are
-// owed (2^25, a hundred full-screen pictures new in one frame), and what a large picture takes
-// beyond it is owed by the frames after it (2^26 pixels, the largest picture, owe 2 frames), so a
-// numbered picture switched between large files every frame decodes one only every other frame; past the bound a
-// picture command that would decode a file does nothing. A file the game holds decoded already
-// (media/graphics/shared_pictures.h) costs nothing to show again: once both files are held, the switching costs no
-// decoding.
-constexpr int64_t kPicturePixelsDecodedPerFrame = int64_t{1} << 25;
+// for each byte of its text. The picture files picture commands decode are bounded on their own, by
+// what a frame can afford (flow/picture_decoding.h).
 // Effects a frame may start, each weighing 1 and the steps of the frame script it copies (a script's
 // length comes from the game's data): past the bound, or the ledger, an effect is not started. What
 // the running effects hold (each its own copy of its script) is the ledger's.
@@ -89,7 +82,6 @@ int64_t MesWindowTextBytes(const cMesWindow& window);
 struct cShownInFrame {
   int32_t nFrame = -1;  // the frame the work is for
   int64_t nWork = 0;
-  int64_t nPixelsOwed = 0;  // pixels decoded that the frames so far have not paid for
   int64_t nEffectWork = 0;
   int32_t bRefusalSaid = 0;
 };
@@ -97,9 +89,6 @@ struct cShownInFrame {
 // frame; true counts its work.
 bool RoomForMessageCmd(cFlowStage& stage, size_t textBytes);
 bool RoomForPictureCmd(cFlowStage& stage);
-// Whether a picture command may decode a file in this frame, and the pixels of a file it decoded.
-bool RoomToLoadPicture(cFlowStage& stage);
-void CountPictureLoaded(cFlowStage& stage, int64_t pixels);
 // Whether an effect whose frame script holds `scriptSteps` steps may start now, in the frame's work
 // and in the ledger (the effect charges its copy of the script once started); true counts its work.
 // Past the frame's work it is reported once a stage (set-up clears cFlowStage::m_bEffectBoundSaid),

@@ -4,6 +4,7 @@
 
 #include "core/strings.h"
 #include "data/game_data.h"
+#include "flow/picture_decoding.h"
 #include "flow/shown_bounds.h"
 #include "media/graphics/display.h"
 #include "media/graphics/font.h"
@@ -87,6 +88,8 @@ void cSceneStage::DrawStage(int inPlay, int captions) {
     BuildShotCellSheets();
     cells.bContentsLost = mirroredCells.bContentsLost = 0;
   }
+  // Pictures shown in play whose files are decoded at a pace: this frame's share of them.
+  StepPictureDecoding(*this);
   // A running screen effect re-draws the finished picture: it is drawn aside first.
   if (m_ScrEffect.nEffect != 0) DDSetVirtualBackBuffer(1);
 
@@ -129,6 +132,8 @@ void cSceneStage::DrawScreenPictures(DDSURFACEDATA* surface, int group, int froz
   while (picture != m_Pictures.end()) {
     DDSURFACEDATA* own = pictureSurface != m_PictureSurfaces.end() ? &*pictureSurface : nullptr;
     if (pictureSurface != m_PictureSurfaces.end()) ++pictureSurface;
+    // A picture whose file is still being decoded is placed, and counts its time, undrawn.
+    if (own && PictureWaitsForDecoding(*own)) own = nullptr;
     if (picture->m_nLayer != group || !picture->DrawScreenPicture(surface, own, frozen)) {
       ++picture;
       continue;

@@ -13,6 +13,7 @@
 #include "core/numbers.h"
 #include "core/timing.h"
 #include "data/game_data.h"
+#include "flow/picture_decoding.h"
 #include "media/graphics/display.h"
 #include "media/graphics/palette.h"
 #include "objects/flow_runner.h"
@@ -177,6 +178,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   m_bEffectBoundSaid = 0;
   m_ShownInFrame = cShownInFrame();
   m_MesWindowsDrawn = cMesWindowsDrawn();
+  ResetPictureDecoding(*this);
   m_BeforeStartRuns.NewStage();
   m_ItemGets.NewStage();
 

@@ -3,8 +3,9 @@
 // bitmaps, the stage's background layers and a numbered picture a flow switches between two files
 // every frame. Each stage is played by qc4 --test-play, headless, as its own process, bounded in
 // processor time and resident memory (1.2 GB), which the run must not pass: a file is decoded once
-// however many entries name it, and switching between two decoded files decodes nothing. And a
-// SIGTERM while the stage loads its pictures closes the run the normal way, at once.
+// however many entries name it, a picture shown in play a frame's share at a time, and switching
+// between two decoded files decodes nothing. And a SIGTERM while the stage loads its pictures closes
+// the run the normal way, at once.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -26,6 +27,7 @@
 #include "data/stage_bytes.h"
 #include "stage/stage_placements.h"
 #include "test_support/program_run.h"
+#include "test_support/report_log_lines.h"
 #include "test_support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -109,6 +111,8 @@ struct cPictureCase {
   const char* name;
   // Writes the case's pictures and database into the game; returns the stage.
   cBytes (*prepare)(const fs::path& game);
+  // What the run's report log must say, when the case asks more than its bounds.
+  void (*checkReport)(const std::string& reportLog) = nullptr;
 };
 
 void PrintTo(const cPictureCase& c, std::ostream* os) { *os << c.name; }
@@ -152,6 +156,7 @@ TEST_P(HostilePictureTest, PlaysWithinMemory) {
   EXPECT_TRUE(faults.empty()) << faults << "peak " << run.peakKb / 1024 << " MB, " << run.processorSeconds
                               << " s of processor time\nqc4's output:\n"
                               << OutputShown(run.output);
+  if (c.checkReport) c.checkReport((game / "Report_Game.txt").string());
   std::cout << c.name << ": peak " << run.peakKb / 1024 << " MB, " << run.processorSeconds << " s of processor time\n";
 }
 
@@ -168,14 +173,22 @@ cBytes SixtyEntriesOfOneBitmap(const fs::path& game) {
 const cPictureCase kCases[] = {
     // The database's list: one decoded picture for the sixty entries.
     {"SixtyCharacterBitmapsOfOneFile", SixtyEntriesOfOneBitmap},
-    // A numbered picture switched between two files twice every frame: each file is decoded once,
-    // the switching after that decodes nothing.
+    // A numbered picture switched between two files twice every frame from the first: each file is
+    // decoded once, 2^24 of its 2^26 pixels a frame, the first in frames 1-4, the second in frames
+    // 5-8 (the picture shown from then on); the switching after that decodes nothing.
     {"NumberedPictureSwitchedEveryFrame",
      [](const fs::path& game) {
        WriteHugeBitmaps(game, 2);
        WriteDatabase(game, "Picture.dat",
                      {PictureEntry(""), PictureEntry(HugeBitmapPath(0)), PictureEntry(HugeBitmapPath(1))});
        return HeroFlows({Flow(kAlways, {ShowNumberedPicture(1), ShowNumberedPicture(2)})});
+     },
+     [](const std::string& reportLog) {
+       const std::vector<std::string> whole = ReportLogLinesWith(reportLog, "decoded at a pace made whole");
+       ASSERT_EQ(whole.size(), 2u) << readFile(reportLog);
+       const std::string share = "a frame decoded 16777216 pixels at most";
+       EXPECT_EQ(whole[0], "frame 4: 1 picture(s) decoded at a pace made whole; " + share);
+       EXPECT_EQ(whole[1], "frame 8: 1 picture(s) decoded at a pace made whole; " + share);
      }},
     // Two hundred layers naming eight files: the eight background rows show them, one decoded
     // picture each, within the memory the pictures may hold.

@@ -7,14 +7,17 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/log.h"
 #include "data/database.h"
 #include "flow/flow_stage.h"
 #include "flow/object_cmds.h"
+#include "flow/picture_decoding.h"
 #include "flow/shown_bounds.h"
 #include "media/graphics/graphics_fixture.h"
+#include "media/graphics/shared_pictures.h"
 #include "objects/chara.h"
 #include "platform/message_box.h"
 #include "test_support/flow_harness.h"
@@ -42,6 +45,11 @@ class PictureCmd : public ::testing::Test {
 
   // P0 picture, P1 anchor, P12/P13 numbered and number; further parameters as given (P0-P15).
   void Show(int picture, int numbered = 0, int number = 0, std::vector<int32_t> params = {}) {
+    // Each picture in a drawn frame of its own: a frame decodes files of a bounded number of pixels.
+    StepPictureDecoding(Stage());
+    ShowInThisFrame(picture, numbered, number, std::move(params));
+  }
+  void ShowInThisFrame(int picture, int numbered = 0, int number = 0, std::vector<int32_t> params = {}) {
     params.resize(16, 0);
     params[0] = picture;
     params[7] = params[7] ? params[7] : 100;
@@ -50,7 +58,6 @@ class PictureCmd : public ::testing::Test {
     cFlowCmd cmd;
     cmd.m_nKind = 32;
     cmd.m_anParams = params;
-    // Each picture in a frame of its own: a frame loads files of a bounded number of pixels.
     ++Stage().m_nFrameCount;
     CmdShowPicture(h.Chara(0), cmd);
   }
@@ -188,36 +195,52 @@ TEST_F(PictureCmd, ANumberedPictureIsReplacedWithinItsOwnCharge) {
   EXPECT_EQ(PictureAt(0).m_bNumbered, 1);
 }
 
-// Picture commands decode files of 2^23 pixels a frame: a frame decodes while less than that is
-// owed, a picture of 2^24 pixels is paid for by the two frames after it, and a file the game holds
-// decoded already (shown before) costs nothing to show again.
-TEST_F(PictureCmd, FramesDecodePictureFilesOfBoundedPixels) {
+// A drawn frame decodes picture files of 2^24 pixels in all. A picture that fits what is left of
+// the share is decoded at once and drawn from its command's frame; a larger one is shown all the
+// same, with its file's size, and drawn once the frames after have decoded it, a share each (the
+// frame that has a share left starts it); a file held decoded costs nothing to show again.
+TEST_F(PictureCmd, FramesDecodePictureFilesAShareAtATime) {
   ASSERT_TRUE(display.ok);
-  gfxtest::WriteFile(display.Dir() / "bmp/picture/big.bmp", gfxtest::MakeBmp(4096, 4096, [](int, int) { return 3u; }));
-  gfxtest::WriteFile(display.Dir() / "bmp/picture/big2.bmp", gfxtest::MakeBmp(4096, 4096, [](int, int) { return 5u; }));
-  g_Database.m_aPicture.resize(5);
-  g_Database.m_aPicture[3].m_strFileName = "bmp\\picture\\big.bmp";
-  g_Database.m_aPicture[4].m_strFileName = "bmp\\picture\\big2.bmp";
-  auto showInThisFrame = [&](int picture) {
-    cFlowCmd cmd;
-    cmd.m_nKind = 32;
-    cmd.m_anParams.assign(16, 0);
-    cmd.m_anParams[0] = picture;
-    cmd.m_anParams[7] = 100;
-    cmd.m_anParams[12] = 1;
-    cmd.m_anParams[13] = 7;
-    CmdShowPicture(h.Chara(0), cmd);
-    return PictureAt(0).m_nPicture;
-  };
-  ++Stage().m_nFrameCount;
-  EXPECT_EQ(showInThisFrame(3), 3);  // 2^24 pixels decoded
-  EXPECT_EQ(showInThisFrame(4), 4);  // 2^25 pixels decoded: the frame's share is spent
-  EXPECT_EQ(showInThisFrame(1), 4);  // a file not held yet: not decoded in this frame
-  EXPECT_EQ(showInThisFrame(3), 3);  // held: switching back decodes nothing
-  ++Stage().m_nFrameCount;
-  EXPECT_EQ(showInThisFrame(1), 1);  // the next frame has paid what was owed
-  EXPECT_EQ(showInThisFrame(4), 4);
+  const std::vector<uint32_t> grey{0x101010u, 0x202020u};
+  // 2^24 pixels, a whole share; one row more than a share.
+  gfxtest::WriteFile(display.Dir() / "bmp/picture/share.bmp", gfxtest::MakeBmp(
+                                                                  4096, 4096, [](int, int) { return 1u; }, grey));
+  gfxtest::WriteFile(display.Dir() / "bmp/picture/over.bmp", gfxtest::MakeBmp(
+                                                                 4096, 4097, [](int, int) { return 0u; }, grey));
+  g_Database.m_aPicture.resize(6);
+  g_Database.m_aPicture[4].m_strFileName = "bmp\\picture\\share.bmp";
+  g_Database.m_aPicture[5].m_strFileName = "bmp\\picture\\over.bmp";
+  const cPictureDecoding& decoding = Stage().m_PictureDecoding;
+  auto drawnFrame = [&] { StepPictureDecoding(Stage()); };
+  auto waits = [&](int i) { return PictureWaitsForDecoding(SurfaceAt(i)); };
+
+  Show(4, 1, 7);
+  EXPECT_FALSE(waits(0));  // the whole share, at once
+  EXPECT_EQ(decoding.nLeft, 0);
+  ShowInThisFrame(5, 1, 7);  // no share left: shown, not drawn, not started
   ExpectParallelLists(1);
+  EXPECT_EQ(PictureAt(0).m_nPicture, 5);
+  EXPECT_EQ(PictureAt(0).m_nHeight, 4097);
+  EXPECT_EQ(SurfaceAt(0).nHeight, 4097);
+  EXPECT_TRUE(waits(0));
+  EXPECT_EQ(DDSharedPictureMakingCount(), 0);
+
+  Show(1, 1, 8);  // the next frame starts it; a small picture meanwhile is drawn from its command's frame
+  EXPECT_EQ(DDSharedPictureMakingCount(), 1);
+  EXPECT_FALSE(waits(1));
+  drawnFrame();  // the share less the small picture's 200 pixels: 4095 rows
+  EXPECT_TRUE(waits(0));
+  drawnFrame();  // the last two rows
+  EXPECT_FALSE(waits(0));
+  EXPECT_EQ(SurfaceAt(0).nHeight, 4097);
+  EXPECT_EQ(DDSharedPictureMakingCount(), 0);
+  EXPECT_EQ(decoding.nMostDecoded, int64_t{1} << 24);  // no frame more than its share
+
+  Show(4, 1, 7);  // held: switching back decodes nothing
+  EXPECT_FALSE(waits(0));
+  EXPECT_EQ(PictureAt(0).m_nPicture, 4);
+  EXPECT_EQ(decoding.nLeft, int64_t{1} << 24);
+  ExpectParallelLists(2);
 }
 
 TEST_F(PictureCmd, AWaitingPictureIsRemovedAfterItsWait) {

@@ -6,14 +6,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "media/graphics/display.h"
+#include "media/graphics/paced_picture_making.h"
 #include "media/graphics/surface.h"
 #include "platform/files.h"
 #include "platform/gfx/gfx_types.h"
@@ -43,7 +46,29 @@ struct cHeldPicture {
   int64_t bytes = 0;
 };
 
+// A picture being made at a pace: held once whole.
+struct cMaking {
+  cPictureKey key;
+  std::unique_ptr<cHeldPicture> held;
+  int64_t whileMade = 0;  // charged when started
+  std::unique_ptr<cPacedPictureMaking> making;
+};
+
 std::map<cPictureKey, std::unique_ptr<cHeldPicture>> s_Held;
+// The pictures being made, in the order they were started. One still being made when the process
+// ends (the display's end gives them up before) is left paused for good: resuming it would finish a
+// surface among objects already destroyed.
+struct cMakings {
+  std::list<cMaking> list;
+  ~cMakings() {
+    for (cMaking& m : list) {
+      m.making->Abandon();
+      static_cast<void>(m.making.release());
+      static_cast<void>(m.held.release());
+    }
+  }
+};
+cMakings s_Makings;
 cPictureMemoryHooks s_Hooks;
 
 uint32_t TransparentColour() {
@@ -83,11 +108,11 @@ int64_t BytesOf(const DDSURFACEDATA& sd) {
   return int64_t{sd.nTexWidth} * sd.nTexHeight * bytesPerPixel;
 }
 
-// The pixels the headers of a bitmap file say it holds (0 when they cannot be read): what decoding
-// it takes is known before it starts. The decoder checks the file again.
-int64_t HeaderPixels(const std::string& diskPath) {
+// The size the headers of a bitmap file say it has (false when they cannot be read): what decoding it
+// takes is known before it starts. The decoder checks the file again.
+bool HeaderSize(const std::string& diskPath, int& width, int& height) {
   const int fd = OpenRegularFileForReading(diskPath);
-  if (fd < 0) return 0;
+  if (fd < 0) return false;
   uint8_t head[26] = {};
   size_t got = 0;
   while (got < sizeof head) {
@@ -97,22 +122,39 @@ int64_t HeaderPixels(const std::string& diskPath) {
     got += static_cast<size_t>(n);
   }
   close(fd);
-  if (got < sizeof head || head[0] != 'B' || head[1] != 'M') return 0;
+  if (got < sizeof head || head[0] != 'B' || head[1] != 'M') return false;
   auto u16 = [&](int at) { return int64_t{head[at]} | (int64_t{head[at + 1]} << 8); };
   auto i32 = [&](int at) {
     return static_cast<int32_t>(static_cast<uint32_t>(u16(at)) | (static_cast<uint32_t>(u16(at + 2)) << 16));
   };
   // The old core header holds 16-bit sizes; the later ones 32-bit sizes, a negative height for rows
   // stored top row first.
-  if (i32(14) == 12) return u16(18) * u16(20);
-  const int64_t width = i32(18);
-  const int64_t height = std::abs(int64_t{i32(22)});
-  return width > 0 ? width * height : 0;
+  int64_t w = 0;
+  int64_t h = 0;
+  if (i32(14) == 12) {
+    w = u16(18);
+    h = u16(20);
+  } else {
+    w = i32(18);
+    h = std::abs(int64_t{i32(22)});
+  }
+  if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+int64_t HeaderPixels(const std::string& diskPath) {
+  int width = 0;
+  int height = 0;
+  return HeaderSize(diskPath, width, height) ? int64_t{width} * height : 0;
 }
 
 // The bytes a picture takes while it is made: its decoded pixels (a colour and an index each) and
 // the surface it goes into.
 int64_t BytesWhileMade(int64_t pixels) { return pixels * (5 + 4); }
+// A picture made at a pace converts a row at a time: for the frames it takes, it holds its surface.
+int64_t BytesWhilePaced(int64_t pixels) { return pixels * 4; }
 
 template <class T>
 T* Shared(T* object) {
@@ -159,6 +201,49 @@ bool Take(int64_t bytes, const char* path) {
   return s_Hooks.take(bytes, path);
 }
 
+// The charge of a picture made (with DDCreateSurfaceFromFile's `code`) settled from what making it
+// took to what it holds; a picture that could not be made, or does not fit, is released. Returns
+// the code the making gives.
+int Settle(cHeldPicture& held, int code, int64_t whileMade, const char* path) {
+  if (code != 0) {
+    DDReleaseSurface(&held.made);
+    Give(whileMade);
+    return code;
+  }
+  held.bytes = BytesOf(held.made);
+  if (held.bytes > whileMade && !Take(held.bytes - whileMade, path)) {
+    DDReleaseSurface(&held.made);
+    Give(whileMade);
+    return DDSFF_LOADIMAGE_ERR;
+  }
+  Give(whileMade - held.bytes);
+  return 0;
+}
+
+bool IsMaking(const cPictureKey& key) {
+  for (const cMaking& m : s_Makings.list) {
+    if (m.key == key) return true;
+  }
+  return false;
+}
+
+// A making that ended: held when whole, released when it failed or was given up.
+void FinishMaking(std::list<cMaking>::iterator it, bool givenUp) {
+  cMaking& m = *it;
+  const std::string path = m.held->made.szPath;
+  if (givenUp) {
+    DDReleaseSurface(&m.held->made);
+    Give(m.whileMade);
+  } else if (Settle(*m.held, m.making->Code(), m.whileMade, path.c_str()) == 0) {
+    // Made at once meanwhile (a stage's load needs it whole): the copy held already serves.
+    if (s_Held.contains(m.key))
+      LetGo(*m.held);
+    else
+      s_Held.emplace(m.key, std::move(m.held));
+  }
+  s_Makings.list.erase(it);
+}
+
 }  // namespace
 
 cPictureMemoryHooks SetPictureMemoryHooks(const cPictureMemoryHooks& hooks) {
@@ -196,18 +281,7 @@ int DDCreateSharedSurfaceFromFile(DDSURFACEDATA* lpSD, const char* path, int bCo
     auto held = std::make_unique<cHeldPicture>();
     const int code =
         DDCreateSurfaceFromFile(&held->made, path, bColorKey, bpp, memoryType, memoryKind, 0, 0, mirrorX, mirrorY, 0);
-    if (code != 0) {
-      DDReleaseSurface(&held->made);
-      Give(whileMade);
-      return code;
-    }
-    held->bytes = BytesOf(held->made);
-    if (held->bytes > whileMade && !Take(held->bytes - whileMade, path)) {
-      DDReleaseSurface(&held->made);
-      Give(whileMade);
-      return DDSFF_LOADIMAGE_ERR;
-    }
-    Give(whileMade - held->bytes);
+    if (const int settled = Settle(*held, code, whileMade, path); settled != 0) return settled;
     it = s_Held.emplace(key, std::move(held)).first;
   }
   ShareInto(lpSD, it->second->made, path);
@@ -229,6 +303,61 @@ int64_t DDSharedPicturePixels(const char* path, int bColorKey, int bpp, int memo
   const auto it = s_Held.find(key);
   if (it != s_Held.end()) return int64_t{it->second->made.nWidth} * it->second->made.nHeight;
   return HeaderPixels(diskPath);
+int DDStartSharedPicture(const char* path, int bColorKey, int bpp, int memoryType, int memoryKind, int mirrorX,
+                         int mirrorY) {
+  cPictureKey key;
+  std::string diskPath;
+  if (!KeyOf(path, bColorKey, bpp, memoryType, memoryKind, mirrorX, mirrorY, key, &diskPath))
+    return DDSFF_LOADIMAGE_ERR;
+  if (s_Held.contains(key) || IsMaking(key)) return 0;
+  const int64_t whileMade = BytesWhilePaced(HeaderPixels(diskPath));
+  if (!Take(whileMade, path)) return DDSFF_LOADIMAGE_ERR;
+  cMaking& m = s_Makings.list.emplace_back();
+  m.key = key;
+  m.held = std::make_unique<cHeldPicture>();
+  m.whileMade = whileMade;
+  m.making = std::make_unique<cPacedPictureMaking>(m.held->made, path, bColorKey, bpp, memoryType, memoryKind, mirrorX,
+                                                   mirrorY);
+  if (!m.making->Finished()) return 0;
+  // Read, checked and made up to its rows: a file that cannot be made fails here, as at once.
+  const int code = m.making->Code();
+  FinishMaking(std::prev(s_Makings.list.end()), false);
+  return code;
+}
+
+bool DDSharedPictureMaking(const char* path, int bColorKey, int bpp, int memoryType, int memoryKind, int mirrorX,
+                           int mirrorY) {
+  cPictureKey key;
+  return KeyOf(path, bColorKey, bpp, memoryType, memoryKind, mirrorX, mirrorY, key) && IsMaking(key);
+}
+
+int64_t DDAdvanceSharedPictures(int64_t pixels) {
+  int64_t decoded = 0;
+  while (!s_Makings.list.empty() && decoded < pixels) {
+    cMaking& m = s_Makings.list.front();
+    const int64_t step = m.making->Advance(pixels - decoded);
+    decoded += step;
+    if (!m.making->Finished()) {
+      // Its next row did not fit what is left: the ones after it wait their turn.
+      break;
+    }
+    FinishMaking(s_Makings.list.begin(), false);
+  }
+  return decoded;
+}
+
+void DDGiveUpSharedPictureMakings() {
+  while (!s_Makings.list.empty()) {
+    s_Makings.list.front().making->GiveUp();
+    FinishMaking(s_Makings.list.begin(), true);
+  }
+}
+
+int DDSharedPictureMakingCount() { return static_cast<int>(s_Makings.list.size()); }
+
+bool DDPictureFileSize(const char* path, int& width, int& height) {
+  std::string diskPath;
+  return path && *path && FindOnDisk(path, diskPath) && HeaderSize(diskPath, width, height);
 }
 
 void DDReleaseUnusedSharedPictures() {
@@ -243,6 +372,7 @@ void DDReleaseUnusedSharedPictures() {
 }
 
 void DDReleaseSharedPictures() {
+  DDGiveUpSharedPictureMakings();
   for (auto& [key, held] : s_Held) LetGo(*held);
   s_Held.clear();
 }

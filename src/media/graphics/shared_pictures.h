@@ -39,9 +39,29 @@ bool DDSharedPictureHeld(const char* path, int bColorKey, int bpp, int memoryTyp
 // what the file's headers say (0 when they cannot be read), known before anything is decoded.
 int64_t DDSharedPicturePixels(const char* path, int bColorKey, int bpp, int memoryType, int memoryKind, int mirrorX,
                               int mirrorY);
-// Lets go of the held pictures no record uses, giving their bytes back.
+// A picture too large to decode in one frame is made at a pace instead: started here (read, checked
+// and its surface made; charged to the hooks as a picture made at once is), its rows decoded by
+// DDAdvanceSharedPictures over the frames after, held once whole, when DDCreateSharedSurfaceFromFile
+// makes records of it at once. Returns that function's codes: 0 when started, or already being made
+// or held; a file that cannot be made, or does not fit, fails at once.
+int DDStartSharedPicture(const char* path, int bColorKey, int bpp, int memoryType, int memoryKind, int mirrorX,
+                         int mirrorY);
+// Whether the picture of `path`, made this way, is being made at a pace.
+bool DDSharedPictureMaking(const char* path, int bColorKey, int bpp, int memoryType, int memoryKind, int mirrorX,
+                           int mirrorY);
+// Decodes rows of the pictures being made, the oldest first, of `pixels` at most in all (a row is
+// decoded whole or waits); those made whole are held. Returns the pixels of the rows decoded.
+int64_t DDAdvanceSharedPictures(int64_t pixels);
+// Gives up the pictures being made, giving their bytes back (a stage set up afresh, the display's
+// end).
+void DDGiveUpSharedPictureMakings();
+int DDSharedPictureMakingCount();
+// The size the headers of the picture file of `path` say it has; false when they cannot be read.
+bool DDPictureFileSize(const char* path, int& width, int& height);
+// Lets go of the held pictures no record uses, giving their bytes back (the pictures being made stay).
 void DDReleaseUnusedSharedPictures();
-// Lets go of every held picture (the display's end); records drawing from them keep their pixels.
+// Lets go of every held picture, and gives up those being made (the display's end); records drawing
+// from them keep their pixels.
 void DDReleaseSharedPictures();
 // The record draws from a held picture: one user fewer. Called by DDReleaseSurface.
 void DDForgetSharedPictureUser(const DDSURFACEDATA* lpSD);

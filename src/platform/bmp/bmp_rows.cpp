@@ -110,8 +110,64 @@ BmpError BmpRowReader::CheckUncompressed() const {
   return BmpError::None;
 }
 
+namespace {
+
+// The pacer of the thread making a picture over several frames; no other thread has one.
+thread_local BmpRowPacer* t_rowPacer = nullptr;
+
+// Asks the pacer before each row, and drops the rows after it refused one.
+class PacedRows final : public BmpRowSink {
+ public:
+  PacedRows(BmpRowSink& sink, BmpRowPacer& pacer, int width) : m_sink(sink), m_pacer(pacer), m_width(width) {}
+
+  void IndexRow(int y, const uint8_t* indexes) override {
+    if (Go()) m_sink.IndexRow(y, indexes);
+  }
+  void PixelRow(int y, const uint32_t* pixels) override {
+    if (Go()) m_sink.PixelRow(y, pixels);
+  }
+  bool RawPixelRow(int y, const uint8_t* pixels) override {
+    if (!Go()) return true;
+    if (m_sink.RawPixelRow(y, pixels)) return true;
+    m_asked = true;  // the row comes again to PixelRow, already paced
+    return false;
+  }
+
+ private:
+  bool Go() {
+    if (m_asked) {
+      m_asked = false;
+      return m_going;
+    }
+    m_going = m_going && m_pacer.BeforeRow(m_width);
+    return m_going;
+  }
+
+  BmpRowSink& m_sink;
+  BmpRowPacer& m_pacer;
+  int m_width;
+  bool m_going = true;
+  bool m_asked = false;
+};
+
+}  // namespace
+
+BmpRowPacer* SetBmpRowPacer(BmpRowPacer* pacer) {
+  BmpRowPacer* old = t_rowPacer;
+  t_rowPacer = pacer;
+  return old;
+}
+
 void BmpRowReader::ReadRows(BmpRowSink& sink) const {
   if (!m_open) return;
+  if (t_rowPacer) {
+    BmpRowPacer* pacer = t_rowPacer;
+    t_rowPacer = nullptr;  // the paced rows come through here once
+    PacedRows paced(sink, *pacer, m_layout.width);
+    ReadRows(paced);
+    t_rowPacer = pacer;
+    return;
+  }
   if (m_layout.compression == kBmpCompressRle8 || m_layout.compression == kBmpCompressRle4) {
     const auto row = std::make_unique<uint8_t[]>(static_cast<size_t>(m_layout.width));  // zeroed
     WalkRunLengths<true>(&sink, row.get());

@@ -33,6 +33,20 @@ class BmpRowSink {
   ~BmpRowSink() = default;
 };
 
+// Paces the rows the calling thread reads (ReadRows asks it before handing each row to a sink): a
+// picture made over several frames sets one on the thread that makes it, which pauses there until
+// its next frame. False drops the row unread by the sink, and every row after it: the making was
+// given up, and the reader runs to its end at once.
+class BmpRowPacer {
+ public:
+  virtual bool BeforeRow(int pixels) = 0;
+
+ protected:
+  ~BmpRowPacer() = default;
+};
+// Sets the calling thread's pacer (nullptr: none, rows come at once); returns the one it replaces.
+BmpRowPacer* SetBmpRowPacer(BmpRowPacer* pacer);
+
 class BmpRowReader {
  public:
   // Reads the headers and checks all the pixel data of the bitmap in [data, data + size), which must
@@ -48,7 +62,8 @@ class BmpRowReader {
   // The colour table as read (files of 8 bits or fewer; may hold fewer than 2^bits entries).
   const std::vector<BmpColour>& Palette() const { return m_palette; }
 
-  // Hands every row to `sink` (after an Open that succeeded; otherwise nothing).
+  // Hands every row to `sink` (after an Open that succeeded; otherwise nothing), through the calling
+  // thread's pacer when it has one.
   void ReadRows(BmpRowSink& sink) const;
 
  private:
