@@ -1,10 +1,10 @@
 // One frame's hit pass over crowds, timed alone: a bomb through a crowd of 6,000 enemies with a
 // "when hit" flow each (one wide piercing shot, or 300 piercing shots, 2,000 enemies hit and
-// defeated), and the hostile crowds the pass bounds by its work count: 3,000 piercing shots through
-// 3,000 characters on one spot, and 3,000 bodies of two groups on one spot, with a flow each. Each
-// iteration builds the stage anew (not timed) and times one ResolveHits; the counters give the
-// characters defeated, the flows the hits tried to start (one a hit), the work the frame counted
-// and whether it ran out.
+// defeated; or one shot through enemies whose death flows run a command as each is defeated), and the hostile crowds
+// the pass bounds by its work count: 3,000 piercing shots through 3,000 characters on one spot, and 3,000 bodies of two
+// groups on one spot, with a flow each. Each iteration builds the stage anew (not timed) and times one ResolveHits; the
+// counters give the characters defeated, the flows the hits tried to start (one a hit), the work the frame counted and
+// whether it ran out.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,13 +28,18 @@ constexpr int kHeroGroup = 0;
 constexpr int kEnemyGroup = 2;
 constexpr int kFriendGroup = 3;
 
-enum class eCrowd { kBombOneShot, kBomb300Shots, kPiercingThroughCrowd, kBodiesOnOneSpot };
+enum class eCrowd { kBombOneShot, kBomb300Shots, kBombDeathFlows, kPiercingThroughCrowd, kBodiesOnOneSpot };
 
-// A flow of the trigger row, without commands: a trigger starts it, its conditions asked.
-void GiveFlow(cCharaBase& chara, int trigger) {
+// A flow of the trigger row, without commands: a trigger starts it, its conditions asked. With a
+// death flow besides, of one command, which the defeat runs at once.
+void GiveFlow(cCharaBase& chara, int trigger, bool deathFlow) {
   chara.m_Type.m_aFlows.clear();
-  cFlow& flow = chara.m_Type.m_aFlows.emplace_back();
-  flow.m_nTrigger = static_cast<int8_t>(trigger);
+  chara.m_Type.m_aFlows.emplace_back().m_nTrigger = static_cast<int8_t>(trigger);
+  if (deathFlow) {
+    cFlow& death = chara.m_Type.m_aFlows.emplace_back();
+    death.m_nTrigger = 5;
+    death.m_aCmds = cCmdList{cFlowCmd()};
+  }
   InstallFlows(chara, chara.m_Type.m_aFlows, 0, 0);
 }
 
@@ -57,7 +62,7 @@ cShot& AddShot(cStageState& stage, cCharaBase& owner, const cDblRect& rect, int 
 }
 
 cHarnessSetup CrowdSetup(eCrowd crowd) {
-  const bool bomb = crowd == eCrowd::kBombOneShot || crowd == eCrowd::kBomb300Shots;
+  const bool bomb = crowd == eCrowd::kBombOneShot || crowd == eCrowd::kBomb300Shots || crowd == eCrowd::kBombDeathFlows;
   const int columns = bomb ? 200 : 100;
   const int rows = bomb ? 30 : 30;
   cHarnessSetup setup;
@@ -97,16 +102,16 @@ void BM_HitPassFrame(benchmark::State& state, eCrowd crowd) {
     const cDblRect spot = {1000, 1000, 1031, 1031};
     for (cChara& chara : g_CharaList) {
       chara.m_bActive = chara.m_bActing = 1;
-      GiveFlow(chara, crowd == eCrowd::kBodiesOnOneSpot ? 6 : 9);
+      GiveFlow(chara, crowd == eCrowd::kBodiesOnOneSpot ? 6 : 9, crowd == eCrowd::kBombDeathFlows);
       if (crowd == eCrowd::kPiercingThroughCrowd) chara.m_ShotBox.rect = spot;
       if (crowd == eCrowd::kBodiesOnOneSpot) chara.m_CharaBox.rect = spot;
     }
-    if (crowd == eCrowd::kBombOneShot || crowd == eCrowd::kBomb300Shots) {
+    if (crowd == eCrowd::kBombOneShot || crowd == eCrowd::kBomb300Shots || crowd == eCrowd::kBombDeathFlows) {
       // The first ten rows: 2,000 enemies.
       std::vector<cChara*> struck;
       for (cChara& chara : g_CharaList)
         if (struck.size() < 2000) struck.push_back(&chara);
-      if (crowd == eCrowd::kBombOneShot) {
+      if (crowd != eCrowd::kBomb300Shots) {
         cDblRect blast = struck.front()->m_ShotBox.rect;
         for (const cChara* chara : struck) {
           const cDblRect& r = chara->m_ShotBox.rect;
@@ -144,6 +149,9 @@ void BM_HitPassFrame(benchmark::State& state, eCrowd crowd) {
 }
 BENCHMARK_CAPTURE(BM_HitPassFrame, bomb_one_shot, eCrowd::kBombOneShot)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HitPassFrame, bomb_300_shots, eCrowd::kBomb300Shots)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HitPassFrame, bomb_death_flows, eCrowd::kBombDeathFlows)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HitPassFrame, piercing_through_crowd, eCrowd::kPiercingThroughCrowd)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

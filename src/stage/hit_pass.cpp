@@ -282,13 +282,11 @@ class cGroupCandidates {
     RebuildWhereWanted();
   }
 
-  // Counts the boxes group g filed; unchanged (and the group not to be taken or compared anew), no
-  // box came where it was not when a question was last answered: the answer stands.
+  // Counts the boxes group g filed; unchanged once the group is compared with its characters (and
+  // not taken anew), no box came where it was not when a question was last answered: the answer
+  // stands.
   uint64_t Filed(int g) const { return m_Groups[static_cast<size_t>(g)].nFiled; }
-  bool AnswersStand(int g, uint64_t filed) const {
-    const cCandidateGroup& group = m_Groups[static_cast<size_t>(g)];
-    return group.state == cCandidateGroup::eState::kTaken && group.nFiled == filed;
-  }
+  bool AnswersStand(int g, uint64_t filed) { return Group(g).nFiled == filed; }
 
   // Changes each time what the groups hold may have grown beyond what a shot taken before saw: a
   // group taken anew or to be compared, or bounds that grew.
@@ -399,8 +397,8 @@ class cGroupCandidates {
     if (group.bPlacesMade) group.aPlaces.push_back({&chara, place});
   }
 
-  // The whole group against its snapshot: each entry that changed refiled, those added taken. One
-  // step a character (the snapshot's own boxes are not filed anew).
+  // The whole group against its snapshot: each entry that changed refiled, those added taken (the
+  // snapshot's boxes are not filed anew).
   void Compare(int g, cCandidateGroup& group) {
     const std::list<cCharaBase*>& list = VecAt(m_Stage.CharaGroups(), g);
     size_t place = 0;
@@ -417,6 +415,7 @@ class cGroupCandidates {
         Append(group, *chara);
       ++place;
     }
+    // A character compared takes about a look's time (measured): one step each.
     m_Budget.Spend(list.size());
     group.state = cCandidateGroup::eState::kTaken;
     if (group.index.WantsRebuild()) Rebuild(group);
