@@ -4,15 +4,20 @@
 
 namespace {
 cFlowHooks g_flowHooks;
-}
+thread_local uint64_t t_nCommandsRun = 0;
+}  // namespace
 
 cFlowHooks SetFlowHooks(const cFlowHooks& hooks) { return std::exchange(g_flowHooks, hooks); }
 
+uint64_t CommandsRun() { return t_nCommandsRun; }
+
 void CallCharaCmdTable(cCharaBase& chara, cCmdState& state) {
+  ++t_nCommandsRun;
   if (g_flowHooks.dispatchCharaCmd) g_flowHooks.dispatchCharaCmd(chara, state);
 }
 
 int CallItemCmdTable(cHero& hero, const cFlowCmd& cmd) {
+  ++t_nCommandsRun;
   return g_flowHooks.runItemCmd ? g_flowHooks.runItemCmd(hero, cmd) : 0;
 }
 
@@ -25,6 +30,7 @@ void CallApplyHeroArrangeList(cFlowCmd& cmd, cHero& hero) {
 }
 
 void CallChangeFlow(cHero& hero, const cFlowCmd& cmd) {
+  ++t_nCommandsRun;
   if (g_flowHooks.runChangeFlow) g_flowHooks.runChangeFlow(hero, cmd);
 }
 

@@ -3,6 +3,8 @@
 // item's command), the pending arrange entries applied to a command being prepared, the hero's
 // deferred change-flow commands, the effect object of a hit and the rising picture of a taken item.
 // The functions below forward to the installed hooks.
+#include <cstdint>
+
 #include "core/numbers.h"
 #include "data/flow_cmd.h"
 
@@ -35,7 +37,11 @@ struct cFlowHooks {
 cFlowHooks SetFlowHooks(const cFlowHooks& hooks);
 
 void CallCharaCmdTable(cCharaBase& chara, cCmdState& state);
+// How many commands (a character's, a taken item's, a deferred change of flow) this thread has run
+// through the tables so far. Unchanged across a stretch of play: no command ran there, so nothing
+// but what that stretch itself did changed an object (a start condition only reads).
 int CallItemCmdTable(cHero& hero, const cFlowCmd& cmd);
+uint64_t CommandsRun();
 void CallApplyArrangeList(cFlowCmd& cmd, cCharaBase& chara, cFlowState& state);
 void CallApplyHeroArrangeList(cFlowCmd& cmd, cHero& hero);
 void CallChangeFlow(cHero& hero, const cFlowCmd& cmd);

@@ -62,6 +62,7 @@ void TriggerFlowsWith(cCharaBase& chara, int trigger, cCharaBase* partner, int g
   // (neither), or never (525).
   const bool triedFirst = settings.m_bLegacy744 == 1 && settings.m_bLegacy525 == 0;
   const bool triedAfterGroup = settings.m_bLegacy744 == 0 && settings.m_bLegacy525 == 0;
+  bool noted = false;
 
   for (size_t i = 0; i < chara.m_aFlowStates.size(); ++i) {
     cFlowState& state = chara.m_aFlowStates[i];
@@ -84,6 +85,10 @@ void TriggerFlowsWith(cCharaBase& chara, int trigger, cCharaBase* partner, int g
       if (settings.m_bLegacy861) state.m_bTriedFrame = 1;
     }
     ++t_nStartTries;
+    if (!noted && stage && stage->m_lpFlowsTried) {
+      stage->m_lpFlowsTried->push_back(&chara);
+      noted = true;
+    }
     if (!FlowMayStart(chara, state, *flow, partner)) continue;
     if (!settings.m_bLegacy861) state.m_bTriedFrame = 1;
     state.m_nStartKey = StartKeyOf(chara);

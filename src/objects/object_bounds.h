@@ -50,8 +50,9 @@ constexpr int64_t kMaxCellsWalkedPerFrame = int64_t{1} << 23;
 constexpr int64_t kMaxCellsWalkedAtSetup = int64_t{1} << 28;
 
 // Work the hit passes of one frame may do: each object near another that they look at (a shot and
-// a character, two bodies, two shots), each object they take anew after a hit that may have
-// changed others, and each 64-dot cell they file a box under or look through for the objects near
+// a character, two bodies, two shots), each hit (as eight: its triggers, damage and hit list), each
+// character they look at again after a hit that may have changed others (only what the hit may
+// have changed), and each 64-dot cell they file a box under or look through for the objects near
 // one (a box a few thousand dots wide covers thousands). Thousands of piercing shots through
 // thousands of characters, or thousands of bodies meeting with a flow each, are billions of such
 // steps a frame; past the bound the frame's hit passes stop, and the hits not yet looked at are not

@@ -36,6 +36,11 @@ void cStageState::LeaveCharaGroup(cCharaBase& chara) {
   m_CharaGroupPlaces.erase(joined);
 }
 
+int cStageState::GroupOf(const cCharaBase& chara) const {
+  const auto joined = m_CharaGroupPlaces.find(&chara);
+  return joined == m_CharaGroupPlaces.end() ? -1 : static_cast<int>(joined->second.nGroup);
+}
+
 void cStageState::ClearCharaGroups() {
   for (std::list<cCharaBase*>& group : m_aCharaGroups) group.clear();
   m_CharaGroupPlaces.clear();

@@ -48,6 +48,10 @@ class cStageState {
   // Characters by group byte (pointers into g_HeroList and g_CharaList; checked access): changed only
   // by joining and leaving, so that each character's place in them stays known.
   const std::vector<std::list<cCharaBase*>>& CharaGroups() const { return m_aCharaGroups; }
+  // The group a character joined, or -1; and how many characters the groups hold, which grows
+  // only as characters join.
+  int GroupOf(const cCharaBase& chara) const;
+  size_t CharasInGroups() const { return m_CharaGroupPlaces.size(); }
   virtual ~cStageState();
   cStageState(const cStageState&) = delete;
   cStageState& operator=(const cStageState&) = delete;
@@ -77,6 +81,9 @@ class cStageState {
   int32_t m_bItemMesContinue = 0;    // an item's previous command was a message
   int32_t m_bDefeatedByCmd = 0;      // a command took another character's life
   int32_t m_bDeferShotErase = 0;     // shots are flagged for erasure instead of erased (hit pass)
+  // While the hit pass runs: the characters whose flows a trigger tried to start (each once a
+  // trigger), so that the pass looks again at those alone after a hit that ran no command.
+  std::vector<cCharaBase*>* m_lpFlowsTried = nullptr;
 
   // Shots and sword swings, the per-group index of them, and the id counters.
   cShotList m_ShotList;

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <list>
+#include <utility>
 #include <vector>
 
 #include "core/containers.h"
@@ -15,6 +18,7 @@
 #include "data/item_type.h"
 #include "media/sound/sound_effects.h"
 #include "objects/chara.h"
+#include "objects/flow_hooks.h"
 #include "objects/flow_runner.h"
 #include "objects/item.h"
 #include "objects/object_bounds.h"
@@ -47,6 +51,23 @@ class cDeferShotErase {
 
  private:
   cStageState& m_Stage;
+};
+
+// The stage logs the characters whose flows the pass's hits try while it runs (the log is the
+// pass's own), and stops when the pass ends, however it ends.
+class cLogFlowsTried {
+ public:
+  cLogFlowsTried(cStageState& stage, std::vector<cCharaBase*>& log) : m_Stage(stage), m_lpBefore(stage.m_lpFlowsTried) {
+    log.clear();
+    m_Stage.m_lpFlowsTried = &log;
+  }
+  ~cLogFlowsTried() { m_Stage.m_lpFlowsTried = m_lpBefore; }
+  cLogFlowsTried(const cLogFlowsTried&) = delete;
+  cLogFlowsTried& operator=(const cLogFlowsTried&) = delete;
+
+ private:
+  cStageState& m_Stage;
+  std::vector<cCharaBase*>* m_lpBefore;
 };
 
 // The hit work this pass may still do in the frame (see kMaxHitWorkPerFrame), spent as it goes and
@@ -100,27 +121,42 @@ struct cBounds {
 };
 
 // Snapshots of what the pass tests. Between two hits nothing changes a character or a shot: only a
-// hit's damage, triggers and flows do. So the pass takes the characters of each group that may take
-// part in a section, with the box the section tests, and the shots of a group that may hit, with
-// their rectangles, and tests these copies; after a hit that may have changed others it takes them
-// anew. A place is a position in the group's list. Flows may add characters and shots during a hit,
-// but only at the end of a group list; no character leaves a group list during the pass, and a shot
-// leaves only when it is the one that hit; so a place, counted anew, still tells which ones come
-// next. Each group's boxes are filed by place (cRectIndex), so that a shot or a body asks only for
-// those near it and still visits them in list order.
+// hit's damage, triggers and flows do. So the pass takes every character of each group, with
+// whether it may take part in a section and the box the section tests, and the shots of a group
+// that may hit, with their rectangles, and tests these copies. A place is a position in the group's
+// list. Flows may add characters and shots during a hit, but only at the end of a group list; no
+// character leaves a group list during the pass, and a shot leaves only when it is the one that hit;
+// so a place, counted anew, still tells which ones come next. Each group's boxes are filed by place
+// (cRectIndex), so that a shot or a body asks only for those near it and still visits them in list
+// order.
+//
+// After a hit that may have changed others (see cHitWatch) the pass looks again at what it may have
+// changed, and only that: a hit that ran no command changed only the characters it hit and those
+// whose flows its triggers tried to start (a start condition only reads), and added objects only at
+// the ends of the lists; a hit that ran commands may have changed any character, and each group is
+// compared, character by character, with its snapshot when next asked for. Either way a changed
+// entry is refiled alone. A character crowd with a flow each, hit by a bomb, costs the pass the hits.
 struct cHitCandidate {
   cDblRect rect;
   cCharaBase* lpChara = nullptr;
-  int32_t nPlace = 0;
   cRectIndex::cQuestion question;  // the cells of rect
+  bool bTakesPart = false;         // else rect and question are not looked at
 };
 
 struct cCandidateGroup {
-  std::vector<cHitCandidate> aList;
-  std::vector<cDblRect> aRects;  // the boxes of aList, as filed in index
+  enum class eState : uint8_t { kUntaken, kTaken, kToCompare };
+  std::vector<cHitCandidate> aList;  // every character of the group list, by place
+  std::vector<cDblRect> aRects;      // the boxes of aList, as filed in index (those taking part)
+  std::vector<uint8_t> abFiled;
+  // Places by the characters' addresses, made when first asked for: sorted up to nSorted, then
+  // those appended since.
+  std::vector<std::pair<const cCharaBase*, uint32_t>> aPlaces;
+  size_t nSorted = 0;
+  bool bPlacesMade = false;
   cRectIndex index;
-  cBounds bounds;
-  bool bTaken = false;
+  cBounds bounds;  // of every box taking part (and of some that took part before)
+  eState state = eState::kUntaken;
+  uint64_t nFiled = 0;  // counts each filing of a box (taken, refiled, appended)
 };
 
 struct cShotEntry {
@@ -148,19 +184,33 @@ void ForgetDropped(std::vector<cShotEntry>& entries) {
 }
 
 // A hit changes only its own objects unless it tried a flow, defeated a character or ran an item's
-// commands (stirred): then anything may have changed. Full scans count every hit as stirring.
+// commands (stirred): then others may have changed. Full scans count every hit as stirring. Of a
+// stirring hit it tells whether commands ran, and which characters' flows it tried (the stage's log
+// of them, emptied as the watch starts).
 class cHitWatch {
  public:
-  cHitWatch() : m_nTries(FlowStartTries()) {}
+  explicit cHitWatch(std::vector<cCharaBase*>& tried)
+      : m_Tried(tried), m_nTries(FlowStartTries()), m_nCommands(CommandsRun()) {
+    m_Tried.clear();
+  }
   bool Quiet(bool stirred) const { return !stirred && FlowStartTries() == m_nTries && !FullScans(); }
+  bool CommandsRan() const { return CommandsRun() != m_nCommands; }
+  const std::vector<cCharaBase*>& Tried() const { return m_Tried; }
 
  private:
+  std::vector<cCharaBase*>& m_Tried;
   uint64_t m_nTries;
+  uint64_t m_nCommands;
 };
 
 bool SameRect(const cDblRect& a, const cDblRect& b) {
   // Bit for bit, so that a box that is not a number compares as itself.
   return std::memcmp(&a, &b, sizeof(cDblRect)) == 0;
+}
+
+// Within bounds: nothing outside them that they did not meet before.
+bool Within(const cBounds& bounds, const cDblRect& r) {
+  return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;
 }
 
 // Index of the first of a list ordered by place whose place is at least place.
@@ -171,7 +221,15 @@ size_t FirstFrom(const std::vector<T>& list, int32_t place) {
       list.begin());
 }
 
-// The candidates of every character group for one section, taken when first asked for after a hit.
+// The work of one hit (a shot touching a character, two bodies meeting) besides the look that found
+// it: its triggers, its damage and the shot's list of those it hit take some eight looks' time, and
+// a frame of thousands of piercing shots through thousands of characters is bounded by its hits.
+constexpr size_t kHitWork = 8;
+
+// More characters of a hit's own than this, and the hit is looked at as one that ran commands.
+constexpr size_t kMaxTriedLookedAt = 64;
+
+// The candidates of every character group for one section, taken when first asked for.
 class cGroupCandidates {
  public:
   using TakesPart = bool (*)(const cCharaBase& chara, bool activeOnly);
@@ -190,37 +248,53 @@ class cGroupCandidates {
     Renew();
   }
 
-  // Every group is to be taken anew (the start of a section, and after each hit).
+  // Every group is to be taken anew (the start of a section, and after each hit under full scans).
   void Renew() {
     if (m_Groups.size() < m_Stage.CharaGroups().size()) m_Groups.resize(m_Stage.CharaGroups().size());
-    for (cCandidateGroup& group : m_Groups) group.bTaken = false;
+    for (cCandidateGroup& group : m_Groups) group.state = cCandidateGroup::eState::kUntaken;
+    m_nJoined = m_Stage.CharasInGroups();
+    ++m_nUnsettled;
   }
+
   const cCandidateGroup& Group(int g) {
     cCandidateGroup& group = m_Groups[static_cast<size_t>(g)];
-    if (!group.bTaken) {
-      group.aList.clear();
-      group.aRects.clear();
-      group.bounds = cBounds();
-      int32_t place = 0;
-      for (cCharaBase* chara : VecAt(m_Stage.CharaGroups(), g)) {
-        if (m_TakesPart(*chara, m_bActiveOnly)) {
-          const cDblRect& box = m_Box(*chara);
-          group.aList.push_back({box, chara, place, m_bAsked ? cRectIndex::QuestionOf(box) : cRectIndex::cQuestion()});
-          group.aRects.push_back(box);
-          group.bounds.Add(box);
-        }
-        ++place;
-      }
-      // Taken whatever the budget says (the caller holds on to it), counting the cells its boxes
-      // are filed under; spent out, the pass stops at its next look.
-      m_Budget.Spend(VecAt(m_Stage.CharaGroups(), g).size() + group.index.Build(group.aRects));
-      group.bTaken = true;
-    }
+    if (group.state == cCandidateGroup::eState::kUntaken) Take(g, group);
+    if (group.state == cCandidateGroup::eState::kToCompare) Compare(g, group);
     return group;
   }
 
+  // After a hit that may have changed others: what it may have changed is looked at again (see
+  // above); hit names the places of the characters it hit, by group.
+  void AfterStirringHit(const cHitWatch& watch, std::initializer_list<std::pair<int, size_t>> hit) {
+    if (FullScans()) {
+      Renew();
+      return;
+    }
+    if (watch.CommandsRan() || watch.Tried().size() > kMaxTriedLookedAt) {
+      for (cCandidateGroup& group : m_Groups)
+        if (group.state == cCandidateGroup::eState::kTaken) group.state = cCandidateGroup::eState::kToCompare;
+      ++m_nUnsettled;
+      return;
+    }
+    if (m_Stage.CharasInGroups() != m_nJoined) TakeAppended();
+    for (const auto& [g, place] : hit) LookAgainAt(g, place);
+    for (cCharaBase* chara : watch.Tried()) LookAgainAt(*chara);
+    RebuildWhereWanted();
+  }
+
+  // Counts the boxes group g filed; unchanged once the group is compared with its characters (and
+  // not taken anew), no box came where it was not when a question was last answered: the answer
+  // stands.
+  uint64_t Filed(int g) const { return m_Groups[static_cast<size_t>(g)].nFiled; }
+  bool AnswersStand(int g, uint64_t filed) { return Group(g).nFiled == filed; }
+
+  // Changes each time what the groups hold may have grown beyond what a shot taken before saw: a
+  // group taken anew or to be compared, or bounds that grew.
+  uint64_t Unsettled() const { return m_nUnsettled; }
+
   // Positions in group g's list (ascending) of the candidates whose boxes may meet the rectangle
-  // asked about. Returns the work of the look (cRectIndex::Query), at least out's size.
+  // asked about (or that no longer take part: the caller passes them over). Returns the work of
+  // the look (cRectIndex::Query), at least out's size.
   size_t Candidates(int g, const cRectIndex::cQuestion& question, std::vector<uint32_t>& out) {
     const cCandidateGroup& group = Group(g);
     if (FullScans()) {
@@ -237,12 +311,169 @@ class cGroupCandidates {
   // The candidate at position i of group g (taken) still takes part with the same box.
   bool StillAsTaken(int g, size_t i) const {
     const cCandidateGroup& group = m_Groups[static_cast<size_t>(g)];
-    if (!group.bTaken || i >= group.aList.size()) return false;
+    if (group.state != cCandidateGroup::eState::kTaken || i >= group.aList.size()) return false;
     const cHitCandidate& candidate = group.aList[i];
-    return m_TakesPart(*candidate.lpChara, m_bActiveOnly) && SameRect(m_Box(*candidate.lpChara), candidate.rect);
+    return candidate.bTakesPart && m_TakesPart(*candidate.lpChara, m_bActiveOnly) &&
+           SameRect(m_Box(*candidate.lpChara), candidate.rect);
   }
 
  private:
+  cHitCandidate CandidateOf(cCharaBase& chara) const {
+    cHitCandidate candidate;
+    candidate.lpChara = &chara;
+    candidate.bTakesPart = m_TakesPart(chara, m_bActiveOnly);
+    if (candidate.bTakesPart) {
+      candidate.rect = m_Box(chara);
+      if (m_bAsked) candidate.question = cRectIndex::QuestionOf(candidate.rect);
+    }
+    return candidate;
+  }
+
+  void Take(int g, cCandidateGroup& group) {
+    group.aList.clear();
+    group.aRects.clear();
+    group.abFiled.clear();
+    group.aPlaces.clear();
+    group.bPlacesMade = false;
+    group.bounds = cBounds();
+    for (cCharaBase* chara : VecAt(m_Stage.CharaGroups(), g)) {
+      const cHitCandidate candidate = CandidateOf(*chara);
+      group.aList.push_back(candidate);
+      group.aRects.push_back(candidate.rect);
+      group.abFiled.push_back(candidate.bTakesPart ? 1 : 0);
+      if (candidate.bTakesPart) group.bounds.Add(candidate.rect);
+    }
+    // Taken whatever the budget says (the caller holds on to it), counting the cells its boxes
+    // are filed under; spent out, the pass stops at its next look.
+    m_Budget.Spend(group.aList.size() + group.index.Build(group.aRects, &group.abFiled));
+    group.state = cCandidateGroup::eState::kTaken;
+    ++group.nFiled;
+    ++m_nUnsettled;
+  }
+
+  // Files the group anew when its loose changes have grown many.
+  void Rebuild(cCandidateGroup& group) {
+    for (size_t i = 0; i < group.aList.size(); ++i) {
+      group.aRects[i] = group.aList[i].rect;
+      group.abFiled[i] = group.aList[i].bTakesPart ? 1 : 0;
+    }
+    m_Budget.Spend(group.aList.size() + group.index.Build(group.aRects, &group.abFiled));
+  }
+  void RebuildWhereWanted() {
+    for (cCandidateGroup& group : m_Groups)
+      if (group.state == cCandidateGroup::eState::kTaken && group.index.WantsRebuild()) Rebuild(group);
+  }
+
+  // Entry i of the group made as its character stands now, refiled when it changed.
+  void Refresh(cCandidateGroup& group, size_t i) {
+    cHitCandidate& entry = group.aList[i];
+    const cHitCandidate now = CandidateOf(*entry.lpChara);
+    if (now.bTakesPart == entry.bTakesPart && (!now.bTakesPart || SameRect(now.rect, entry.rect))) return;
+    entry = now;
+    if (!now.bTakesPart) {
+      group.index.Unfile(i);
+      return;
+    }
+    group.index.Refile(i, now.rect);
+    ++group.nFiled;
+    Widen(group, now.rect);
+  }
+  void Widen(cCandidateGroup& group, const cDblRect& r) {
+    if (Within(group.bounds, r)) return;
+    group.bounds.Add(r);
+    ++m_nUnsettled;
+  }
+  void Append(cCandidateGroup& group, cCharaBase& chara) {
+    const cHitCandidate candidate = CandidateOf(chara);
+    const uint32_t place = static_cast<uint32_t>(group.aList.size());
+    group.aList.push_back(candidate);
+    group.aRects.push_back(candidate.rect);
+    group.abFiled.push_back(candidate.bTakesPart ? 1 : 0);
+    group.index.Append(candidate.bTakesPart ? &candidate.rect : nullptr);
+    if (candidate.bTakesPart) {
+      ++group.nFiled;
+      Widen(group, candidate.rect);
+    }
+    if (group.bPlacesMade) group.aPlaces.push_back({&chara, place});
+  }
+
+  // The whole group against its snapshot: each entry that changed refiled, those added taken (the
+  // snapshot's boxes are not filed anew).
+  void Compare(int g, cCandidateGroup& group) {
+    const std::list<cCharaBase*>& list = VecAt(m_Stage.CharaGroups(), g);
+    size_t place = 0;
+    for (cCharaBase* chara : list) {
+      if (place < group.aList.size() && group.aList[place].lpChara != chara) {
+        // Not the list the snapshot was taken of: taken anew.
+        Take(g, group);
+        ++m_nUnsettled;
+        return;
+      }
+      if (place < group.aList.size())
+        Refresh(group, place);
+      else
+        Append(group, *chara);
+      ++place;
+    }
+    // A character compared takes about a look's time (measured): one step each.
+    m_Budget.Spend(list.size());
+    group.state = cCandidateGroup::eState::kTaken;
+    if (group.index.WantsRebuild()) Rebuild(group);
+  }
+
+  // The characters that joined the groups since they were taken, at their ends.
+  void TakeAppended() {
+    for (size_t g = 0; g < m_Groups.size() && g < m_Stage.CharaGroups().size(); ++g) {
+      cCandidateGroup& group = m_Groups[g];
+      if (group.state != cCandidateGroup::eState::kTaken) continue;
+      const std::list<cCharaBase*>& list = m_Stage.CharaGroups()[g];
+      if (list.size() <= group.aList.size()) continue;
+      const size_t added = list.size() - group.aList.size();
+      m_Budget.Spend(added);
+      for (auto it = std::prev(list.end(), static_cast<std::ptrdiff_t>(added)); it != list.end(); ++it)
+        Append(group, **it);
+    }
+    m_nJoined = m_Stage.CharasInGroups();
+  }
+
+  void LookAgainAt(int g, size_t place) {
+    if (g < 0 || static_cast<size_t>(g) >= m_Groups.size()) return;
+    cCandidateGroup& group = m_Groups[static_cast<size_t>(g)];
+    if (group.state != cCandidateGroup::eState::kTaken || place >= group.aList.size()) return;
+    m_Budget.Spend(1);
+    Refresh(group, place);
+  }
+  void LookAgainAt(const cCharaBase& chara) {
+    const int g = m_Stage.GroupOf(chara);
+    if (g < 0 || static_cast<size_t>(g) >= m_Groups.size()) return;
+    cCandidateGroup& group = m_Groups[static_cast<size_t>(g)];
+    if (group.state != cCandidateGroup::eState::kTaken) return;
+    LookAgainAt(g, PlaceOf(group, chara));
+  }
+
+  // The place of a character in a taken group (the list's size when it is not there).
+  size_t PlaceOf(cCandidateGroup& group, const cCharaBase& chara) {
+    using cPlace = std::pair<const cCharaBase*, uint32_t>;
+    auto byAddress = [](const cPlace& x, const cPlace& y) { return std::less<const cCharaBase*>()(x.first, y.first); };
+    if (!group.bPlacesMade || group.aPlaces.size() - group.nSorted > kMaxTriedLookedAt) {
+      if (!group.bPlacesMade) {
+        group.aPlaces.clear();
+        for (size_t i = 0; i < group.aList.size(); ++i)
+          group.aPlaces.push_back({group.aList[i].lpChara, static_cast<uint32_t>(i)});
+      }
+      std::sort(group.aPlaces.begin(), group.aPlaces.end(), byAddress);
+      m_Budget.Spend(group.aPlaces.size());
+      group.nSorted = group.aPlaces.size();
+      group.bPlacesMade = true;
+    }
+    const auto sortedEnd = group.aPlaces.begin() + static_cast<std::ptrdiff_t>(group.nSorted);
+    const auto at = std::lower_bound(group.aPlaces.begin(), sortedEnd, cPlace{&chara, 0}, byAddress);
+    if (at != sortedEnd && at->first == &chara) return at->second;
+    for (auto it = sortedEnd; it != group.aPlaces.end(); ++it)
+      if (it->first == &chara) return it->second;
+    return group.aList.size();
+  }
+
   cStageState& m_Stage;
   TakesPart m_TakesPart;
   Box m_Box;
@@ -250,6 +481,8 @@ class cGroupCandidates {
   bool m_bAsked;
   std::vector<cCandidateGroup>& m_Groups;
   cHitBudget& m_Budget;
+  size_t m_nJoined = 0;
+  uint64_t m_nUnsettled = 0;
 };
 
 // Where the shots of the stage's list stand, for dropping many in one pass. Only the pass erases
@@ -332,6 +565,7 @@ struct cHitScratch {
   std::vector<uint32_t> anFound;
   std::vector<int32_t> anBreakable;
   std::vector<cBreakGroup> aBreakGroups;
+  std::vector<cCharaBase*> aTried;  // the stage's log of the characters whose flows a hit tried
   bool bInUse = false;
 };
 
@@ -447,17 +681,32 @@ bool TakesPartInShotHits(const cCharaBase& chara, bool activeOnly) {
 }
 const cDblRect& ShotBoxOf(const cCharaBase& chara) { return chara.m_ShotBox.rect; }
 
-// The shots of a group list that may hit: not ended (and active under the active-only rule), and
+// Whether a shot of a group list may hit: not ended (and active under the active-only rule), and
 // meeting the targets' bounds (a shot beyond them meets no target: the pass would pass it over
 // for every group).
+bool MayHit(const cShot& shot, bool activeOnly, const cBounds& targets) {
+  return !shot.m_bErase && (!activeOnly || shot.m_bActive) && (FullScans() || targets.Meets(shot.m_HitBox.rect));
+}
+
+// The shots of a group list that may hit.
 void TakeShots(cShotGroup& shots, bool activeOnly, const cBounds& targets, std::vector<cShotEntry>& entries) {
   entries.clear();
   int32_t place = 0;
-  for (auto pos = shots.begin(); pos != shots.end(); ++pos, ++place) {
-    const cShot& shot = **pos;
-    if (!shot.m_bErase && (!activeOnly || shot.m_bActive) && (FullScans() || targets.Meets(shot.m_HitBox.rect)))
-      entries.push_back({shot.m_HitBox.rect, cRectIndex::QuestionOf(shot.m_HitBox.rect), pos, place});
-  }
+  for (auto pos = shots.begin(); pos != shots.end(); ++pos, ++place)
+    if (MayHit(**pos, activeOnly, targets))
+      entries.push_back({(*pos)->m_HitBox.rect, cRectIndex::QuestionOf((*pos)->m_HitBox.rect), pos, place});
+}
+
+// The shots of the list beyond the listed ones the entries know (added at its end since), at the
+// entries' places: each counts the dropped ones the entries have not forgotten yet.
+void TakeAddedShots(cShotGroup& shots, size_t& listed, int32_t dropped, bool activeOnly, const cBounds& targets,
+                    std::vector<cShotEntry>& entries) {
+  if (shots.size() <= listed) return;
+  auto pos = std::prev(shots.end(), static_cast<std::ptrdiff_t>(shots.size() - listed));
+  for (int32_t place = static_cast<int32_t>(listed) + dropped; pos != shots.end(); ++pos, ++place)
+    if (MayHit(**pos, activeOnly, targets))
+      entries.push_back({(*pos)->m_HitBox.rect, cRectIndex::QuestionOf((*pos)->m_HitBox.rect), pos, place});
+  listed = shots.size();
 }
 
 // The bounds of the candidates of every group but s (taken now, as the pass would take them).
@@ -480,12 +729,19 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch, cHitBudget& bud
     cShotGroup& shots = VecAt(stage.m_aShotGroups, s);
     if (shots.empty()) continue;
     bool shotsTaken = false;
+    size_t listed = 0;       // the shots of the list the entries know
+    uint64_t settledAt = 0;  // targets.Unsettled() when the entries were taken
+    auto takeShots = [&](const cBounds& others) {
+      TakeShots(shots, activeOnly, others, entries);
+      listed = shots.size();
+      settledAt = targets.Unsettled();
+    };
     for (int c = 0; c < static_cast<int>(stage.CharaGroups().size()); ++c) {
       if (c == s) continue;
       if (VecAt(stage.CharaGroups(), c).empty()) continue;
       if (!shotsTaken) {
         if (!budget.Spend(shots.size())) return 0;
-        TakeShots(shots, activeOnly, OtherGroupsBounds(stage, targets, s), entries);
+        takeShots(OtherGroupsBounds(stage, targets, s));
         shotsTaken = true;
       }
       // Quiet drops since the entries were taken: all stand before k, so the place of entry k in
@@ -501,32 +757,41 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch, cHitBudget& bud
         cShot& shot = **pos;
         bool due = false;
         bool hit = false;
-        bool renewed = false;
+        bool stirring = false;
         // Until a hit the entry's rectangle is the shot's.
+        cDblRect asked = entries[k].rect;
         if (!budget.Spend(targets.Candidates(c, entries[k].question, found) + 1)) return 0;
         for (size_t f = 0; f < found.size();) {
           const size_t i = found[f];
           const cHitCandidate& candidate = targets.Group(c).aList[i];
           cCharaBase& chara = *candidate.lpChara;
-          if (!IsOverlapRect(candidate.rect, shot.m_HitBox.rect) || WasHitBy(shot, chara) ||
+          if (!candidate.bTakesPart || !IsOverlapRect(candidate.rect, shot.m_HitBox.rect) || WasHitBy(shot, chara) ||
               (IsDamaging(shot) && chara.IsInvincible())) {
             ++f;
             continue;
           }
-          const int32_t charaPlace = candidate.nPlace;
+          // Spent out, the shot is settled with the hits it made.
+          if (!budget.Spend(kHitWork)) break;
           hit = true;
-          const cHitWatch watch;
+          const cHitWatch watch(scratch.aTried);
           bool stirred = false;
           if (const int result = ShotHitsChara(shot, chara, due, stirred)) return result;
           if (watch.Quiet(stirred) && targets.StillAsTaken(c, i)) {
             ++f;
             continue;
           }
-          renewed = true;
-          targets.Renew();
-          const size_t from = FirstFrom(targets.Group(c).aList, charaPlace + 1);
+          stirring = true;
+          const uint64_t filed = targets.Filed(c);
+          targets.AfterStirringHit(watch, {{c, i}});
+          // Those found after the character stand as they were, or out of play, or elsewhere (each
+          // is tested as it stands now): unless boxes came near the shot, the answer stands.
+          if (targets.AnswersStand(c, filed) && SameRect(shot.m_HitBox.rect, asked)) {
+            ++f;
+            continue;
+          }
+          asked = shot.m_HitBox.rect;
           const size_t looked = targets.Candidates(c, shot.m_HitBox.rect, found);
-          f = static_cast<size_t>(std::lower_bound(found.begin(), found.end(), from) - found.begin());
+          f = static_cast<size_t>(std::lower_bound(found.begin(), found.end(), i + 1) - found.begin());
           // Spent out, the shot is settled with the hits it made.
           if (!budget.Spend(looked - f)) break;
         }
@@ -535,19 +800,31 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch, cHitBudget& bud
           continue;
         }
         const bool drop = due && !shot.m_bErase;
-        if (drop) DropShot(stage, shots, pos, places);
+        if (drop) {
+          DropShot(stage, shots, pos, places);
+          --listed;
+        }
         if (budget.Stopped()) return 0;
-        if (renewed) {
+        const cBounds others = stirring ? OtherGroupsBounds(stage, targets, s) : cBounds();
+        if (stirring && targets.Unsettled() != settledAt) {
+          // The targets may have grown beyond what the entries were filtered by, or others changed.
           budget.Spend(shots.size());
-          TakeShots(shots, activeOnly, OtherGroupsBounds(stage, targets, s), entries);
+          takeShots(others);
           dropped = 0;
           k = FirstFrom(entries, drop ? shotPlace : shotPlace + 1);
-        } else if (drop) {
-          // Quiet hits changed no other shot: the entries stay, less the dropped one.
+          continue;
+        }
+        // The hits changed no other shot: the entries stay, less the dropped one, and with those
+        // the hits' flows added.
+        if (drop) {
           entries[k++].bDropped = true;
           ++dropped;
         } else {
           ++k;
+        }
+        if (stirring && shots.size() > listed) {
+          budget.Spend(shots.size() - listed);
+          TakeAddedShots(shots, listed, dropped, activeOnly, others, entries);
         }
       }
       if (dropped != 0) ForgetDropped(entries);
@@ -638,9 +915,9 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, cHitBudget& budget, bo
     if (VecAt(stage.CharaGroups(), i).empty()) continue;
     for (int j = i + 1; j < groups; ++j) {
       if (VecAt(stage.CharaGroups(), j).empty()) continue;
-      for (size_t a = 0; a < bodies.Group(i).aList.size();) {
-        size_t xIndex = a;
+      for (size_t a = 0; a < bodies.Group(i).aList.size(); ++a) {
         cHitCandidate x = bodies.Group(i).aList[a];
+        if (!x.bTakesPart) continue;
         // A defeat earlier in the loop takes the character out of the remaining pairs.
         bool xTakesPart = bodies.Group(j).bounds.Meets(x.rect);
         const size_t looked = xTakesPart ? bodies.Candidates(j, x.question, found) : 0;
@@ -648,32 +925,35 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, cHitBudget& budget, bo
         for (size_t f = 0; xTakesPart && f < found.size();) {
           const size_t zIndex = found[f];
           const cHitCandidate& z = bodies.Group(j).aList[zIndex];
-          if (!IsOverlapRect(x.rect, z.rect)) {
+          if (!z.bTakesPart || !IsOverlapRect(x.rect, z.rect)) {
             ++f;
             continue;
           }
-          const int32_t zPlace = z.nPlace;
-          const cHitWatch watch;
+          if (!budget.Spend(kHitWork)) return 0;
+          const cHitWatch watch(scratch.aTried);
           bool stirred = false;
           if (const int result = BodiesMeet(*x.lpChara, *z.lpChara, stirred)) return result;
-          if (watch.Quiet(stirred) && bodies.StillAsTaken(i, xIndex) && bodies.StillAsTaken(j, zIndex)) {
+          if (watch.Quiet(stirred) && bodies.StillAsTaken(i, a) && bodies.StillAsTaken(j, zIndex)) {
             ++f;
             continue;
           }
           stirredAny = true;
-          bodies.Renew();
-          const std::vector<cHitCandidate>& first = bodies.Group(i).aList;
-          const size_t xNow = FirstFrom(first, x.nPlace);
-          xTakesPart = xNow < first.size() && first[xNow].nPlace == x.nPlace;
+          const uint64_t filed = bodies.Filed(j);
+          bodies.AfterStirringHit(watch, {{i, a}, {j, zIndex}});
+          const cHitCandidate& xNow = bodies.Group(i).aList[a];
+          xTakesPart = xNow.bTakesPart;
           if (!xTakesPart) break;
-          x = first[xNow];
-          xIndex = xNow;
-          const size_t from = FirstFrom(bodies.Group(j).aList, zPlace + 1);
+          // Unless x moved or boxes came near it, those found after z stand (each tested as it
+          // stands now).
+          if (bodies.AnswersStand(j, filed) && SameRect(xNow.rect, x.rect)) {
+            ++f;
+            continue;
+          }
+          x = xNow;
           const size_t lookedAgain = bodies.Candidates(j, x.question, found);
-          f = static_cast<size_t>(std::lower_bound(found.begin(), found.end(), from) - found.begin());
+          f = static_cast<size_t>(std::lower_bound(found.begin(), found.end(), zIndex + 1) - found.begin());
           if (!budget.Spend(lookedAgain - f)) return 0;
         }
-        a = FirstFrom(bodies.Group(i).aList, x.nPlace + 1);
       }
     }
   }
@@ -856,6 +1136,7 @@ void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std:
 int ResolveHits(cStageState& stage) {
   cDeferShotErase defer(stage);
   cScratchLease scratch;
+  cLogFlowsTried logTried(stage, (*scratch).aTried);
   cHitBudget budget;
   const bool checkShots = stage.m_anSubStepFlags.empty() || VecAt(stage.m_anSubStepFlags, stage.m_nSubStep - 1) != 0;
   if (checkShots) {

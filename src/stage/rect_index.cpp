@@ -16,6 +16,9 @@ constexpr size_t kFiledFrom = 64;
 constexpr int32_t kMaxFiledCells = 16;
 // A question covering more cells than this on either axis is offered everything.
 constexpr int32_t kMaxAskedCells = 64;
+// The loose list is filed anew past this many positions and a sixteenth of the list: every
+// question looks through it.
+constexpr size_t kLooseFiledFrom = 32;
 
 // floor(v / 64) kept within the limits; v is finite.
 int32_t CellOf(double v) {
@@ -42,9 +45,10 @@ uint32_t cRectIndex::BucketOf(int32_t cx, int32_t cy) const {
   return (h ^ (h >> 15)) & m_nMask;
 }
 
-size_t cRectIndex::Build(const std::vector<cDblRect>& rects) {
+size_t cRectIndex::Build(const std::vector<cDblRect>& rects, const std::vector<uint8_t>* filed) {
   m_nCount = rects.size();
   m_bFiled = m_nCount > kFiledFrom;
+  m_anLoose.clear();
   if (!m_bFiled) return 0;
   uint32_t buckets = 64;
   while (buckets < 2 * m_nCount) buckets *= 2;
@@ -52,12 +56,17 @@ size_t cRectIndex::Build(const std::vector<cDblRect>& rects) {
   m_anStart.assign(buckets + 1, 0);
   m_anWide.clear();
   m_aSpans.resize(m_nCount);
-  m_abWide.resize(m_nCount);
+  m_anWhere.resize(m_nCount);
+  m_abListedLoose.assign(m_nCount, 0);
   // Counted first, then filed: each bucket's positions come out ascending.
   for (size_t i = 0; i < m_nCount; ++i) {
     cCellSpan& span = m_aSpans[i];
-    m_abWide[i] = !SpanOf(rects[i], kMaxFiledCells, span);
-    if (m_abWide[i]) {
+    if (filed && (*filed)[i] == 0) {
+      m_anWhere[i] = kNowhere;
+      continue;
+    }
+    m_anWhere[i] = SpanOf(rects[i], kMaxFiledCells, span) ? kUnderCells : kWide;
+    if (m_anWhere[i] == kWide) {
       m_anWide.push_back(static_cast<uint32_t>(i));
       continue;
     }
@@ -68,7 +77,7 @@ size_t cRectIndex::Build(const std::vector<cDblRect>& rects) {
   m_anItems.resize(m_anStart[buckets]);
   std::vector<uint32_t>& fill = m_anStart;  // advanced while filing, then moved back
   for (size_t i = 0; i < m_nCount; ++i) {
-    if (m_abWide[i]) continue;
+    if (m_anWhere[i] != kUnderCells) continue;
     const cCellSpan& span = m_aSpans[i];
     for (int32_t cy = span.nTop; cy <= span.nBottom; ++cy)
       for (int32_t cx = span.nLeft; cx <= span.nRight; ++cx)
@@ -77,6 +86,43 @@ size_t cRectIndex::Build(const std::vector<cDblRect>& rects) {
   for (uint32_t b = buckets; b > 0; --b) m_anStart[b] = m_anStart[b - 1];
   m_anStart[0] = 0;
   return m_anItems.size();
+}
+
+void cRectIndex::Refile(size_t i, const cDblRect& r) {
+  if (!m_bFiled || i >= m_nCount) return;
+  cCellSpan span;
+  const bool narrow = SpanOf(r, kMaxFiledCells, span);
+  const uint8_t where = m_anWhere[i];
+  const cCellSpan& was = m_aSpans[i];
+  // Under the same cells, or wide as before: filed as it stands.
+  if (where == kUnderCells && narrow && span.nLeft == was.nLeft && span.nTop == was.nTop && span.nRight == was.nRight &&
+      span.nBottom == was.nBottom)
+    return;
+  if (where == kWide && !narrow) return;
+  m_aSpans[i] = span;
+  m_anWhere[i] = narrow ? kLoose : kLooseWide;
+  if (!m_abListedLoose[i]) {
+    m_abListedLoose[i] = 1;
+    m_anLoose.push_back(static_cast<uint32_t>(i));
+  }
+}
+
+void cRectIndex::Unfile(size_t i) {
+  if (m_bFiled && i < m_nCount) m_anWhere[i] = kNowhere;
+}
+
+void cRectIndex::Append(const cDblRect* r) {
+  const size_t i = m_nCount++;
+  if (!m_bFiled) return;
+  m_aSpans.resize(m_nCount);
+  m_anWhere.resize(m_nCount, kNowhere);
+  m_abListedLoose.resize(m_nCount, 0);
+  if (r) Refile(i, *r);
+}
+
+bool cRectIndex::WantsRebuild() const {
+  if (!m_bFiled) return m_nCount > 2 * kFiledFrom;
+  return m_anLoose.size() > kLooseFiledFrom + m_nCount / 16;
 }
 
 cRectIndex::cQuestion cRectIndex::QuestionOf(const cDblRect& r) {

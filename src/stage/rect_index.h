@@ -6,7 +6,9 @@
 // offered to every question; a question with such a rectangle is offered everything. The answer is
 // a superset of the rectangles that meet the given one (edges inclusive, as IsOverlapRect), so the
 // caller still tests each; it comes as ascending positions in the order the rectangles were filed,
-// so that visiting it keeps that order.
+// so that visiting it keeps that order. A position's rectangle may change after filing (Refile,
+// Unfile, Append): it is then kept in a short loose list that every question looks through, until
+// the caller files the list anew (WantsRebuild), so that a change costs in proportion to itself.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,10 +27,20 @@ class cRectIndex {
   };
   static cQuestion QuestionOf(const cDblRect& r);
 
-  // Files the rectangles of a list, one position each. Small lists are not filed: every question
-  // is offered all of them. Keeps its capacity, so that refiling a list of the same size allocates
+  // Files the rectangles of a list, one position each (only those whose filed byte is set, when
+  // given: the others are offered to no question). Small lists are not filed: every question is
+  // offered all of them. Keeps its capacity, so that refiling a list of the same size allocates
   // nothing. Returns the cell entries filed (a rectangle covers up to 256 cells), 0 when not filed.
-  size_t Build(const std::vector<cDblRect>& rects);
+  size_t Build(const std::vector<cDblRect>& rects) { return Build(rects, nullptr); }
+  size_t Build(const std::vector<cDblRect>& rects, const std::vector<uint8_t>* filed);
+  // Position i holds r from now on; Unfile: it is offered to no question; Append: a position after
+  // the last (r null: offered to none). In an index that is not filed every position stays offered.
+  void Refile(size_t i, const cDblRect& r);
+  void Unfile(size_t i);
+  void Append(const cDblRect* r);
+  // The loose list has grown long, or a list not filed has grown past the size that is: questions
+  // would be answered faster were the rectangles filed anew.
+  bool WantsRebuild() const;
   // Positions (ascending, each once) of the filed rectangles that may meet r. Returns the work of
   // the look: the cells visited and the filed entries looked at there (every rectangle when all are
   // offered), at least the answer's size; a question over thousands of cells that finds nothing is
@@ -44,7 +56,13 @@ class cRectIndex {
 
  private:
   using cCellSpan = cQuestion;
+  // Where a position stands: under its cells, in the wide list, in the loose list (within its span,
+  // or wide), or offered to none. A position that leaves the cells or a list stays in it, passed over.
+  enum : uint8_t { kUnderCells, kWide, kLoose, kLooseWide, kNowhere };
   static bool SpanOf(const cDblRect& r, int32_t maxCells, cCellSpan& span);
+  static bool Meets(const cCellSpan& s, const cCellSpan& span) {
+    return s.nLeft <= span.nRight && s.nRight >= span.nLeft && s.nTop <= span.nBottom && s.nBottom >= span.nTop;
+  }
   uint32_t BucketOf(int32_t cx, int32_t cy) const;
   // Hands visit the positions of the filed rectangles that may meet span (every one when all are
   // offered; one filed under several of the cells asked about more than once), in no particular
@@ -57,9 +75,11 @@ class cRectIndex {
   uint32_t m_nMask = 0;
   std::vector<uint32_t> m_anStart;  // per bucket, where its positions begin in m_anItems
   std::vector<uint32_t> m_anItems;
-  std::vector<uint32_t> m_anWide;  // positions offered to every question
+  std::vector<uint32_t> m_anWide;   // positions offered to every question
+  std::vector<uint32_t> m_anLoose;  // positions refiled or appended since Build, each once
   std::vector<cCellSpan> m_aSpans;
-  std::vector<uint8_t> m_abWide;
+  std::vector<uint8_t> m_anWhere;
+  std::vector<uint8_t> m_abListedLoose;
 };
 
 template <class Visit>
@@ -74,7 +94,12 @@ bool cRectIndex::Walk(const cQuestion& span, Visit visit, size_t& work) const {
   }
   for (const uint32_t i : m_anWide) {
     ++work;
-    if (visit(i)) return true;
+    if (m_anWhere[i] == kWide && visit(i)) return true;
+  }
+  for (const uint32_t i : m_anLoose) {
+    ++work;
+    const uint8_t where = m_anWhere[i];
+    if ((where == kLooseWide || (where == kLoose && Meets(m_aSpans[i], span))) && visit(i)) return true;
   }
   for (int32_t cy = span.nTop; cy <= span.nBottom; ++cy)
     for (int32_t cx = span.nLeft; cx <= span.nRight; ++cx) {
@@ -83,10 +108,7 @@ bool cRectIndex::Walk(const cQuestion& span, Visit visit, size_t& work) const {
       for (uint32_t k = m_anStart[b]; k < m_anStart[b + 1]; ++k) {
         const uint32_t i = m_anItems[k];
         // A bucket holds other cells too: only a rectangle whose cells the question's cross is met.
-        const cCellSpan& s = m_aSpans[i];
-        if (s.nLeft <= span.nRight && s.nRight >= span.nLeft && s.nTop <= span.nBottom && s.nBottom >= span.nTop &&
-            visit(i))
-          return true;
+        if (m_anWhere[i] == kUnderCells && Meets(m_aSpans[i], span) && visit(i)) return true;
       }
     }
   return false;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <list>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -289,16 +290,21 @@ TEST(HitPass, PiercingAndSwordSwings) {
 }
 
 // What a hit's flows change counts at once: characters are tested as the pass reaches them, so one
-// that a hit's flow moves into a shot or onto another body is hit in the same pass, and one that a
-// flow takes out of play before the pass reaches it is not.
+// that a command a hit's flow runs at once (as a defeat's flows do) moves into a shot or onto another
+// body is hit in the same pass, and one that it takes out of play before the pass reaches it is not.
 cCharaBase* g_lpMoveOnHit = nullptr;  // moved onto g_lpMoveOnto when anyone's hit trigger fires
 cCharaBase* g_lpMoveOnto = nullptr;
 cCharaBase* g_lpDefeatOnHit = nullptr;  // put out of play when anyone's hit trigger fires
 
-bool MoveOnHitTrigger(cFlowState& state, cCharaBase& chara) {
-  RecordHitTrigger(state, chara);
+void MoveOrDefeatCommand(cCharaBase&, cCmdState&) {
   if (g_lpMoveOnHit && g_lpMoveOnto) Overlap(*g_lpMoveOnHit, *g_lpMoveOnto);
   if (g_lpDefeatOnHit) g_lpDefeatOnHit->m_bDead = 1;
+}
+
+bool MoveOnHitTrigger(cFlowState& state, cCharaBase& chara) {
+  RecordHitTrigger(state, chara);
+  cCmdState command;
+  CallCharaCmdTable(chara, command);
   return false;
 }
 
@@ -313,6 +319,9 @@ TEST(HitPass, WhatAHitsFlowsChangeCountsAtOnce) {
       AddStagePlayServices(hooks);
       hooks.checkFlowCondition = MoveOnHitTrigger;
     };
+    cFlowHooks commands;
+    commands.dispatchCharaCmd = MoveOrDefeatCommand;
+    cHooksGuard<cFlowHooks> flows(SetFlowHooks, commands);
     cStageHarness h(setup);
     Activate();
     cChara& first = h.Chara(0);
@@ -765,6 +774,71 @@ TEST(HitPass, AFramesHitsStopAtItsBoundOfWork) {
   EXPECT_EQ(h.Hero().m_nHp, 800);
   EXPECT_EQ(ShotCount(h.Stage()), 0u);
   EXPECT_EQ(ReportLogLinesWith(log, "the rest of its hits are not resolved").size(), 1u);
+}
+
+// A bomb through a crowd: 6,000 enemies with a "when hit" flow each, 2,000 of them under one wide
+// piercing shot, or under 300 piercing shots of seven each. Every hit asks the enemy's flow to start
+// and defeats it; the frame resolves all 2,000 hits, within its bound of work (a hit costs what it
+// changed, not the crowd), in the order and with the outcome of plain scans over the lists.
+TEST(HitPass, ABombThroughACrowdWithFlowsResolvesInOneFrame) {
+  constexpr size_t kStruck = 2000;
+  for (const int shots : {1, 300}) {
+    SCOPED_TRACE(shots);
+    auto play = [&](bool fullScans) {
+      SetFullScans(fullScans);
+      std::vector<std::string> map(31, std::string(200, 'C'));
+      map[0] = "H" + std::string(199, '.');
+      cHarnessSetup setup = HitStage(map);
+      setup.charas['C'].m_nMaxHp = 1;
+      cStageHarness h(setup);
+      Activate();
+      std::vector<cChara*> struck;
+      for (cChara& enemy : g_CharaList) {
+        WatchTriggers(enemy, {9});
+        if (struck.size() < kStruck) struck.push_back(&enemy);
+      }
+      const size_t perShot = (kStruck + static_cast<size_t>(shots) - 1) / static_cast<size_t>(shots);
+      for (size_t first = 0; first < kStruck; first += perShot) {
+        const size_t last = std::min(first + perShot, kStruck) - 1;
+        cDblRect blast = struck[first]->m_ShotBox.rect;
+        for (size_t i = first; i <= last; ++i) {
+          const cDblRect& r = struck[i]->m_ShotBox.rect;
+          blast = {std::min(blast.left, r.left), std::min(blast.top, r.top), std::max(blast.right, r.right),
+                   std::max(blast.bottom, r.bottom)};
+        }
+        cShot& bomb = AddShot(h.Stage(), kHeroGroup, &h.Hero(), *struck[first], 1);
+        bomb.m_HitBox.rect = blast;
+        bomb.m_Settings.m_nS45 = 1;
+      }
+      h.Stage().m_nFrameCount = 1;
+      if (fullScans) {
+        // Plain scans take every group anew at each hit: the reference is given all the work it needs.
+        h.Stage().m_MadeInFrame.nFrame = 1;
+        h.Stage().m_MadeInFrame.nHitWork = -(int64_t{1} << 40);
+      }
+      EXPECT_EQ(ResolveHits(h.Stage()), 0);
+      EXPECT_EQ(h.Stage().m_MadeInFrame.bHitStopSaid, 0);
+      SetFullScans(false);
+      std::ostringstream out;
+      for (const cHarnessCall& call : h.CallsOf("hitTrigger")) out << "try " << call.adArgs[1] << '\n';
+      size_t defeated = 0;
+      for (size_t i = 0; const cChara& enemy : g_CharaList) {
+        EXPECT_EQ(enemy.m_bDead != 0, i++ < kStruck);
+        defeated += enemy.m_bDead != 0;
+        out << enemy.m_nNumber << ' ' << enemy.m_nHp << ' ' << int(enemy.m_bDead) << '\n';
+      }
+      EXPECT_EQ(defeated, kStruck);
+      EXPECT_EQ(h.CallsOf("hitTrigger").size(), kStruck);
+      for (const cShot& shot : h.Stage().m_ShotList) {
+        out << "shot";
+        for (const int hit : shot.m_HitList) out << ' ' << hit;
+        out << '\n';
+      }
+      return out.str();
+    };
+    const std::string searched = play(false);
+    EXPECT_EQ(searched, play(true));
+  }
 }
 
 // The hit passes count the cells they file boxes under and look through, not only the objects

@@ -1,7 +1,8 @@
 // The stage's searches for hits and block characters against the plain full scans: crowded stages
 // made from fixed seeds (eight groups on top of each other, block characters with riders, shots of
 // every kind, flows that move, enlarge, spoil and summon characters and fire shots in the middle of
-// the hit pass, lifetimes running out, a crowd of shots above every character that only break one
+// the hit pass, commands run in the middle of it that move others or put them out of play,
+// lifetimes running out, a crowd of shots above every character that only break one
 // another until a character's box reaches them) are played twice, once with full scans, and
 // must give the same hits in the same order (the start conditions the hit triggers ask, the hit
 // effects, the sounds, the defeats) and the same characters and shots after every frame.
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -116,12 +118,35 @@ void AddShot(cStageState& stage, cCharaBase& owner, const cShotMaking& m) {
   stage.m_aShotGroups[static_cast<size_t>(m.group)].push_back(&shot);
 }
 
+// A command run at once in the middle of the hit pass (as a defeat's flows run theirs), which reaches
+// another character: the next one listed moves, or leaves play for good.
+cCmdState t_ReachingCmd;
+void (*t_lpDispatch)(cCharaBase& chara, cCmdState& state) = nullptr;
+
+void DispatchOrReach(cCharaBase& chara, cCmdState& state) {
+  if (&state != &t_ReachingCmd) {
+    if (t_lpDispatch) t_lpDispatch(chara, state);
+    return;
+  }
+  Log("reach " + std::to_string(chara.m_nNumber));
+  for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it) {
+    if (&*it != &chara) continue;
+    cChara& next = std::next(it) == g_CharaList.end() ? g_CharaList.front() : *std::next(it);
+    if (chara.m_nNumber % 3 == 0)
+      next.m_bActive = 0;
+    else
+      Shift(next, -24.0);
+    return;
+  }
+}
+
 // A flow start condition asked: logged, and some characters act on it as their flows might
 // (answering false, so that no flow starts).
 bool ActOnTrigger(cFlowState& state, cCharaBase& chara) {
   const int trigger = state.m_lpFlow->m_nTrigger;
   const int number = chara.m_nNumber;
   Log("try " + std::to_string(trigger) + " " + std::to_string(number));
+  if ((trigger == 9 || trigger == 6) && number % 8 == 6) CallCharaCmdTable(chara, t_ReachingCmd);
   if (trigger == 9 && number % 5 == 0) Shift(chara, 40.0);
   if (trigger == 9 && number % 13 == 0) chara.m_ShotBox.rect.left = std::numeric_limits<double>::quiet_NaN();
   // A shot fired back: of the character's group, so that it meets the groups still to come in this
@@ -291,6 +316,8 @@ std::string PlayCrowd(uint32_t seed, int level, bool fullScans) {
     InstallFlowHooks();
     cFlowHooks hooks = SetFlowHooks(saved);
     hooks.addHitEffect = RecordHitEffect;
+    t_lpDispatch = hooks.dispatchCharaCmd;
+    hooks.dispatchCharaCmd = DispatchOrReach;
     cHooksGuard<cFlowHooks> flows(SetFlowHooks, hooks);
     cStageHarness h(CrowdedStage(seed, level));
     cSeeded random(seed + 7);
