@@ -17,6 +17,8 @@
 #include "shell/input_state.h"
 #include "stage/install_stage_play.h"
 #include "stage/scene_stage.h"
+#include "stage/stage_loading.h"
+#include "targets/round_trip.h"
 
 namespace {
 
@@ -33,10 +35,14 @@ void SetInput(cInputState& input, int frame) {
 // answered it: the nested loop of the wait would wait for a key that never comes.
 int EndWaitAtOnce(int /*postStart*/) { return 1; }
 
-// The run's state renewed: the stage objects and the game data below them, no fatal stop.
+// The run's state renewed: the stage objects and the game data below them, the hero's type the
+// stage was loaded with, no fatal stop. What an input loaded must not outlive it: libFuzzer counts an
+// input that ends holding more allocations than it found as a possible leak, and runs it once more
+// and then scans the whole heap for it.
 void RenewRun() {
   g_bQuit = 0;
   g_PlayObjects.Reset();
+  g_HeroType = FreshRecord<cCharaType>();
   g_InputStates.assign(1, cInputState());
 }
 }  // namespace
@@ -56,10 +62,12 @@ cStagePlayRun::cStagePlayRun() {
     return true;
   }();
   (void)installed;
-  // The stage's memory and the nested runs' work bounded 64 times lower: an input that runs into
-  // them (repeats written out by the million, a flow starting itself for ever) takes milliseconds, not
-  // most of a second, and still shows how they refuse.
-  g_PlayObjects.m_nStageMemoryLimit = kStageMemoryLimit >> 6;
+  // The stage's memory bounded 256 times lower (4 MB) and the nested runs' work 64 times: an input
+  // that runs into them (repeats written out by the million, a flow starting itself for ever) takes
+  // milliseconds, not most of a second, and still shows how they refuse. (Under the address checker
+  // a command written out costs several allocations: 16 MB of them took up to a second an input, and
+  // the fuzzer's mutations of such inputs were most of a run.)
+  g_PlayObjects.m_nStageMemoryLimit = kStageMemoryLimit >> 8;
   g_PlayObjects.m_nNestedWorkShift = 6;
 }
 

@@ -36,6 +36,10 @@ cFlowCmd& cFlowCmd::operator=(const cFlowCmd& other) {
   return *this;
 }
 
+cFlowCmd::cFlowCmd(cFlowCmd&& other) noexcept = default;
+
+cFlowCmd& cFlowCmd::operator=(cFlowCmd&& other) noexcept = default;
+
 cFlowCmd::~cFlowCmd() = default;
 
 void cFlowCmd::DeclareFields(uint32_t version) {

@@ -34,6 +34,11 @@ class cFlowCmd : public cRecord {
   cFlowCmd();
   cFlowCmd(const cFlowCmd& other);
   cFlowCmd& operator=(const cFlowCmd& other);
+  // A moved command takes its settings records with it: only a copy needs records of its own. A
+  // list that grows, or whose repeats are written out, moves its commands instead of copying each
+  // one whole again.
+  cFlowCmd(cFlowCmd&& other) noexcept;
+  cFlowCmd& operator=(cFlowCmd&& other) noexcept;
   ~cFlowCmd() override;
 
   void DeclareFields(uint32_t version) override;
