@@ -26,6 +26,8 @@ std::string Repeat(const std::string& unit, int count) {
 std::string LongSum() { return "C1 = 1" + Repeat(" + 1", kTerms - 1); }
 std::string RowOfGroups() { return "C1 = " + Repeat("(1) + ", kTerms - 1) + "(1)"; }
 std::string NestedBrackets() { return "C1 = " + Repeat("a(", kTerms) + Repeat(")", kTerms); }
+// A text as flows carry them by the thousand: a few groups and a call.
+std::string Ordinary() { return "C1 = (4 + 3) * (rand(2, 2) + (9 - 1) / 2)"; }
 
 void BM_CodeText(benchmark::State& state, std::string (*makeText)(), int32_t expected) {
   int boxes = 0;
@@ -48,6 +50,7 @@ void BM_CodeText(benchmark::State& state, std::string (*makeText)(), int32_t exp
 BENCHMARK_CAPTURE(BM_CodeText, long_sum, LongSum, kTerms)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CodeText, row_of_groups, RowOfGroups, kTerms)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CodeText, nested_brackets, NestedBrackets, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CodeText, ordinary, Ordinary, 42);
 
 }  // namespace
 

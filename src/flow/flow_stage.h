@@ -35,7 +35,6 @@ class cFlowStage : public cStageState {
   int32_t m_bMesWindowBoundSaid = 0;               // a message past the bound was reported (set-up clears it)
   int32_t m_bPictureBoundSaid = 0;                 // a picture past the bound was reported (set-up clears it)
   int32_t m_bEffectBoundSaid = 0;                  // an effect past the bounds was reported (set-up clears it)
-  int32_t m_bEvalStackSaid = 0;                    // a code text nested too deep was reported (set-up clears it)
   cShownInFrame m_ShownInFrame;                    // message and picture commands run in this frame
   cMesWindowsDrawn m_MesWindowsDrawn;              // the message windows' refreshes in this drawn frame
 };

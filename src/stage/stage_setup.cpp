@@ -174,7 +174,6 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   m_nOutcome = kOutcomeRunning;
   m_MadeInFrame = cMadeInFrame();
   m_bMesWindowBoundSaid = 0;
-  m_bEvalStackSaid = 0;
   m_bPictureBoundSaid = 0;
   m_bEffectBoundSaid = 0;
   m_ShownInFrame = cShownInFrame();

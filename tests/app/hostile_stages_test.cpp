@@ -434,8 +434,7 @@ INSTANTIATE_TEST_SUITE_P(OnceFaulty, HostileStageTest, testing::ValuesIn(kOnceFa
 // --- Stages that always held: each plays to its frame limit, showing the game's message where one is named ---
 
 const cHostileCase kHeldCases[] = {
-    // Groups nested 10^6 deep: evaluated as deep as the stack has room for, the evaluation fails
-    // there.
+    // Groups nested 10^6 deep: every level is evaluated, on the heap.
     {"GroupsNestedAMillionDeep",
      [] {
        return HeroFlows(

@@ -375,12 +375,10 @@ TEST_F(StageSetupTest, EveryAttemptReportsItsCutsAfresh) {
   Setup();
   cSceneStage& scene = Scene();
   scene.m_bMesWindowBoundSaid = scene.m_bPictureBoundSaid = scene.m_bEffectBoundSaid = 1;
-  scene.m_bEvalStackSaid = 1;
   Setup(1, 0);
   EXPECT_EQ(scene.m_bMesWindowBoundSaid, 0);
   EXPECT_EQ(scene.m_bPictureBoundSaid, 0);
   EXPECT_EQ(scene.m_bEffectBoundSaid, 0);
-  EXPECT_EQ(scene.m_bEvalStackSaid, 0);
 }
 
 TEST_F(StageSetupTest, TimerAndPacingFollowTheStage) {
