@@ -167,30 +167,35 @@ enum class eStep { kEnded, kNested, kCallRead };
 eStep ReadLevel(const cBracketedText& code, cEvalBuffers& buffers, cCharaBase& chara, int32_t& value) {
   cGroupLevel& level = buffers.levels.back();
   const std::string_view text = code.text;
-  for (size_t pos = level.pos; pos < level.end;) {
+  const size_t* closes = code.closes.data();
+  const size_t end = level.end;
+  size_t wordStart = level.wordStart;  // kept here while the level is read, written back when it stops
+  for (size_t pos = level.pos; pos < end;) {
     if (text[pos] == ' ') {
-      level.wordStart = ++pos;
+      wordStart = ++pos;
       continue;
     }
     if (text[pos] != '(') {
       ++pos;
       continue;
     }
-    const size_t close = code.closes[pos];
+    const size_t close = closes[pos];
     if (close == kNoMatch) {
       ErrorBoxf("\")\"が見つかりません！");
       g_bEvalError = 1;
       value = 0;
       return eStep::kEnded;
     }
-    if (pos == level.wordStart) {
+    if (pos == wordStart) {
       level.pos = pos;
+      level.wordStart = wordStart;
       level.wait = eLevelWait::kGroup;
       buffers.levels.push_back({close, pos + 1, pos + 1, pos + 1, buffers.text.size(), eLevelWait::kNone});
       return eStep::kNested;
     }
-    if (text.substr(level.wordStart, pos - level.wordStart) == g_EvalFunctions[0]) {
+    if (text.substr(wordStart, pos - wordStart) == g_EvalFunctions[0]) {
       level.pos = pos;
+      level.wordStart = wordStart;
       level.wait = eLevelWait::kCallArgument;
       buffers.calls.push_back({close, pos + 1, {}, 0});
       return eStep::kCallRead;
@@ -198,7 +203,7 @@ eStep ReadLevel(const cBracketedText& code, cEvalBuffers& buffers, cCharaBase& c
     ++pos;  // not a group and not a call: the brackets stay for the flat evaluation
   }
   std::string& flats = buffers.text;
-  flats.append(text, level.copiedTo, level.end - level.copiedTo);
+  flats.append(text, level.copiedTo, end - level.copiedTo);
   value = EvalFlatText(std::string_view(flats).substr(level.flatStart), buffers.tokens, chara);
   return eStep::kEnded;
 }
