@@ -17,23 +17,24 @@
 namespace {
 
 // Item types whose commands get items of their own nest them as deep as their data says (an item
-// that gets another, which gets another, ...): no depth is set, and a further get is refused only
-// when the stack of the thread has too little room left. But an item that gets itself would nest
-// without end, one that gets itself twice would branch without end, and many flows may get such an
-// item every frame. Each get also copies the item's commands, twice (the palette's entry, then the
+// that gets another, which gets another, ...): no depth is set. But an item that gets itself would
+// nest without end, one that gets itself twice would branch without end, and many flows may get such
+// an item every frame. Each get also copies the item's commands, twice (the palette's entry, then the
 // item made from it), and writes out their repeats: an item of a few commands may hold a quarter
 // million once written out. So the work of a frame's gets, nested or not, is bounded: the commands
 // each get copies and walks, by weight (CmdsWeight), its repeats written out included. A get is made
-// while the frame's work is short of the bound; the last one may pass it by one item's commands.
+// while the frame's work is short of the bound; the last one may pass it by one item's commands. A
+// get inside another weighs besides the stack its level takes (kNestedRunWork), so that the bound,
+// not the stack, ends a chain in every build.
 // The bound is that of the other per-frame work counts, 2^22: more than a frame could copy and walk
 // in a second, so that only gets that would have held the game for longer are refused.
 constexpr int64_t kMaxItemGetWorkPerFrame = int64_t{1} << 22;
-constexpr cNestingLimits kItemGetLimits{kMaxItemGetWorkPerFrame, kMaxItemGetWorkPerFrame};
+constexpr cNestingLimits kItemGetLimits{kMaxItemGetWorkPerFrame, kMaxItemGetWorkPerFrame, INT64_MAX, kNestedRunWork};
 // The stage's set-up, frame 0, is not a frame of play: the gets nested in each get a flow makes may
 // do that much work, and all the set-up's gets together 2^25 (an item of 700 commands, its repeats
 // written out, got for each of 6,000 placed characters weighs 4.2 million).
 constexpr int64_t kMaxSetupItemGetWork = int64_t{1} << 25;
-constexpr cNestingLimits kSetupItemGetLimits{INT64_MAX, kMaxSetupItemGetWork, kMaxItemGetWorkPerFrame};
+constexpr cNestingLimits kSetupItemGetLimits{INT64_MAX, kMaxSetupItemGetWork, kMaxItemGetWorkPerFrame, kNestedRunWork};
 constexpr int32_t kSetupFrame = 0;
 // The weight of the palette's entry a get copies and walks (the entry an out-of-range index falls
 // back to, found without reporting it: the get reports it when it runs).
@@ -49,7 +50,8 @@ std::vector<cItemType>* PaletteItems(int palette) {
   return nullptr;
 }
 
-// The report of a refused get: for want of stack, or past the frame's bound.
+// The report of a refused get: past the frame's bound (or for want of stack, on a thread of a small
+// stack).
 void ReportRefusedGet(const cNestingBudget& gets, eNestingRefusal why) {
   if (why == eNestingRefusal::kStack)
     LogPrintf("item get nested %d deep, as deep as the stack has room for: not run", gets.nDepth);

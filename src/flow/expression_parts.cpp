@@ -8,7 +8,6 @@
 #include "core/numbers.h"
 #include "data/save_data.h"
 #include "data/system_data.h"
-#include "flow/flow_stage.h"
 #include "flow/play_values.h"
 #include "flow/status_op.h"
 #include "objects/chara_base.h"
@@ -304,16 +303,6 @@ void AfterAssignment(const cToken& left, int32_t value, cCharaBase& chara) {
 }
 
 }  // namespace
-
-int32_t FailForWantOfStack(size_t textBytes) {
-  cFlowStage* stage = FlowStage();
-  if (!stage || !stage->m_bEvalStackSaid) {
-    LogPrintf("code text of %zu bytes not evaluated: its groups nest deeper than the stack has room for", textBytes);
-    if (stage) stage->m_bEvalStackSaid = 1;
-  }
-  g_bEvalError = 1;
-  return 0;
-}
 
 int32_t FailOutOfRange(int32_t index, size_t count, size_t elementSize) {
   LogRangeError('V', index, static_cast<int32_t>(count), static_cast<int32_t>(elementSize));

@@ -27,11 +27,6 @@ bool ApplyOperator(int32_t& result, const cToken& left, int op, const cToken& ri
 // The token an operation leaves in the list: a number without a target.
 cToken ResultToken(int32_t value);
 
-// Groups or calls nested deeper than the stack has room for (the evaluator takes a call per level):
-// the evaluation fails (error flag set), and the report log says so once for the stage being played
-// (cFlowStage::m_bEvalStackSaid; `textBytes`: the length of the code text); 0.
-int32_t FailForWantOfStack(size_t textBytes);
-
 // A designer's typo the game once stopped on (an index outside its list): the range line goes to the
 // report log as the checked accessors write it, and the evaluation fails (error flag set); 0.
 int32_t FailOutOfRange(int32_t index, size_t count, size_t elementSize);

@@ -33,7 +33,6 @@ class cFlowStage : public cStageState {
   cGameWait m_GameWait;                            // the modal wait (its selection is the chosen choice)
   int32_t m_nLastMesHandle = 0;                    // handle of the last message window made
   int32_t m_bEffectBoundSaid = 0;                  // an effect past the frame's work was reported (set-up clears it)
-  int32_t m_bEvalStackSaid = 0;                    // a code text nested too deep was reported (set-up clears it)
   cShownInFrame m_ShownInFrame;                    // message and picture commands run in this frame
   cMesWindowsDrawn m_MesWindowsDrawn;              // the message windows' refreshes in this drawn frame
   cPictureDecoding m_PictureDecoding;              // picture files decoded in this drawn frame, and at a pace

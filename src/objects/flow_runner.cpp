@@ -27,14 +27,14 @@ constexpr int kCmdArrange = 38;
 constexpr int kLastActionKind = 15;
 // A before-stage-start run whose flow operation starts a flow with such a run of its own runs it at
 // once, inside its own, as deep as the game's flows say: a flow that starts itself until a condition
-// fails runs its full count. No depth is set; a further run is refused only when the stack of the
-// thread has too little room left (the threads that run frames have deep ones). A flow that starts
-// itself without a condition would nest without end, flows that start each other would branch without
-// end, and flows in play may start such chains many times a frame: the work of the runs is bounded
-// per frame, all of the frame's starts together. The work of a run is the commands it walks, each
-// weighing 1 and 1 more for every kTextBytesPerWorkUnit bytes of its text (a code text is read each
-// time it runs, so flows of long code texts stop as soon in time as flows of plain commands), and the
-// flow states its flow operations look through (counted by the flow operation).
+// fails runs its full count. No depth is set. A flow that starts itself without a condition would
+// nest without end, flows that start each other would branch without end, and flows in play may
+// start such chains many times a frame: the work of the runs is bounded per frame, all of the frame's
+// starts together. The work of a run is the commands it walks, each weighing 1 and 1 more for every
+// kTextBytesPerWorkUnit bytes of its text (a code text is read each time it runs, so flows of long
+// code texts stop as soon in time as flows of plain commands), the flow states its flow operations
+// look through (counted by the flow operation), and for a run started inside another the stack its
+// level takes (kNestedRunWork), so that the bounds, not the stack, end a chain in every build.
 constexpr int64_t kTextBytesPerWorkUnit = 16;
 // Work the nested runs of one frame of play may do all together: 2^22, as the other per-frame work
 // counts. More simple commands than a frame could run in a second (a few hundred nanoseconds each on
@@ -44,19 +44,21 @@ constexpr int64_t kMaxNestedBeforeStartWork = int64_t{1} << 22;
 // before-stage-start flows of many commands again and again stop here, at twice the nested runs'
 // work: a flow of a hundred thousand commands, its repeats written out, still runs from play.
 constexpr int64_t kMaxBeforeStartWorkPerFrame = 2 * kMaxNestedBeforeStartWork;
-constexpr cNestingLimits kBeforeStartLimits{kMaxNestedBeforeStartWork, kMaxBeforeStartWorkPerFrame};
+constexpr cNestingLimits kBeforeStartLimits{kMaxNestedBeforeStartWork, kMaxBeforeStartWorkPerFrame, INT64_MAX,
+                                            kNestedRunWork};
 // The stage's set-up is not a frame of play. It starts each flow of the stage once (its own starts,
 // bounded by what the stage holds, are not counted), and games call before-stage-start flows of their
 // characters from them as subroutines, also in loops of thousands: a flow that starts itself 10,000
-// times while a counter is below its end weighs some 30,000, twenty characters doing so 250 times
-// each some 15,000. So each of the set-up's outermost runs (one for each flow the stage starts) has a
-// budget of its own for the runs nested in it, 2^20, thirty times the largest; and all of them
-// together 2^25, some ten seconds of the original's work: six thousand placed enemies that each call
-// an initialising flow of a thousand commands, or forty that each loop 10,000 times, still set up
-// whole.
-constexpr int64_t kMaxNestedSetupWorkPerRun = int64_t{1} << 20;
+// times while a counter is below its end weighs some 2.6 million (each run nested in another weighing
+// kNestedRunWork for its level on the stack), twenty characters doing so 250 times each some 1.3
+// million. So each of the set-up's outermost runs (one for each flow the stage starts) has a budget of
+// its own for the runs nested in it, 2^22, as a frame of play; and all of them together 2^25, some
+// ten seconds of the original's work: six thousand placed enemies that each call an initialising flow
+// of a thousand commands, or twelve that each loop 10,000 times, still set up whole.
+constexpr int64_t kMaxNestedSetupWorkPerRun = kMaxNestedBeforeStartWork;
 constexpr int64_t kMaxNestedSetupWork = int64_t{1} << 25;
-constexpr cNestingLimits kSetupBeforeStartLimits{kMaxNestedSetupWork, INT64_MAX, kMaxNestedSetupWorkPerRun};
+constexpr cNestingLimits kSetupBeforeStartLimits{kMaxNestedSetupWork, INT64_MAX, kMaxNestedSetupWorkPerRun,
+                                                 kNestedRunWork};
 // The stage's set-up runs as frame 0; play begins with frame 1.
 constexpr int32_t kSetupFrame = 0;
 
@@ -116,8 +118,9 @@ void RunBeforeStart(cFlowState& state, cCharaBase* owner) {
   }
 }
 
-// The report of a before-stage-start run cut for the frame's bound or for want of stack: which flow
-// of which character (the one whose flow it is, not the one whose flow operation started it).
+// The report of a before-stage-start run cut for the frame's bound (or for want of stack, on a thread
+// of a small stack): which flow of which character (the one whose flow it is, not the one whose flow
+// operation started it).
 void ReportCutStart(const cFlowState& state, const cCharaBase* owner, const cNestingBudget& budget,
                     eNestingRefusal why) {
   if (why == eNestingRefusal::kStack) {

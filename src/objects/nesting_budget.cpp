@@ -10,12 +10,16 @@ cNestedRun::cNestedRun(cNestingBudget& budget, int32_t frame, const cNestingLimi
     budget.nNestedWork = budget.nWork = budget.nOuterNestedWork = 0;
   }
   const bool nested = budget.nDepth > 0;
+  if (nested) work += limits.nestedRunWork;
   if (work > limits.maxWork - budget.nWork ||
       (nested && (work > limits.maxNestedWork - budget.nNestedWork ||
                   work > limits.maxNestedWorkPerRun - budget.nOuterNestedWork))) {
     m_eRefusal = eNestingRefusal::kWork;
     return;
   }
+  // A last guard that no build reaches on a thread that runs frames: with the weight of a nested
+  // run's level (kNestedRunWork) the work bounds end a chain well inside its stack. It stays for a
+  // thread of a smaller stack, where it cuts rather than overflows.
   if (!StackHasRoom()) {
     m_eRefusal = eNestingRefusal::kStack;
     return;

@@ -1,14 +1,15 @@
 #pragma once
 // A bound on runs that start runs of their own inside them: a flow's before-stage-start run that
 // starts flows with before-stage-start runs, an item whose commands get items. A game's data nests
-// them as deep as it likes (a flow that starts itself until a condition fails), so no depth is set:
-// each run takes a few calls on the stack, and a nested run is refused only when the thread's stack
-// has too little room left for it (platform/stack_room.h). But such a chain can also be endless (a
-// flow that starts itself) or exponential (two flows that each start the other and themselves), and
-// many flows in play can start it again and again in one frame, so the work of the runs is bounded
-// per frame: the frame's outermost runs share one budget. The counts are of work, not of time, so
-// that a replay refuses the same runs as the play it recorded. The budget lives in the stage
-// (cStageState).
+// them as deep as it likes (a flow that starts itself until a condition fails), so no depth is set.
+// But such a chain can also be endless (a flow that starts itself) or exponential (two flows that
+// each start the other and themselves), and many flows in play can start it again and again in one
+// frame, so the work of the runs is bounded per frame: the frame's outermost runs share one budget.
+// The counts are of work, not of time, so that a replay refuses the same runs as the play it
+// recorded, whichever build plays it. Each run takes a level of calls on the stack, so a run entered
+// inside another weighs the stack its level takes besides its own work (kNestedRunWork): the work
+// bounds end an endless chain well before the stack of a thread that runs frames would run out. The
+// budget lives in the stage (cStageState).
 #include <cstdint>
 
 struct cNestingBudget {
@@ -42,8 +43,8 @@ struct cNestingBudget {
 };
 
 // What the runs of one frame may do. A nested run enters while the nested runs' work (its own `work`
-// included, e.g. the commands it walks) stays within maxNestedWork, and the work of those nested in
-// the same outermost run within maxNestedWorkPerRun; any run, the outermost too, enters only while
+// included, e.g. the commands it walks, and nestedRunWork) stays within maxNestedWork, and the work
+// of those nested in the same outermost run within maxNestedWorkPerRun; any run, the outermost too, enters only while
 // the work of all runs of the frame stays within maxWork. Set maxWork above what the stage's
 // outermost runs of one frame can do on their own plus maxNestedWork, and runs that start no others
 // are never refused for their work.
@@ -51,21 +52,36 @@ struct cNestingLimits {
   int64_t maxNestedWork = INT64_MAX;
   int64_t maxWork = INT64_MAX;
   int64_t maxNestedWorkPerRun = INT64_MAX;
+  int64_t nestedRunWork = 0;  // the work a run entered inside another weighs besides its own
 
-  // The limits divided by 2^shift (an unbounded one stays so).
+  // The limits divided by 2^shift (an unbounded one stays so); a nested run weighs as before.
   cNestingLimits Lowered(int32_t shift) const {
     if (shift <= 0) return *this;
     if (shift > 62) shift = 62;
     const auto lower = [shift](int64_t limit) { return limit == INT64_MAX ? INT64_MAX : limit >> shift; };
-    return {lower(maxNestedWork), lower(maxWork), lower(maxNestedWorkPerRun)};
+    return {lower(maxNestedWork), lower(maxWork), lower(maxNestedWorkPerRun), nestedRunWork};
   }
 };
+
+// The work a run entered inside another weighs for the level of calls it takes on the stack: one
+// unit for every 16 bytes of a level of 4 KB, as a command weighs one more for every 16 bytes of its
+// text. The levels measured (bytes of stack from one run to the next nested in it; a release build,
+// -O3, and the sanitizers' build, -O1): a before-stage-start run started inside another 448 and
+// 2,560; an item's get inside another's commands 944 and 1,920. The work bounds that a chain of nested
+// runs meets (2^22 for the before-stage-start runs nested in a frame or in a flow the set-up starts,
+// 2^22 for the gets nested in a frame or in a get, a chain that alternates the two meeting both)
+// admit 32,768 levels at most: 128 MB of 4 KB levels, 80 MB of the largest measured, well inside the
+// stack of a thread that runs frames (platform/stack_room.h) less its margin. So the work bound ends
+// an endless chain in every build, at the same depth. A flow that starts itself 10,000 times while a
+// counter is below its end weighs some 2.6 million, within the bound.
+constexpr int64_t kNestedRunWork = 256;
 
 // Why a run was refused.
 enum class eNestingRefusal {
   kNone,
   kWork,   // the frame's work would pass its bound
-  kStack,  // the thread's stack has too little room left for a further run
+  kStack,  // the thread's stack has too little room left for a further run (a last guard: the work
+           // bounds, with kNestedRunWork, come first in every build)
 };
 
 // One run for its lifetime, when the budget and the stack allow it (`frame`: the frame it runs in; a

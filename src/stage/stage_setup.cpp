@@ -174,7 +174,6 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   m_nClearOption = 0;
   m_nOutcome = kOutcomeRunning;
   m_MadeInFrame = cMadeInFrame();
-  m_bEvalStackSaid = 0;
   m_bEffectBoundSaid = 0;
   m_ShownInFrame = cShownInFrame();
   m_MesWindowsDrawn = cMesWindowsDrawn();

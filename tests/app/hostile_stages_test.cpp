@@ -182,8 +182,9 @@ std::string CaseName(const testing::TestParamInfo<cHostileCase>& info) { return 
 // --- The stages that once crashed, hung or grew without bound ---
 
 const cHostileCase kOnceFaultyCases[] = {
-    // A before-stage-start flow whose one command starts "このフロー" again: the runs nest until the
-    // stack has no room left, the start there is cut, the stage plays.
+    // A before-stage-start flow whose one command starts "このフロー" again: the runs nest until their
+    // work (each nested run weighing its level on the stack) reaches the set-up's bound, the start
+    // there is cut, the stage plays.
     {"FlowStartingItself", [] { return HeroFlows({Flow(kBeforeStageStart, {FlowOp(0, 0)})}); }, eEnd::kFrameLimit},
     // A flow of 8191 code texts of some 2000 bytes that starts itself: each nested run's work weighs
     // its texts by their length, so that the runs stop as soon in time as runs of plain commands.
@@ -221,7 +222,8 @@ const cHostileCase kOnceFaultyCases[] = {
      },
      eEnd::kFrameLimit},
     // An always-running flow starting, every frame, a before-stage-start flow that starts itself
-    // without end: each frame's runs nest until the stack has no room left, and the frame ends.
+    // without end: each frame's runs nest until their work reaches the frame's bound, and the frame
+    // ends.
     {"PlayFlowStartingASelfStartingFlowEveryFrame",
      [] {
        return HeroFlows({Flow(kAlways, {FlowOp(0, 2, 1)}), Flow(kBeforeStageStart, {FlowOp(0, 0)}, 1)});
@@ -434,8 +436,7 @@ INSTANTIATE_TEST_SUITE_P(OnceFaulty, HostileStageTest, testing::ValuesIn(kOnceFa
 // --- Stages that always held: each plays to its frame limit, showing the game's message where one is named ---
 
 const cHostileCase kHeldCases[] = {
-    // Groups nested 10^6 deep: evaluated as deep as the stack has room for, the evaluation fails
-    // there.
+    // Groups nested 10^6 deep: every level is evaluated, on the heap.
     {"GroupsNestedAMillionDeep",
      [] {
        return HeroFlows(

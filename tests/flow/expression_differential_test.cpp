@@ -356,11 +356,8 @@ TEST(ExpressionDifferential, GeneratedTextsGiveWhatRescanningGives) {
 TEST(ExpressionDifferential, DeepAndLongTextsStayWithinBounds) {
   cEvalWorld w;
   const int deep = 1000000;
-  // Groups a million deep fail where the test thread's stack has no room left for them; the text
-  // around them goes on with 0.
-  EXPECT_EQ(EvalCode("C1 = " + Repeat("(", deep) + "7" + Repeat(")", deep), w.Actor()), 0);
-  EXPECT_EQ(g_SaveData.m_anCommonVars[1], 0);
-  // Brackets after a name stay in the word, which reads as a number without digits.
+  // (Groups nested a million deep: flow/expression_nesting_test.cpp.) Brackets after a name stay in
+  // the word, which reads as a number without digits.
   g_SaveData.m_anCommonVars[1] = 3;
   EXPECT_EQ(EvalCode("C1 = 5 + " + Repeat("a(", deep) + Repeat(")", deep), w.Actor()), 1);
   EXPECT_EQ(g_SaveData.m_anCommonVars[1], 5);

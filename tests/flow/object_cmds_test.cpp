@@ -10,6 +10,7 @@
 #include <iterator>
 #include <list>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -32,9 +33,11 @@
 #include "objects/flow_state.h"
 #include "objects/hero.h"
 #include "objects/item.h"
+#include "objects/nesting_budget.h"
 #include "objects/object_bounds.h"
 #include "objects/play_objects.h"
 #include "objects/shot.h"
+#include "platform/stack_room.h"
 #include "test_support/flow_harness.h"
 #include "test_support/hooks_guard.h"
 #include "test_support/report_log_lines.h"
@@ -597,26 +600,43 @@ TEST_F(ItemGet, OnlyADecidedEndIsWrittenToTheEndRequest) {
   EXPECT_EQ(g_StageFile.m_aPalItems[1].m_nScale, HarnessItemType().m_nScale);
 }
 
-// An item that gets itself nests its gets as deep as the stack has room for, far past any fixed
-// depth, and stops there, reported: nothing is decided, and every get under way has ended.
-TEST_F(ItemGet, AnItemThatGetsItselfNestsUntilTheStackHasNoRoomLeft) {
+// An item that gets itself nests its gets, far past any fixed depth, until the frame's work bound
+// of 2^22 ends them, reported, on the stack of a thread that runs frames (never for want of stack,
+// in any build): nothing is decided, and every get under way has ended. The item's one command
+// weighs 1, copied twice (the palette's entry, then the item), and each get inside another weighs
+// its level on the stack besides: the depth follows from these alone.
+TEST_F(ItemGet, AnItemThatGetsItselfNestsUntilTheFramesWorkEndsIt) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "nests deeper than the thread checker's call stacks hold";
+#endif
+
   cFlowCmd self = Cmd(10, {1, 1});
   self.m_nContext = 1;
   g_StageFile.m_aPalItems[1].m_aCmds.push_back(self);
-  EXPECT_EQ(Run(25, {1, 1}), 0);
+  h.Stage().m_nFrameCount = 5;
+  h.Stage().m_ItemGets.NewStage();
+  int result = -1;
+  StartDeepStackThread([&] { result = Run(25, {1, 1}); }).join();
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(h.Stage().m_nEndRequest, kEndNone);
   const cNestingBudget& gets = h.Stage().m_ItemGets;
   EXPECT_EQ(gets.nDepth, 0);
-  // A test thread's stack of a few megabytes holds a thousand gets and more.
-  EXPECT_GT(gets.nNested, 1000);
-  EXPECT_EQ(gets.bStackRefusalSaid, 1);
-  EXPECT_EQ(gets.bRefusalSaid, 0);
+  // The outermost get weighs 2; each nested one enters with 1 + kNestedRunWork and then weighs 1
+  // more, while the frame's work stays within 2^22.
+  constexpr int64_t kBound = int64_t{1} << 22;
+  constexpr int64_t kEntry = 1 + kNestedRunWork;
+  constexpr int64_t kNestedGets = (kBound - 2 - kEntry) / (kEntry + 1) + 1;
+  EXPECT_EQ(gets.nNested, kNestedGets);
+  EXPECT_EQ(gets.nWork, 2 + kNestedGets * (kEntry + 1));
+  EXPECT_EQ(gets.bRefusalSaid, 1);
+  EXPECT_EQ(gets.bStackRefusalSaid, 0);
 }
 
 // Getting itself twice, the item's gets would double with every level: they branch until the
 // frame's gets have copied and walked a weight of 2^22 (each get weighing its commands twice: the
 // palette's entry copied, then the item made; a marker of 40,000 bytes of text makes them weigh
-// 103), thousands of gets nested in the first, and stop there. Each get that ran ran its marker once.
+// 103; a get inside another weighing its level on the stack besides), thousands of gets nested in
+// the first, and stop there. Each get that ran ran its marker once.
 TEST_F(ItemGet, AnItemThatGetsItselfTwiceIsBoundedByTheFramesWork) {
   CountMarkers();
   int64_t& markersRun = MarkersRun();
@@ -636,9 +656,10 @@ TEST_F(ItemGet, AnItemThatGetsItselfTwiceIsBoundedByTheFramesWork) {
   const cNestingBudget& gets = h.Stage().m_ItemGets;
   EXPECT_EQ(gets.nDepth, 0);
   EXPECT_EQ(markersRun, int64_t{gets.nNested} + 1);
-  EXPECT_EQ(gets.nWork, markersRun * getWeight);
-  // The first get's own weight stands beside the bound on the gets nested in it.
-  EXPECT_GT(gets.nWork - getWeight, kBound - getWeight);
+  EXPECT_EQ(gets.nWork, markersRun * getWeight + int64_t{gets.nNested} * kNestedRunWork);
+  // The first get's own weight stands beside the bound on the gets nested in it; the refused get
+  // entered with half its weight and its level's, which the room left could not hold.
+  EXPECT_GT(gets.nWork - getWeight, kBound - getWeight / 2 - kNestedRunWork);
   EXPECT_LE(gets.nWork - getWeight, kBound + getWeight / 2);
   EXPECT_EQ(gets.bRefusalSaid, 1);
 }

@@ -7,7 +7,6 @@
 #include "core/numbers.h"
 #include "data/system_data.h"
 #include "flow/expression_parts.h"
-#include "platform/stack_room.h"
 
 namespace {
 
@@ -84,7 +83,6 @@ int RescanningEvalCode(const std::string& code, cCharaBase& chara) {
 // Scans the text from the start of the current word again after every group or call it replaces
 // by its decimal value.
 int32_t RescanningEvalParens(const std::string& text, cCharaBase& chara) {
-  if (!StackHasRoom()) return FailForWantOfStack(text.size());
   std::string copy(text, 0, text.find('\0'));
   size_t wordStart = 0;
   for (size_t pos = 0; pos < copy.size();) {

@@ -1,6 +1,8 @@
 // The per-frame budget of runs started inside runs: the runs of one frame share its work whatever
 // outermost run they come from, a new frame renews it, the frame's work bounds the outermost runs as
-// well, and no depth is set: a run is refused for its nesting only when the stack has no room left.
+// well, a run started inside another weighs its level on the stack besides its own work, and no
+// depth is set: without a bound on the work, a run is refused for its nesting only when the stack
+// has no room left (the last guard).
 #include "objects/nesting_budget.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +96,29 @@ TEST(NestingBudget, TheFramesWorkBoundsTheOutermostRunsAndIsReportedOnce) {
   EXPECT_TRUE(past.FirstRefusal());
 }
 
+// A run entered inside another weighs nestedRunWork besides its own work, in every bound; the
+// outermost run does not.
+TEST(NestingBudget, ARunInsideAnotherWeighsItsLevel) {
+  constexpr cNestingLimits kWeighed{1000, 1100, 600, 100};
+  cNestingBudget budget;
+  budget.NewStage();
+  cNestedRun outermost(budget, 0, kWeighed, 5);
+  ASSERT_TRUE(outermost.Entered());
+  std::vector<std::unique_ptr<cNestedRun>> chain;
+  while (chain.size() < 10) {
+    chain.push_back(std::make_unique<cNestedRun>(budget, 0, kWeighed, 5));
+    if (!chain.back()->Entered()) break;
+  }
+  // Five nested runs of 105 fit the run's 600, the sixth does not.
+  EXPECT_EQ(chain.size(), 6u);
+  EXPECT_EQ(chain.back()->Refusal(), eNestingRefusal::kWork);
+  EXPECT_EQ(budget.nNestedWork, 525);
+  EXPECT_EQ(budget.nWork, 530);
+  // Limits lowered for a test of the bounds keep the weight.
+  EXPECT_EQ(kWeighed.Lowered(2).nestedRunWork, 100);
+  EXPECT_EQ(kWeighed.Lowered(2).maxNestedWorkPerRun, 150);
+}
+
 // Enters runs each inside the one before until one is refused; the refusal and its depth.
 struct cDeepest {
   eNestingRefusal refusal = eNestingRefusal::kNone;
@@ -110,9 +135,10 @@ void NestUntilRefused(cNestingBudget& budget, cDeepest& deepest) {
   NestUntilRefused(budget, deepest);
 }
 
-// Nesting without end is refused where the stack keeps its margin free, not before, and the refusal
-// is reported once a stage; the runs entered all end.
-TEST(NestingBudget, RunsNestUntilTheStackHasNoRoomLeft) {
+// Without a bound on the work (which the game's runs always have), nesting without end is refused
+// where the stack keeps its margin free, not before, and the refusal is reported once a stage; the
+// runs entered all end.
+TEST(NestingBudget, RunsWithoutAWorkBoundNestUntilTheStackHasNoRoomLeft) {
   cNestingBudget budget;
   budget.NewStage();
   const size_t room = StackRoomLeft();

@@ -3,8 +3,9 @@
 // different flows runs each flow once, in order; a flow that starts itself until a condition fails
 // runs as many times as the condition lets it, however deep that nests (the deep cases run on a
 // thread with a stack as deep as the game's frame threads have); a flow that starts itself without
-// end, or flows that start each other, are cut where the stack or the frame's work runs out,
-// reported in the report log, and the stage plays on.
+// end, or flows that start each other, are cut where the work of the set-up or the frame runs out
+// (each run started inside another weighing its level on the stack besides its commands), never for
+// want of stack, reported in the report log, and the stage plays on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "data/cond_bytes.h"
+#include "objects/nesting_budget.h"
 #include "platform/stack_room.h"
 #include "stage_file_play.h"
 
@@ -125,8 +127,9 @@ TEST_F(FlowStartNesting, ManyCharactersEachStartingTheirFlowInALoopRunEveryTime)
 }
 
 // Sixty characters each start their flow again while their own counter is below 200, each run
-// weighing some hundred commands (its code text padded): 1.2 million in all, more than one flow's
-// nested runs may do, but each character's own loop is well within it: all 12,000 runs are made.
+// weighing some hundred commands (its code text padded) and its level on the stack: 4.3 million in
+// all, more than one flow's nested runs may do, but each character's own loop is well within it:
+// all 12,000 runs are made.
 TEST_F(FlowStartNesting, EachFlowTheSetUpStartsHasItsOwnRoomForTheRunsNestedInIt) {
   const std::vector<uint8_t> counting = FileFlow(
       kFileTriggerBeforeStart,
@@ -144,11 +147,12 @@ TEST_F(FlowStartNesting, EachFlowTheSetUpStartsHasItsOwnRoomForTheRunsNestedInIt
 }
 
 // A flow that starts itself, and three flows that each start every other one, would start runs
-// inside runs without end: the runs are cut, the report log names the cut flow and why once a stage
-// (also when a flow in play starts the runaway one again every frame), and the stage plays on. A flow
-// that starts itself nests until the stack has no room left; flows that start each other branch until
-// the set-up's work runs out (their code texts padded to weigh 2049 commands, so that this comes
-// after some five hundred runs, long before the stack would run out).
+// inside runs without end: the runs are cut for their work, the report log names the cut flow and
+// why once a stage (also when a flow in play starts the runaway one again every frame), and the
+// stage plays on. A flow that starts itself nests until the work of the runs nested in it reaches
+// the set-up's 2^22, at a depth its weights alone give, the same in every build; flows that start
+// each other branch until the set-up's work runs out (their code texts padded to weigh 2049
+// commands, so that this comes after some five hundred runs).
 TEST_F(FlowStartNesting, FlowsStartingThemselvesAreCutAndReported) {
 #if defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << kTooDeepForTheThreadChecker;
@@ -160,7 +164,6 @@ TEST_F(FlowStartNesting, FlowsStartingThemselvesAreCutAndReported) {
     std::string cut;
     std::string why;
   };
-  const std::string forStack = "as deep as the stack has room for";
   const std::string forWork = "reached their bound";
   const std::vector<uint8_t> selfStarting =
       FileFlow(kFileTriggerBeforeStart, {CodeCmd("S2 = S2 + 1"), FlowOpCmd(kStart, kThisFlow)});
@@ -170,17 +173,27 @@ TEST_F(FlowStartNesting, FlowsStartingThemselvesAreCutAndReported) {
   const std::vector<uint8_t> selfStarting7 =
       FileFlow(kFileTriggerBeforeStart, {CodeCmd("S2 = S2 + 1"), FlowOpCmd(kStart, kThisFlow)}, 7);
   for (const Case& c :
-       {Case{"itself", {selfStarting}, "flow 0 of character 0 ", forStack},
+       {Case{"itself", {selfStarting}, "flow 0 of character 0 ", forWork},
         Case{"each other", {othersStarting, othersStarting, othersStarting}, "of character 0 ", forWork},
-        Case{"in play", {startingFlow7, selfStarting7}, "flow 1 of character 0 ", forStack}}) {
+        Case{"in play", {startingFlow7, selfStarting7}, "flow 1 of character 0 ", forWork}}) {
     const size_t before = CutStarts().size();
-    SetUpAndPlay(c.flows);
+    OnDeepStack([&] { SetUpAndPlay(c.flows); });
     const std::vector<std::string> cut = CutStarts();
     ASSERT_EQ(cut.size(), before + 1) << c.what;
     EXPECT_NE(cut.back().find(c.cut), std::string::npos) << c.what << ": " << cut.back();
     EXPECT_NE(cut.back().find(c.why), std::string::npos) << c.what << ": " << cut.back();
     EXPECT_GT(StageVar(2), 100) << c.what << ": the runs nested before they were cut";
+    EXPECT_EQ(Scene().m_BeforeStartRuns.bStackRefusalSaid, 0) << c.what;
   }
+  // The flow starting itself, alone on the stage: each run walks its two commands, and its flow
+  // operation looks through the hero's one flow; each run nested in the first enters with its two
+  // commands and kNestedRunWork, while the work nested in the first stays within 2^22. Each run
+  // that entered added 1 to stage variable 2.
+  constexpr int64_t kBound = int64_t{1} << 22;
+  constexpr int64_t kEntry = 2 + kNestedRunWork;
+  constexpr int64_t kNestedRuns = (kBound - kEntry) / (kEntry + 1) + 1;
+  OnDeepStack([&] { SetUpAndPlay({selfStarting}); });
+  EXPECT_EQ(StageVar(2), 1 + kNestedRuns);
 }
 
 // A flow operation on a target's flows that starts a flow which starts itself: the report log names

@@ -376,10 +376,8 @@ TEST_F(StageSetupTest, EveryAttemptReportsItsCutsAfresh) {
   Setup();
   cSceneStage& scene = Scene();
   scene.m_bEffectBoundSaid = 1;
-  scene.m_bEvalStackSaid = 1;
   Setup(1, 0);
   EXPECT_EQ(scene.m_bEffectBoundSaid, 0);
-  EXPECT_EQ(scene.m_bEvalStackSaid, 0);
 }
 
 // The last attempt's message windows and pictures, charged to the stage's memory, go before the

@@ -303,6 +303,8 @@ int64_t DDSharedPicturePixels(const char* path, int bColorKey, int bpp, int memo
   const auto it = s_Held.find(key);
   if (it != s_Held.end()) return int64_t{it->second->made.nWidth} * it->second->made.nHeight;
   return HeaderPixels(diskPath);
+}
+
 int DDStartSharedPicture(const char* path, int bColorKey, int bpp, int memoryType, int memoryKind, int mirrorX,
                          int mirrorY) {
   cPictureKey key;
