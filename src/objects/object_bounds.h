@@ -38,10 +38,8 @@ constexpr int64_t kMaxLaunchesAtSetup = int64_t{1} << 22;
 
 // Objects the commands of one frame may look through: a command that counts, searches or erases
 // among all characters or shots looks through thousands, and a frame can run hundreds of thousands
-// of commands. 2^25 is some 5,500 summons or searches a frame among 6,000 characters, several frames'
-// worth of the original's walking at its frame rate, and about a tenth of a second of ours. Past the
-// bound such a command does nothing (the first refusal in a stage is reported).
-constexpr int64_t kMaxObjectsWalkedPerFrame = int64_t{1} << 25;
+// of commands. Past the bound such a command does nothing (the first refusal in a stage is reported).
+constexpr int64_t kMaxObjectsWalkedPerFrame = int64_t{1} << 23;
 constexpr int64_t kMaxObjectsWalkedAtSetup = int64_t{1} << 28;
 // Map cells one frame may look through: a block summon counts the map's active blocks, every cell
 // of it, before it summons (and after, when it stores the count). A map holds up to millions of
