@@ -24,8 +24,8 @@ namespace {
 // million once written out. So the work of a frame's gets, nested or not, is bounded: the commands
 // each get copies and walks, by weight (CmdsWeight), its repeats written out included. A get is made
 // while the frame's work is short of the bound; the last one may pass it by one item's commands. A
-// get inside another weighs besides the stack its level takes (kNestedRunWork), so that the bound,
-// not the stack, ends a chain in every build.
+// chain of gets under way weighs the stack its levels take (kNestedRunWork each) against the bound,
+// so that the bound, not the stack, ends a chain in every build, at 16,384 levels.
 // The bound is that of the other per-frame work counts, 2^22: more than a frame could copy and walk
 // in a second, so that only gets that would have held the game for longer are refused.
 constexpr int64_t kMaxItemGetWorkPerFrame = int64_t{1} << 22;

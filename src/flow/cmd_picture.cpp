@@ -142,9 +142,6 @@ int CmdShowPicture(cCharaBase& actor, const cFlowCmd& cmd) {
   // its own; the replaced picture's charge goes with it, so it does not count against the new one.
   const bool replacedHasSurface = replacing && replaced.surface != stage->m_PictureSurfaces.end();
   const bool sameFile = replacedHasSurface && file == replaced.surface->szPath;
-  // Only a file the game does not hold decoded already costs the frame decoding work: at once when
-  // it fits what is left of the frame's share, else over the frames to come (its drawing waits).
-  const bool decodes = !sameFile && !DDSharedPictureHeld(file.c_str(), 1, g_nDisplayBpp, 0, 0, 0, 0);
   int64_t bytes = 0;
   if (sameFile) {
     bytes = ShownPictureBytes(*replaced.surface);
@@ -157,6 +154,10 @@ int CmdShowPicture(cCharaBase& actor, const cFlowCmd& cmd) {
     bytes = ShownPictureBytes(sized);
   }
   if (!RoomForPicture(bytes - (replacing ? replaced.picture->m_Memory.Bytes() : 0))) return 0;
+  // Only a file the game does not hold decoded already costs the frame decoding work: at once when
+  // it fits what is left of the frame's share, else over the frames to come (its drawing waits).
+  // Asked after the ledger, which may have let go of the file's unused picture to make room.
+  const bool decodes = !sameFile && !DDSharedPictureHeld(file.c_str(), 1, g_nDisplayBpp, 0, 0, 0, 0);
   int width = 0;
   int height = 0;
   const bool paced = decodes && DDPictureFileSize(file.c_str(), width, height) &&

@@ -37,10 +37,11 @@ struct cFlowHooks {
 cFlowHooks SetFlowHooks(const cFlowHooks& hooks);
 
 void CallCharaCmdTable(cCharaBase& chara, cCmdState& state);
+int CallItemCmdTable(cHero& hero, const cFlowCmd& cmd);
 // How many commands (a character's, a taken item's, a deferred change of flow) this thread has run
 // through the tables so far. Unchanged across a stretch of play: no command ran there, so nothing
-// but what that stretch itself did changed an object (a start condition only reads).
-int CallItemCmdTable(cHero& hero, const cFlowCmd& cmd);
+// but what that stretch itself did changed a box or what takes part in a hit (a start condition
+// keeps its own states, never those).
 uint64_t CommandsRun();
 void CallApplyArrangeList(cFlowCmd& cmd, cCharaBase& chara, cFlowState& state);
 void CallApplyHeroArrangeList(cFlowCmd& cmd, cHero& hero);

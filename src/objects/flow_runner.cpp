@@ -33,8 +33,9 @@ constexpr int kLastActionKind = 15;
 // starts together. The work of a run is the commands it walks, each weighing 1 and 1 more for every
 // kTextBytesPerWorkUnit bytes of its text (a code text is read each time it runs, so flows of long
 // code texts stop as soon in time as flows of plain commands), the flow states its flow operations
-// look through (counted by the flow operation), and for a run started inside another the stack its
-// level takes (kNestedRunWork), so that the bounds, not the stack, end a chain in every build.
+// look through (counted by the flow operation); and the levels of a chain under way weigh the stack
+// they take (kNestedRunWork each) against the tightest bound, so that the bounds, not the stack, end a
+// chain in every build, at 16,384 levels.
 constexpr int64_t kTextBytesPerWorkUnit = 16;
 // Work the nested runs of one frame of play may do all together: 2^22, as the other per-frame work
 // counts. More simple commands than a frame could run in a second (a few hundred nanoseconds each on
@@ -47,14 +48,15 @@ constexpr int64_t kMaxBeforeStartWorkPerFrame = 2 * kMaxNestedBeforeStartWork;
 constexpr cNestingLimits kBeforeStartLimits{kMaxNestedBeforeStartWork, kMaxBeforeStartWorkPerFrame, INT64_MAX,
                                             kNestedRunWork};
 // The stage's set-up is not a frame of play. It starts each flow of the stage once (its own starts,
-// bounded by what the stage holds, are not counted), and games call before-stage-start flows of their
-// characters from them as subroutines, also in loops of thousands: a flow that starts itself 10,000
-// times while a counter is below its end weighs some 2.6 million (each run nested in another weighing
-// kNestedRunWork for its level on the stack), twenty characters doing so 250 times each some 1.3
-// million. So each of the set-up's outermost runs (one for each flow the stage starts) has a budget of
-// its own for the runs nested in it, 2^22, as a frame of play; and all of them together 2^25, some
-// ten seconds of the original's work: six thousand placed enemies that each call an initialising flow
-// of a thousand commands, or twelve that each loop 10,000 times, still set up whole.
+// bounded by what the stage holds, are not counted), and games call before-stage-start flows of
+// their characters from them as subroutines, also in loops of thousands: a flow that starts itself
+// 10,000 times while a counter is below its end nests 10,000 levels (of the 16,384 its levels'
+// weight on the stack allows) and weighs some 30,000, twenty characters doing so 250 times each
+// some 15,000. So each of the set-up's outermost runs (one for each flow the stage starts) has a
+// budget of its own for the runs nested in it, 2^22, as a frame of play; and all of them together
+// 2^25, some ten seconds of the original's work: six thousand placed enemies that each call an
+// initialising flow of a thousand commands, or hundreds that each loop 10,000 times, still set up
+// whole.
 constexpr int64_t kMaxNestedSetupWorkPerRun = kMaxNestedBeforeStartWork;
 constexpr int64_t kMaxNestedSetupWork = int64_t{1} << 25;
 constexpr cNestingLimits kSetupBeforeStartLimits{kMaxNestedSetupWork, INT64_MAX, kMaxNestedSetupWorkPerRun,

@@ -1,5 +1,7 @@
 #include "objects/nesting_budget.h"
 
+#include <algorithm>
+
 #include "platform/stack_room.h"
 
 cNestedRun::cNestedRun(cNestingBudget& budget, int32_t frame, const cNestingLimits& limits, int64_t work)
@@ -10,8 +12,12 @@ cNestedRun::cNestedRun(cNestingBudget& budget, int32_t frame, const cNestingLimi
     budget.nNestedWork = budget.nWork = budget.nOuterNestedWork = 0;
   }
   const bool nested = budget.nDepth > 0;
-  if (nested) work += limits.nestedRunWork;
-  if (work > limits.maxWork - budget.nWork ||
+  // The levels on the stack once this run entered weigh nestedRunWork each against the tightest of
+  // the bounds: a chain is cut at that depth whatever work its runs do, and runs entered one after
+  // another at one level (a subroutine called in a loop) pay nothing for it.
+  const int64_t tightest = std::min({limits.maxNestedWork, limits.maxWork, limits.maxNestedWorkPerRun});
+  if ((nested && limits.nestedRunWork > 0 && budget.nDepth > tightest / limits.nestedRunWork) ||
+      work > limits.maxWork - budget.nWork ||
       (nested && (work > limits.maxNestedWork - budget.nNestedWork ||
                   work > limits.maxNestedWorkPerRun - budget.nOuterNestedWork))) {
     m_eRefusal = eNestingRefusal::kWork;

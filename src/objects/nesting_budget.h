@@ -6,10 +6,10 @@
 // each start the other and themselves), and many flows in play can start it again and again in one
 // frame, so the work of the runs is bounded per frame: the frame's outermost runs share one budget.
 // The counts are of work, not of time, so that a replay refuses the same runs as the play it
-// recorded, whichever build plays it. Each run takes a level of calls on the stack, so a run entered
-// inside another weighs the stack its level takes besides its own work (kNestedRunWork): the work
-// bounds end an endless chain well before the stack of a thread that runs frames would run out. The
-// budget lives in the stage (cStageState).
+// recorded, whichever build plays it. Each run takes a level of calls on the stack, so the levels of
+// a chain under way weigh the stack they take (kNestedRunWork each) against the tightest work bound:
+// an endless chain ends at that depth, well before the stack of a thread that runs frames would run
+// out, in every build alike. The budget lives in the stage (cStageState).
 #include <cstdint>
 
 struct cNestingBudget {
@@ -42,8 +42,9 @@ struct cNestingBudget {
   }
 };
 
-// What the runs of one frame may do. A nested run enters while the nested runs' work (its own `work`
-// included, e.g. the commands it walks, and nestedRunWork) stays within maxNestedWork, and the work
+// What the runs of one frame may do. A nested run enters while the levels nested then weigh, at
+// nestedRunWork each, no more than the tightest of the three bounds, the nested runs' work (its own
+// `work` included, e.g. the commands it walks) stays within maxNestedWork, and the work
 // of those nested in the same outermost run within maxNestedWorkPerRun; any run, the outermost too, enters only while
 // the work of all runs of the frame stays within maxWork. Set maxWork above what the stage's
 // outermost runs of one frame can do on their own plus maxNestedWork, and runs that start no others
@@ -52,7 +53,7 @@ struct cNestingLimits {
   int64_t maxNestedWork = INT64_MAX;
   int64_t maxWork = INT64_MAX;
   int64_t maxNestedWorkPerRun = INT64_MAX;
-  int64_t nestedRunWork = 0;  // the work a run entered inside another weighs besides its own
+  int64_t nestedRunWork = 0;  // what a level of a chain of nested runs weighs on the stack
 
   // The limits divided by 2^shift (an unbounded one stays so); a nested run weighs as before.
   cNestingLimits Lowered(int32_t shift) const {
@@ -63,17 +64,18 @@ struct cNestingLimits {
   }
 };
 
-// The work a run entered inside another weighs for the level of calls it takes on the stack: one
+// What a level of a chain of nested runs weighs for the calls it takes on the stack: one
 // unit for every 16 bytes of a level of 4 KB, as a command weighs one more for every 16 bytes of its
 // text. The levels measured (bytes of stack from one run to the next nested in it; a release build,
 // -O3, and the sanitizers' build, -O1): a before-stage-start run started inside another 448 and
 // 2,560; an item's get inside another's commands 944 and 1,920. The work bounds that a chain of nested
 // runs meets (2^22 for the before-stage-start runs nested in a frame or in a flow the set-up starts,
 // 2^22 for the gets nested in a frame or in a get, a chain that alternates the two meeting both)
-// admit 32,768 levels at most: 128 MB of 4 KB levels, 80 MB of the largest measured, well inside the
-// stack of a thread that runs frames (platform/stack_room.h) less its margin. So the work bound ends
-// an endless chain in every build, at the same depth. A flow that starts itself 10,000 times while a
-// counter is below its end weighs some 2.6 million, within the bound.
+// admit 16,384 levels of each, 32,768 at most: 128 MB of 4 KB levels, 80 MB of the largest
+// measured, well inside the stack of a thread that runs frames (platform/stack_room.h) less its
+// margin. So an endless chain ends in every build at the same depth; a flow that starts itself
+// 10,000 times while a counter is below its end nests 10,000 levels, within it, and a flow called
+// from a loop as a subroutine, one level deep, weighs only its work however often it is called.
 constexpr int64_t kNestedRunWork = 256;
 
 // Why a run was refused.

@@ -132,10 +132,11 @@ struct cBounds {
 //
 // After a hit that may have changed others (see cHitWatch) the pass looks again at what it may have
 // changed, and only that: a hit that ran no command changed only the characters it hit and those
-// whose flows its triggers tried to start (a start condition only reads), and added objects only at
-// the ends of the lists; a hit that ran commands may have changed any character, and each group is
-// compared, character by character, with its snapshot when next asked for. Either way a changed
-// entry is refiled alone. A character crowd with a flow each, hit by a bomb, costs the pass the hits.
+// whose flows its triggers tried to start (a start condition changes no box, nor what takes part),
+// and added objects only at the ends of the lists; a hit that ran commands may have changed any
+// character, and each group is compared, character by character, with its snapshot when next asked
+// for. Either way a changed entry is refiled alone. A character crowd with a flow each, hit by a
+// bomb, costs the pass the hits.
 struct cHitCandidate {
   cDblRect rect;
   cCharaBase* lpChara = nullptr;

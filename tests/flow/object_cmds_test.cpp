@@ -621,13 +621,12 @@ TEST_F(ItemGet, AnItemThatGetsItselfNestsUntilTheFramesWorkEndsIt) {
   EXPECT_EQ(h.Stage().m_nEndRequest, kEndNone);
   const cNestingBudget& gets = h.Stage().m_ItemGets;
   EXPECT_EQ(gets.nDepth, 0);
-  // The outermost get weighs 2; each nested one enters with 1 + kNestedRunWork and then weighs 1
-  // more, while the frame's work stays within 2^22.
+  // Each get weighs 2, the outermost too; the chain is cut at the depth whose levels weigh the
+  // frame's 2^22 on the stack, kNestedRunWork each.
   constexpr int64_t kBound = int64_t{1} << 22;
-  constexpr int64_t kEntry = 1 + kNestedRunWork;
-  constexpr int64_t kNestedGets = (kBound - 2 - kEntry) / (kEntry + 1) + 1;
+  constexpr int64_t kNestedGets = kBound / kNestedRunWork;
   EXPECT_EQ(gets.nNested, kNestedGets);
-  EXPECT_EQ(gets.nWork, 2 + kNestedGets * (kEntry + 1));
+  EXPECT_EQ(gets.nWork, 2 + kNestedGets * 2);
   EXPECT_EQ(gets.bRefusalSaid, 1);
   EXPECT_EQ(gets.bStackRefusalSaid, 0);
 }
@@ -635,8 +634,8 @@ TEST_F(ItemGet, AnItemThatGetsItselfNestsUntilTheFramesWorkEndsIt) {
 // Getting itself twice, the item's gets would double with every level: they branch until the
 // frame's gets have copied and walked a weight of 2^22 (each get weighing its commands twice: the
 // palette's entry copied, then the item made; a marker of 40,000 bytes of text makes them weigh
-// 103; a get inside another weighing its level on the stack besides), thousands of gets nested in
-// the first, and stop there. Each get that ran ran its marker once.
+// 103; a chain of them cut besides at the depth whose levels weigh 2^22 on the stack), thousands of
+// gets nested in the first, and stop there. Each get that ran ran its marker once.
 TEST_F(ItemGet, AnItemThatGetsItselfTwiceIsBoundedByTheFramesWork) {
   CountMarkers();
   int64_t& markersRun = MarkersRun();
@@ -656,10 +655,10 @@ TEST_F(ItemGet, AnItemThatGetsItselfTwiceIsBoundedByTheFramesWork) {
   const cNestingBudget& gets = h.Stage().m_ItemGets;
   EXPECT_EQ(gets.nDepth, 0);
   EXPECT_EQ(markersRun, int64_t{gets.nNested} + 1);
-  EXPECT_EQ(gets.nWork, markersRun * getWeight + int64_t{gets.nNested} * kNestedRunWork);
+  EXPECT_EQ(gets.nWork, markersRun * getWeight);
   // The first get's own weight stands beside the bound on the gets nested in it; the refused get
-  // entered with half its weight and its level's, which the room left could not hold.
-  EXPECT_GT(gets.nWork - getWeight, kBound - getWeight / 2 - kNestedRunWork);
+  // entered with half its weight, which the room left could not hold.
+  EXPECT_GT(gets.nWork - getWeight, kBound - getWeight / 2);
   EXPECT_LE(gets.nWork - getWeight, kBound + getWeight / 2);
   EXPECT_EQ(gets.bRefusalSaid, 1);
 }

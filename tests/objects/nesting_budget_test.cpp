@@ -96,8 +96,9 @@ TEST(NestingBudget, TheFramesWorkBoundsTheOutermostRunsAndIsReportedOnce) {
   EXPECT_TRUE(past.FirstRefusal());
 }
 
-// A run entered inside another weighs nestedRunWork besides its own work, in every bound; the
-// outermost run does not.
+// The levels of a chain weigh nestedRunWork each against the tightest bound (600 here), whatever
+// their work: the seventh level would weigh 700. The runs' work is theirs alone; the outermost
+// run's level weighs nothing.
 TEST(NestingBudget, ARunInsideAnotherWeighsItsLevel) {
   constexpr cNestingLimits kWeighed{1000, 1100, 600, 100};
   cNestingBudget budget;
@@ -109,11 +110,17 @@ TEST(NestingBudget, ARunInsideAnotherWeighsItsLevel) {
     chain.push_back(std::make_unique<cNestedRun>(budget, 0, kWeighed, 5));
     if (!chain.back()->Entered()) break;
   }
-  // Five nested runs of 105 fit the run's 600, the sixth does not.
-  EXPECT_EQ(chain.size(), 6u);
+  EXPECT_EQ(chain.size(), 7u);
   EXPECT_EQ(chain.back()->Refusal(), eNestingRefusal::kWork);
-  EXPECT_EQ(budget.nNestedWork, 525);
-  EXPECT_EQ(budget.nWork, 530);
+  EXPECT_EQ(budget.nNestedWork, 30);
+  EXPECT_EQ(budget.nWork, 35);
+  // Runs entered one after another at one level pay only their work: once the chain is gone, a
+  // hundred of 5 fit beside its 30 in the outermost run's 600.
+  chain.clear();
+  int entered = 0;
+  for (int i = 0; i < 100; ++i) entered += cNestedRun(budget, 0, kWeighed, 5).Entered() ? 1 : 0;
+  EXPECT_EQ(entered, 100);
+  EXPECT_EQ(budget.nOuterNestedWork, 530);
   // Limits lowered for a test of the bounds keep the weight.
   EXPECT_EQ(kWeighed.Lowered(2).nestedRunWork, 100);
   EXPECT_EQ(kWeighed.Lowered(2).maxNestedWorkPerRun, 150);

@@ -149,8 +149,8 @@ TEST_F(FlowStartNesting, EachFlowTheSetUpStartsHasItsOwnRoomForTheRunsNestedInIt
 // A flow that starts itself, and three flows that each start every other one, would start runs
 // inside runs without end: the runs are cut for their work, the report log names the cut flow and
 // why once a stage (also when a flow in play starts the runaway one again every frame), and the
-// stage plays on. A flow that starts itself nests until the work of the runs nested in it reaches
-// the set-up's 2^22, at a depth its weights alone give, the same in every build; flows that start
+// stage plays on. A flow that starts itself nests until its levels weigh the set-up's 2^22 on the
+// stack, at a depth the weights alone give, the same in every build; flows that start
 // each other branch until the set-up's work runs out (their code texts padded to weigh 2049
 // commands, so that this comes after some five hundred runs).
 TEST_F(FlowStartNesting, FlowsStartingThemselvesAreCutAndReported) {
@@ -185,13 +185,11 @@ TEST_F(FlowStartNesting, FlowsStartingThemselvesAreCutAndReported) {
     EXPECT_GT(StageVar(2), 100) << c.what << ": the runs nested before they were cut";
     EXPECT_EQ(Scene().m_BeforeStartRuns.bStackRefusalSaid, 0) << c.what;
   }
-  // The flow starting itself, alone on the stage: each run walks its two commands, and its flow
-  // operation looks through the hero's one flow; each run nested in the first enters with its two
-  // commands and kNestedRunWork, while the work nested in the first stays within 2^22. Each run
+  // The flow starting itself, alone on the stage: its runs do little work (three each), and the
+  // chain is cut at the depth whose levels weigh 2^22 on the stack, kNestedRunWork each. Each run
   // that entered added 1 to stage variable 2.
   constexpr int64_t kBound = int64_t{1} << 22;
-  constexpr int64_t kEntry = 2 + kNestedRunWork;
-  constexpr int64_t kNestedRuns = (kBound - kEntry) / (kEntry + 1) + 1;
+  constexpr int64_t kNestedRuns = kBound / kNestedRunWork;
   OnDeepStack([&] { SetUpAndPlay({selfStarting}); });
   EXPECT_EQ(StageVar(2), 1 + kNestedRuns);
 }
