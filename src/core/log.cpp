@@ -70,6 +70,16 @@ size_t FormatBoundedInto(char* buffer, size_t size, const char* format, va_list 
 }
 
 std::string FormatBounded(size_t size, const char* format, va_list args) {
+  // Formatted on the stack first: most texts are short, and a string of `size` zeros made for each
+  // one (a report line for every summon of a missing type, thousands a frame) cost far more than the
+  // formatting. A text that does not fit is formatted again at its bound.
+  char shortText[512];
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(shortText, sizeof shortText, format, copy);
+  va_end(copy);
+  if (n >= 0 && static_cast<size_t>(n) < sizeof shortText && static_cast<size_t>(n) < size)
+    return std::string(shortText, static_cast<size_t>(n));
   std::string buffer(size, '\0');
   buffer.resize(FormatBoundedInto(buffer.data(), size, format, args));
   return buffer;
