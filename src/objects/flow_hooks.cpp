@@ -2,22 +2,29 @@
 
 #include <utility>
 
+#include "objects/cmd_reach.h"
+#include "objects/flow_state.h"
+#include "objects/stage_state.h"
+
 namespace {
 cFlowHooks g_flowHooks;
-thread_local uint64_t t_nCommandsRun = 0;
+thread_local uint64_t t_nFarCommandsRun = 0;
 }  // namespace
 
 cFlowHooks SetFlowHooks(const cFlowHooks& hooks) { return std::exchange(g_flowHooks, hooks); }
 
-uint64_t CommandsRun() { return t_nCommandsRun; }
+uint64_t FarCommandsRun() { return t_nFarCommandsRun; }
 
 void CallCharaCmdTable(cCharaBase& chara, cCmdState& state) {
-  ++t_nCommandsRun;
+  const bool near = state.m_lpCmd && ReachesOnlyNear(*state.m_lpCmd);
+  if (!near) ++t_nFarCommandsRun;
   if (g_flowHooks.dispatchCharaCmd) g_flowHooks.dispatchCharaCmd(chara, state);
+  cStageState* stage = g_lpSceneStage;
+  if (near && stage && stage->m_lpCharasStirred) NoteNearCharas(chara, *stage->m_lpCharasStirred);
 }
 
 int CallItemCmdTable(cHero& hero, const cFlowCmd& cmd) {
-  ++t_nCommandsRun;
+  ++t_nFarCommandsRun;
   return g_flowHooks.runItemCmd ? g_flowHooks.runItemCmd(hero, cmd) : 0;
 }
 
@@ -30,7 +37,7 @@ void CallApplyHeroArrangeList(cFlowCmd& cmd, cHero& hero) {
 }
 
 void CallChangeFlow(cHero& hero, const cFlowCmd& cmd) {
-  ++t_nCommandsRun;
+  ++t_nFarCommandsRun;
   if (g_flowHooks.runChangeFlow) g_flowHooks.runChangeFlow(hero, cmd);
 }
 

@@ -38,11 +38,11 @@ cFlowHooks SetFlowHooks(const cFlowHooks& hooks);
 
 void CallCharaCmdTable(cCharaBase& chara, cCmdState& state);
 int CallItemCmdTable(cHero& hero, const cFlowCmd& cmd);
-// How many commands (a character's, a taken item's, a deferred change of flow) this thread has run
-// through the tables so far. Unchanged across a stretch of play: no command ran there, so nothing
-// but what that stretch itself did changed a box or what takes part in a hit (a start condition
-// keeps its own states, never those).
-uint64_t CommandsRun();
+// How many commands that may change any character (see cmd_reach.h; a taken item's commands and a
+// deferred change of flow among them) this thread has run through the tables so far. Unchanged
+// across a stretch of play: any command that ran there changed only the characters near it, which
+// it noted in the stage's log of stirred characters while the hit pass keeps one.
+uint64_t FarCommandsRun();
 void CallApplyArrangeList(cFlowCmd& cmd, cCharaBase& chara, cFlowState& state);
 void CallApplyHeroArrangeList(cFlowCmd& cmd, cHero& hero);
 void CallChangeFlow(cHero& hero, const cFlowCmd& cmd);

@@ -85,8 +85,8 @@ void TriggerFlowsWith(cCharaBase& chara, int trigger, cCharaBase* partner, int g
       if (settings.m_bLegacy861) state.m_bTriedFrame = 1;
     }
     ++t_nStartTries;
-    if (!noted && stage && stage->m_lpFlowsTried) {
-      stage->m_lpFlowsTried->push_back(&chara);
+    if (!noted && stage && stage->m_lpCharasStirred) {
+      stage->m_lpCharasStirred->push_back(&chara);
       noted = true;
     }
     if (!FlowMayStart(chara, state, *flow, partner)) continue;

@@ -82,8 +82,9 @@ class cStageState {
   int32_t m_bDefeatedByCmd = 0;      // a command took another character's life
   int32_t m_bDeferShotErase = 0;     // shots are flagged for erasure instead of erased (hit pass)
   // While the hit pass runs: the characters whose flows a trigger tried to start (each once a
-  // trigger), so that the pass looks again at those alone after a hit that ran no command.
-  std::vector<cCharaBase*>* m_lpFlowsTried = nullptr;
+  // trigger) and those a command near them may have changed (its actor, targets and the hero), so
+  // that the pass looks again at those alone after a hit that ran no far-reaching command.
+  std::vector<cCharaBase*>* m_lpCharasStirred = nullptr;
 
   // Shots and sword swings, the per-group index of them, and the id counters.
   cShotList m_ShotList;

@@ -55,15 +55,16 @@ class cDeferShotErase {
 
 // The stage logs the characters whose flows the pass's hits try while it runs (the log is the
 // pass's own), and stops when the pass ends, however it ends.
-class cLogFlowsTried {
+class cLogCharasStirred {
  public:
-  cLogFlowsTried(cStageState& stage, std::vector<cCharaBase*>& log) : m_Stage(stage), m_lpBefore(stage.m_lpFlowsTried) {
+  cLogCharasStirred(cStageState& stage, std::vector<cCharaBase*>& log)
+      : m_Stage(stage), m_lpBefore(stage.m_lpCharasStirred) {
     log.clear();
-    m_Stage.m_lpFlowsTried = &log;
+    m_Stage.m_lpCharasStirred = &log;
   }
-  ~cLogFlowsTried() { m_Stage.m_lpFlowsTried = m_lpBefore; }
-  cLogFlowsTried(const cLogFlowsTried&) = delete;
-  cLogFlowsTried& operator=(const cLogFlowsTried&) = delete;
+  ~cLogCharasStirred() { m_Stage.m_lpCharasStirred = m_lpBefore; }
+  cLogCharasStirred(const cLogCharasStirred&) = delete;
+  cLogCharasStirred& operator=(const cLogCharasStirred&) = delete;
 
  private:
   cStageState& m_Stage;
@@ -131,12 +132,13 @@ struct cBounds {
 // order.
 //
 // After a hit that may have changed others (see cHitWatch) the pass looks again at what it may have
-// changed, and only that: a hit that ran no command changed only the characters it hit and those
-// whose flows its triggers tried to start (a start condition changes no box, nor what takes part),
-// and added objects only at the ends of the lists; a hit that ran commands may have changed any
-// character, and each group is compared, character by character, with its snapshot when next asked
-// for. Either way a changed entry is refiled alone. A character crowd with a flow each, hit by a
-// bomb, costs the pass the hits.
+// changed, and only that: a hit that ran no far-reaching command (cmd_reach.h) changed only the
+// characters it hit, those whose flows its triggers tried to start (a start condition changes no
+// box, nor what takes part) and those its commands' actors, targets and hero, and added objects only
+// at the ends of the lists; a hit that ran a far-reaching command may have changed any character,
+// and each group is compared, character by character, with its snapshot when next asked for.
+// Either way a changed entry is refiled alone. A character crowd with a flow each, hit by a bomb,
+// costs the pass the hits, also when each defeat runs commands of its own.
 struct cHitCandidate {
   cDblRect rect;
   cCharaBase* lpChara = nullptr;
@@ -186,22 +188,23 @@ void ForgetDropped(std::vector<cShotEntry>& entries) {
 
 // A hit changes only its own objects unless it tried a flow, defeated a character or ran an item's
 // commands (stirred): then others may have changed. Full scans count every hit as stirring. Of a
-// stirring hit it tells whether commands ran, and which characters' flows it tried (the stage's log
-// of them, emptied as the watch starts).
+// stirring hit it tells whether a far-reaching command ran, and which characters it stirred: those
+// whose flows it tried and those near the commands that ran (the stage's log of them, emptied as
+// the watch starts).
 class cHitWatch {
  public:
-  explicit cHitWatch(std::vector<cCharaBase*>& tried)
-      : m_Tried(tried), m_nTries(FlowStartTries()), m_nCommands(CommandsRun()) {
-    m_Tried.clear();
+  explicit cHitWatch(std::vector<cCharaBase*>& stirred)
+      : m_Stirred(stirred), m_nTries(FlowStartTries()), m_nFarCommands(FarCommandsRun()) {
+    m_Stirred.clear();
   }
   bool Quiet(bool stirred) const { return !stirred && FlowStartTries() == m_nTries && !FullScans(); }
-  bool CommandsRan() const { return CommandsRun() != m_nCommands; }
-  const std::vector<cCharaBase*>& Tried() const { return m_Tried; }
+  bool FarCommandsRan() const { return FarCommandsRun() != m_nFarCommands; }
+  const std::vector<cCharaBase*>& Stirred() const { return m_Stirred; }
 
  private:
-  std::vector<cCharaBase*>& m_Tried;
+  std::vector<cCharaBase*>& m_Stirred;
   uint64_t m_nTries;
-  uint64_t m_nCommands;
+  uint64_t m_nFarCommands;
 };
 
 bool SameRect(const cDblRect& a, const cDblRect& b) {
@@ -228,7 +231,7 @@ size_t FirstFrom(const std::vector<T>& list, int32_t place) {
 constexpr size_t kHitWork = 8;
 
 // More characters of a hit's own than this, and the hit is looked at as one that ran commands.
-constexpr size_t kMaxTriedLookedAt = 64;
+constexpr size_t kMaxStirredLookedAt = 64;
 
 // The candidates of every character group for one section, taken when first asked for.
 class cGroupCandidates {
@@ -271,7 +274,7 @@ class cGroupCandidates {
       Renew();
       return;
     }
-    if (watch.CommandsRan() || watch.Tried().size() > kMaxTriedLookedAt) {
+    if (watch.FarCommandsRan() || watch.Stirred().size() > kMaxStirredLookedAt) {
       for (cCandidateGroup& group : m_Groups)
         if (group.state == cCandidateGroup::eState::kTaken) group.state = cCandidateGroup::eState::kToCompare;
       ++m_nUnsettled;
@@ -279,7 +282,7 @@ class cGroupCandidates {
     }
     if (m_Stage.CharasInGroups() != m_nJoined) TakeAppended();
     for (const auto& [g, place] : hit) LookAgainAt(g, place);
-    for (cCharaBase* chara : watch.Tried()) LookAgainAt(*chara);
+    for (cCharaBase* chara : watch.Stirred()) LookAgainAt(*chara);
     RebuildWhereWanted();
   }
 
@@ -456,7 +459,7 @@ class cGroupCandidates {
   size_t PlaceOf(cCandidateGroup& group, const cCharaBase& chara) {
     using cPlace = std::pair<const cCharaBase*, uint32_t>;
     auto byAddress = [](const cPlace& x, const cPlace& y) { return std::less<const cCharaBase*>()(x.first, y.first); };
-    if (!group.bPlacesMade || group.aPlaces.size() - group.nSorted > kMaxTriedLookedAt) {
+    if (!group.bPlacesMade || group.aPlaces.size() - group.nSorted > kMaxStirredLookedAt) {
       if (!group.bPlacesMade) {
         group.aPlaces.clear();
         for (size_t i = 0; i < group.aList.size(); ++i)
@@ -566,7 +569,7 @@ struct cHitScratch {
   std::vector<uint32_t> anFound;
   std::vector<int32_t> anBreakable;
   std::vector<cBreakGroup> aBreakGroups;
-  std::vector<cCharaBase*> aTried;  // the stage's log of the characters whose flows a hit tried
+  std::vector<cCharaBase*> aStirred;  // the stage's log of the characters a hit stirred
   bool bInUse = false;
 };
 
@@ -774,7 +777,7 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch, cHitBudget& bud
           // Spent out, the shot is settled with the hits it made.
           if (!budget.Spend(kHitWork)) break;
           hit = true;
-          const cHitWatch watch(scratch.aTried);
+          const cHitWatch watch(scratch.aStirred);
           bool stirred = false;
           if (const int result = ShotHitsChara(shot, chara, due, stirred)) return result;
           if (watch.Quiet(stirred) && targets.StillAsTaken(c, i)) {
@@ -931,7 +934,7 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, cHitBudget& budget, bo
             continue;
           }
           if (!budget.Spend(kHitWork)) return 0;
-          const cHitWatch watch(scratch.aTried);
+          const cHitWatch watch(scratch.aStirred);
           bool stirred = false;
           if (const int result = BodiesMeet(*x.lpChara, *z.lpChara, stirred)) return result;
           if (watch.Quiet(stirred) && bodies.StillAsTaken(i, a) && bodies.StillAsTaken(j, zIndex)) {
@@ -1137,7 +1140,7 @@ void ShotsAgainstShots(cStageState& stage, std::vector<int32_t>& breakable, std:
 int ResolveHits(cStageState& stage) {
   cDeferShotErase defer(stage);
   cScratchLease scratch;
-  cLogFlowsTried logTried(stage, (*scratch).aTried);
+  cLogCharasStirred logStirred(stage, (*scratch).aStirred);
   cHitBudget budget;
   const bool checkShots = stage.m_anSubStepFlags.empty() || VecAt(stage.m_anSubStepFlags, stage.m_nSubStep - 1) != 0;
   if (checkShots) {

@@ -295,6 +295,7 @@ TEST(HitPass, PiercingAndSwordSwings) {
 cCharaBase* g_lpMoveOnHit = nullptr;  // moved onto g_lpMoveOnto when anyone's hit trigger fires
 cCharaBase* g_lpMoveOnto = nullptr;
 cCharaBase* g_lpDefeatOnHit = nullptr;  // put out of play when anyone's hit trigger fires
+const cFlowCmd* g_lpHitCmd = nullptr;   // the command the hit flow runs (none: one of no known kind)
 
 void MoveOrDefeatCommand(cCharaBase&, cCmdState&) {
   if (g_lpMoveOnHit && g_lpMoveOnto) Overlap(*g_lpMoveOnHit, *g_lpMoveOnto);
@@ -304,6 +305,7 @@ void MoveOrDefeatCommand(cCharaBase&, cCmdState&) {
 bool MoveOnHitTrigger(cFlowState& state, cCharaBase& chara) {
   RecordHitTrigger(state, chara);
   cCmdState command;
+  command.m_lpCmd = g_lpHitCmd;
   CallCharaCmdTable(chara, command);
   return false;
 }
@@ -312,8 +314,16 @@ TEST(HitPass, WhatAHitsFlowsChangeCountsAtOnce) {
   struct Case {
     bool body;    // the first hit is a body contact (else a shot)
     bool defeat;  // the flow puts the later character out of play (else moves it into the hit)
+    bool near;    // the command is a status operation on the hit one's first target, the later one
   };
-  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+  // A status operation on the actor's first target slot: it reaches only that far.
+  cFlowCmd onTarget;
+  onTarget.m_nKind = 22;
+  onTarget.m_anParams.assign(25, 0);
+  onTarget.m_anParams[3] = 1;
+  for (const Case c :
+       {Case{false, false, false}, Case{false, true, false}, Case{true, false, false}, Case{true, true, false},
+        Case{false, false, true}, Case{false, true, true}, Case{true, false, true}, Case{true, true, true}}) {
     cHarnessSetup setup = HitStage({"............", "..H.C...E...", "############"});
     setup.addStandIns = [](cStageHooks& hooks) {
       AddStagePlayServices(hooks);
@@ -331,6 +341,8 @@ TEST(HitPass, WhatAHitsFlowsChangeCountsAtOnce) {
     g_lpMoveOnHit = c.defeat ? nullptr : &later;
     g_lpMoveOnto = &first;
     g_lpDefeatOnHit = c.defeat ? &later : nullptr;
+    g_lpHitCmd = c.near ? &onTarget : nullptr;
+    if (c.near) first.SetTarget(0, &later);
     if (c.defeat) Overlap(later, first);  // it would be hit, were it still in play
     if (c.body)
       h.Hero().m_CharaBox.rect = first.m_CharaBox.rect;  // the hero's body meets the first
@@ -339,9 +351,11 @@ TEST(HitPass, WhatAHitsFlowsChangeCountsAtOnce) {
     ResolveHits(h.Stage());
     // Hit by the hero's shot or met by the hero's body, the hero the partner either way.
     const std::vector<cHitTrigger> hit = {{c.body ? 6 : 9, h.Hero().m_nNumber}};
-    EXPECT_EQ(HitTriggers(h, first.m_nNumber), hit) << c.body << c.defeat;
-    EXPECT_EQ(HitTriggers(h, later.m_nNumber), c.defeat ? std::vector<cHitTrigger>{} : hit) << c.body << c.defeat;
+    EXPECT_EQ(HitTriggers(h, first.m_nNumber), hit) << c.body << c.defeat << c.near;
+    EXPECT_EQ(HitTriggers(h, later.m_nNumber), c.defeat ? std::vector<cHitTrigger>{} : hit)
+        << c.body << c.defeat << c.near;
     g_lpMoveOnHit = g_lpMoveOnto = g_lpDefeatOnHit = nullptr;
+    g_lpHitCmd = nullptr;
   }
 }
 
@@ -782,14 +796,29 @@ TEST(HitPass, AFramesHitsStopAtItsBoundOfWork) {
 // changed, not the crowd), in the order and with the outcome of plain scans over the lists.
 TEST(HitPass, ABombThroughACrowdWithFlowsResolvesInOneFrame) {
   constexpr size_t kStruck = 2000;
-  for (const int shots : {1, 300}) {
-    SCOPED_TRACE(shots);
+  // Each hit's flow runs a command that changes only what is near it (a code text), as a defeat that
+  // counts itself or adds to the score does.
+  cFlowCmd code;
+  code.m_nKind = 37;
+  struct cCase {
+    int shots;
+    bool commands;
+  };
+  for (const cCase c : {cCase{1, false}, cCase{300, false}, cCase{1, true}, cCase{300, true}}) {
+    const int shots = c.shots;
+    SCOPED_TRACE(testing::Message() << shots << " shots, commands " << c.commands);
     auto play = [&](bool fullScans) {
       SetFullScans(fullScans);
       std::vector<std::string> map(31, std::string(200, 'C'));
       map[0] = "H" + std::string(199, '.');
       cHarnessSetup setup = HitStage(map);
       setup.charas['C'].m_nMaxHp = 1;
+      if (c.commands)
+        setup.addStandIns = [](cStageHooks& hooks) {
+          AddStagePlayServices(hooks);
+          hooks.checkFlowCondition = MoveOnHitTrigger;
+        };
+      g_lpHitCmd = c.commands ? &code : nullptr;
       cStageHarness h(setup);
       Activate();
       std::vector<cChara*> struck;
@@ -838,6 +867,7 @@ TEST(HitPass, ABombThroughACrowdWithFlowsResolvesInOneFrame) {
     };
     const std::string searched = play(false);
     EXPECT_EQ(searched, play(true));
+    g_lpHitCmd = nullptr;
   }
 }
 
