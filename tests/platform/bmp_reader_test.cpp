@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/bmp/bmp_reader.h"
@@ -354,6 +355,22 @@ TEST(BmpReader, HugeSizesAreRefusedBeforeAllocating) {
   const BmpDecodeResult result = DecodeBmp(rle.Build());
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result.image.pixels.size(), 60000u);
+}
+
+// A file that does not start as a bitmap is refused from its first two bytes, however large it is:
+// nothing of it is read into memory (a flow may name such a file every frame).
+TEST(BmpReader, AFileNotStartingAsABitmapIsRefusedUnread) {
+  const std::string path = TestTempPath("not_a_bitmap.bmp");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "PK";
+  }
+  std::filesystem::resize_file(path, kBmpMaxFileBytes);  // sparse: takes no disk
+  BmpFileBytes bytes;
+  EXPECT_EQ(ReadBmpFileBytes(path, bytes), BmpError::NotBitmap);
+  EXPECT_EQ(bytes.capacity(), 0u);
+  EXPECT_EQ(LoadBmpFile(path).error, BmpError::NotBitmap);
+  std::filesystem::remove(path);
 }
 
 // Records the rows a reader hands out: their numbers in order, and the indexes of each.

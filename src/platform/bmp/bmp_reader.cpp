@@ -122,6 +122,15 @@ BmpError ReadBmpFileBytes(const std::string& path, BmpFileBytes& bytes) {
     close(fd);
     return BmpError::TooLarge;
   }
+  // A file that does not start as a bitmap is refused from its first bytes, not read whole first: a
+  // flow may name such a file every frame.
+  uint8_t magic[2] = {};
+  ssize_t magicRead = 0;
+  do { magicRead = pread(fd, magic, sizeof magic, 0); } while (magicRead < 0 && errno == EINTR);
+  if (magicRead == static_cast<ssize_t>(sizeof magic) && (magic[0] != 'B' || magic[1] != 'M')) {
+    close(fd);
+    return BmpError::NotBitmap;
+  }
   bytes.reserve(static_cast<size_t>(st.st_size));
   PreferLargePages(bytes.data(), bytes.capacity());
   bytes.resize(static_cast<size_t>(st.st_size));

@@ -94,7 +94,8 @@ BmpDecodeResult ReadBmpInfo(const uint8_t* data, size_t size);
 inline constexpr size_t kBmpMaxFileBytes = size_t{512} << 20;
 BmpDecodeResult LoadBmpFile(const std::string& path);
 // Only reads such a file's bytes, for a decoder that converts its rows itself (bmp_rows.h):
-// `FileUnreadable` or `TooLarge` as LoadBmpFile refuses it, `None` with every byte read.
+// `FileUnreadable`, `TooLarge` or `NotBitmap` (its first two bytes are not "BM", and it is not read
+// further) as LoadBmpFile refuses it, `None` with every byte read.
 BmpError ReadBmpFileBytes(const std::string& path, BmpFileBytes& bytes);
 
 // The same for a game path ("bmp\\Title.bmp" in CP932 bytes), found through the file layer
