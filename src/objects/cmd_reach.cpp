@@ -1,6 +1,7 @@
 #include "objects/cmd_reach.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -70,8 +71,13 @@ bool ReachesOnlyNear(const cFlowCmd& cmd) {
 }
 
 void NoteNearCharas(cCharaBase& actor, std::vector<cCharaBase*>& log) {
+  // The characters one command notes (its actor, four targets and the hero), noted again by the
+  // actor's next command, are not noted twice: a flow of many commands notes them once.
+  static constexpr size_t kRecent = 8;
   auto note = [&log](cCharaBase* chara) {
-    if (chara && (log.empty() || log.back() != chara)) log.push_back(chara);
+    if (!chara) return;
+    const auto recent = log.end() - static_cast<std::ptrdiff_t>(std::min(log.size(), kRecent));
+    if (std::find(recent, log.end(), chara) == log.end()) log.push_back(chara);
   };
   note(&actor);
   for (cCharaBase* target : actor.m_apTargets) note(target);

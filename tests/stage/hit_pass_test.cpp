@@ -296,6 +296,7 @@ cCharaBase* g_lpMoveOnHit = nullptr;  // moved onto g_lpMoveOnto when anyone's h
 cCharaBase* g_lpMoveOnto = nullptr;
 cCharaBase* g_lpDefeatOnHit = nullptr;  // put out of play when anyone's hit trigger fires
 const cFlowCmd* g_lpHitCmd = nullptr;   // the command the hit flow runs (none: one of no known kind)
+int g_nHitCmdRuns = 1;                  // how many times the hit flow runs it
 
 void MoveOrDefeatCommand(cCharaBase&, cCmdState&) {
   if (g_lpMoveOnHit && g_lpMoveOnto) Overlap(*g_lpMoveOnHit, *g_lpMoveOnto);
@@ -306,7 +307,7 @@ bool MoveOnHitTrigger(cFlowState& state, cCharaBase& chara) {
   RecordHitTrigger(state, chara);
   cCmdState command;
   command.m_lpCmd = g_lpHitCmd;
-  CallCharaCmdTable(chara, command);
+  for (int run = 0; run < g_nHitCmdRuns; ++run) CallCharaCmdTable(chara, command);
   return false;
 }
 
@@ -796,8 +797,8 @@ TEST(HitPass, AFramesHitsStopAtItsBoundOfWork) {
 // changed, not the crowd), in the order and with the outcome of plain scans over the lists.
 TEST(HitPass, ABombThroughACrowdWithFlowsResolvesInOneFrame) {
   constexpr size_t kStruck = 2000;
-  // Each hit's flow runs a command that changes only what is near it (a code text), as a defeat that
-  // counts itself or adds to the score does.
+  // Each hit's flow runs forty commands that change only what is near them (code texts), as a
+  // defeat that counts itself or adds to the score does.
   cFlowCmd code;
   code.m_nKind = 37;
   struct cCase {
@@ -819,6 +820,7 @@ TEST(HitPass, ABombThroughACrowdWithFlowsResolvesInOneFrame) {
           hooks.checkFlowCondition = MoveOnHitTrigger;
         };
       g_lpHitCmd = c.commands ? &code : nullptr;
+      g_nHitCmdRuns = c.commands ? 40 : 1;
       cStageHarness h(setup);
       Activate();
       std::vector<cChara*> struck;
@@ -868,6 +870,7 @@ TEST(HitPass, ABombThroughACrowdWithFlowsResolvesInOneFrame) {
     const std::string searched = play(false);
     EXPECT_EQ(searched, play(true));
     g_lpHitCmd = nullptr;
+    g_nHitCmdRuns = 1;
   }
 }
 
