@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -208,6 +209,9 @@ INSTANTIATE_TEST_SUITE_P(Pictures, HostilePictureTest, testing::ValuesIn(kCases)
 TEST(HostilePictureLoadTest, SigtermWhileLoadingEndsTheRunAtOnce) {
   const fs::path game = TestTempDir() / "hostile_pictures_sigterm";
   ASSERT_TRUE(MakeDemoGame(game));
+  // Drawn with DirectDraw, whose mirrored copies of a character bitmap are made whole at once: a
+  // picture made only where it is drawn would load too fast to signal into.
+  std::ofstream(game / "System.ini", std::ios::binary) << "Direct3D=0\r\nWindowMode=1\r\nBpp=0\r\nVSync=2\r\nExit\r\n";
   // Sixty files of 4096 x 4096, so that the load goes on from file to file long after the signal.
   for (int n = 0; n < 60; ++n)
     WriteBytes(game / "bmp" / ("huge" + std::to_string(n) + ".bmp"), HugeBitmap(static_cast<uint8_t>(n), 4096));
@@ -232,8 +236,8 @@ TEST(HostilePictureLoadTest, SigtermWhileLoadingEndsTheRunAtOnce) {
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, kQc4.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
   posix_spawn_file_actions_destroy(&actions);
-  // The pictures are loading once the process holds a few of them (64 MB each): nothing else of the
-  // run comes near.
+  // The pictures are loading once the process holds a few of them (up to 64 MB each): nothing else
+  // of the run comes near.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   int status = 0;
   bool ended = false;

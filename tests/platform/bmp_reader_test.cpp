@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bmp/bmp_reader.h"
@@ -419,6 +422,126 @@ TEST(BmpRowReader, HandsOutEveryRowOnceInTheFilesOrder) {
     EXPECT_EQ(rows.order, height < 0 ? (std::vector<int>{0, 1, 2}) : (std::vector<int>{2, 1, 0}));
     EXPECT_EQ(rows.rows, (std::vector<std::vector<uint8_t>>{{1}, {2}, {3}}));
   }
+}
+
+// Records every row handed out, colour-table indexes or pixels alike, by its number.
+struct AnyRowLog final : BmpRowSink {
+  int width = 0;
+  std::vector<int> order;
+  std::map<int, std::vector<uint32_t>> rows;
+  void IndexRow(int y, const uint8_t* indexes) override {
+    order.push_back(y);
+    rows[y].assign(indexes, indexes + width);
+  }
+  void PixelRow(int y, const uint32_t* pixels) override {
+    order.push_back(y);
+    rows[y].assign(pixels, pixels + width);
+  }
+};
+
+// A run-length picture of 5 x 70 crossing the places the reader resumes from (every 16 rows): runs
+// and literals, a jump from row 14 over both rows 16 and 32 into row 40 (the rows between blank, row
+// 40 set from column 3), a jump inside a row, rows ended early, and the end of the picture at row 60
+// with bytes after it that are no pixels (rows 60 to 69 blank).
+std::vector<uint8_t> RunLengthBands(bool rle4) {
+  BmpBuilder b;
+  b.width = 5;
+  b.height = 70;
+  b.bits = rle4 ? 4 : 8;
+  b.compression = rle4 ? 2 : 1;
+  b.palette = GreyPalette(16);
+  for (int y = 0; y < 60; ++y) {
+    const uint8_t colour = static_cast<uint8_t>(1 + y % 15);
+    const uint8_t value = rle4 ? static_cast<uint8_t>(colour << 4 | ((colour + 1) % 16)) : colour;
+    if (y == 14) {
+      // A run of 2, a jump 1 right and 26 up, a run of 2 of colour 11 at row 40's columns 3 and 4.
+      b.pixels.insert(b.pixels.end(), {2, value, 0, 2, 1, 26, 2, static_cast<uint8_t>(rle4 ? 0xBB : 11), 0, 0});
+      continue;
+    }
+    if (y > 14 && y <= 40) continue;
+    if (y % 3 == 0) {
+      b.pixels.insert(b.pixels.end(), {5, value});  // a whole row of one run
+    } else if (y % 3 == 1) {
+      b.pixels.insert(b.pixels.end(), {2, value, 0, 2, 1, 0, 1, value});  // a run, a jump right, a run
+    } else if (rle4) {
+      b.pixels.insert(b.pixels.end(), {0, 3, value, value});  // a literal of 3 (two bytes)
+    } else {
+      b.pixels.insert(b.pixels.end(), {0, 3, colour, 7, 9, 0});  // a literal of 3, padded; 2 left blank
+    }
+    b.pixels.insert(b.pixels.end(), {0, 0});  // end of line
+  }
+  b.pixels.insert(b.pixels.end(), {0, 1, 5, 5, 5, 5});  // end of picture, then bytes no row holds
+  return b.Build();
+}
+
+// Any rows read on their own, in any order, are the rows a whole read gives, handed out in the file's
+// order: run-length pictures from the places noted in them, and every kind of file the reader takes.
+TEST(BmpRowReader, RowsReadInRangesAreTheRowsOfTheWholeRead) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files{{"rle8 bands", RunLengthBands(false)},
+                                                                  {"rle4 bands", RunLengthBands(true)}};
+  BmpBuilder pal8;
+  pal8.width = 3;
+  pal8.palette = GreyPalette(256);
+  for (int i = 0; i < 40 * 4; ++i) pal8.pixels.push_back(static_cast<uint8_t>(i * 7));
+  for (int height : {40, -40}) {
+    pal8.height = height;
+    files.emplace_back(height > 0 ? "pal8 bottom-up" : "pal8 top-down", pal8.Build());
+  }
+  const std::filesystem::path suite = std::filesystem::path(QC4_TESTDATA_DIR) / "bmpsuite";
+  for (const char* folder : {"g", "q"})
+    for (const auto& entry : std::filesystem::directory_iterator(suite / folder)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      files.emplace_back(entry.path().filename().string(),
+                         std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+  int read = 0;
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    BmpRowReader reader;
+    if (reader.Open(bytes.data(), bytes.size()) != BmpError::None) {
+      EXPECT_EQ(name.find("bands"), std::string::npos);
+      EXPECT_EQ(name.find("pal8 "), std::string::npos);
+      continue;
+    }
+    ++read;
+    const int h = reader.Height();
+    AnyRowLog whole;
+    whole.width = reader.Width();
+    reader.ReadRows(whole);
+    ASSERT_EQ(whole.rows.size(), static_cast<size_t>(h));
+    // Single rows from the top and from the bottom, bands across the resume places, the whole, and
+    // ranges reaching past the picture (cut to it).
+    std::vector<std::pair<int, int>> ranges{{-5, h + 5}, {h - 1, h},         {0, 1},          {15, 17}, {31, 33},
+                                            {20, 45},    {h / 2, h / 2 + 1}, {h - 16, h + 3}, {-3, 2},  {7, 7}};
+    for (int y = h - 1; y >= 0; y -= 5) ranges.emplace_back(y, y + 1);
+    for (const auto& [top, bottom] : ranges) {
+      SCOPED_TRACE("rows " + std::to_string(top) + " to " + std::to_string(bottom));
+      AnyRowLog part;
+      part.width = reader.Width();
+      reader.ReadRows(part, top, bottom);
+      std::vector<int> expected;
+      for (int y : whole.order)
+        if (y >= top && y < bottom) expected.push_back(y);
+      EXPECT_EQ(part.order, expected);
+      for (const auto& [y, row] : part.rows) EXPECT_EQ(row, whole.rows.at(y)) << "row " << y;
+    }
+  }
+  EXPECT_GE(read, 40);
+
+  // The run-length picture itself, as drawn above (top row 0 is the file's last row, 69).
+  BmpRowReader reader;
+  const std::vector<uint8_t> rle8 = RunLengthBands(false);
+  ASSERT_EQ(reader.Open(rle8.data(), rle8.size()), BmpError::None);
+  AnyRowLog rows;
+  rows.width = 5;
+  reader.ReadRows(rows, 0, 70);
+  const std::vector<uint32_t> blank(5, 0);
+  for (int y = 0; y <= 9; ++y) EXPECT_EQ(rows.rows[y], blank) << "past the end, row " << y;
+  for (int y = 30; y <= 54; ++y) EXPECT_EQ(rows.rows[y], blank) << "jumped over, row " << y;
+  EXPECT_EQ(rows.rows[69], (std::vector<uint32_t>{1, 1, 1, 1, 1}));    // bottom row: y 0, a whole run
+  EXPECT_EQ(rows.rows[68], (std::vector<uint32_t>{2, 2, 0, 2, 0}));    // y 1: run, jump, run
+  EXPECT_EQ(rows.rows[67], (std::vector<uint32_t>{3, 7, 9, 0, 0}));    // y 2: a literal
+  EXPECT_EQ(rows.rows[29], (std::vector<uint32_t>{0, 0, 0, 11, 11}));  // y 40: from column 3
 }
 
 // A fault in the last row refuses the whole file before a single row is handed out, so that no

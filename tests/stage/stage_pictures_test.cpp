@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "data/game_data.h"
 #include "media/graphics/draw_trace.h"
 #include "media/graphics/graphics_fixture.h"
+#include "media/graphics/rows_when_read.h"
+#include "media/graphics/shared_pictures.h"
 #include "stage/back_layers.h"
 #include "test_support/fresh_play_objects.h"
 #include "test_support/hooks_guard.h"
@@ -86,6 +89,49 @@ TEST(BackLayerPictures, ALargePictureGoesToSystemMemoryInDirectDraw) {
   EXPECT_EQ(g_SurfaceInfo[kSlotBackLayer].nMemoryType, 1);
   EXPECT_EQ(g_SurfaceInfo[kSlotBackLayer + 1].nMemoryType, 0);
   EXPECT_EQ(g_SurfaceInfo[kSlotBackLayer + 2].nMemoryType, 0);
+}
+
+// A background picture of many screens is made where it is drawn: the first frame's tiling makes
+// the bands of the rows the screen shows, no others, and shows what the picture made at once shows.
+TEST(BackLayerPictures, AHugePictureIsMadeOnlyWhereTheScreenShowsIt) {
+  for (const gfxtest::Mode& mode : {gfxtest::kModes[1], gfxtest::kModes[4]}) {
+    SCOPED_TRACE(mode.name);
+    cFreshPlayObjects run;
+    gfxtest::Display display(mode);
+    ASSERT_TRUE(display.ok);
+    // 3000 x 2000 dots of 8 bits: 6 MB of file, 24 MB of surface.
+    gfxtest::WritePaletteBmp(display.Dir() / "huge.bmp", 3000, 2000,
+                             [](int x, int y) { return static_cast<uint32_t>(1 + (x / 7 + y) % 250); });
+    std::vector<cBackLayer> layers(1);
+    layers[0].m_strPicture = "huge.bmp";
+    SetBackLayerPictures(layers);
+    std::vector<uint8_t> shown[2];
+    for (const bool atOnce : {false, true}) {
+      const int64_t threshold = DDRowsWhenReadBytes();
+      if (atOnce) DDSetRowsWhenReadBytes(INT64_MAX);
+      ASSERT_TRUE(LoadStageRows(BackLayerSurfaceRows()));
+      DDSetRowsWhenReadBytes(threshold);
+      DDSURFACEDATA* picture = &g_SurfaceData[kSlotBackLayer];
+      const gfx::Surface* pixels = picture->lpDT ? picture->lpDT->lpSurface : picture->lpDD->lpSurface;
+      ASSERT_EQ(pixels->RowsPending(), !atOnce);
+      // The screen's top-left at (2900, 1000): rows 1000 to 1479 of two tiles side by side.
+      DDFillSurface(&g_BackBufferSD, 7);
+      TileBackPicture(&g_BackBufferSD, picture, 3000, 2000, 2900, 1000, 0);
+      if (!atOnce) {
+        // Bands of 16 rows: 992 to 1487.
+        EXPECT_EQ(pixels->RowsMadeLater(), 496);
+        EXPECT_TRUE(pixels->RowsPending());
+      }
+      cSurfaceLock lock;
+      ASSERT_NE(lock.Lock(&g_BackBufferSD), nullptr);
+      for (int y = 0; y < 480; ++y)
+        shown[atOnce].insert(shown[atOnce].end(), lock.PixelAddress(0, y), lock.PixelAddress(640, y));
+      lock.Unlock();
+      DDReleaseSurface(picture);
+      DDReleaseSharedPictures();
+    }
+    EXPECT_EQ(shown[0], shown[1]);
+  }
 }
 
 class PictureCollections : public testing::TestWithParam<gfxtest::Mode> {

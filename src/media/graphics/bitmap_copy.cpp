@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/log.h"
@@ -14,6 +16,7 @@
 #include "media/graphics/blit.h"
 #include "media/graphics/display.h"
 #include "media/graphics/palette.h"
+#include "media/graphics/rows_when_read.h"
 #include "media/graphics/surface.h"
 #include "platform/files.h"
 #include "platform/gfx/pixel_format.h"
@@ -213,15 +216,31 @@ uint32_t BitmapColour(const BmpColour& c) {
 
 bool CopyBitmap(DDSURFACEDATA* lpSD, const char* path, int bpp, int bPalMap, int mirrorX, int mirrorY) {
   if (lpDTCon || !path || !*path) return true;
-  cBitmapFile file;
-  if (!file.Open(path)) return false;
-  return CopyBitmapRows(lpSD, file.Rows(), path, bpp, bPalMap, mirrorX, mirrorY);
+  auto file = std::make_unique<cBitmapFile>();
+  if (!file->Open(path)) return false;
+  const BmpRowReader& rows = file->Rows();
+  return CopyBitmapRows(lpSD, rows, path, bpp, bPalMap, mirrorX, mirrorY, &file);
 }
 
+namespace {
+// Whether the record's surface takes a picture of `file` made where it is read: a large picture,
+// neither mirrored nor mapped to the palette (both of which read it whole at once).
+bool MakesSurfaceRowsWhenRead(const DDSURFACEDATA* lpSD, const cBitmapFile& file, int bPalMap, int mirrorX,
+                              int mirrorY) {
+  const gfx::Surface* surface = lpSD && lpSD->lpDD ? lpSD->lpDD->lpSurface : nullptr;
+  if (!surface || bPalMap || mirrorX || mirrorY) return false;
+  const int64_t bytes = int64_t{surface->Pitch()} * surface->Height();
+  return DDMakesRowsWhenRead(file, bytes);
+}
+}  // namespace
+
 bool CopyBitmapRows(DDSURFACEDATA* lpSD, const BmpRowReader& bitmap, const char* path, int bpp, int bPalMap,
-                    int mirrorX, int mirrorY) {
+                    int mirrorX, int mirrorY, std::unique_ptr<cBitmapFile>* file) {
   if (lpDTCon || !path || !*path) return true;
   if (!lpSD->lpDD || !lpSD->lpDD->lpSurface) return false;
+  // A large picture is made where it is read, when `file` can be kept for it.
+  std::unique_ptr<cBitmapFile>* rowsWhenRead =
+      file && *file && MakesSurfaceRowsWhenRead(lpSD, **file, bPalMap, mirrorX, mirrorY) ? file : nullptr;
   gfx::Surface* surface = lpSD->lpDD->lpSurface;
   const gfx::Format format = surface->GetFormat();
   const int width = bitmap.Width(), height = bitmap.Height();
@@ -237,11 +256,12 @@ bool CopyBitmapRows(DDSURFACEDATA* lpSD, const BmpRowReader& bitmap, const char*
       if (width != surfaceWidth || height != surfaceHeight) {
         ECLogPrintf("CopyBitmap Err %s Surface(%d,%d) Bmp(%d,%d)", path, surfaceWidth, surfaceHeight, width, height);
       } else {
-        cSurfaceRows rows(bits, lock.pitch, 1, {width, height, width, height, mirrorX, mirrorY});
+        auto rows = std::make_unique<cSurfaceRows>(
+            bits, lock.pitch, 1, cSurfaceRows::cPlacement{width, height, width, height, mirrorX, mirrorY});
         for (int i = 0; i < 256; ++i) table[i] = static_cast<uint32_t>(i);
-        rows.SetColourTable(table);
-        rows.SetTrueColour(eTrueColour::Nearest8, format);
-        bitmap.ReadRows(rows);
+        rows->SetColourTable(table);
+        rows->SetTrueColour(eTrueColour::Nearest8, format);
+        GiveBitmapRows(surface, bitmap, std::move(rows), rowsWhenRead);
       }
       surface->UnlockRect();
     }
@@ -249,9 +269,10 @@ bool CopyBitmapRows(DDSURFACEDATA* lpSD, const BmpRowReader& bitmap, const char*
     // 16-bit display, true-colour bitmap: the exact transparent colour becomes the colour key.
     if (DDLock(lpSD, &lock, &bits, bpp)) {
       if (width <= surfaceWidth && height <= surfaceHeight) {
-        cSurfaceRows rows(bits, lock.pitch, 2, {width, height, width, height, mirrorX, mirrorY});
-        rows.SetTrueColour(eTrueColour::Keyed16, format);
-        bitmap.ReadRows(rows);
+        auto rows = std::make_unique<cSurfaceRows>(
+            bits, lock.pitch, 2, cSurfaceRows::cPlacement{width, height, width, height, mirrorX, mirrorY});
+        rows->SetTrueColour(eTrueColour::Keyed16, format);
+        GiveBitmapRows(surface, bitmap, std::move(rows), rowsWhenRead);
       }
       surface->UnlockRect();
     }
@@ -266,14 +287,14 @@ bool CopyBitmapRows(DDSURFACEDATA* lpSD, const BmpRowReader& bitmap, const char*
       place.sourceWidth = mirrorX ? width / mirrorX * mirrorX : width;
       place.sourceHeight = std::min(mirrorY ? height / mirrorY * mirrorY : height, surfaceHeight);
     }
-    cSurfaceRows rows(bits, lock.pitch, bytes, place);
+    auto rows = std::make_unique<cSurfaceRows>(bits, lock.pitch, bytes, place);
     for (size_t i = 0; i < palette.size() && i < 256; ++i) {
       const uint32_t p = BitmapColour(palette[i]);
       table[i] = bytes == 4 ? (p & 0x00FFFFFFu) : gfx::ArgbToPixel(format, p);
     }
-    rows.SetColourTable(table);
-    rows.SetTrueColour(bytes == 4 ? eTrueColour::Low24 : eTrueColour::Narrowed, format);
-    bitmap.ReadRows(rows);
+    rows->SetColourTable(table);
+    rows->SetTrueColour(bytes == 4 ? eTrueColour::Low24 : eTrueColour::Narrowed, format);
+    GiveBitmapRows(surface, bitmap, std::move(rows), rowsWhenRead);
     surface->UnlockRect();
   }
   // The bitmap's size, which is the surface's: the surface is made from the bitmap. A file that

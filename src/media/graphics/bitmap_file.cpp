@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "media/graphics/rows_when_read.h"
 #include "platform/files.h"
 #include "platform/gfx/d3dx.h"
 #include "platform/gfx/pixel_format.h"
@@ -15,8 +16,10 @@ namespace {
 // format. Rows and columns past the texture are dropped.
 class cTextureRows final : public BmpRowSink {
  public:
+  // Writes into `level`'s memory as it is now (rows made later are written by this sink itself).
   cTextureRows(gfx::Surface* level, const BmpRowReader& bitmap, gfx::Format format, gfx::Colour colourKey)
-      : m_level(level),
+      : m_bits(level->Bits()),
+        m_pitch(level->Pitch()),
         m_format(format),
         m_bytes(gfx::BytesPerPixel(format)),
         m_key(colourKey),
@@ -31,7 +34,7 @@ class cTextureRows final : public BmpRowSink {
 
   void IndexRow(int y, const uint8_t* indexes) override {
     if (y >= m_rows) return;
-    uint8_t* row = m_level->Row(y);
+    uint8_t* row = m_bits + static_cast<intptr_t>(y) * m_pitch;
     if (m_bytes == 4) {
       auto* out = reinterpret_cast<uint32_t*>(row);
       for (int x = 0; x < m_columns; ++x) out[x] = m_table[indexes[x]];
@@ -45,7 +48,7 @@ class cTextureRows final : public BmpRowSink {
 
   void PixelRow(int y, const uint32_t* pixels) override {
     if (y >= m_rows) return;
-    uint8_t* row = m_level->Row(y);
+    uint8_t* row = m_bits + static_cast<intptr_t>(y) * m_pitch;
     if (m_format == gfx::Format::A8R8G8B8) {
       auto* out = reinterpret_cast<uint32_t*>(row);
       for (int x = 0; x < m_columns; ++x) out[x] = pixels[x] == m_key ? 0u : pixels[x];
@@ -61,7 +64,8 @@ class cTextureRows final : public BmpRowSink {
     return m_format == gfx::Format::A8R8G8B8 ? argb : gfx::ArgbToPixel(m_format, argb);
   }
 
-  gfx::Surface* m_level;
+  uint8_t* m_bits;
+  int m_pitch;
   gfx::Format m_format;
   int m_bytes;
   uint32_t m_key;
@@ -90,7 +94,8 @@ bool cBitmapFile::Open(const char* gamePath) {
 }
 
 gfx::Result CreateTextureFromBitmap(gfx::Device* device, const BmpRowReader& bitmap, int texW, int texH, uint32_t usage,
-                                    gfx::Format format, gfx::Pool pool, gfx::Colour colorKey, gfx::Texture** out) {
+                                    gfx::Format format, gfx::Pool pool, gfx::Colour colorKey, gfx::Texture** out,
+                                    std::unique_ptr<cBitmapFile>* rowsWhenRead) {
   if (!device || !out) return gfx::kErrInvalidCall;
   *out = nullptr;
   if (bitmap.Width() <= 0 || bitmap.Height() <= 0) return gfx::kErrInvalidData;
@@ -99,8 +104,8 @@ gfx::Result CreateTextureFromBitmap(gfx::Device* device, const BmpRowReader& bit
       gfx::CreateTextureHelper(device, texW, texH, 1, usage & gfx::kUsageDynamic, format, pool, &texture);
   if (gfx::Failed(result)) return result;
   // The texture starts as transparent black: only the picture's part is written.
-  cTextureRows rows(texture->Level0(), bitmap, format, colorKey | 0xFF000000u);
-  bitmap.ReadRows(rows);
+  auto rows = std::make_unique<cTextureRows>(texture->Level0(), bitmap, format, colorKey | 0xFF000000u);
+  GiveBitmapRows(texture->Level0(), bitmap, std::move(rows), rowsWhenRead);
   *out = texture;
   return gfx::kOk;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Reading the game's picture files: every picture is a Windows bitmap named by a game-relative path
 // ("bmp\Title.bmp", Shift-JIS). A file in another format, or one that is missing, is refused.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/bmp/bmp_reader.h"
@@ -21,6 +23,8 @@ class cBitmapFile {
 
   bool Open(const char* gamePath);
   const BmpRowReader& Rows() const { return m_rows; }
+  // The bytes the file holds in memory.
+  size_t Bytes() const { return m_bytes.size(); }
 
  private:
   BmpFileBytes m_bytes;
@@ -30,6 +34,9 @@ class cBitmapFile {
 // A texture of texW x texH in `format` holding the bitmap (read and checked) at its top-left corner,
 // converted row by row without a decoded copy of the whole picture: pixels equal to `colorKey` (an
 // opaque 0xFFRRGGBB) become transparent black, the padding stays transparent black, every other pixel
-// is narrowed into the format; rows and columns past the texture are left out.
+// is narrowed into the format; rows and columns past the texture are left out. With `rowsWhenRead`
+// holding the file the bitmap was read from, its rows are converted when the texture's are first
+// read instead (rows_when_read.h), and the texture keeps the file (taken from `rowsWhenRead`).
 gfx::Result CreateTextureFromBitmap(gfx::Device* device, const BmpRowReader& bitmap, int texW, int texH, uint32_t usage,
-                                    gfx::Format format, gfx::Pool pool, gfx::Colour colorKey, gfx::Texture** out);
+                                    gfx::Format format, gfx::Pool pool, gfx::Colour colorKey, gfx::Texture** out,
+                                    std::unique_ptr<cBitmapFile>* rowsWhenRead = nullptr);

@@ -136,8 +136,13 @@ void CopyPixels(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* s
                 int flags) {
   cSurfaceLock dstLock;
   if (!dstLock.Lock(dst)) return;
+  // Only the source rows the copy may read are locked (sh < 0 reads the rows above sy; one more
+  // each side against the rounding of the stepping): of a picture made when read, only those are
+  // made.
   cSurfaceLock srcLock;
-  if (!srcLock.Lock(src)) return;
+  const int64_t firstRow = std::min<int64_t>(sy, int64_t{sy} + sh) - 1;
+  const int64_t endRow = std::max<int64_t>(sy, int64_t{sy} + sh) + 1;
+  if (!srcLock.LockRows(src, firstRow, endRow)) return;
   const int dstW = dst->nTexWidth, dstH = dst->nTexHeight;
   const int srcW = src->nTexWidth, srcH = src->nTexHeight;
   const bool sameSize = sw == w && sh == h;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 #include "core/containers.h"
 #include "core/log.h"
@@ -15,6 +17,7 @@
 #include "media/graphics/display.h"
 #include "media/graphics/draw_trace.h"
 #include "media/graphics/palette.h"
+#include "media/graphics/rows_when_read.h"
 #include "media/graphics/shared_pictures.h"
 #include "platform/gfx/pixel_format.h"
 #include "platform/gfx/surface.h"
@@ -175,18 +178,19 @@ bool CreateSurfaceDirect3D(DDSURFACEDATA* lpSD, int width, int height, int bColo
 int CreateFromFileDirectDraw(DDSURFACEDATA* lpSD, const char* path, int bColorKey, int bpp, int memoryType, int bPalMap,
                              int mirrorX, int mirrorY) {
   // Read and checked once; its rows then go straight into the new surface.
-  cBitmapFile file;
-  if (!file.Open(path)) {
+  auto file = std::make_unique<cBitmapFile>();
+  if (!file->Open(path)) {
     ECLogPrintf("%s", path ? path : "");
     return DDSFF_LOADIMAGE_ERR;
   }
-  const int width = file.Rows().Width(), height = file.Rows().Height();
+  const BmpRowReader& rows = file->Rows();
+  const int width = rows.Width(), height = rows.Height();
   // Unmirrored, the bitmap covers the whole surface made to its size; mirroring may leave columns
   // and rows past the last whole cell as the fill left them.
   const bool coversSurface = mirrorX == 0 && mirrorY == 0;
   if (!CreateSurfaceDirectDraw(lpSD, width, height, bColorKey, memoryType, !coversSurface))
     return DDSFF_CREATESURFACE_ERR;
-  if (!CopyBitmapRows(lpSD, file.Rows(), path, bpp, bPalMap, mirrorX, mirrorY)) return DDSFF_LOADIMAGE_ERR;
+  if (!CopyBitmapRows(lpSD, rows, path, bpp, bPalMap, mirrorX, mirrorY, &file)) return DDSFF_LOADIMAGE_ERR;
   lpSD->nMirrorX = mirrorX;
   lpSD->nMirrorY = mirrorY;
   lpSD->nWidth = lpSD->nTexWidth = width;
@@ -197,7 +201,7 @@ int CreateFromFileDirectDraw(DDSURFACEDATA* lpSD, const char* path, int bColorKe
 
 int CreateFromBitmapDirect3D(DDSURFACEDATA* lpSD, const BmpRowReader& bitmap, const char* path, int bColorKey, int bpp,
                              int memoryType, int memoryKind, int bAlias, int bPalMap, int mirrorX, int mirrorY,
-                             int bReuse);
+                             int bReuse, std::unique_ptr<cBitmapFile>* file = nullptr);
 
 // The Direct3D half of a record, as a fresh creation starts it, or the one it keeps when reused.
 bool StartDirect3DHalf(DDSURFACEDATA* lpSD, const char* path, int bColorKey, int memoryKind, int bAlias, int bReuse) {
@@ -212,18 +216,28 @@ int CreateFromFileDirect3D(DDSURFACEDATA* lpSD, const char* path, int bColorKey,
   if (!StartDirect3DHalf(lpSD, path, bColorKey, memoryKind, bAlias, bReuse)) return DDSFF_CREATESURFACE_ERR;
   // Read and checked once; its rows then go straight into the texture (and into the unmirrored one
   // a mirrored sheet is drawn from).
-  cBitmapFile file;
-  if (!file.Open(path)) {
+  auto file = std::make_unique<cBitmapFile>();
+  if (!file->Open(path)) {
     if (path && *path) LogPrintf("LoadImage Err %s", path);
     return DDSFF_LOADIMAGE_ERR;
   }
-  return CreateFromBitmapDirect3D(lpSD, file.Rows(), path, bColorKey, bpp, memoryType, memoryKind, bAlias, bPalMap,
-                                  mirrorX, mirrorY, bReuse);
+  const BmpRowReader& rows = file->Rows();
+  return CreateFromBitmapDirect3D(lpSD, rows, path, bColorKey, bpp, memoryType, memoryKind, bAlias, bPalMap, mirrorX,
+                                  mirrorY, bReuse, &file);
+}
+
+// Whether a texture of texW x texH takes the picture of `file` made where it is read: a large picture,
+// neither mirrored nor mapped to the palette (both of which read it whole at once).
+std::unique_ptr<cBitmapFile>* RowsWhenRead(std::unique_ptr<cBitmapFile>* file, int texW, int texH, int bpp, int bPalMap,
+                                           int mirrorX, int mirrorY) {
+  if (!file || !*file || (bPalMap && bpp != 8) || mirrorX || mirrorY) return nullptr;
+  const int64_t bytes = int64_t{texW} * texH * gfx::BytesPerPixel(lpDTCon->fmtTexture);
+  return DDMakesRowsWhenRead(**file, bytes) ? file : nullptr;
 }
 
 int CreateFromBitmapDirect3D(DDSURFACEDATA* lpSD, const BmpRowReader& bitmap, const char* path, int bColorKey, int bpp,
                              int memoryType, int memoryKind, int bAlias, int bPalMap, int mirrorX, int mirrorY,
-                             int bReuse) {
+                             int bReuse, std::unique_ptr<cBitmapFile>* file) {
   DTSURFACEDATA& dt = *lpSD->lpDT;
   const int width = bitmap.Width(), height = bitmap.Height();
   if (bAlias) {
@@ -233,6 +247,7 @@ int CreateFromBitmapDirect3D(DDSURFACEDATA* lpSD, const BmpRowReader& bitmap, co
     int texW = width;
     int texH = height;
     DDRoundTextureSize(texW, texH, path);
+    std::unique_ptr<cBitmapFile>* rowsWhenRead = RowsWhenRead(file, texW, texH, bpp, bPalMap, mirrorX, mirrorY);
     // The colour key is always passed: transparent pixels of a file texture are always transparent.
     const RGBTRIPLE& key = g_nDisplayBpp == 16 ? lpDTCon->rgbTransmitExact : lpDTCon->rgbTransmit;
     gfx::Colour colorKey = gfx::MakeArgb(255, key.rgbtRed, key.rgbtGreen, key.rgbtBlue);
@@ -246,7 +261,7 @@ int CreateFromBitmapDirect3D(DDSURFACEDATA* lpSD, const BmpRowReader& bitmap, co
     if (kind == DTMEMORYTYPE_VIDEO_RT) {
       dt.bRenderTarget = 0;
       gfx::Result hr = CreateTextureFromBitmap(g_lpDevice, bitmap, texW, texH, 0, lpDTCon->fmtTexture,
-                                               gfx::Pool::Managed, colorKey, &dt.lpTexture);
+                                               gfx::Pool::Managed, colorKey, &dt.lpTexture, rowsWhenRead);
       if (hr == gfx::kErrOutOfVideoMemory) {
         LogPrintf("VRAM不足のためシステムメモリにテクスチャを作成します。(%s)", path);
         kind = DTMEMORYTYPE_SYSTEM;
@@ -259,7 +274,7 @@ int CreateFromBitmapDirect3D(DDSURFACEDATA* lpSD, const BmpRowReader& bitmap, co
     if (kind == DTMEMORYTYPE_SYSTEM && (!bReuse || !dt.lpTexture)) {
       dt.bRenderTarget = 0;
       gfx::Result hr = CreateTextureFromBitmap(g_lpDevice, bitmap, texW, texH, gfx::kUsageDynamic, lpDTCon->fmtTexture,
-                                               gfx::Pool::SystemMem, colorKey, &dt.lpTexture);
+                                               gfx::Pool::SystemMem, colorKey, &dt.lpTexture, rowsWhenRead);
       if (gfx::Failed(hr)) {
         LogPrintf("D3DXCreateTextureFromFileEx Err %x %s", static_cast<unsigned>(hr), path);
         DDFatalTextureFailure();
@@ -538,7 +553,21 @@ bool MakeSystemCopy(DTSURFACEDATA& dt) {
 }
 }  // namespace
 
-uint8_t* cSurfaceLock::Lock(DDSURFACEDATA* lpSD) {
+uint8_t* cSurfaceLock::Lock(DDSURFACEDATA* lpSD) { return LockRows(lpSD, 0, INT64_MAX); }
+
+namespace {
+// The rectangle of rows top .. bottom - 1 of `surface`, cut to it; null for the whole surface (or
+// rows that leave nothing).
+const gfx::Rect* RowsRect(const gfx::Surface* surface, int64_t top, int64_t bottom, gfx::Rect& rect) {
+  top = std::max<int64_t>(top, 0);
+  bottom = std::min<int64_t>(bottom, surface->Height());
+  if (top >= bottom || (top == 0 && bottom == surface->Height())) return nullptr;
+  rect = gfx::Rect{0, static_cast<int>(top), surface->Width(), static_cast<int>(bottom)};
+  return &rect;
+}
+}  // namespace
+
+uint8_t* cSurfaceLock::LockRows(DDSURFACEDATA* lpSD, int64_t top, int64_t bottom) {
   Unlock();
   if (!lpSD) return nullptr;
   DDFollowAlias(lpSD);
@@ -546,6 +575,8 @@ uint8_t* cSurfaceLock::Lock(DDSURFACEDATA* lpSD) {
   m_nBpp = g_nDisplayBpp;
   m_nBytes = g_nDisplayBytesPerPixel;
   gfx::LockedRect lock;
+  gfx::Rect rows;
+  const gfx::Rect* locked = nullptr;
   if (lpDTCon) {
     DTSURFACEDATA* dt = lpSD->lpDT;
     if (!dt || !dt->lpSurface) return nullptr;
@@ -559,16 +590,22 @@ uint8_t* cSurfaceLock::Lock(DDSURFACEDATA* lpSD) {
         ECLogPrintf("FAILED( lpSD->lpDT->lpSystemSurface->LockRect(&lock, NULL, 0) )");
         return nullptr;
       }
-    } else if (gfx::Failed(dt->lpSurface->LockRect(&lock))) {
-      ECLogPrintf("FAILED( lpSD->lpDT->lpSurface->LockRect(&(lock), NULL, 0) )");
-      return nullptr;
+    } else {
+      locked = RowsRect(dt->lpSurface, top, bottom, rows);
+      if (gfx::Failed(dt->lpSurface->LockRect(&lock, locked))) {
+        ECLogPrintf("FAILED( lpSD->lpDT->lpSurface->LockRect(&(lock), NULL, 0) )");
+        return nullptr;
+      }
     }
+  } else if (lpSD->lpDD && lpSD->lpDD->lpSurface) {
+    locked = RowsRect(lpSD->lpDD->lpSurface, top, bottom, rows);
+    if (gfx::Failed(lpSD->lpDD->lpSurface->LockRect(&lock, locked))) return nullptr;
   } else {
-    uint8_t* bits = nullptr;
-    if (!DDLock(lpSD, &lock, &bits, m_nBpp)) return nullptr;
+    return nullptr;
   }
   m_lpSD = lpSD;
-  m_pBits = lock.bits;
+  // Row 0's address also for a lock of some rows: the rows asked for lie where they always do.
+  m_pBits = locked ? lock.bits - static_cast<intptr_t>(locked->top) * lock.pitch : lock.bits;
   m_nPitch = m_nBytes > 0 ? lock.pitch / m_nBytes : 0;
   return m_pBits;
 }

@@ -85,6 +85,10 @@ class cSurfaceLock {
 
   // The pixel pointer, or null when the lock failed.
   uint8_t* Lock(DDSURFACEDATA* lpSD);
+  // The same for a caller that reads or writes only rows top .. bottom - 1 (cut to the surface):
+  // only those of a picture made when read are made (rows_when_read.h). The pointer is still row
+  // 0's.
+  uint8_t* LockRows(DDSURFACEDATA* lpSD, int64_t top, int64_t bottom);
   void Unlock();
   bool IsLocked() const { return m_lpSD != nullptr; }
   uint8_t* Bits() const { return m_pBits; }

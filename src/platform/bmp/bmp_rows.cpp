@@ -83,11 +83,14 @@ BmpError BmpRowReader::Open(const uint8_t* data, size_t size) {
   m_size = size;
   m_layout = BmpLayout{};
   m_palette.clear();
+  m_resumes.clear();
   if (data == nullptr) return BmpError::NotBitmap;
   BmpError error = ParseBmpHeaders(data, size, m_layout, m_palette);
   if (error != BmpError::None) return error;
   if (m_layout.compression == kBmpCompressRle8 || m_layout.compression == kBmpCompressRle4) {
-    error = WalkRunLengths<false>(nullptr, nullptr);
+    m_resumes.reserve(static_cast<size_t>(m_layout.height / kBmpRowsBetweenResumes) + 1);
+    error = WalkRunLengths<false>(nullptr, nullptr, RleCursor{m_layout.pixelOffset, 0, 0}, 0, 0, m_layout.height,
+                                  &m_resumes);
   } else {
     error = CheckUncompressed();
   }
@@ -158,6 +161,8 @@ BmpRowPacer* SetBmpRowPacer(BmpRowPacer* pacer) {
   return old;
 }
 
+BmpRowPacer* CurrentBmpRowPacer() { return t_rowPacer; }
+
 void BmpRowReader::ReadRows(BmpRowSink& sink) const {
   if (!m_open) return;
   if (t_rowPacer) {
@@ -170,13 +175,31 @@ void BmpRowReader::ReadRows(BmpRowSink& sink) const {
   }
   if (m_layout.compression == kBmpCompressRle8 || m_layout.compression == kBmpCompressRle4) {
     const auto row = std::make_unique<uint8_t[]>(static_cast<size_t>(m_layout.width));  // zeroed
-    WalkRunLengths<true>(&sink, row.get());
+    WalkRunLengths<true>(&sink, row.get(), RleCursor{m_layout.pixelOffset, 0, 0}, 0, 0, m_layout.height, nullptr);
     return;
   }
-  ReadUncompressed(sink);
+  ReadUncompressed(sink, 0, m_layout.height);
 }
 
-void BmpRowReader::ReadUncompressed(BmpRowSink& sink) const {
+void BmpRowReader::ReadRows(BmpRowSink& sink, int top, int bottom) const {
+  const int height = m_layout.height;
+  top = std::max(top, 0);
+  bottom = std::min(bottom, height);
+  if (!m_open || top >= bottom) return;
+  // The same rows in the file's order.
+  const int first = m_layout.topDown ? top : height - bottom;
+  const int end = m_layout.topDown ? bottom : height - top;
+  if (m_layout.compression == kBmpCompressRle8 || m_layout.compression == kBmpCompressRle4) {
+    const size_t resume = std::min(static_cast<size_t>(first / kBmpRowsBetweenResumes), m_resumes.size() - 1);
+    const auto row = std::make_unique<uint8_t[]>(static_cast<size_t>(m_layout.width));  // zeroed
+    WalkRunLengths<true>(&sink, row.get(), m_resumes[resume], static_cast<int>(resume) * kBmpRowsBetweenResumes, first,
+                         end, nullptr);
+    return;
+  }
+  ReadUncompressed(sink, first, end);
+}
+
+void BmpRowReader::ReadUncompressed(BmpRowSink& sink, int first, int end) const {
   const RowGeometry geometry = RowGeometry::Of(m_layout);
   const int width = m_layout.width;
   const int height = m_layout.height;
@@ -186,12 +209,12 @@ void BmpRowReader::ReadUncompressed(BmpRowSink& sink) const {
 
   if (bits == 8) {
     // The file's bytes are the indexes already.
-    for (int r = 0; r < height; ++r) sink.IndexRow(rowNumber(r), fileRow(r));
+    for (int r = first; r < end; ++r) sink.IndexRow(rowNumber(r), fileRow(r));
     return;
   }
   if (bits < 8) {
     const auto indexes = std::make_unique<uint8_t[]>(static_cast<size_t>(width));
-    for (int r = 0; r < height; ++r) {
+    for (int r = first; r < end; ++r) {
       UnpackIndexes(fileRow(r), width, bits, indexes.get());
       sink.IndexRow(rowNumber(r), indexes.get());
     }
@@ -203,7 +226,7 @@ void BmpRowReader::ReadUncompressed(BmpRowSink& sink) const {
   const bool plainMasks =
       m_layout.red.mask == 0xFF0000u && m_layout.green.mask == 0x00FF00u && m_layout.blue.mask == 0x0000FFu;
   if (bits == 24 || (bits == 32 && plainMasks)) {
-    for (int r = 0; r < height; ++r) {
+    for (int r = first; r < end; ++r) {
       const uint8_t* in = fileRow(r);
       if (bits == 24) {
         for (int x = 0; x < width; ++x) {
@@ -219,7 +242,7 @@ void BmpRowReader::ReadUncompressed(BmpRowSink& sink) const {
     return;
   }
   const ChannelWidener red(m_layout.red), green(m_layout.green), blue(m_layout.blue);
-  for (int r = 0; r < height; ++r) {
+  for (int r = first; r < end; ++r) {
     const uint8_t* in = fileRow(r);
     for (int x = 0; x < width; ++x) {
       const uint32_t value = bits == 16 ? uint32_t{in[2 * x]} | uint32_t{in[2 * x + 1]} << 8 : LoadU32(in + 4 * x);
@@ -234,32 +257,47 @@ void BmpRowReader::ReadUncompressed(BmpRowSink& sink) const {
 // (jumps, an end-of-line before the row's end, an early end) keep index 0. Data that ends without an
 // end-of-picture mark keeps what was decoded.
 //
-// The same walk checks the data (kWrite false: nothing is written) and, once it is known good,
-// builds each row in `row` and hands it to `sink` when the walk moves past it.
+// The same walk checks the data (kWrite false: nothing is written, and where every
+// kBmpRowsBetweenResumes-th row starts is noted in `resumes`) and, once it is known good, builds
+// each row in `row` and hands it to `sink` when the walk moves past it. A walk started from a noted
+// place gives the rows after it exactly as the walk from the start does: the row buffer starts blank
+// there, as the walk leaves it when it moves to a new row.
 template <bool kWrite>
-BmpError BmpRowReader::WalkRunLengths(BmpRowSink* sink, uint8_t* row) const {
+BmpError BmpRowReader::WalkRunLengths(BmpRowSink* sink, uint8_t* row, RleCursor from, int fromRow, int firstOut,
+                                      int end, std::vector<RleCursor>* resumes) const {
   const bool rle4 = m_layout.compression == kBmpCompressRle4;
   const int width = m_layout.width;
   const int height = m_layout.height;
   const size_t paletteSize = m_palette.size();
   const uint8_t* data = m_data;
   const size_t size = m_size;
-  size_t pos = m_layout.pixelOffset;
-  int x = 0;
-  int y = 0;          // counted from the bottom row
-  int handedOut = 0;  // rows given to the sink, counted from the bottom
+  size_t pos = from.pos;
+  int x = from.x;
+  int y = from.y;           // counted from the bottom row
+  int handedOut = fromRow;  // rows moved past, counted from the bottom
 
-  // Hands out every row below `upTo`: the one being built, then blank ones.
+  // Moves past every row below `upTo`: hands out the one being built, then blank ones (those from
+  // `firstOut` on), or notes where the rows that start a stretch of kBmpRowsBetweenResumes begin.
   auto finishRowsBelow = [&](int upTo) {
-    if constexpr (kWrite) {
-      for (upTo = std::min(upTo, height); handedOut < upTo; ++handedOut) {
-        sink->IndexRow(height - 1 - handedOut, row);
+    for (upTo = std::min(upTo, end); handedOut < upTo; ++handedOut) {
+      if constexpr (kWrite) {
+        if (handedOut >= firstOut) sink->IndexRow(height - 1 - handedOut, row);
         std::memset(row, 0, static_cast<size_t>(width));
+      } else {
+        if ((handedOut + 1) % kBmpRowsBetweenResumes == 0 && handedOut + 1 < height)
+          resumes->push_back(RleCursor{pos, x, y});
       }
     }
   };
+  // A walk resumed where a jump had passed rows: those are blank.
+  if constexpr (kWrite) {
+    finishRowsBelow(y);
+  } else {
+    resumes->push_back(from);
+  }
 
-  while (pos + 2 <= size) {
+  // Writing stops past the last row asked for; the check reads every byte there is.
+  while (pos + 2 <= size && (!kWrite || handedOut < end)) {
     const uint8_t count = data[pos];
     const uint8_t value = data[pos + 1];
     pos += 2;
@@ -284,7 +322,9 @@ BmpError BmpRowReader::WalkRunLengths(BmpRowSink* sink, uint8_t* row) const {
         ++y;
         finishRowsBelow(y);
         break;
-      case 1:  // end of picture
+      case 1:  // end of picture: a walk resumed past it reads nothing more
+        pos = size;
+        y = height;
         finishRowsBelow(height);
         return BmpError::None;
       case 2: {  // jump right and up
@@ -318,6 +358,7 @@ BmpError BmpRowReader::WalkRunLengths(BmpRowSink* sink, uint8_t* row) const {
       }
     }
   }
+  y = height;
   finishRowsBelow(height);
   return BmpError::None;
 }

@@ -14,6 +14,7 @@
 // file is top-down), with its number counted from the top. The pointers hold only for the call.
 class BmpRowSink {
  public:
+  virtual ~BmpRowSink() = default;
   // A row of a picture of 8 bits or fewer: one colour-table index a pixel, each inside the table.
   // Pixels a run-length picture leaves undefined (jumps, an early end) are index 0.
   virtual void IndexRow(int y, const uint8_t* indexes) = 0;
@@ -28,9 +29,6 @@ class BmpRowSink {
     (void)pixels;
     return false;
   }
-
- protected:
-  ~BmpRowSink() = default;
 };
 
 // Paces the rows the calling thread reads (ReadRows asks it before handing each row to a sink): a
@@ -46,6 +44,11 @@ class BmpRowPacer {
 };
 // Sets the calling thread's pacer (nullptr: none, rows come at once); returns the one it replaces.
 BmpRowPacer* SetBmpRowPacer(BmpRowPacer* pacer);
+// The calling thread's pacer, or nullptr.
+BmpRowPacer* CurrentBmpRowPacer();
+
+// How far apart the places are that the row reader notes in run-length data to start a walk from.
+inline constexpr int kBmpRowsBetweenResumes = 16;
 
 class BmpRowReader {
  public:
@@ -65,16 +68,37 @@ class BmpRowReader {
   // Hands every row to `sink` (after an Open that succeeded; otherwise nothing), through the calling
   // thread's pacer when it has one.
   void ReadRows(BmpRowSink& sink) const;
+  // Hands only the rows numbered top .. bottom - 1 (counted from the top, cut to the picture) to
+  // `sink`, in the file's order, without a pacer: the same rows ReadRows gives them, whatever was
+  // read before. Run-length data is walked from the nearest place a row starts that Open noted (one
+  // every kBmpRowsBetweenResumes rows), so a few rows cost a few rows' walk wherever they lie.
+  void ReadRows(BmpRowSink& sink, int top, int bottom) const;
 
  private:
+  // Where the walk over run-length data stands: the next byte, the column, and the row counted from
+  // the bottom.
+  struct RleCursor {
+    size_t pos = 0;
+    int x = 0;
+    int y = 0;
+  };
+
   BmpError CheckUncompressed() const;
-  void ReadUncompressed(BmpRowSink& sink) const;
+  // The file's rows first .. end - 1, in the file's order (0 is the first row stored).
+  void ReadUncompressed(BmpRowSink& sink, int first, int end) const;
+  // Walks the run-length data from `from` (the cursor noted for row `fromRow`, or the start for row
+  // 0) up to row `end` (rows counted from the bottom), handing the rows from `firstOut` on to `sink`
+  // when kWrite; without kWrite it checks the data and notes in `resumes` where every
+  // kBmpRowsBetweenResumes-th row starts.
   template <bool kWrite>
-  BmpError WalkRunLengths(BmpRowSink* sink, uint8_t* row) const;
+  BmpError WalkRunLengths(BmpRowSink* sink, uint8_t* row, RleCursor from, int fromRow, int firstOut, int end,
+                          std::vector<RleCursor>* resumes) const;
 
   const uint8_t* m_data = nullptr;
   size_t m_size = 0;
   bool m_open = false;
   BmpLayout m_layout;
   std::vector<BmpColour> m_palette;
+  // Run-length data: the walk's cursor as it reached row k * kBmpRowsBetweenResumes (from the bottom).
+  std::vector<RleCursor> m_resumes;
 };

@@ -1661,6 +1661,10 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
     const double sxA = XA / 256.0, sxB = XB / 256.0, syA = YA / 256.0, syB = YB / 256.0;
     cols = colTables.Get(TexelTableKey{w, px0, sxA, sxB, uA, uB, tw, st.addressU}, &colStep);
     rows = rowTables.Get(TexelTableKey{h, py0, syA, syB, vA, vB, th, st.addressV}, &rowStep);
+    // A picture whose rows are made when read: the rows this quad reads are made now (the row loops
+    // below step through the texture by its pitch).
+    if (tex->RowsPending())
+      for (int y = 0; y < h; ++y) tex->MakeRowsReady(rows[y], rows[y] + 1);
   }
   const uint32_t texelWhite = 0xFFFFFFFF;
 
@@ -1717,7 +1721,7 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
     if (TexelRectFn fn = setup.RowLoops(srcAlpha)) {
       TexelBlock block{target->Row(static_cast<int>(py0)),
                        target->Pitch(),
-                       tex->Row(0),
+                       tex->RowsStart(),
                        tex->Pitch(),
                        rows,
                        h,

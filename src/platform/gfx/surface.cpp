@@ -2,6 +2,7 @@
 // The blit operations are in surface_blit.cpp.
 #include "platform/gfx/surface.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -97,8 +98,45 @@ void Surface::TakeBackOwnPixels(bool keepPicture) {
 }
 
 void Surface::WipeContents() {
+  // Every row is cleared: none is made later any more.
+  m_laterRows.reset();
+  m_laterBandMade.clear();
+  m_laterBandsLeft = 0;
   PixelsMayChange();
   if (m_bits) std::memset(m_bits, 0, static_cast<size_t>(m_pitch) * m_height);
+}
+
+void Surface::MakeRowsWhenRead(std::unique_ptr<LaterRows> maker, int rows) {
+  m_laterRows.reset();
+  rows = std::min(rows, m_height);
+  if (!maker || rows <= 0) return;
+  m_laterRowsEnd = rows;
+  m_laterBandsLeft = (rows + kLaterRowsBand - 1) / kLaterRowsBand;
+  m_laterBandMade.assign(static_cast<size_t>(m_laterBandsLeft), 0);
+  m_rowsMadeLater = 0;
+  m_laterRows = std::move(maker);
+  PixelsMayChange();
+}
+
+void Surface::MakeRowsReady(int top, int bottom) const {
+  if (!m_laterRows) return;
+  top = std::max(top, 0);
+  bottom = std::min(bottom, m_laterRowsEnd);
+  if (top >= bottom) return;
+  for (int band = top / kLaterRowsBand; band <= (bottom - 1) / kLaterRowsBand; ++band) {
+    if (m_laterBandMade[static_cast<size_t>(band)]) continue;
+    const int first = band * kLaterRowsBand;
+    const int end = std::min(first + kLaterRowsBand, m_laterRowsEnd);
+    m_laterRows->MakeRows(first, end);
+    m_laterBandMade[static_cast<size_t>(band)] = 1;
+    m_rowsMadeLater += end - first;
+    if (--m_laterBandsLeft == 0) {
+      // Every row is there: the maker (and the file it reads) goes.
+      m_laterRows.reset();
+      m_laterBandMade = {};
+      return;
+    }
+  }
 }
 
 namespace {
@@ -129,6 +167,8 @@ bool RowOpaque(const uint8_t* row, int width, Format format) {
 bool Surface::AllOpaque() const {
   // While locked the pixels may be changing under the caller's pointer.
   if (m_locked || !m_bits) return false;
+  // Rows still to be made are not made to answer: a picture drawn a part at a time stays so.
+  if (m_laterRows) return m_format != Format::A8R8G8B8 && m_format != Format::A1R5G5B5;
   if (m_opaqueKnown) return m_opaque;
   bool opaque = true;
   for (int y = 0; y < m_height && opaque; ++y) opaque = RowOpaque(Row(y), m_width, m_format);
@@ -181,7 +221,7 @@ void AddRowAlphaRuns(const uint8_t* row, int width, std::vector<AlphaRun>& runs,
 }  // namespace
 
 AlphaRunRows Surface::RowAlphaRuns() const {
-  if (m_locked || !m_bits || m_format != Format::A8R8G8B8) return {};
+  if (m_locked || !m_bits || m_laterRows || m_format != Format::A8R8G8B8) return {};
   AllOpaque();
   if (!m_alphaRunsKnown) {
     m_alphaRuns.clear();
@@ -221,7 +261,7 @@ bool Surface::RectOpaque(const Rect& rect) const {
 }
 
 AlphaRunRows Surface::RowAlphaRunsForDraw(int64_t texels) const {
-  if (m_locked || !m_bits || m_format != Format::A8R8G8B8) return {};
+  if (m_locked || !m_bits || m_laterRows || m_format != Format::A8R8G8B8) return {};
   const int64_t area = int64_t{m_width} * m_height;
   m_texelsDrawnSinceChange += texels;
   if (texels * 2 >= area || m_texelsDrawnSinceChange >= area || (m_opaqueKnown && m_alphaRunsKnown))
@@ -250,9 +290,12 @@ Result Surface::LockRect(LockedRect* out, const Rect* rect, uint32_t) {
       return kErrInvalidRect;
     r = *rect;
   }
+  // Only the locked rows are made: the caller reaches no others.
+  MakeRowsReady(r.top, r.bottom);
+  PixelsMayChange();
   m_locked = true;
   out->pitch = m_pitch;
-  out->bits = Row(r.top) + r.left * BytesPerPixel(m_format);
+  out->bits = m_bits + static_cast<intptr_t>(r.top) * m_pitch + r.left * BytesPerPixel(m_format);
   return kOk;
 }
 

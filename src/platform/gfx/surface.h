@@ -96,6 +96,18 @@ inline constexpr uint32_t kBltColorFill = 1u << 10;       // Blt: fill the desti
 inline constexpr uint32_t kBltKeySrc = 1u << 15;          // Blt: skip source pixels equal to the key
 inline constexpr uint32_t kBltWait = 1u << 24;            // accepted
 
+// Makes a surface's pixel rows when they are first read (Surface::MakeRowsWhenRead): a large picture
+// read from a file is decoded only where it is drawn, and the rest of its memory is never written.
+class LaterRows {
+ public:
+  virtual ~LaterRows() = default;
+  // Writes every pixel of rows top .. bottom - 1 that the surface holds of the picture.
+  virtual void MakeRows(int top, int bottom) = 0;
+};
+
+// Rows of a surface made later are made in bands of this many rows.
+inline constexpr int kLaterRowsBand = 16;
+
 class Surface : public RefCounted {
  public:
   // A free-standing surface (not attached to a device): for tests and tools. Pitch is the row
@@ -168,17 +180,46 @@ class Surface : public RefCounted {
 
   // Raw access for the device's own code and for tests: valid while the surface lives and is not
   // lost; no lock needed (the device is single-threaded).
-  // Writable access forgets what AllOpaque found.
+  // Writable access forgets what AllOpaque found. Rows still to be made (MakeRowsWhenRead) are made
+  // first: a row read, or every row for writable access and for the whole pixels.
   uint8_t* Bits() {
+    MakeAllRowsReady();
     PixelsMayChange();
     return m_bits;
   }
-  const uint8_t* Bits() const { return m_bits; }
+  const uint8_t* Bits() const {
+    MakeAllRowsReady();
+    return m_bits;
+  }
   uint8_t* Row(int y) {
+    MakeAllRowsReady();
     PixelsMayChange();
     return m_bits + static_cast<intptr_t>(y) * m_pitch;
   }
-  const uint8_t* Row(int y) const { return m_bits + static_cast<intptr_t>(y) * m_pitch; }
+  const uint8_t* Row(int y) const {
+    if (m_laterRows) [[unlikely]]
+      MakeRowsReady(y, y + 1);
+    return m_bits + static_cast<intptr_t>(y) * m_pitch;
+  }
+  // The first row's address, nothing made: for a reader that made the rows it reads ready first.
+  const uint8_t* RowsStart() const { return m_bits; }
+
+  // ---- rows made when first read ------------------------------------------------------------------
+  // Rows 0 .. rows - 1 are made by `maker` when they are first read, a band of kLaterRowsBand rows
+  // at a time, and their memory is left unwritten until then; once every band is made the maker is
+  // let go. Reading the whole pixels, writable access and a lock make the rows they reach first;
+  // what AllOpaque and RowAlphaRuns would find is not looked for meanwhile (they answer as for
+  // pixels not known). Rows past `rows` keep what they hold.
+  void MakeRowsWhenRead(std::unique_ptr<LaterRows> maker, int rows);
+  // Makes the rows top .. bottom - 1 (cut to the surface) that are still to be made.
+  void MakeRowsReady(int top, int bottom) const;
+  void MakeAllRowsReady() const {
+    if (m_laterRows) [[unlikely]]
+      MakeRowsReady(0, m_height);
+  }
+  // Whether rows are still to be made, and how many have been made (tests, reports).
+  bool RowsPending() const { return m_laterRows != nullptr; }
+  int RowsMadeLater() const { return m_rowsMadeLater; }
   // Whether every pixel has full alpha (always so in a format without alpha). Worked out on the first
   // question after the pixels may have changed (a lock, writable access, a blit into it) and kept
   // until then, so that a picture drawn frame after frame is looked through once.
@@ -187,7 +228,7 @@ class Surface : public RefCounted {
   // surface, its RowAlphaRuns.
   bool RectOpaque(const Rect& rect) const;
   // Whether AllOpaque is known to hold for the pixels as they are (nothing is looked at).
-  bool KnownAllOpaque() const { return !m_locked && m_bits && m_opaqueKnown && m_opaque; }
+  bool KnownAllOpaque() const { return !m_locked && m_bits && !m_laterRows && m_opaqueKnown && m_opaque; }
   // An A8R8G8B8 surface's rows as stretches of opaque pixels and of pixels to blend (AlphaRun), so
   // that blending it by its alpha copies the first, blends the second and never reads the
   // transparent pixels between them: worked out on the first question after the pixels may have
@@ -201,7 +242,7 @@ class Surface : public RefCounted {
   // pictures): blending such a surface by its alpha writes each texel with its top bit set and
   // leaves the destination under the others. Nothing is looked at.
   bool KnownNoPartialAlpha() const {
-    return !m_locked && m_bits && m_opaqueKnown && m_alphaRunsKnown && m_noPartialAlpha;
+    return !m_locked && m_bits && !m_laterRows && m_opaqueKnown && m_alphaRunsKnown && m_noPartialAlpha;
   }
 
  protected:
@@ -274,6 +315,13 @@ class Surface : public RefCounted {
   mutable bool m_noPartialAlpha = false;         // every alpha 0 or 255, as RowAlphaRuns found them
   mutable int64_t m_texelsDrawnSinceChange = 0;  // as RowAlphaRunsForDraw counts them
   size_t m_placeInList = SIZE_MAX;               // in its device's list (List), SIZE_MAX when in none
+  // Rows made when first read: the maker (null when every row is there), which bands are made, how
+  // many bands are still to be made and the rows made so far.
+  mutable std::unique_ptr<LaterRows> m_laterRows;
+  mutable std::vector<uint8_t> m_laterBandMade;
+  mutable int m_laterBandsLeft = 0;
+  mutable int m_rowsMadeLater = 0;
+  int m_laterRowsEnd = 0;
   // The shown frame whose pixels m_bits points into (read-only: shared with whoever shows it), or
   // null while the pixels are in m_allocation.
   std::shared_ptr<const Frame> m_shownFrame;

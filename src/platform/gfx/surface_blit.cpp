@@ -256,6 +256,8 @@ static void CopyRect(Surface* dst, int x, int y, const Surface* src, const Rect&
   const int w = sr.Width(), h = sr.Height();
   const size_t rowBytes = static_cast<size_t>(w) * bpp;
   const Rect dr{x, y, x + w, y + h};
+  // The rows are read by stepping the pitch: rows made when read are made first.
+  src->MakeRowsReady(sr.top, sr.bottom);
   if (src == dst && Overlaps(sr, dr)) {
     // Overlapping copy inside one surface: read the whole source first.
     std::vector<uint8_t> tmp(rowBytes * h);
