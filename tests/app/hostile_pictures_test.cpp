@@ -22,11 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/hostile_picture_stages.h"
 #include "app/stage_builders.h"
 #include "app/stage_runs.h"
-#include "data/byte_builder.h"
-#include "data/stage_bytes.h"
-#include "stage/stage_placements.h"
 #include "test_support/program_run.h"
 #include "test_support/report_log_lines.h"
 #include "test_support/temp_dir.h"
@@ -35,78 +33,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using namespace hostile_picture_stages;
 using namespace stage_builders;
 using namespace stage_runs;
-
-constexpr int kSide = 8192;
-
-// A side x side bitmap of 8 bits a pixel, run-length encoded, every pixel of colour index `colour`
-// (a grey of that level): at kSide some 550 KB that decode to 64 M pixels.
-cBytes HugeBitmap(uint8_t colour, int side = kSide) {
-  cBytes rows;
-  for (int y = 0; y < side; ++y) {
-    for (int left = side; left > 0; left -= 255) {
-      rows.push_back(static_cast<uint8_t>(left < 255 ? left : 255));
-      rows.push_back(colour);
-    }
-    rows.push_back(0);  // end of the row
-    rows.push_back(0);
-  }
-  rows.push_back(0);  // end of the bitmap
-  rows.push_back(1);
-  constexpr uint32_t kHeaders = 14 + 40 + 256 * 4;
-  cByteBuilder b;
-  b.U8('B').U8('M').U32(kHeaders + static_cast<uint32_t>(rows.size())).U32(0).U32(kHeaders);
-  b.U32(40).I32(side).I32(side).I16(1).I16(8).U32(1).U32(static_cast<uint32_t>(rows.size()));
-  b.I32(2835).I32(2835).U32(256).U32(0);
-  for (int i = 0; i < 256; ++i)
-    b.U8(static_cast<uint8_t>(i)).U8(static_cast<uint8_t>(i)).U8(static_cast<uint8_t>(i)).U8(0);
-  cBytes file = b.Get();
-  file.insert(file.end(), rows.begin(), rows.end());
-  return file;
-}
-
-std::string HugeBitmapPath(int n) { return "bmp\\huge" + std::to_string(n) + ".bmp"; }
-
-void WriteHugeBitmaps(const fs::path& game, int count) {
-  for (int n = 0; n < count; ++n)
-    WriteBytes(game / "bmp" / ("huge" + std::to_string(n) + ".bmp"), HugeBitmap(static_cast<uint8_t>(16 + n)));
-}
-
-// A database file of version 986 with these entries.
-cBytes DatabaseFile(const std::vector<cBytes>& entries) {
-  cByteBuilder b;
-  b.U32(986).I32(static_cast<int32_t>(entries.size()));
-  for (const cBytes& entry : entries) b.Bytes(entry);
-  return b.Get();
-}
-
-// A dedicated character bitmap entry, and a picture entry, naming the file.
-cBytes CharaExcEntry(const std::string& file) {
-  cByteBuilder b;
-  b.I32(3).I32(0).I32(0).I32(2).I32(2).Str("huge").Str(file);
-  return b.Get();
-}
-cBytes PictureEntry(const std::string& file) {
-  cByteBuilder b;
-  b.I32(1).I32(0).I32(2).Str("huge").Str(file);
-  return b.Get();
-}
-
-void WriteDatabase(const fs::path& game, const char* name, const std::vector<cBytes>& entries) {
-  WriteBytes(game / "data" / "database" / name, DatabaseFile(entries));
-}
-
-// "ピクチャーの表示" of database picture `picture` as numbered picture 1, shown until the stage ends.
-cBytes ShowNumberedPicture(int picture) {
-  std::vector<int32_t> params(16, 0);
-  params[0] = picture;
-  params[10] = 0;
-  params[12] = 1;
-  params[13] = 1;
-  params[14] = 1;
-  return Cmd(32, params, 1);
-}
 
 struct cPictureCase {
   const char* name;
@@ -163,27 +92,13 @@ TEST_P(HostilePictureTest, PlaysWithinMemory) {
 
 std::string CaseName(const testing::TestParamInfo<cPictureCase>& info) { return info.param.name; }
 
-// Sixty dedicated character bitmaps naming one file.
-cBytes SixtyEntriesOfOneBitmap(const fs::path& game) {
-  WriteHugeBitmaps(game, 1);
-  std::vector<cBytes> entries(61, CharaExcEntry(HugeBitmapPath(0)));
-  WriteDatabase(game, "Bmp_CharaExc.dat", entries);
-  return HeroFlows({});
-}
-
 const cPictureCase kCases[] = {
     // The database's list: one decoded picture for the sixty entries.
-    {"SixtyCharacterBitmapsOfOneFile", SixtyEntriesOfOneBitmap},
+    {"SixtyCharacterBitmapsOfOneFile", SixtyCharacterBitmapsOfOneFile},
     // A numbered picture switched between two files twice every frame from the first: each file is
     // decoded once, 2^24 of its 2^26 pixels a frame, the first in frames 1-4, the second in frames
     // 5-8 (the picture shown from then on); the switching after that decodes nothing.
-    {"NumberedPictureSwitchedEveryFrame",
-     [](const fs::path& game) {
-       WriteHugeBitmaps(game, 2);
-       WriteDatabase(game, "Picture.dat",
-                     {PictureEntry(""), PictureEntry(HugeBitmapPath(0)), PictureEntry(HugeBitmapPath(1))});
-       return HeroFlows({Flow(kAlways, {ShowNumberedPicture(1), ShowNumberedPicture(2)})});
-     },
+    {"NumberedPictureSwitchedEveryFrame", NumberedPictureSwitchedEveryFrame,
      [](const std::string& reportLog) {
        const std::vector<std::string> whole = ReportLogLinesWith(reportLog, "decoded at a pace made whole");
        ASSERT_EQ(whole.size(), 2u) << readFile(reportLog);
@@ -193,13 +108,7 @@ const cPictureCase kCases[] = {
      }},
     // Two hundred layers naming eight files: the eight background rows show them, one decoded
     // picture each, within the memory the pictures may hold.
-    {"TwoHundredLayersOfEightFiles",
-     [](const fs::path& game) {
-       WriteHugeBitmaps(game, 8);
-       cStageBytes s = HeroStage({});
-       for (int i = 0; i < 200; ++i) s.layers.push_back(LayerBody(986, {}, HugeBitmapPath(i % 8)));
-       return StageOf(s);
-     }},
+    {"TwoHundredLayersOfEightFiles", TwoHundredLayersOfEightFiles},
 };
 INSTANTIATE_TEST_SUITE_P(Pictures, HostilePictureTest, testing::ValuesIn(kCases), CaseName);
 

@@ -1,22 +1,28 @@
-// Frames of stages full of refreshed message windows, played by qc4 headless as a test play of the
-// demo game, each run its own process: the processor time of every frame (read from the process
-// while it runs, a frame ending where its trace line reaches the trace file) and the peak resident
-// memory of the run. The stages:
+// Frames of hostile stages, played by qc4 headless as a test play of the demo game, each run its own
+// process in a demo game of its own (a picture stage writes the game's database): the processor time
+// of every frame (read from the process while it runs, a frame ending where its trace line reaches
+// the trace file) and the peak resident memory of the run. The stages full of refreshed message
+// windows:
 // - GrowingPastTheBound: 130 refreshed windows of 62 lines of 37 codes of common variable 1, made
 //   while it is 0, which then becomes -999999: each window would grow sevenfold on its next refresh.
 // - TenThousandWindowsGrowingAtOnce: 200 refreshed messages "hello #C1" a frame, some ten thousand
 //   windows by the time C1, one more every frame, reaches 100: then all the windows grow at once.
 // - LargeWindowsChangingEveryFrame: 58 refreshed windows of a million pixels each, their text
 //   changing every frame.
+// The stages naming 8192 x 8192 bitmaps, run-length encoded, many times over (those that the hostile
+// picture tests play):
+// - SixtyCharacterBitmapsOfOneFile: sixty dedicated character bitmaps of the database naming one file.
+// - NumberedPictureSwitchedEveryFrame: a numbered picture switched between two files twice a frame.
+// - TwoHundredLayersOfEightFiles: two hundred background layers naming eight files.
 // Reported: the worst frame after the first in processor ms (and which play frame it was), the first
 // frame (load, set-up and its play), and the peak in MB. Targets (Release): no frame after the first
 // over 100 ms, the first within 2 s, the peak within 1.2 GB.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/hostile_picture_stages.h"
 #include "app/stage_builders.h"
 #include "demo_game.h"
 
@@ -38,44 +45,42 @@ using namespace stage_builders;
 
 struct cFramesCase {
   const char* name;
-  cBytes (*stage)();
+  // Writes what the stage needs into the game (its pictures and database files); returns the stage.
+  cBytes (*prepare)(const std::filesystem::path& game);
 };
 
 const cFramesCase kCases[] = {
     {"GrowingPastTheBound",
-     [] {
+     [](const std::filesystem::path&) {
        const cBytes show = RefreshedMessage(Repeated(Repeated("#C1", 37) + "\n", 62));
        return HeroFlows({Flow(kAlways, {Repeat(130, 1), show, Code("C1 = -999999"), Wait(30000)})});
      }},
     {"TenThousandWindowsGrowingAtOnce",
-     [] {
+     [](const std::filesystem::path&) {
        return HeroFlows({Flow(kAlways, {Repeat(200, 1), RefreshedMessage("hello #C1"), Code("C1 = C1 + 1")})});
      }},
     {"LargeWindowsChangingEveryFrame",
-     [] {
+     [](const std::filesystem::path&) {
        const cBytes show = RefreshedMessage(Repeated("#C1" + Repeated("W", 131) + "\n", 67));
        return HeroFlows({Flow(kAlways, {Repeat(58, 1), show, Wait(30000)}), Flow(kAlways, {Code("C1 = C1 + 1")})});
      }},
+    {"SixtyCharacterBitmapsOfOneFile", hostile_picture_stages::SixtyCharacterBitmapsOfOneFile},
+    {"NumberedPictureSwitchedEveryFrame", hostile_picture_stages::NumberedPictureSwitchedEveryFrame},
+    {"TwoHundredLayersOfEightFiles", hostile_picture_stages::TwoHundredLayersOfEightFiles},
 };
 
-// Frames of a run: the intro, the set-up and some 130 frames of play, past the frame where C1 of the
-// second stage reaches 100.
+// Frames of a run: the intro, the set-up and some 130 frames of play, past the frame where C1 of
+// TenThousandWindowsGrowingAtOnce reaches 100.
 constexpr int kFrames = 140;
 
-// The processor time of every thread of a running process so far, in ms (0 once it has ended).
+// The processor time of a running process so far, in ms, its ended threads' too (a picture is made
+// on a thread of its own, which ends with the making: a sum over the threads still running would
+// drop then); -1 once it cannot be read (the process has ended).
 double ProcessCpuMs(pid_t pid) {
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  DIR* dir = opendir(tasks.c_str());
-  if (!dir) return 0;
-  double ms = 0;
-  while (const dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
-    double ns = 0;
-    if (in >> ns) ms += ns / 1e6;
-  }
-  closedir(dir);
-  return ms;
+  clockid_t clock = 0;
+  timespec t{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return -1;
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // The lines written so far to the files of a folder (the trace goes to a temporary file beside its
@@ -99,7 +104,7 @@ struct cFramesRun {
 cFramesRun PlayStage(const cBenchDemoGame& game, const cFramesCase& c) {
   cFramesRun run;
   const std::string file = std::string(c.name) + ".stg4";
-  WriteBytes(game.Path("data/stg4/") + file + "_000", c.stage());
+  WriteBytes(game.Path("data/stg4/") + file + "_000", c.prepare(game.Dir()));
   const std::filesystem::path traceDir = game.Path("trace_") + c.name;
   std::filesystem::create_directories(traceDir);
   std::vector<std::string> args = {
@@ -123,10 +128,10 @@ cFramesRun PlayStage(const cBenchDemoGame& game, const cFramesCase& c) {
     if (done == pid) break;
     if (done < 0) return run;
     const size_t lines = LinesIn(traceDir);
-    if (lines > run.frameEndMs.size()) {
+    const double ms = lines > run.frameEndMs.size() ? ProcessCpuMs(pid) : -1;
+    if (ms >= 0) {
       // Frames whose lines came between two looks (this process waited for a core meanwhile) share
       // the time evenly: the worst frame may then read a little low, never a frame the sum of many.
-      const double ms = ProcessCpuMs(pid);
       const double from = run.frameEndMs.empty() ? 0 : run.frameEndMs.back();
       const size_t before = run.frameEndMs.size();
       for (size_t k = before + 1; k <= lines; ++k)
@@ -142,9 +147,10 @@ cFramesRun PlayStage(const cBenchDemoGame& game, const cFramesCase& c) {
   return run;
 }
 
-void BM_MessageWindowFrames(benchmark::State& state, const cFramesCase& c) {
+void BM_HostileFrames(benchmark::State& state, const cFramesCase& c) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // A fresh game for each case: a picture case changes the game's database.
   cBenchDemoGame game;
   if (!game.Ok()) {
     state.SkipWithError("the demo game could not be made");
@@ -180,8 +186,8 @@ void BM_MessageWindowFrames(benchmark::State& state, const cFramesCase& c) {
 
 void RegisterFrames() {
   for (const cFramesCase& c : kCases)
-    benchmark::RegisterBenchmark((std::string("MessageWindowFrames/") + c.name).c_str(),
-                                 [&c](benchmark::State& state) { BM_MessageWindowFrames(state, c); })
+    benchmark::RegisterBenchmark((std::string("HostileFrames/") + c.name).c_str(),
+                                 [&c](benchmark::State& state) { BM_HostileFrames(state, c); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);

@@ -1,0 +1,122 @@
+// Builders of the hostile picture stages: games whose picture files are as large as a bitmap may be
+// (8192 x 8192, a few hundred KB run-length encoded), named by many entries at once. Each stage's
+// builder writes its pictures and database files into a game folder and returns the stage. The
+// hostile picture tests play them within their bounds, the hostile frames benchmark times their
+// frames. Nothing here needs a test framework.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/stage_builders.h"
+#include "data/byte_builder.h"
+#include "data/stage_bytes.h"
+#include "stage/stage_placements.h"
+
+namespace hostile_picture_stages {
+
+using stage_builders::cBytes;
+
+constexpr int kHugeSide = 8192;
+
+// A side x side bitmap of 8 bits a pixel, run-length encoded, every pixel of colour index `colour`
+// (a grey of that level): at kHugeSide some 550 KB that decode to 64 M pixels.
+inline cBytes HugeBitmap(uint8_t colour, int side = kHugeSide) {
+  cBytes rows;
+  for (int y = 0; y < side; ++y) {
+    for (int left = side; left > 0; left -= 255) {
+      rows.push_back(static_cast<uint8_t>(left < 255 ? left : 255));
+      rows.push_back(colour);
+    }
+    rows.push_back(0);  // end of the row
+    rows.push_back(0);
+  }
+  rows.push_back(0);  // end of the bitmap
+  rows.push_back(1);
+  constexpr uint32_t kHeaders = 14 + 40 + 256 * 4;
+  cByteBuilder b;
+  b.U8('B').U8('M').U32(kHeaders + static_cast<uint32_t>(rows.size())).U32(0).U32(kHeaders);
+  b.U32(40).I32(side).I32(side).I16(1).I16(8).U32(1).U32(static_cast<uint32_t>(rows.size()));
+  b.I32(2835).I32(2835).U32(256).U32(0);
+  for (int i = 0; i < 256; ++i)
+    b.U8(static_cast<uint8_t>(i)).U8(static_cast<uint8_t>(i)).U8(static_cast<uint8_t>(i)).U8(0);
+  cBytes file = b.Get();
+  file.insert(file.end(), rows.begin(), rows.end());
+  return file;
+}
+
+// The game's path of huge bitmap n, as the data names it, and the writing of bitmaps 0 to count - 1
+// (each a grey of its own) into the game's bmp folder.
+inline std::string HugeBitmapPath(int n) { return "bmp\\huge" + std::to_string(n) + ".bmp"; }
+
+inline void WriteHugeBitmaps(const std::filesystem::path& game, int count) {
+  for (int n = 0; n < count; ++n)
+    WriteBytes(game / "bmp" / ("huge" + std::to_string(n) + ".bmp"), HugeBitmap(static_cast<uint8_t>(16 + n)));
+}
+
+// A database file of version 986 with these entries.
+inline cBytes DatabaseFile(const std::vector<cBytes>& entries) {
+  cByteBuilder b;
+  b.U32(986).I32(static_cast<int32_t>(entries.size()));
+  for (const cBytes& entry : entries) b.Bytes(entry);
+  return b.Get();
+}
+
+// A dedicated character bitmap entry, and a picture entry, naming the file.
+inline cBytes CharaExcEntry(const std::string& file) {
+  cByteBuilder b;
+  b.I32(3).I32(0).I32(0).I32(2).I32(2).Str("huge").Str(file);
+  return b.Get();
+}
+inline cBytes PictureEntry(const std::string& file) {
+  cByteBuilder b;
+  b.I32(1).I32(0).I32(2).Str("huge").Str(file);
+  return b.Get();
+}
+
+inline void WriteDatabase(const std::filesystem::path& game, const char* name, const std::vector<cBytes>& entries) {
+  WriteBytes(game / "data" / "database" / name, DatabaseFile(entries));
+}
+
+// "ピクチャーの表示" of database picture `picture` as numbered picture 1, shown until the stage ends.
+inline cBytes ShowNumberedPicture(int picture) {
+  std::vector<int32_t> params(16, 0);
+  params[0] = picture;
+  params[10] = 0;
+  params[12] = 1;
+  params[13] = 1;
+  params[14] = 1;
+  return stage_builders::Cmd(32, params, 1);
+}
+
+// The database's list of dedicated character bitmaps: sixty entries (after the empty entry 0)
+// naming one file.
+inline cBytes SixtyCharacterBitmapsOfOneFile(const std::filesystem::path& game) {
+  WriteHugeBitmaps(game, 1);
+  std::vector<cBytes> entries(61, CharaExcEntry(HugeBitmapPath(0)));
+  WriteDatabase(game, "Bmp_CharaExc.dat", entries);
+  return stage_builders::HeroFlows({});
+}
+
+// A numbered picture that a flow of the hero switches between database pictures 1 and 2, two
+// files, twice every frame from the first.
+inline cBytes NumberedPictureSwitchedEveryFrame(const std::filesystem::path& game) {
+  using namespace stage_builders;
+  WriteHugeBitmaps(game, 2);
+  WriteDatabase(game, "Picture.dat",
+                {PictureEntry(""), PictureEntry(HugeBitmapPath(0)), PictureEntry(HugeBitmapPath(1))});
+  return HeroFlows({Flow(kAlways, {ShowNumberedPicture(1), ShowNumberedPicture(2)})});
+}
+
+// Two hundred background layers of the stage naming eight files in turn.
+inline cBytes TwoHundredLayersOfEightFiles(const std::filesystem::path& game) {
+  using namespace stage_builders;
+  WriteHugeBitmaps(game, 8);
+  cStageBytes s = HeroStage({});
+  for (int i = 0; i < 200; ++i) s.layers.push_back(LayerBody(986, {}, HugeBitmapPath(i % 8)));
+  return StageOf(s);
+}
+
+}  // namespace hostile_picture_stages
