@@ -54,9 +54,11 @@ constexpr int64_t kMaxEffectWorkPerFrame = int64_t{1} << 22;
 // the windows are charged to the ledger as they are, not only as they were made: a refresh that
 // would grow a window past the ledger keeps the window's size and text length (the text cut to
 // them), reported once a stage. And a draw's refreshes weigh, for each window, the bytes of the text
-// it formats and the pixels it renders: past this bound, some 25 screens of pixels (a game refreshes
-// a few small windows), a window keeps its text and picture until a later draw.
-constexpr int64_t kMaxMesRefreshWorkPerDraw = int64_t{1} << 23;
+// it formats and the pixels it renders: past this bound, some 7 screens of pixels (a game refreshes
+// a few small windows), a window keeps its text and picture until a later draw. Windows growing into
+// fresh memory take about as long again for the system to give them that memory, so that a draw's
+// refreshes stay within some tens of milliseconds.
+constexpr int64_t kMaxMesRefreshWorkPerDraw = int64_t{1} << 21;
 // A window's surface made again at a new size weighs its pixels (cleared whole) and this much more:
 // its texture, its vertices and its first clear on the device take about as long as rendering as
 // many pixels of text (some 10 us), so ten thousand windows growing at once are made again over a
