@@ -314,7 +314,7 @@ class Surface : public RefCounted {
   mutable int64_t m_texelsDrawnSinceChange = 0;  // as RowAlphaRunsForDraw counts them
   size_t m_placeInList = SIZE_MAX;               // in its device's list (List), SIZE_MAX when in none
   // The shown frame whose pixels m_bits points into (read-only: shared with whoever shows it), or
-  // null while the pixels are in m_allocation.
+  // null while the pixels are in m_allocation or m_framePixels.
   std::shared_ptr<const Frame> m_shownFrame;
   // While m_shownFrame: whether the own memory still holds the picture of that frame (it was copied
   // from there and nothing has written to it since).
