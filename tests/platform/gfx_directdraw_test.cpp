@@ -2,6 +2,7 @@
 // rows narrower than the pitch, flipping, the 8-bit palette and lost surfaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -388,6 +389,66 @@ TEST(DirectDrawDisplay, WindowPresentKeepsThePrimaryExactAndHeldFramesUnchanged)
     primary->Release();
     EXPECT_EQ(dd->Release(), 0);
   }
+}
+
+// A 32-bit window's back surface of packed rows, once shown, is shown in the very memory it was drawn
+// in when drawn whole (a copy of a whole picture, a colour fill); a frame drawn in part keeps the
+// rest of the picture shown before.
+// A frame a reader holds never changes, and the back surface reads as what it was drawn.
+TEST(DirectDrawDisplay, WindowBackSurfaceDrawnWholeIsShownAsItIs) {
+  DirectDraw::SetDesktopFormat(Format::X8R8G8B8);
+  DirectDraw* dd = nullptr;
+  ASSERT_EQ(DirectDraw::Create(&dd), kOk);
+  dd->SetCooperativeLevel(false);
+  Surface *primary = nullptr, *back = nullptr, *picture = nullptr;
+  const int w = 36, h = 3;  // rows of 144 bytes: the pitch
+  ASSERT_EQ(dd->CreatePrimarySurface(0, &primary, w, h), kOk);
+  ASSERT_EQ(dd->CreateSurface(w, h, Pool::Default, &back), kOk);
+  ASSERT_EQ(dd->CreateSurface(w, h, Pool::SystemMem, &picture), kOk);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) StorePixel(picture->Row(y) + 4 * x, 4, 0x00030507u * (x + 5 * y + 1) & 0xFFFFFF);
+  const Surface* drawn = back;  // read without asking for writable pixels
+  std::vector<std::shared_ptr<const Frame>> shown;
+  std::vector<std::vector<uint32_t>> expected;
+  std::vector<uint32_t> now(static_cast<size_t>(w) * h);
+  auto show = [&](bool drawnWhole) {
+    const uint8_t* drawnIn = drawn->Bits();
+    ASSERT_EQ(primary->Blt(nullptr, back, nullptr, kBltWait), kOk);
+    shown.push_back(TheFrameMailbox().Latest());
+    expected.push_back(now);
+    if (drawnWhole && shown.size() > 1)
+      EXPECT_EQ(reinterpret_cast<const uint8_t*>(shown.back()->pixels.data()), drawnIn);
+  };
+  ASSERT_EQ(back->BltFast(0, 0, picture, nullptr, kBltFastWait), kOk);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) now[static_cast<size_t>(y) * w + x] = LoadPixel(picture->Row(y) + 4 * x, 4);
+  show(true);
+  StorePixel(back->Row(1) + 4 * 2, 4, 0x00ABCDEF);
+  now[static_cast<size_t>(w) + 2] = 0xABCDEF;
+  show(false);
+  ASSERT_EQ(back->Blt(nullptr, nullptr, nullptr, kBltColorFill, 0x00112233), kOk);
+  std::fill(now.begin(), now.end(), 0x112233u);
+  show(true);
+  const Rect cell{29, 1, 35, 3};
+  ASSERT_EQ(back->BltFast(29, 1, picture, &cell, kBltFastWait), kOk);
+  for (int y = cell.top; y < cell.bottom; ++y)
+    for (int x = cell.left; x < cell.right; ++x)
+      now[static_cast<size_t>(y) * w + x] = LoadPixel(picture->Row(y) + 4 * x, 4);
+  show(false);
+  for (size_t k = 0; k < shown.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "frame " << k);
+    ASSERT_TRUE(shown[k]);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(shown[k]->At(x, y), expected[k][static_cast<size_t>(y) * w + x]) << x << "," << y;
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) ASSERT_EQ(LoadPixel(drawn->Row(y) + 4 * x, 4), now[static_cast<size_t>(y) * w + x]);
+  shown.clear();
+  picture->Release();
+  back->Release();
+  primary->Release();
+  EXPECT_EQ(dd->Release(), 0);
 }
 
 // With no frame wanted, a flip and a window's copy onto the primary still show the picture on the

@@ -3,7 +3,9 @@
 // target formats, clears, presentation and provoked device loss.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/d3d_device.h"
@@ -384,6 +386,83 @@ TEST(QuadPresent, MakesNoFrameWhenNoneIsWanted) {
   EXPECT_EQ(f.dev->Present(), kOk);
   EXPECT_EQ(TheFrameMailbox().Serial(), serial + 1);
   EXPECT_EQ(TheFrameMailbox().Latest()->At(0, 0), 0x405060u);
+}
+
+// A 32-bit back buffer is shown as it is: once shown, a frame drawn whole (a clear, a quad over the
+// whole target) is posted in the very memory it was drawn in, and whatever the next frame does not draw over (a
+// partial clear, a whole quad's transparent texels) keeps the picture shown before. A frame a reader
+// holds never changes. Rows wider than the pitch take the converting present, with the same frames.
+TEST(QuadPresent, BackBufferIsShownAsItIsAndKeepsWhatIsNotDrawnOver) {
+  constexpr int w = 32, h = 16;
+  // Row y's transparent texels: a long gap left unread, a short one blended, one at the row's start.
+  auto transparent = [](int x, int y) {
+    return (y % 3 == 0 && x >= 5 && x < 14) || (y == 1 && (x == 20 || x == 21)) || (y == 2 && x == 0);
+  };
+  auto texel = [](int x, int y) { return (0x030507u * (x + 11 * y + 1)) & 0xFFFFFF; };
+  for (const int extraPitch : {0, 24}) {
+    SCOPED_TRACE(testing::Message() << "extra pitch " << extraPitch);
+    Surface::SetDefaultExtraPitch(extraPitch);
+    {
+      Fixture f(Format::X8R8G8B8, w, h);
+      Surface* back = nullptr;
+      ASSERT_EQ(f.dev->GetBackBuffer(0, 0, &back), kOk);
+      const Surface* drawn = back;  // read without asking for writable pixels
+      Texture* src = f.Source(w, h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          StorePixel(src->Level0()->Row(y) + 4 * x, 4, transparent(x, y) ? 0 : 0xFF000000u | texel(x, y));
+      f.TextureCopyState();
+      f.dev->SetRenderState(kRsAlphaBlendEnable, 1);
+      f.dev->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
+      f.dev->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
+      f.dev->SetTexture(0, src);
+      Vertex whole[4];
+      Fixture::Quad(whole, -0.5f, -0.5f, w - 0.5f, h - 0.5f, 0xFFFFFFFF, 0, 0, 1, 1);
+      const Rect part{4, 0, 8, 4};
+      // The frames as they must be shown, and those shown, kept by a reader.
+      std::vector<std::vector<uint32_t>> expected;
+      std::vector<std::shared_ptr<const Frame>> shown;
+      std::vector<uint32_t> picture(static_cast<size_t>(w) * h);
+      auto show = [&](bool drawnWhole) {
+        const uint8_t* drawnIn = drawn->Bits();
+        ASSERT_EQ(f.dev->Present(), kOk);
+        shown.push_back(TheFrameMailbox().Latest());
+        expected.push_back(picture);
+        if (drawnWhole && extraPitch == 0 && shown.size() > 1)
+          EXPECT_EQ(reinterpret_cast<const uint8_t*>(shown.back()->pixels.data()), drawnIn);
+      };
+      f.dev->Clear(0, nullptr, kClearTarget, 0xFF405060, 1, 0);
+      std::fill(picture.begin(), picture.end(), 0x405060u);
+      show(true);
+      auto drawWhole = [&] {
+        f.DrawStrip(whole);
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            if (!transparent(x, y)) picture[static_cast<size_t>(y) * w + x] = texel(x, y);
+      };
+      drawWhole();
+      show(true);
+      f.dev->Clear(1, &part, kClearTarget, 0xFF0A0B0C, 1, 0);
+      for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x) picture[static_cast<size_t>(y) * w + x] = 0x0A0B0Cu;
+      show(false);
+      drawWhole();  // the cleared pixels under its transparent texels stay
+      show(true);
+      for (size_t k = 0; k < shown.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "frame " << k);
+        ASSERT_TRUE(shown[k]);
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            ASSERT_EQ(shown[k]->At(x, y), expected[k][static_cast<size_t>(y) * w + x]) << x << "," << y;
+            if (k + 1 == shown.size())
+              ASSERT_EQ(Px(back, x, y) & 0xFFFFFF, expected[k][static_cast<size_t>(y) * w + x]);
+          }
+      }
+      src->Release();
+      back->Release();
+    }
+    Surface::SetDefaultExtraPitch(0);
+  }
 }
 
 TEST(QuadClear, RectanglesAreClippedToTheTarget) {

@@ -681,7 +681,12 @@ Result Device::Present() {
   if (m_lost) return kErrDeviceLost;
   if (m_inScene) return kErrInvalidCall;
   if (!TheFrameMailbox().FramesWanted()) return kOk;
-  const Surface* bb = m_backBuffer;
+  Surface* bb = m_backBuffer;
+  // A 32-bit back buffer is shown as it is: drawn in the mailbox's memory, it is posted uncopied.
+  if (bb->CanShowAsFrame()) {
+    bb->ShowAsFrame();
+    return kOk;
+  }
   Frame frame = TheFrameMailbox().Blank(bb->Width(), bb->Height());
   ImageToRgb32(bb->GetFormat(), bb->Bits(), static_cast<size_t>(bb->Pitch()), frame.width, frame.height,
                frame.pixels.data());

@@ -184,34 +184,25 @@ void DirectDraw::PresentSurface(const Surface* surface) {
   TheFrameMailbox().Post(std::move(frame));
 }
 
-void DirectDraw::CopyAndPresent(Surface* primary, const Surface* source) {
+void DirectDraw::CopyAndPresent(Surface* primary, Surface* source) {
   m_shown = primary;
-  // Every pixel is replaced: the picture of a frame the primary reads its pixels from is not kept.
-  primary->TakeBackOwnPixels(false);
-  if (!TheFrameMailbox().FramesWanted()) {
+  // Every pixel is replaced: the picture of a frame the primary reads its pixels from is not kept
+  // (and that frame, let go before the post, can be reused by it).
+  primary->ForgetShownFrame();
+  const bool wanted = TheFrameMailbox().FramesWanted();
+  // A 32-bit window shown without a flip chain: the source's very bytes are the frame, posted
+  // without a copy when the source was drawn in the mailbox's memory, and the primary reads its
+  // pixels from that frame.
+  if (wanted && primary->m_backBufferCount == 0 && primary->CanShowAsFrame() && source->CanShowAsFrame()) {
+    primary->ReadPixelsFromFrame(source->ShowAsFrame());
+    return;
+  }
+  if (!wanted) {
     const size_t rowBytes = static_cast<size_t>(primary->Width()) * BytesPerPixel(primary->GetFormat());
     for (int y = 0; y < primary->Height(); ++y) std::memcpy(primary->Row(y), source->Row(y), rowBytes);
     return;
   }
   Frame frame = TheFrameMailbox().Blank(primary->Width(), primary->Height());
-  // A 32-bit window shown without a flip chain: the frame is written once from the source, and the
-  // primary reads its pixels from it when every top byte was zero (the frame holds their very
-  // bytes); else the primary takes its own copy too.
-  if (primary->GetFormat() == Format::X8R8G8B8 && primary->m_backBufferCount == 0 &&
-      primary->Pitch() == frame.width * 4) {
-    uint32_t topBits = 0;
-    for (int y = 0; y < frame.height; ++y)
-      topBits |=
-          RowToRgb32TopBits(source->Row(y), frame.pixels.data() + static_cast<size_t>(y) * frame.width, frame.width);
-    if (topBits == 0) {
-      primary->ReadPixelsFromFrame(TheFrameMailbox().Post(std::move(frame)));
-      return;
-    }
-    const size_t rowBytes = static_cast<size_t>(frame.width) * 4;
-    for (int y = 0; y < frame.height; ++y) std::memcpy(primary->Row(y), source->Row(y), rowBytes);
-    TheFrameMailbox().Post(std::move(frame));
-    return;
-  }
   const PaletteEntry* palette = primary->GetPalette() ? primary->GetPalette()->Entries() : nullptr;
   for (int y = 0; y < frame.height; ++y)
     CopyRowToRgb32(primary->GetFormat(), source->Row(y), primary->Row(y),

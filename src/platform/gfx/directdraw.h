@@ -90,9 +90,9 @@ class DirectDraw : public RefCounted {
   void PaletteChanged(Palette* p);
   // Copies the whole of `source` (same size and format) onto `primary` and shows it, converting
   // each row for the frame while it is still in the cache: the windowed present's copy. At 32 bits
-  // the frame is the only copy written: the primary then reads its pixels from the shown frame
-  // until something writes to it (Surface::ReadPixelsFromFrame).
-  void CopyAndPresent(Surface* primary, const Surface* source);
+  // the source's picture is the frame (Surface::ShowAsFrame), written at most once: the primary then
+  // reads its pixels from the shown frame until something writes to it.
+  void CopyAndPresent(Surface* primary, Surface* source);
 
   bool m_fullScreen = false;
   Format m_modeFormat = Format::Unknown;  // Unknown until SetDisplayMode

@@ -14,13 +14,15 @@
 
 namespace gfx {
 
-// One shown frame: width x height pixels 0x00RRGGBB, rows packed (pitch = width).
+// One shown frame: width x height pixels 0x??RRGGBB, rows packed (pitch = width). The top byte of a
+// pixel is undefined (a 32-bit picture is posted with its own bytes): readers take the low 24 bits.
 struct Frame {
   int width = 0;
   int height = 0;
   uint64_t serial = 0;  // 1 for the first frame posted, +1 for each post
   std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  // The pixel at (x, y) as 0x00RRGGBB.
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFFu; }
 };
 
 class FrameMailbox {

@@ -263,59 +263,6 @@ QC4_TARGET_AVX2 void CopyRowToRgb32ThirtyTwoAvx2(const uint8_t* src, uint8_t* co
 }
 #endif
 
-// RowToRgb32ThirtyTwo that also gathers the top bytes it clears (OR of the pixels' top bits).
-uint32_t RowToRgb32ThirtyTwoTopBits(const uint8_t* src, uint32_t* dst, int count) {
-  int i = 0;
-  uint32_t top = 0;
-#if defined(__SSE2__)
-  const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
-  __m128i seen = _mm_setzero_si128();
-  for (; i + 8 <= count; i += 8) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 16));
-    seen = _mm_or_si128(seen, _mm_or_si128(a, b));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_and_si128(a, rgb));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), _mm_and_si128(b, rgb));
-  }
-  alignas(16) uint32_t lanes[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), seen);
-  top = lanes[0] | lanes[1] | lanes[2] | lanes[3];
-#endif
-  for (; i < count; ++i) {
-    uint32_t v;
-    std::memcpy(&v, src + 4 * i, 4);
-    top |= v;
-    dst[i] = v & 0xFFFFFF;
-  }
-  return top & 0xFF000000u;
-}
-
-#if QC4_GFX_AVX2
-QC4_TARGET_AVX2 uint32_t RowToRgb32ThirtyTwoTopBitsAvx2(const uint8_t* src, uint32_t* dst, int count) {
-  const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
-  __m256i seen = _mm256_setzero_si256();
-  int i = 0;
-  for (; i + 16 <= count; i += 16) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i + 32));
-    seen = _mm256_or_si256(seen, _mm256_or_si256(a, b));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_and_si256(a, rgb));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), _mm256_and_si256(b, rgb));
-  }
-  alignas(32) uint32_t lanes[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), seen);
-  uint32_t top = 0;
-  for (uint32_t lane : lanes) top |= lane;
-  for (; i < count; ++i) {
-    uint32_t v;
-    std::memcpy(&v, src + 4 * i, 4);
-    top |= v;
-    dst[i] = v & 0xFFFFFF;
-  }
-  return top & 0xFF000000u;
-}
-#endif
-
 // The 0x00RRGGBB colour of each 8-bit index.
 void IndexColours(const PaletteEntry* palette, uint32_t (&lut)[256]) {
   for (uint32_t i = 0; i < 256; ++i) lut[i] = PixelToArgb(Format::I8, i, palette) & 0xFFFFFF;
@@ -363,14 +310,6 @@ void CopyRowToRgb32(Format from, const uint8_t* src, uint8_t* copy, uint32_t* ds
 #endif
     std::memcpy(copy, src, static_cast<size_t>(count) * BytesPerPixel(from));
   RowToRgb32(from, copy, dst, count, palette);
-}
-
-uint32_t RowToRgb32TopBits(const uint8_t* src, uint32_t* dst, int count) {
-  if (count <= 0) return 0;
-#if QC4_GFX_AVX2
-  if (UseAvx2()) return RowToRgb32ThirtyTwoTopBitsAvx2(src, dst, count);
-#endif
-  return RowToRgb32ThirtyTwoTopBits(src, dst, count);
 }
 
 void ImageToRgb32(Format from, const uint8_t* bits, size_t pitch, int width, int height, uint32_t* dst,

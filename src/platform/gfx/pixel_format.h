@@ -42,9 +42,6 @@ void RowToRgb32(Format from, const uint8_t* src, uint32_t* dst, int count, const
 // one pass over the row for the 32-bit formats (a windowed copy to the screen that is shown).
 void CopyRowToRgb32(Format from, const uint8_t* src, uint8_t* copy, uint32_t* dst, int count,
                     const PaletteEntry* palette = nullptr);
-// RowToRgb32 of a row of 32-bit pixels that answers the top bytes it cleared, OR'ed together in
-// place (0: every pixel had a zero top byte, so the frame row holds the very bytes of the source).
-uint32_t RowToRgb32TopBits(const uint8_t* src, uint32_t* dst, int count);
 // RowToRgb32 over a whole picture of `height` rows `pitch` bytes apart, into packed rows of `width`
 // words (a shown frame).
 void ImageToRgb32(Format from, const uint8_t* bits, size_t pitch, int width, int height, uint32_t* dst,

@@ -184,6 +184,7 @@ void ClearRect(Surface* target, const Rect& rect, Colour colour) {
   const Format f = target->GetFormat();
   const int bpp = BytesPerPixel(f);
   const uint32_t raw = ArgbToPixel(f, colour);
+  if (l == 0 && t == 0 && r == target->Width() && b == target->Height()) target->WriteAllPixels();
   for (int y = t; y < b; ++y) {
     uint8_t* row = target->Row(y) + l * bpp;
     if (bpp == 4 || bpp == 2) {
@@ -475,6 +476,26 @@ class RunsInSpan {
   const AlphaRun* m_last;
   int m_c0, m_c1;
 };
+
+// Copies from `previous` into `pixels` (32-bit rows `pitch` bytes apart, w x h from the top left)
+// every pixel a quad drawing texel columns c0 .. c0 + w - 1 of texture rows `rows` by their alpha
+// does not overwrite: all but those under the texture's opaque stretches.
+void CopyUnderStretchesToBlend(const uint8_t* previous, uint8_t* pixels, intptr_t pitch, int w, int h,
+                               const AlphaRunRows& runs, const int* rows, int c0) {
+  for (int y = 0; y < h; ++y) {
+    const auto* from = reinterpret_cast<const uint32_t*>(previous + y * pitch);
+    auto* to = reinterpret_cast<uint32_t*>(pixels + y * pitch);
+    RunsInSpan stretches(runs, rows[y], c0, c0 + w);
+    int kept = 0, begin = 0, end = 0;
+    bool opaque = false;
+    while (stretches.Next(begin, end, opaque)) {
+      if (!opaque) continue;
+      std::memcpy(to + kept, from + kept, static_cast<size_t>(begin - kept) * 4);
+      kept = end;
+    }
+    std::memcpy(to + kept, from + kept, static_cast<size_t>(w - kept) * 4);
+  }
+}
 
 #if QC4_GFX_AVX2
 // Texels d[k] .. d[end - 1] of a row blended one by one (s[k], or s[-k] mirrored): groups holding a
@@ -1716,6 +1737,19 @@ bool DrawAlignedQuadWith(QuadSetup& setup, const DrawContext& ctx, const Vertex&
         runs = setup.RunsForDraw(int64_t{w} * h);
         if (runs.runs && runs.first[tex->Height()] == 0) return true;  // every texel transparent
         noPartialAlpha = runs.runs && tex->KnownNoPartialAlpha();
+      }
+    }
+    // A quad over the whole of the target leaves of its picture only what lies under the texels
+    // not copied as they are: a target that reads its pixels from a shown frame takes fresh memory
+    // with those pixels alone, instead of a copy of the whole picture.
+    if (shade == Shade::TexelDirect && span.contiguous && tex != target && px0 == 0 && py0 == 0 &&
+        px1 == target->Width() && py1 == target->Height()) {
+      if (!srcAlpha) {
+        target->WriteAllPixels();
+      } else if (runs.runs) {
+        target->WriteAllPixels([&](const uint8_t* previous, uint8_t* pixels) {
+          CopyUnderStretchesToBlend(previous, pixels, target->Pitch(), w, h, runs, rows, cols[0]);
+        });
       }
     }
     if (TexelRectFn fn = setup.RowLoops(srcAlpha)) {

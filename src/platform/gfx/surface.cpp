@@ -82,19 +82,79 @@ void Surface::ReadPixelsFromFrame(std::shared_ptr<const Frame> frame) {
   m_opaqueKnown = false;
   m_texelsDrawnSinceChange = 0;
   m_shownFrame = std::move(frame);
+  m_ownHoldsShownPicture = false;
   // Never written through while shared: every writable access takes the pixels back first.
   m_bits = reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(m_shownFrame->pixels.data()));
 }
 
+bool Surface::CanShowAsFrame() const {
+  return (m_format == Format::X8R8G8B8 || m_format == Format::A8R8G8B8) && m_pitch == m_width * 4 && !m_locked &&
+         !m_lost && m_bits;
+}
+
+std::shared_ptr<const Frame> Surface::ShowAsFrame() {
+  FrameMailbox& mailbox = TheFrameMailbox();
+  Frame frame;
+  bool ownHoldsPicture = false;
+  if (!m_shownFrame && !m_framePixels.empty()) {
+    // Drawn in the mailbox's memory: handed over as it is.
+    frame.width = m_width;
+    frame.height = m_height;
+    frame.pixels = std::move(m_framePixels);
+    m_framePixels = {};
+  } else {
+    frame = mailbox.Blank(m_width, m_height);
+    std::memcpy(frame.pixels.data(), m_bits, static_cast<size_t>(m_pitch) * m_height);
+    ownHoldsPicture = m_shownFrame ? m_ownHoldsShownPicture : true;
+  }
+  // The frame read until now is let go before the post, which can then reuse its memory.
+  m_shownFrame.reset();
+  ReadPixelsFromFrame(mailbox.Post(std::move(frame)));
+  m_ownHoldsShownPicture = ownHoldsPicture;
+  return m_shownFrame;
+}
+
+std::shared_ptr<const Frame> Surface::TakeFreshFramePixels() {
+  std::shared_ptr<const Frame> shown = std::move(m_shownFrame);
+  m_shownFrame.reset();
+  if (m_framePixels.empty()) m_framePixels = TheFrameMailbox().Blank(m_width, m_height).pixels;
+  m_bits = reinterpret_cast<uint8_t*>(m_framePixels.data());
+  m_ownHoldsShownPicture = false;
+  m_opaqueKnown = false;
+  m_texelsDrawnSinceChange = 0;
+  return shown;
+}
+
 void Surface::TakeBackOwnPixels(bool keepPicture) {
   if (!m_shownFrame) return;
-  uint8_t* own = OwnBits();
-  if (keepPicture)
-    for (int y = 0; y < m_height; ++y)
-      std::memcpy(own + static_cast<size_t>(y) * m_pitch, m_bits + static_cast<size_t>(y) * m_pitch,
-                  static_cast<size_t>(m_width) * BytesPerPixel(m_format));
-  m_bits = own;
+  if (keepPicture && m_ownHoldsShownPicture) {
+    // Nothing has written to the own memory since the picture was copied from it.
+    m_shownFrame.reset();
+    m_framePixels = {};
+    m_bits = OwnBits();
+    return;
+  }
+  const std::shared_ptr<const Frame> shown = TakeFreshFramePixels();
+  if (keepPicture) std::memcpy(m_bits, shown->pixels.data(), static_cast<size_t>(m_pitch) * m_height);
+}
+
+void Surface::ForgetShownFrame() {
+  if (!m_shownFrame) return;
   m_shownFrame.reset();
+  m_ownHoldsShownPicture = false;
+  m_bits = m_framePixels.empty() ? OwnBits() : reinterpret_cast<uint8_t*>(m_framePixels.data());
+  m_opaqueKnown = false;
+  m_texelsDrawnSinceChange = 0;
+}
+
+void Surface::UseOwnMemory() {
+  uint8_t* own = OwnBits();
+  if (m_bits != own && !(m_shownFrame && m_ownHoldsShownPicture))
+    std::memcpy(own, m_bits, static_cast<size_t>(m_pitch) * m_height);
+  m_shownFrame.reset();
+  m_ownHoldsShownPicture = false;
+  m_framePixels = {};
+  m_bits = own;
 }
 
 void Surface::WipeContents() {

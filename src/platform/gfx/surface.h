@@ -20,13 +20,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gfx/frame_mailbox.h"
 #include "platform/gfx/gfx_types.h"
 
 namespace gfx {
 
 class Device;
 class DirectDraw;
-struct Frame;
 class Palette;
 class Texture;
 
@@ -245,6 +245,30 @@ class Surface : public RefCounted {
     return !m_locked && m_bits && !m_laterRows && m_opaqueKnown && m_alphaRunsKnown && m_noPartialAlpha;
   }
 
+  // ---- shown frames ------------------------------------------------------------------------------
+  // Whether ShowAsFrame can post the surface's very bytes: a 32-bit surface of packed rows, neither
+  // locked nor lost.
+  bool CanShowAsFrame() const;
+  // Posts the picture to the frame mailbox as it is (the top byte of each pixel left as it is, which
+  // readers of a frame ignore) and answers the frame. A surface drawn in memory taken from the
+  // mailbox hands that memory over without copying it; the surface then reads its pixels from the
+  // frame until it is next written to (the frame is never written: see WriteAllPixels).
+  // Precondition: CanShowAsFrame().
+  std::shared_ptr<const Frame> ShowAsFrame();
+  // Before a draw that writes every pixel of the surface but those `copyKept(previous, pixels)`
+  // copies from the picture as it was (both with this surface's pitch): a surface reading its pixels
+  // from a shown frame takes fresh memory without copying the rest of the picture. Anything else is
+  // left as it is (copyKept is not called).
+  template <typename CopyKept>
+  void WriteAllPixels(CopyKept&& copyKept) {
+    if (!m_shownFrame) return;
+    const std::shared_ptr<const Frame> shown = TakeFreshFramePixels();
+    copyKept(reinterpret_cast<const uint8_t*>(shown->pixels.data()), m_bits);
+  }
+  void WriteAllPixels() {
+    WriteAllPixels([](const uint8_t*, uint8_t*) {});
+  }
+
  protected:
   ~Surface() override;
 
@@ -278,12 +302,27 @@ class Surface : public RefCounted {
     list.pop_back();
     s->m_placeInList = SIZE_MAX;
   }
+  // Where the pixels are: in the surface's own memory (m_allocation); in memory taken from the frame
+  // mailbox (m_framePixels), which a present posts without copying; or in a shown frame
+  // (m_shownFrame), read-only, shared with whoever shows it, until something writes to the surface.
+  //
   // The windowed primary's picture read from the frame it was shown as (its packed rows hold the
   // surface's very bytes): no copy of the picture is kept beside the frame.
   void ReadPixelsFromFrame(std::shared_ptr<const Frame> frame);
-  // Points the pixels back at the surface's own memory, first copying the frame's picture into it
-  // when `keepPicture` (a caller about to overwrite every pixel passes false).
+  // Leaves the shown frame the pixels are read from for writable memory, first copying the frame's
+  // picture into it when `keepPicture` (a caller about to overwrite every pixel passes false): the
+  // own memory when it still holds that picture, else memory from the mailbox, so that the next
+  // present posts it as it is.
   void TakeBackOwnPixels(bool keepPicture);
+  // Lets go of the shown frame the pixels are read from, without copying anything: the pixels are
+  // undefined until the caller overwrites every one (the frame is then free to be reused).
+  void ForgetShownFrame();
+  // Puts the pixels back into the surface's own memory, keeping the picture (a flip chain rotates
+  // its surfaces' own memory).
+  void UseOwnMemory();
+  // Points the pixels at fresh memory from the mailbox (their values undefined) and answers the
+  // shown frame they were read from, kept alive for the caller to copy from. Only while m_shownFrame.
+  std::shared_ptr<const Frame> TakeFreshFramePixels();
   uint8_t* OwnBits() const;
 
   Format m_format = Format::Unknown;
@@ -323,8 +362,14 @@ class Surface : public RefCounted {
   mutable int m_rowsMadeLater = 0;
   int m_laterRowsEnd = 0;
   // The shown frame whose pixels m_bits points into (read-only: shared with whoever shows it), or
-  // null while the pixels are in m_allocation.
+  // null while the pixels are in m_allocation or m_framePixels.
   std::shared_ptr<const Frame> m_shownFrame;
+  // While m_shownFrame: whether the own memory still holds the picture of that frame (it was copied
+  // from there and nothing has written to it since).
+  bool m_ownHoldsShownPicture = false;
+  // Pixel memory taken from the frame mailbox, packed rows; m_bits points into it when not empty and
+  // no shown frame is read.
+  std::vector<uint32_t> m_framePixels;
 };
 
 // The 256-entry palette of the 8-bit display. Changing entries of the palette attached to the shown

@@ -266,6 +266,8 @@ static void CopyRect(Surface* dst, int x, int y, const Surface* src, const Rect&
              src->ColorKey());
     return;
   }
+  // A copy over the whole of another surface leaves nothing of its picture to keep.
+  if (!keyed && x == 0 && y == 0 && w == dst->Width() && h == dst->Height()) dst->WriteAllPixels();
   CopyRows(f, dst->Row(y) + x * bpp, static_cast<size_t>(dst->Pitch()), src->Row(sr.top) + sr.left * bpp,
            static_cast<size_t>(src->Pitch()), w, h, keyed, src->ColorKey());
 }
@@ -295,6 +297,7 @@ Result Surface::Blt(const Rect* dstRect, Surface* src, const Rect* srcRect, uint
     if (l < r && t < b) {
       // The first row filled, the others copied from it.
       const size_t rowBytes = static_cast<size_t>(r - l) * static_cast<size_t>(bpp);
+      if (IsWhole(Rect{l, t, r, b}, m_width, m_height)) WriteAllPixels();
       uint8_t* first = Row(t) + static_cast<ptrdiff_t>(l) * bpp;
       FillRow(first, bpp, r - l, fillColour);
       for (int yy = t + 1; yy < b; ++yy) std::memcpy(Row(yy) + static_cast<ptrdiff_t>(l) * bpp, first, rowBytes);
@@ -395,8 +398,12 @@ Result Surface::Flip() {
   if (!m_isPrimary || m_backBufferCount == 0) return kErrInvalidCall;
   if (m_lost) return kErrSurfaceLost;
   // Rotate the pixel memory: back buffer 1 becomes the front, the old front goes to the end.
+  UseOwnMemory();
   PixelsMayChange();
-  for (int i = 0; i < m_backBufferCount; ++i) m_backBuffers[i]->PixelsMayChange();
+  for (int i = 0; i < m_backBufferCount; ++i) {
+    m_backBuffers[i]->UseOwnMemory();
+    m_backBuffers[i]->PixelsMayChange();
+  }
   uint8_t* frontBits = m_bits;
   uint8_t* frontAlloc = m_allocation;
   m_bits = m_backBuffers[0]->m_bits;

@@ -59,8 +59,8 @@ bool FramePresenter::presentDirect(const gfx::Frame& frame, bool fullscreen) {
 
 bool FramePresenter::Put(const gfx::Frame& frame, SDL_Surface* target, bool fullscreen) {
   if (!target || !HoldsPicture(frame)) return false;
-  // The mailbox's pixels, borrowed for the copy (0x00RRGGBB is SDL's RGB888): nothing is copied
-  // before the scaling copy into the window.
+  // The mailbox's pixels, borrowed for the copy (SDL's RGB888, whose top byte is unused as a
+  // frame's is): nothing is copied before the scaling copy into the window.
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.pixels.data()), frame.width,
                                                            frame.height, 32, frame.width * 4, SDL_PIXELFORMAT_RGB888);
   if (!source) return false;
