@@ -59,9 +59,20 @@ bool ShareExpanded(cCmdList& list) {
     if (same != expansions.byContents.end()) {
       expanded = same->second;
     } else {
-      // A list the stage has no room for now is not kept: objects that go may make room for it.
+      // A list the stage has no room for now is not kept: objects that go may make room for it. Until
+      // they do, it is not written out again (as far as the room) only to be refused again.
+      const int64_t room = StageMemoryRoom();
+      const auto failed = expansions.roomFailedByContents.find(contents);
+      if (failed != expansions.roomFailedByContents.end() && room <= failed->second) {
+        RefuseStageMemory(room + 1, kWhat);
+        return false;
+      }
       expanded = Expand(*source);
-      if (!expanded) return false;
+      if (!expanded) {
+        expansions.roomFailedByContents[std::move(contents)] = StageMemoryRoom();
+        return false;
+      }
+      if (failed != expansions.roomFailedByContents.end()) expansions.roomFailedByContents.erase(failed);
       expansions.byContents.emplace(std::move(contents), expanded);
     }
     expansions.byList.emplace(source.get(), cSharedExpansion{source, expanded});

@@ -23,9 +23,13 @@ struct cSharedExpansion {
 struct cSharedExpansions {
   std::unordered_map<const std::vector<cFlowCmd>*, cSharedExpansion> byList;
   std::unordered_map<std::string, std::shared_ptr<const std::vector<cFlowCmd>>> byContents;
+  // The lists, by contents, that did not fit the ledger, with the room there was: written out only
+  // once the ledger has more room than that (objects went), not again at every summon of their type.
+  std::unordered_map<std::string, int64_t> roomFailedByContents;
   void clear() {
     byList.clear();
     byContents.clear();
+    roomFailedByContents.clear();
   }
 };
 
