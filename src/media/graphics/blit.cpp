@@ -137,11 +137,13 @@ void CopyPixels(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* s
   cSurfaceLock dstLock;
   if (!dstLock.Lock(dst)) return;
   // Only the source rows the copy may read are locked (sh < 0 reads the rows above sy; one more
-  // each side against the rounding of the stepping): of a picture made when read, only those are
-  // made.
+  // each side against the rounding of the stepping, less than a row for any span within the
+  // picture's height): of a picture made when read, only those are made. A span longer than the
+  // picture locks it whole.
   cSurfaceLock srcLock;
-  const int64_t firstRow = std::min<int64_t>(sy, int64_t{sy} + sh) - 1;
-  const int64_t endRow = std::max<int64_t>(sy, int64_t{sy} + sh) + 1;
+  const bool longSpan = std::abs(int64_t{sh}) > int64_t{src->nTexHeight};
+  const int64_t firstRow = longSpan ? 0 : std::min<int64_t>(sy, int64_t{sy} + sh) - 1;
+  const int64_t endRow = longSpan ? int64_t{src->nTexHeight} : std::max<int64_t>(sy, int64_t{sy} + sh) + 1;
   if (!srcLock.LockRows(src, firstRow, endRow)) return;
   const int dstW = dst->nTexWidth, dstH = dst->nTexHeight;
   const int srcW = src->nTexWidth, srcH = src->nTexHeight;

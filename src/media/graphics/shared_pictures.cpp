@@ -108,6 +108,13 @@ int64_t BytesOf(const DDSURFACEDATA& sd) {
   return int64_t{sd.nTexWidth} * sd.nTexHeight * bytesPerPixel;
 }
 
+// Whether the record's picture makes its rows when they are first read: it holds its file until
+// then.
+bool MakesRowsLater(const DDSURFACEDATA& sd) {
+  const gfx::Surface* surface = sd.lpDT ? sd.lpDT->lpSurface : sd.lpDD ? sd.lpDD->lpSurface : nullptr;
+  return surface && surface->RowsPending();
+}
+
 // The size the headers of a bitmap file say it has (false when they cannot be read): what decoding it
 // takes is known before it starts. The decoder checks the file again.
 bool HeaderSize(const std::string& diskPath, int& width, int& height) {
@@ -204,13 +211,14 @@ bool Take(int64_t bytes, const char* path) {
 // The charge of a picture made (with DDCreateSurfaceFromFile's `code`) settled from what making it
 // took to what it holds; a picture that could not be made, or does not fit, is released. Returns
 // the code the making gives.
-int Settle(cHeldPicture& held, int code, int64_t whileMade, const char* path) {
+int Settle(cHeldPicture& held, int code, int64_t whileMade, const char* path, uint64_t fileBytes) {
   if (code != 0) {
     DDReleaseSurface(&held.made);
     Give(whileMade);
     return code;
   }
-  held.bytes = BytesOf(held.made);
+  // A picture made when read is charged its file besides its pixels, for as long as it is held.
+  held.bytes = BytesOf(held.made) + (MakesRowsLater(held.made) ? static_cast<int64_t>(fileBytes) : 0);
   if (held.bytes > whileMade && !Take(held.bytes - whileMade, path)) {
     DDReleaseSurface(&held.made);
     Give(whileMade);
@@ -234,7 +242,7 @@ void FinishMaking(std::list<cMaking>::iterator it, bool givenUp) {
   if (givenUp) {
     DDReleaseSurface(&m.held->made);
     Give(m.whileMade);
-  } else if (Settle(*m.held, m.making->Code(), m.whileMade, path.c_str()) == 0) {
+  } else if (Settle(*m.held, m.making->Code(), m.whileMade, path.c_str(), m.key.file.size) == 0) {
     // Made at once meanwhile (a stage's load needs it whole): the copy held already serves.
     if (s_Held.contains(m.key))
       LetGo(*m.held);
@@ -281,7 +289,7 @@ int DDCreateSharedSurfaceFromFile(DDSURFACEDATA* lpSD, const char* path, int bCo
     auto held = std::make_unique<cHeldPicture>();
     const int code =
         DDCreateSurfaceFromFile(&held->made, path, bColorKey, bpp, memoryType, memoryKind, 0, 0, mirrorX, mirrorY, 0);
-    if (const int settled = Settle(*held, code, whileMade, path); settled != 0) return settled;
+    if (const int settled = Settle(*held, code, whileMade, path, key.file.size); settled != 0) return settled;
     it = s_Held.emplace(key, std::move(held)).first;
   }
   ShareInto(lpSD, it->second->made, path);

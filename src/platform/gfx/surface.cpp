@@ -88,8 +88,10 @@ void Surface::ReadPixelsFromFrame(std::shared_ptr<const Frame> frame) {
 }
 
 bool Surface::CanShowAsFrame() const {
+  // A picture with rows still to make writes them where its pixels were when it was made: its
+  // pixels never move.
   return (m_format == Format::X8R8G8B8 || m_format == Format::A8R8G8B8) && m_pitch == m_width * 4 && !m_locked &&
-         !m_lost && m_bits;
+         !m_lost && m_bits && !m_laterRows;
 }
 
 std::shared_ptr<const Frame> Surface::ShowAsFrame() {

@@ -15,6 +15,7 @@
 #include "graphics_fixture.h"
 #include "media/graphics/recovery.h"
 #include "media/graphics/rows_when_read.h"
+#include "media/graphics/shared_pictures.h"
 #include "platform/bmp/bmp_reader.h"
 
 using namespace gfxtest;
@@ -175,6 +176,31 @@ TEST(RowsWhenReadRecovery, PicturesMadeAgainAfterALostDisplayAreTheSame) {
     EXPECT_TRUE(again->RowsPending());
     EXPECT_EQ(LockedRows(again, 0, height), before);
     DDReleaseSurface(&sd);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A picture the game holds that makes its rows when read holds its file until then: what it is
+// charged is its pixels and its file; made at once, its pixels alone.
+TEST(RowsWhenReadCharge, AHeldPictureMadeWhenReadIsChargedItsFileToo) {
+  Display display({0, 32, "DD32"});
+  ASSERT_TRUE(display.ok);
+  WriteFile(display.Dir() / "bmp/big.bmp",
+            MakeBmp(300, 200, [](int x, int y) { return (x + y) % 7u; },
+                    {0x101010u, 0x202020u, 0x303030u, 0x404040u, 0x505050u, 0x606060u, 0x707070u}));
+  const uint64_t fileBytes = std::filesystem::file_size(display.Dir() / "bmp/big.bmp");
+  const int64_t pixelBytes = int64_t{300} * 200 * 4;
+  for (const bool whenRead : {false, true}) {
+    SCOPED_TRACE(whenRead);
+    RowsWhenReadThreshold threshold(whenRead ? 0 : std::numeric_limits<int64_t>::max());
+    DDSURFACEDATA sd{};
+    ASSERT_EQ(DDCreateSharedSurfaceFromFile(&sd, "bmp\\big.bmp", 1, 32, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(DDSharedPictureBytes(), pixelBytes + (whenRead ? static_cast<int64_t>(fileBytes) : 0));
+    DDReleaseSurface(&sd);
+    DDReleaseSharedPictures();
   }
 }
 
