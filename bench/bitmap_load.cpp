@@ -18,11 +18,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "media/graphics/graphics.h"
+#include "media/graphics/rows_when_read.h"
 #include "platform/clock.h"
 #include "run_times.h"
 
@@ -189,6 +191,10 @@ constexpr int kWarmUpLoads = 2;
 
 void LoadBitmap(benchmark::State& state, const cCase& c, int bpp) {
   SetVirtualClock(true);
+  // Every row converted in the load, as the SDL row does: a large picture would otherwise be made
+  // when its rows are first read, and its load convert none.
+  const int64_t rowsWhenRead = DDRowsWhenReadBytes();
+  DDSetRowsWhenReadBytes(std::numeric_limits<int64_t>::max());
   const std::filesystem::path old = std::filesystem::current_path();
   std::filesystem::current_path(g_folder->Dir());
   if (!DDInit(0, nullptr, 640, 480, bpp, 1, 1, 1, 60, 0, g_SurfaceData, g_SurfaceInfo, kSurfaceTableSize, 0)) {
@@ -218,6 +224,7 @@ void LoadBitmap(benchmark::State& state, const cCase& c, int bpp) {
   DDRelease();
   for (DDSURFACEDATA& sd : g_SurfaceData) DDInitSurfaceData(&sd);
   std::filesystem::current_path(old);
+  DDSetRowsWhenReadBytes(rowsWhenRead);
 }
 
 void SdlLoadBitmap(benchmark::State& state, const cCase& c, uint32_t format) {
