@@ -9,8 +9,8 @@
 // same format. Targets: 1.0 or more, and never below 1000 frames per second.
 //
 // A higher anchor in the same run: the frame composed with pixman (bench/pixman_frame.h; "Pixman").
-// Target: every 32-bit mode's full frame at least as fast (ratio 1.0 or more); the 16-bit mode is
-// shown beside it.
+// Target: every 32-bit mode's full frame at least 1.25 times as fast (ratio 1.25 or more); the 16-bit
+// mode is shown beside it.
 //
 // Beside them the stage frame (bench/frame_scene.h, stage_frame): a busy stage picture with eight
 // background layers, a 20 x 15 block map, 300 characters, 200 shots, the status bar and the timer,
@@ -406,7 +406,7 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("BM_FrameDirect3D32", "BM_SdlFrame32");
   reporter.PrintRatio("BM_FrameDirectDraw16", "BM_SdlFrame16");
   reporter.PrintRatio("BM_FrameDirectDraw32", "BM_SdlFrame32");
-  std::printf("\nThe full frame against pixman (target for the 32-bit modes: 1.0 or more):\n");
+  std::printf("\nThe full frame against pixman (target for the 32-bit modes: 1.25 or more):\n");
   reporter.PrintRatio("BM_FrameDirect3D32", "BM_PixmanFrame32");
   reporter.PrintRatio("BM_FrameDirectDraw32", "BM_PixmanFrame32");
   reporter.PrintRatio("BM_FrameDirectDraw16", "BM_PixmanFrame16");
