@@ -28,6 +28,7 @@
 #include "data/game_data.h"
 #include "objects/play_objects.h"
 #include "platform/encoding.h"
+#include "platform/heap_pages.h"
 #include "platform/message_box.h"
 #include "stage/scene_stage.h"
 #include "stage/stage_loading.h"
@@ -194,6 +195,8 @@ void BM_StageSetup(benchmark::State& state, const cSetupCase& c) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0) {
+    // The heap as the program sets it up first thing (its growth in large pages).
+    UseLargeHeapPages();
     for (const cSetupCase& c : kCases)
       if (std::strcmp(argv[2], c.name) == 0) return RunChild(c, stdout);
     return 1;
