@@ -428,8 +428,9 @@ TEST(QuadPresent, BackBufferIsShownAsItIsAndKeepsWhatIsNotDrawnOver) {
         ASSERT_EQ(f.dev->Present(), kOk);
         shown.push_back(TheFrameMailbox().Latest());
         expected.push_back(picture);
-        if (drawnWhole && extraPitch == 0 && shown.size() > 1)
+        if (drawnWhole && extraPitch == 0 && shown.size() > 1) {
           EXPECT_EQ(reinterpret_cast<const uint8_t*>(shown.back()->pixels.data()), drawnIn);
+        }
       };
       f.dev->Clear(0, nullptr, kClearTarget, 0xFF405060, 1, 0);
       std::fill(picture.begin(), picture.end(), 0x405060u);
@@ -454,8 +455,9 @@ TEST(QuadPresent, BackBufferIsShownAsItIsAndKeepsWhatIsNotDrawnOver) {
         for (int y = 0; y < h; ++y)
           for (int x = 0; x < w; ++x) {
             ASSERT_EQ(shown[k]->At(x, y), expected[k][static_cast<size_t>(y) * w + x]) << x << "," << y;
-            if (k + 1 == shown.size())
+            if (k + 1 == shown.size()) {
               ASSERT_EQ(Px(back, x, y) & 0xFFFFFF, expected[k][static_cast<size_t>(y) * w + x]);
+            }
           }
       }
       src->Release();
