@@ -40,20 +40,27 @@ void EndCode(const std::string& text, size_t& pos) {
   if (pos < text.size() && text[pos] == '.') ++pos;
 }
 
-// The value with at least minWidth digits: leading zeros become spaces unless zero padding is asked
-// for, and the sign stands before the padding.
-std::string FormatCodeValue(int32_t value, int minWidth, bool plus, bool zeros) {
+// The value with at least minWidth digits (at most 9): leading zeros become spaces unless zero
+// padding is asked for, and the sign stands before the padding. Written into `out` without building
+// strings on the way: a refreshed window formats every code of its text every frame.
+void FormatCodeValue(int32_t value, int minWidth, bool plus, bool zeros, std::string& out) {
   int64_t magnitude = value < 0 ? -int64_t{value} : int64_t{value};
-  int digits = 1;
-  for (int64_t m = magnitude; m >= 10; m /= 10) ++digits;
-  const int width = std::max(digits, minWidth);
-  std::string out;
-  for (int i = 0; i < width; ++i, magnitude /= 10) out.insert(out.begin(), static_cast<char>('0' + magnitude % 10));
-  if (!zeros) {
-    for (size_t i = 0; i + 1 < out.size() && out[i] == '0'; ++i) out[i] = ' ';
+  char digits[16];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  char text[32];
+  int length = 0;
+  if (value < 0) {
+    text[length++] = '-';
+  } else if (plus) {
+    text[length++] = '+';
   }
-  if (value < 0) return "-" + out;
-  return plus ? "+" + out : out;
+  for (int i = std::min(std::max(count, minWidth), 16); i > count; --i) text[length++] = zeros ? '0' : ' ';
+  while (count > 0) text[length++] = digits[--count];
+  out.assign(text, static_cast<size_t>(length));
 }
 
 // The variables a code may name.
@@ -120,7 +127,7 @@ bool ExpandVariableCode(const std::string& text, size_t& pos, int refreshing, st
     // A refresh runs outside the flows: there is no running character to read.
     if (refreshing) {
       if (n < 1) return false;
-      out = "?";
+      out.assign(1, '?');
       pos = p;
       return true;
     }
@@ -128,7 +135,7 @@ bool ExpandVariableCode(const std::string& text, size_t& pos, int refreshing, st
   } else {
     if (n < 1 || n > 2) return false;
     if (refreshing) {
-      out = "?";
+      out.assign(1, '?');
       pos = p;
       return true;
     }
@@ -136,7 +143,7 @@ bool ExpandVariableCode(const std::string& text, size_t& pos, int refreshing, st
     if (!vars) return false;
     value = vars[n - 1];
   }
-  out = FormatCodeValue(value, width, plus, zeros);
+  FormatCodeValue(value, width, plus, zeros, out);
   pos = p;
   return true;
 }
@@ -194,6 +201,7 @@ void FormatMesText(std::string& text, int expandCodes, int allowChoices, std::ve
   out.reserve(text.size());
   int x = 0, y = 0;
   size_t pos = 0;
+  std::string value;
   while (pos < text.size()) {
     const char c = text[pos];
     if (c == '\n') {
@@ -215,7 +223,6 @@ void FormatMesText(std::string& text, int expandCodes, int allowChoices, std::ve
           continue;
         }
       } else if (expandCodes) {
-        std::string value;
         if (ExpandVariableCode(text, pos, refreshing, value)) {
           out += value;
           x += kCell * static_cast<int>(value.size());

@@ -95,6 +95,8 @@ void cMesWindow::SetupMes(const MESWINDOWARGS& args, int firstSetup) {
   // Only a window closed by a key offers choices.
   m_bChoices = OffersChoices(args);
   m_bPlaced = false;
+  m_bRefreshDue = false;
+  m_strOwedText.clear();
 
   LayOutMesText(args, args.lpChoices, m_strText, m_nWidth, m_nHeight);
   m_dOpen = 0.0;

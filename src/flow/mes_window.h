@@ -139,6 +139,11 @@ class cMesWindow {
   bool m_bOpening = false;  // the opening animation runs
   double m_dOpen = 0.0;     // opening animation frame counter
   int32_t m_nHandle = 0;    // unique in its stage: commands find the window again by it after a wait
+  // A refresh that grows the window's surface to many MB makes its memory ready on one frame and the
+  // surface on the next (RefreshMesText): the refresh owed to the next frame, whatever its period,
+  // and the text that frame formatted.
+  bool m_bRefreshDue = false;
+  std::string m_strOwedText;
 };
 
 // Expands the "#" codes (#C #S #V #F with width, P and Z; #R choice tags) in place; appends the

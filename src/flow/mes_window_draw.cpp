@@ -14,6 +14,7 @@
 #include "media/graphics/font.h"
 #include "media/graphics/surface_table.h"
 #include "objects/chara_base.h"
+#include "platform/heap_pages.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ namespace {
 constexpr int kSlotSymbolSheet = 51;
 // The opening box grows for this many frames (less one) before the text shows.
 constexpr double kOpeningFrames = 20.0;
+// A refreshed window whose surface grows to this many pixels or more (8 MB at 32 bits a pixel, some
+// seven screens: no game's refreshed window) has its memory made ready a frame ahead (WarmHeapFor).
+constexpr int64_t kMesSurfaceWarmedPixels = int64_t{1} << 21;
 
 // Cuts a Shift-JIS text to at most `bytes`, never inside a character.
 void CutToCharacters(std::string& text, size_t bytes) {
@@ -48,12 +52,24 @@ int cMesWindow::AgeMesWindow(int hold) {
 void cMesWindow::RefreshMesText() {
   if (!m_bRefresh || !m_nRefreshFrames || m_nKind != kMesText || !m_bExpandCodes) return;
   const int frame = g_lpSceneStage ? g_lpSceneStage->m_nFrameCount : 0;
-  if (frame % m_nRefreshFrames != 0) return;
+  const bool periodFrame = frame % m_nRefreshFrames == 0;
+  if (!periodFrame && !m_bRefreshDue) return;
   cFlowStage* stage = FlowStage();
   // Past the drawn frame's work the window keeps its text and picture.
   if (stage && !RoomToRefreshMesWindow(*stage, m_strSource.size())) return;
-  std::string text = m_strSource;
-  FormatMesText(text, m_bExpandCodes, m_bChoices, nullptr, 1);
+  // Whether a frame before made this window's memory ready (below): its surface is made now,
+  // whatever size it takes, so that a window changing size every frame is still shown. Out of its
+  // period it shows the text its refresh frame formatted.
+  const bool warmed = m_bRefreshDue;
+  m_bRefreshDue = false;
+  std::string text;
+  if (periodFrame) {
+    text = m_strSource;
+    FormatMesText(text, m_bExpandCodes, m_bChoices, nullptr, 1);
+  } else {
+    text.swap(m_strOwedText);
+  }
+  m_strOwedText.clear();
   if (text == m_strText) return;
   int width = 0, height = 0;
   MeasureText(text, width, height);
@@ -66,6 +82,16 @@ void cMesWindow::RefreshMesText() {
     resized = false;
     // Cut as in the frame before, it is not drawn again.
     if (text == m_strText) return;
+  }
+  if (resized && !warmed && m_lpSurface && int64_t{width} * height >= kMesSurfaceWarmedPixels) {
+    // A large surface is made on the next frame, in memory this frame makes ready: the system's
+    // first writes of fresh memory cost as much as making and drawing the surface, and the two
+    // together would make one long frame. The window keeps its text and picture until then.
+    WarmHeapFor(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    m_bRefreshDue = true;
+    m_strOwedText.swap(text);
+    if (stage) CountMesWindowRendered(*stage, kMesSurfaceMakingWork + int64_t{width} * height);
+    return;
   }
   m_strText = text;
   if (resized) {

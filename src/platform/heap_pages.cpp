@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
 #endif
+
+#include "platform/large_pages.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
@@ -31,15 +34,22 @@ constexpr size_t kHeapRoom = size_t{48} << 20;
 // What such a start-up writes of it before its first frame.
 constexpr size_t kReadyAhead = size_t{16} << 20;
 
+// Set once the heap is the program's own (setUp): WarmHeapFor helps only then.
+std::atomic<bool>& HeapSetUp() {
+  static std::atomic<bool> s_setUp{false};
+  return s_setUp;
+}
+
 void setUp() {
   // Every thread allocates from the one heap, every buffer below 64 MB from the heap rather than
   // from a mapping of its own (a mapping is new memory, faulted in page by page, each time), and
   // freed memory stays for the next buffer instead of going back to the system.
   mallopt(M_ARENA_MAX, 1);
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapMappedBytes));
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
   // Later growth comes in steps of this much.
   mallopt(M_TOP_PAD, 16 << 20);
+  HeapSetUp().store(true);
   // The heap grows now by the whole room, which stays as its free top once given back; memory that
   // is never written costs nothing.
   void* room = std::malloc(kHeapRoom);
@@ -74,4 +84,17 @@ void setUp() {}
 void UseLargeHeapPages() {
   static std::once_flag s_once;
   std::call_once(s_once, setUp);
+}
+
+void WarmHeapFor(size_t bytes) {
+#if defined(__GLIBC__) && !defined(QC4_OWN_HEAP)
+  if (!HeapSetUp().load() || bytes >= kHeapMappedBytes) return;
+  auto* p = static_cast<volatile char*>(std::malloc(bytes));
+  if (p == nullptr) return;
+  PreferLargePages(const_cast<char*>(p), bytes);
+  for (size_t at = 0; at < bytes; at += 4096) p[at] = 0;
+  std::free(const_cast<char*>(p));
+#else
+  (void)bytes;
+#endif
 }

@@ -4,7 +4,19 @@
 // virtual machine or a busy one is most of the start-up's time. Kept in one heap whose free memory is
 // reused rather than given back, and whose address range the kernel may back with 2 MB pages, the
 // same buffers cost a few faults in all.
+#include <cstddef>
 
 // Sets the heap up once per process (later calls do nothing); to be called before the first large
 // buffer is made. Does nothing under the address and thread checkers, which keep their own heaps.
 void UseLargeHeapPages();
+// Once the heap is set up, buffers of this many bytes or more are mappings of their own: fresh
+// memory, which the system clears and takes back when they are freed.
+constexpr size_t kHeapMappedBytes = size_t{64} << 20;
+
+// Makes fresh heap memory for an allocation of `bytes` about to be made: some memory at the heap's
+// end is written once, a byte a page, and given back, so that the allocation made on a later frame
+// takes memory the system has already given. On a virtual machine the system's first write of
+// fresh memory is most of what a large surface costs, and a frame that makes one can then leave
+// that to the frame before. Only a hint: nothing before the heap is set up, for a mapping of its
+// own, or under the checkers' heaps.
+void WarmHeapFor(size_t bytes);

@@ -588,6 +588,76 @@ TEST_F(MesWindow, RefreshesPastTheDrawnFramesWorkWaitForTheNextFrame) {
   EXPECT_EQ(second.m_strText, "8");
 }
 
+// A refresh that grows a window's surface to seven screens of pixels or more takes a frame to make
+// it: on its refresh frame the window keeps its text and size, and on the next frame, whatever its
+// period, it shows the text its refresh frame formatted (with a period of one frame, that frame's
+// own text, made whatever size it takes, so that a window changing size every frame is shown). A
+// window set up again meanwhile owes nothing.
+TEST_F(MesWindow, ARefreshGrowingAWindowPastSevenScreensShowsItOnTheNextFrame) {
+  std::string line;
+  for (int i = 0; i < 100; ++i) line += "#C3";
+  std::string source;
+  for (int i = 0; i < 40; ++i) source += line + "\n";
+  auto expanded = [&](const std::string& value) {
+    std::string text = source;
+    for (size_t at = 0; (at = text.find("#C3", at)) != std::string::npos; at += value.size())
+      text.replace(at, 3, value);
+    return text;
+  };
+  struct Case {
+    int period;
+    const char* shownOnTheNextFrame;
+  };
+  auto refreshedArgs = [&](const std::string& text) {
+    MESWINDOWARGS args = TextArgs(text);
+    args.bExpandCodes = 1;
+    args.bRefresh = 1;
+    args.nRefreshFrames = 60;
+    return args;
+  };
+  auto refreshAt = [&](cMesWindow& w, int frame, int value) {
+    h.Stage().m_nFrameCount = frame;
+    g_SaveData.m_anCommonVars[3] = value;
+    StartMesWindowsDraw(h.Stage());
+    w.RefreshMesText();
+  };
+  for (const Case c : {Case{60, "77777"}, Case{1, "777777"}}) {
+    SCOPED_TRACE(c.period);
+    g_SaveData.m_anCommonVars[3] = 7;
+    MESWINDOWARGS args = refreshedArgs(source);
+    args.nRefreshFrames = c.period;
+    cMesWindow& w = h.Stage().m_MesWindows.emplace_back(args);
+    const std::string before = w.m_strText;
+    const int widthBefore = w.m_nWidth;
+    ASSERT_LT(int64_t{w.m_nWidth} * w.m_nHeight, int64_t{1} << 21);
+
+    refreshAt(w, 60, 77777);
+    EXPECT_EQ(w.m_strText, before);
+    EXPECT_EQ(w.m_nWidth, widthBefore);
+
+    refreshAt(w, 61, 777777);
+    EXPECT_EQ(w.m_strText, expanded(c.shownOnTheNextFrame));
+    int width = 0, height = 0;
+    MeasureText(w.m_strText, width, height);
+    EXPECT_EQ(w.m_nWidth, width);
+    EXPECT_EQ(w.m_nHeight, height);
+    EXPECT_GE(int64_t{width} * height, int64_t{1} << 21);
+    EXPECT_EQ(w.m_lpSurface->nWidth, width);
+
+    if (c.period == 60) {
+      refreshAt(w, 62, 7);  // neither its period nor owed
+      EXPECT_EQ(w.m_strText, expanded(c.shownOnTheNextFrame));
+    }
+  }
+
+  g_SaveData.m_anCommonVars[3] = 7;
+  cMesWindow& again = h.Stage().m_MesWindows.emplace_back(refreshedArgs(source));
+  refreshAt(again, 60, 77777);
+  again.ResetMesWindow(refreshedArgs("set up again"));
+  refreshAt(again, 61, 77777);
+  EXPECT_EQ(again.m_strText, "set up again");
+}
+
 TEST_F(MesWindow, TheItemPictureRisesOverTheHero) {
   h.Hero().m_nNumber = 12;
   AppendItemMesWindow(h.Hero(), 1, 5, 2);

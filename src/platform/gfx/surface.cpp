@@ -11,6 +11,7 @@
 #include "platform/gfx/d3d_device.h"
 #include "platform/gfx/directdraw.h"
 #include "platform/gfx/frame_mailbox.h"
+#include "platform/heap_pages.h"
 #include "platform/large_pages.h"
 
 namespace gfx {
@@ -51,9 +52,14 @@ bool Surface::Allocate(int width, int height, Format format, int extraPitchBytes
   const int pitch = ((width * bpp + 15) & ~15) + extra;
   const size_t bytes = static_cast<size_t>(pitch) * height;
   // 32-byte aligned rows start: allocate with room to align.
-  auto* raw = static_cast<uint8_t*>(std::calloc(bytes + 32, 1));
+  // Heap memory is asked for large pages before it is cleared: a clear by calloc would first write
+  // fresh memory a small page at a time, which on a virtual machine costs more than the clear. A
+  // mapping of its own comes cleared by the system.
+  const bool mapped = bytes + 32 >= kHeapMappedBytes;
+  auto* raw = static_cast<uint8_t*>(mapped ? std::calloc(bytes + 32, 1) : std::malloc(bytes + 32));
   if (!raw) return false;
   PreferLargePages(raw, bytes + 32);
+  if (!mapped) std::memset(raw, 0, bytes + 32);
   m_allocation = raw;
   m_bits = OwnBits();
   m_width = width;
