@@ -11,13 +11,14 @@
 #include "platform/gfx/d3d_device.h"
 #include "platform/gfx/directdraw.h"
 #include "platform/gfx/frame_mailbox.h"
-#include "platform/heap_pages.h"
 #include "platform/large_pages.h"
 
 namespace gfx {
 
 namespace {
 std::atomic<int> g_defaultExtraPitch{0};
+// Surfaces of this many bytes or more have their memory cleared by calloc (Allocate).
+constexpr size_t kClearedWhenWrittenBytes = size_t{16} << 20;
 }  // namespace
 
 int RefCounted::AddRef() {
@@ -52,14 +53,16 @@ bool Surface::Allocate(int width, int height, Format format, int extraPitchBytes
   const int pitch = ((width * bpp + 15) & ~15) + extra;
   const size_t bytes = static_cast<size_t>(pitch) * height;
   // 32-byte aligned rows start: allocate with room to align.
-  // Heap memory is asked for large pages before it is cleared: a clear by calloc would first write
-  // fresh memory a small page at a time, which on a virtual machine costs more than the clear. A
-  // mapping of its own comes cleared by the system.
-  const bool mapped = bytes + 32 >= kHeapMappedBytes;
-  auto* raw = static_cast<uint8_t*>(mapped ? std::calloc(bytes + 32, 1) : std::malloc(bytes + 32));
+  // Memory is asked for large pages before it is cleared: a clear by calloc would first write fresh
+  // memory a small page at a time, which on a virtual machine costs more than the clear. From 16 MB
+  // (a picture of four screens and more) calloc leaves memory the system has not given yet for the
+  // system to clear when it is first written: a large picture made as its rows are read writes only
+  // the rows it shows.
+  const bool clearedWhenWritten = bytes + 32 >= kClearedWhenWrittenBytes;
+  auto* raw = static_cast<uint8_t*>(clearedWhenWritten ? std::calloc(bytes + 32, 1) : std::malloc(bytes + 32));
   if (!raw) return false;
   PreferLargePages(raw, bytes + 32);
-  if (!mapped) std::memset(raw, 0, bytes + 32);
+  if (!clearedWhenWritten) std::memset(raw, 0, bytes + 32);
   m_allocation = raw;
   m_bits = OwnBits();
   m_width = width;
