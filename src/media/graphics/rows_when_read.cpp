@@ -5,7 +5,8 @@
 
 namespace {
 
-int64_t s_nRowsWhenReadBytes = int64_t{16} << 20;
+// The surfaces whose memory stays untouched until written.
+int64_t s_nRowsWhenReadBytes = static_cast<int64_t>(gfx::kClearedWhenWrittenBytes);
 
 // A surface's rows made from the file when read: the sink converts them into the surface.
 class cBitmapLaterRows final : public gfx::LaterRows {

@@ -16,9 +16,9 @@
 // of DDRowsWhenReadBytes() or more, a file of at most half as many bytes (it is held until every row
 // is made), and no pacer on the calling thread (a picture made at a pace is made row by row).
 bool DDMakesRowsWhenRead(const cBitmapFile& file, int64_t surfaceBytes);
-// The least surface a picture is made when read in: 16 MB (a picture of four screens and more at
-// 32 bits a pixel, which the games' ordinary pictures are not) unless set; 0 (tests) makes every
-// picture so, whatever its file holds.
+// The least surface a picture is made when read in: gfx::kClearedWhenWrittenBytes, 16 MB (a picture
+// of four screens and more at 32 bits a pixel, which the games' ordinary pictures are not) unless
+// set; 0 (tests) makes every picture so, whatever its file holds.
 int64_t DDRowsWhenReadBytes();
 void DDSetRowsWhenReadBytes(int64_t bytes);
 

@@ -17,8 +17,6 @@ namespace gfx {
 
 namespace {
 std::atomic<int> g_defaultExtraPitch{0};
-// Surfaces of this many bytes or more have their memory cleared by calloc (Allocate).
-constexpr size_t kClearedWhenWrittenBytes = size_t{16} << 20;
 }  // namespace
 
 int RefCounted::AddRef() {

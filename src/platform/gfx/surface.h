@@ -81,6 +81,10 @@ struct SurfaceDesc {
   int height = 0;
 };
 
+// Surfaces of this many bytes or more (a picture of four screens and more) leave memory the system
+// has not given yet untouched until it is written: a large picture made as its rows are read then
+// writes only the rows it shows. Smaller ones are cleared when made, in large pages where they fit.
+inline constexpr size_t kClearedWhenWrittenBytes = size_t{16} << 20;
 // The longest side a surface (or a texture, which lives in one) can have.
 inline constexpr int kMaxSurfaceSide = 16384;
 // The most pixels a surface sized by a game's data (a message window's text) is made with: 2^22,
