@@ -9,9 +9,11 @@
 
 #include "data/flow.h"
 #include "objects/chara_base.h"
+#include "objects/cmd_state_spares.h"
 #include "objects/flow_guards.h"
 #include "objects/flow_runner.h"
 #include "objects/object_bounds.h"
+#include "objects/play_objects.h"
 #include "objects/shared_cmds.h"
 #include "objects/stage_memory.h"
 #include "objects/stage_physics.h"
@@ -44,6 +46,7 @@ void BuildFlowState(cFlowState& state, cFlow& flow, int index, cCharaBase& chara
   state.m_nSerial = chara.m_nFlowSerial++;
   state.m_aKeySteps.clear();
   for (cKeyCond& step : flow.m_aKeyConds) state.m_aKeySteps.push_back(&step);
+  g_PlayObjects.m_CmdStateSpares.Take(state.m_aCmdStates, flow.m_aCmds.size());
   state.m_aCmdStates.assign(flow.m_aCmds.size(), cCmdState());
   for (size_t c = 0; c < flow.m_aCmds.size(); ++c) BuildCmdState(state.m_aCmdStates[c], flow.m_aCmds[c], chara);
   state.m_nRunWork = BeforeStartRunWork(flow);

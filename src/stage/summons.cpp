@@ -10,6 +10,7 @@
 #include "data/palette.h"
 #include "data/system_data.h"
 #include "objects/chara.h"
+#include "objects/cmd_state_spares.h"
 #include "objects/hero.h"
 #include "objects/item.h"
 #include "objects/object_bounds.h"
@@ -177,6 +178,7 @@ void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& typ
     ApplyPlacementOffset(chara, chara.m_Type, i, chara.m_Type.m_nFacing, HomeKeepsPlacementOffset());
     if (!chara.IsInsideStage(1)) {
       NoteCharaJoinedOrLeaving(chara);
+      KeepCmdStatesOf(chara);
       list.erase(it);
       continue;
     }
@@ -185,6 +187,7 @@ void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& typ
     chara.UpdateScreenRect();
     if (!FreeFromBlocks(chara)) {
       NoteCharaJoinedOrLeaving(chara);
+      KeepCmdStatesOf(chara);
       list.erase(it);
       continue;
     }
@@ -192,6 +195,7 @@ void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& typ
     // for is not made.
     if (!KeepMadeChara(chara, refusals)) {
       NoteCharaJoinedOrLeaving(chara);
+      KeepCmdStatesOf(chara);
       list.erase(it);
       return;
     }

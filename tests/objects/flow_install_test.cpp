@@ -11,8 +11,10 @@
 #include "core/log.h"
 #include "data/system_data.h"
 #include "objects/chara.h"
+#include "objects/cmd_state_spares.h"
 #include "objects/flow_runner.h"
 #include "objects/flow_test_support.h"
+#include "objects/play_objects.h"
 #include "objects/stage_physics.h"
 #include "test_support/fresh_play_objects.h"
 
@@ -311,4 +313,70 @@ TEST_F(FlowInstallTest, AFlowThatAddsAndWaitsCountsAlikeAtEverySubStepCount) {
     counts.push_back(static_cast<int>(addFrames.size()));
   }
   EXPECT_EQ(counts[0], counts[1]);
+}
+
+// A character made after one that left takes the storage of its states, and its states are made
+// as new: nothing of the running values, points or done flags of the one before is left in them.
+TEST_F(FlowInstallTest, ACharacterMadeAfterOneLeftHasFreshStatesInItsStorage) {
+  const cFlow flow = Flow(std::vector<cFlowCmd>(1000, Cmd(kWait, 3)));
+  cChara left;
+  left.m_Type.m_aFlows = {flow};
+  InstallFlows(left, left.m_Type.m_aFlows, 0, -1);
+  for (cCmdState& state : left.m_aFlowStates[0].m_aCmdStates) {
+    state.m_bDone = 1;
+    state.m_nRemaining = 77;
+    state.m_Points.push_back({1.0, 2.0});
+  }
+  const cCmdState* storage = left.m_aFlowStates[0].m_aCmdStates.data();
+  KeepCmdStatesOf(left);
+
+  cChara made;
+  made.m_Type.m_aFlows = {flow};
+  InstallFlows(made, made.m_Type.m_aFlows, 0, -1);
+  const std::vector<cCmdState>& states = made.m_aFlowStates[0].m_aCmdStates;
+  ASSERT_EQ(states.size(), 1000u);
+  EXPECT_EQ(states.data(), storage);
+  EXPECT_EQ(g_PlayObjects.m_CmdStateSpares.Count(), 0u);
+  for (size_t c = 0; c < states.size(); ++c) {
+    EXPECT_EQ(states[c].m_lpCmd, &made.m_Type.m_aFlows[0].m_aCmds[c]);
+    EXPECT_EQ(states[c].m_bDone, 0);
+    EXPECT_EQ(states[c].m_nRemaining, 0);
+    EXPECT_TRUE(states[c].m_Points.empty());
+    EXPECT_EQ(states[c].m_nDuration, 3 * 6 * StageSubSteps());
+  }
+}
+
+// The spares stay few and small: storage of a handful of states is not kept, nor more than the
+// spares' count or bytes; a flow larger than every spare gets storage of its own.
+TEST_F(FlowInstallTest, SpareStatesStayWithinTheirBounds) {
+  cCmdStateSpares spares;
+  std::vector<cCmdState> small(cCmdStateSpares::kLeastStates - 1);
+  spares.Keep(small);
+  EXPECT_EQ(spares.Count(), 0u);
+  EXPECT_EQ(small.size(), cCmdStateSpares::kLeastStates - 1);
+
+  const size_t huge = static_cast<size_t>(cCmdStateSpares::kMostBytes / sizeof(cCmdState)) + 1;
+  std::vector<cCmdState> tooLarge;
+  tooLarge.reserve(huge);
+  spares.Keep(tooLarge);
+  EXPECT_EQ(spares.Count(), 0u);
+
+  for (size_t i = 0; i < cCmdStateSpares::kMostSpares + 3; ++i) {
+    std::vector<cCmdState> states(cCmdStateSpares::kLeastStates * (i + 1));
+    spares.Keep(states);
+    EXPECT_TRUE(i >= cCmdStateSpares::kMostSpares || states.capacity() == 0) << i;
+  }
+  EXPECT_EQ(spares.Count(), cCmdStateSpares::kMostSpares);
+  EXPECT_LE(spares.Bytes(), cCmdStateSpares::kMostBytes);
+
+  // The smallest spare that holds them; none for more than the largest.
+  std::vector<cCmdState> taken;
+  spares.Take(taken, cCmdStateSpares::kLeastStates * 2 + 1);
+  EXPECT_GE(taken.capacity(), cCmdStateSpares::kLeastStates * 3);
+  EXPECT_LT(taken.capacity(), cCmdStateSpares::kLeastStates * 4);
+  EXPECT_TRUE(taken.empty());
+  std::vector<cCmdState> none;
+  spares.Take(none, cCmdStateSpares::kLeastStates * (cCmdStateSpares::kMostSpares + 1));
+  EXPECT_EQ(none.capacity(), 0u);
+  EXPECT_EQ(spares.Count(), cCmdStateSpares::kMostSpares - 1);
 }
