@@ -5,42 +5,65 @@
 #include "objects/chara_base.h"
 #include "objects/play_objects.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 int64_t StorageBytes(const std::vector<cCmdState>& states) {
   return static_cast<int64_t>(states.capacity() * sizeof(cCmdState));
 }
 
+// A spare's storage is nobody's while it is kept: under AddressSanitizer a state read through a
+// pointer kept from the character that left is reported, as it was when the storage was freed.
+void MarkUnused([[maybe_unused]] std::vector<cCmdState>& states, [[maybe_unused]] bool unused) {
+#if defined(__SANITIZE_ADDRESS__)
+  const size_t bytes = states.capacity() * sizeof(cCmdState);
+  if (unused)
+    ASAN_POISON_MEMORY_REGION(states.data(), bytes);
+  else
+    ASAN_UNPOISON_MEMORY_REGION(states.data(), bytes);
+#endif
+}
+
 }  // namespace
 
+cCmdStateSpares::~cCmdStateSpares() {
+  for (std::vector<cCmdState>& spare : m_aSpares) MarkUnused(spare, false);
+}
+
 void cCmdStateSpares::Keep(std::vector<cCmdState>& states) {
-  if (states.capacity() < kLeastStates || m_aSpares.size() >= kMostSpares) return;
   const int64_t bytes = StorageBytes(states);
-  if (m_nBytes + bytes > kMostBytes) return;
+  if (states.capacity() < kLeastStates || bytes > kMostBytes) return;
+  while (!m_aSpares.empty() && (m_aSpares.size() >= kMostSpares || m_nBytes + bytes > kMostBytes)) DropOldest();
   states.clear();
   m_aSpares.push_back(std::move(states));
   states = std::vector<cCmdState>();
+  MarkUnused(m_aSpares.back(), true);
   m_nBytes += bytes;
 }
 
 void cCmdStateSpares::Take(std::vector<cCmdState>& states, size_t count) {
   if (states.capacity() >= count || count < kLeastStates) return;
-  // The smallest spare that holds them, so that a larger one stays for a larger flow.
-  size_t best = m_aSpares.size();
-  for (size_t i = 0; i < m_aSpares.size(); ++i) {
-    const size_t capacity = m_aSpares[i].capacity();
-    if (capacity >= count && (best == m_aSpares.size() || capacity < m_aSpares[best].capacity())) best = i;
+  // The newest that fits: a character made again usually has the count of the one that left.
+  for (size_t i = m_aSpares.size(); i-- > 0;) {
+    std::vector<cCmdState>& spare = m_aSpares[i];
+    const size_t capacity = spare.capacity();
+    if (capacity < count || capacity > count + count / kSlack) continue;
+    m_nBytes -= StorageBytes(spare);
+    MarkUnused(spare, false);
+    states.clear();
+    states.swap(spare);
+    m_aSpares.erase(m_aSpares.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
   }
-  if (best == m_aSpares.size()) return;
-  m_nBytes -= StorageBytes(m_aSpares[best]);
-  states.clear();
-  states.swap(m_aSpares[best]);
-  m_aSpares.erase(m_aSpares.begin() + static_cast<std::ptrdiff_t>(best));
 }
 
-void cCmdStateSpares::Clear() {
-  m_aSpares.clear();
-  m_nBytes = 0;
+void cCmdStateSpares::DropOldest() {
+  m_nBytes -= StorageBytes(m_aSpares.front());
+  MarkUnused(m_aSpares.front(), false);
+  m_aSpares.erase(m_aSpares.begin());
 }
 
 void KeepCmdStatesOf(cCharaBase& chara) {

@@ -346,37 +346,73 @@ TEST_F(FlowInstallTest, ACharacterMadeAfterOneLeftHasFreshStatesInItsStorage) {
   }
 }
 
-// The spares stay few and small: storage of a handful of states is not kept, nor more than the
-// spares' count or bytes; a flow larger than every spare gets storage of its own.
+// The spares stay few and small, the newest kept: storage of a handful of states is not kept, nor
+// one larger than all of them may be; past their count or bytes the oldest go.
 TEST_F(FlowInstallTest, SpareStatesStayWithinTheirBounds) {
+  auto storage = [](size_t states) {
+    std::vector<cCmdState> made;
+    made.reserve(states);
+    return made;
+  };
+  auto bytes = [](size_t states) { return static_cast<int64_t>(states * sizeof(cCmdState)); };
   cCmdStateSpares spares;
   std::vector<cCmdState> small(cCmdStateSpares::kLeastStates - 1);
   spares.Keep(small);
-  EXPECT_EQ(spares.Count(), 0u);
-  EXPECT_EQ(small.size(), cCmdStateSpares::kLeastStates - 1);
-
-  const size_t huge = static_cast<size_t>(cCmdStateSpares::kMostBytes / sizeof(cCmdState)) + 1;
-  std::vector<cCmdState> tooLarge;
-  tooLarge.reserve(huge);
+  std::vector<cCmdState> tooLarge = storage(static_cast<size_t>(cCmdStateSpares::kMostBytes) / sizeof(cCmdState) + 1);
   spares.Keep(tooLarge);
   EXPECT_EQ(spares.Count(), 0u);
+  EXPECT_EQ(small.size(), cCmdStateSpares::kLeastStates - 1);
+  EXPECT_GT(tooLarge.capacity(), 0u);
 
-  for (size_t i = 0; i < cCmdStateSpares::kMostSpares + 3; ++i) {
-    std::vector<cCmdState> states(cCmdStateSpares::kLeastStates * (i + 1));
+  // Past the count: the newest eight.
+  const size_t least = cCmdStateSpares::kLeastStates;
+  for (size_t i = 1; i <= cCmdStateSpares::kMostSpares + 3; ++i) {
+    std::vector<cCmdState> states = storage(least * i);
     spares.Keep(states);
-    EXPECT_TRUE(i >= cCmdStateSpares::kMostSpares || states.capacity() == 0) << i;
+    EXPECT_EQ(states.capacity(), 0u) << i;
   }
   EXPECT_EQ(spares.Count(), cCmdStateSpares::kMostSpares);
-  EXPECT_LE(spares.Bytes(), cCmdStateSpares::kMostBytes);
+  int64_t held = 0;
+  for (size_t i = 4; i <= cCmdStateSpares::kMostSpares + 3; ++i) held += bytes(least * i);
+  EXPECT_EQ(spares.Bytes(), held);
 
-  // The smallest spare that holds them; none for more than the largest.
-  std::vector<cCmdState> taken;
-  spares.Take(taken, cCmdStateSpares::kLeastStates * 2 + 1);
-  EXPECT_GE(taken.capacity(), cCmdStateSpares::kLeastStates * 3);
-  EXPECT_LT(taken.capacity(), cCmdStateSpares::kLeastStates * 4);
-  EXPECT_TRUE(taken.empty());
-  std::vector<cCmdState> none;
-  spares.Take(none, cCmdStateSpares::kLeastStates * (cCmdStateSpares::kMostSpares + 1));
-  EXPECT_EQ(none.capacity(), 0u);
-  EXPECT_EQ(spares.Count(), cCmdStateSpares::kMostSpares - 1);
+  // Past the bytes: three spares of a third each, then one more, and the oldest goes.
+  cCmdStateSpares thirds;
+  const size_t third = static_cast<size_t>(cCmdStateSpares::kMostBytes / 3) / sizeof(cCmdState);
+  for (int i = 0; i < 4; ++i) {
+    std::vector<cCmdState> states = storage(third);
+    thirds.Keep(states);
+  }
+  EXPECT_EQ(thirds.Count(), 3u);
+  EXPECT_EQ(thirds.Bytes(), 3 * bytes(third));
+}
+
+// A flow takes a spare only of about its own size: the stage's memory charges a character for the
+// states it holds, and a small flow holding a large spare would hold memory nothing charges.
+TEST_F(FlowInstallTest, AFlowTakesASpareOnlyOfAboutItsSize) {
+  const size_t least = cCmdStateSpares::kLeastStates;
+  struct cCase {
+    size_t spare;
+    size_t count;
+    bool taken;
+  };
+  const cCase cases[] = {
+      {least * 4, least * 4, true},              // the same flow again
+      {least * 4 + least / 2, least * 4, true},  // an eighth more
+      {least * 8, least * 4, false},             // twice as much
+      {least * 4, least * 4 + 1, false},         // too small
+      {least * 4, least - 1, false},             // a handful comes from the allocator
+  };
+  for (const cCase& c : cases) {
+    cCmdStateSpares spares;
+    std::vector<cCmdState> kept;
+    kept.reserve(c.spare);
+    spares.Keep(kept);
+    ASSERT_EQ(spares.Count(), 1u);
+    std::vector<cCmdState> states;
+    spares.Take(states, c.count);
+    EXPECT_EQ(states.capacity() == c.spare, c.taken) << c.spare << " for " << c.count;
+    EXPECT_EQ(spares.Count(), c.taken ? 0u : 1u);
+    EXPECT_EQ(spares.Bytes(), c.taken ? 0 : static_cast<int64_t>(c.spare * sizeof(cCmdState)));
+  }
 }
