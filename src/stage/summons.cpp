@@ -172,31 +172,31 @@ void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& typ
     const int32_t refusals = StageMemoryRefusals();
     chara.InitChara(idCounter, copy, nullptr, x + 16, y + 16, i);
     NoteCharaJoinedOrLeaving(chara);
+    // A character made but not kept leaves at once, leaving its states' storage for the next one.
+    auto drop = [&] {
+      NoteCharaJoinedOrLeaving(chara);
+      KeepCmdStatesOf(chara);
+      list.erase(it);
+    };
     // The graphic box's top-left on the summoning point. Nothing clamps it yet: a character placed
     // outside the map is dropped below, not pushed back in.
     PutHitBoxAt(chara, x, y);
     ApplyPlacementOffset(chara, chara.m_Type, i, chara.m_Type.m_nFacing, HomeKeepsPlacementOffset());
     if (!chara.IsInsideStage(1)) {
-      NoteCharaJoinedOrLeaving(chara);
-      KeepCmdStatesOf(chara);
-      list.erase(it);
+      drop();
       continue;
     }
     chara.AfterMoveX();
     chara.AfterMoveY();
     chara.UpdateScreenRect();
     if (!FreeFromBlocks(chara)) {
-      NoteCharaJoinedOrLeaving(chara);
-      KeepCmdStatesOf(chara);
-      list.erase(it);
+      drop();
       continue;
     }
     // A character whose memory (its states, its flows' written-out repeats) the stage has no room
     // for is not made.
     if (!KeepMadeChara(chara, refusals)) {
-      NoteCharaJoinedOrLeaving(chara);
-      KeepCmdStatesOf(chara);
-      list.erase(it);
+      drop();
       return;
     }
     chara.LinkHeroAndParent(summoner);
