@@ -88,4 +88,13 @@ TEST(UsageText, TheReadmeListsTheSameKeyNames) {
   EXPECT_EQ(ListedKeyNames(list, "Key names of --input"), NamedKeys());
 }
 
+// scripts/play answers --help and checks options from its copy of the help text, without a build: the
+// copy is the text as qc4 prints it (after a change to the text, write it again with
+// `build/release/src/qc4 --help > scripts/qc4-usage.txt`).
+TEST(UsageText, ThePlayScriptsCopyIsTheTextAsPrinted) {
+  std::ifstream in(std::string(QC4_SOURCE_DIR) + "/scripts/qc4-usage.txt", std::ios::binary);
+  const std::string copy((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(copy, UsageText());
+}
+
 }  // namespace
