@@ -114,8 +114,8 @@ TEST(PlayScript, AnswersAndRefusesBeforeItBuilds) {
     fs::remove(ran);
     const fs::path out = root / "stdout", err = root / "stderr";
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + c.env + " bash '" +
-                                (root / "scripts" / "play").string() + "' " + c.args + " >'" + out.string() +
-                                "' 2>'" + err.string() + "'";
+                                (root / "scripts" / "play").string() + "' " + c.args + " >'" + out.string() + "' 2>'" +
+                                err.string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.status) << ReadText(err);
