@@ -1,4 +1,4 @@
-// The key names that --help and the README give for input scripts: every named key is there, and
+// The key names that --help and docs/command-line.md give for input scripts: every named key is there, and
 // every name given is one the script reader takes.
 #include <gtest/gtest.h>
 
@@ -79,11 +79,11 @@ TEST(UsageText, ListsThePlayKeysAndTheOptionsScreen) {
     EXPECT_LE(end - from, 96u) << keys.substr(from, end - from);
 }
 
-TEST(UsageText, TheReadmeListsTheSameKeyNames) {
-  std::ifstream in(std::string(QC4_SOURCE_DIR) + "/README.md", std::ios::binary);
-  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(readme.empty());
-  std::string list = readme;
+TEST(UsageText, TheCommandLineDocListsTheSameKeyNames) {
+  std::ifstream in(std::string(QC4_SOURCE_DIR) + "/docs/command-line.md", std::ios::binary);
+  const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(doc.empty());
+  std::string list = doc;
   std::erase(list, '`');
   EXPECT_EQ(ListedKeyNames(list, "Key names of --input"), NamedKeys());
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Installs a seam's hooks for one test and puts back the ones they replaced when it ends:
 //   cHooksGuard guard(SetUiHooks, hooks);
-// Every seam has a hooks struct and a setter that returns the previous hooks (see the README, State
-// and hooks); the guard takes that setter.
+// Every seam has a hooks struct and a setter that returns the previous hooks (see
+// docs/architecture.md, State and hooks); the guard takes that setter.
 template <class Hooks>
 class cHooksGuard {
  public:
