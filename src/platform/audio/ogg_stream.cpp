@@ -26,6 +26,8 @@ constexpr long kMaxSourceRate = 384000;
 // the decoded look-ahead comes on top.
 constexpr size_t kDecoderBytesPerLink = 256u << 10;
 constexpr size_t kLookAheadBytes = 4u << 20;
+// How many files found within the link bounds are remembered, not scanned again.
+constexpr size_t kScannedFilesKept = 8;
 }  // namespace
 
 void cOggStream::Free(cDecoder* decoder) {

@@ -61,7 +61,6 @@ class cOggStream : public cAudioSource {
   bool m_bRefused = false;      // m_refused names the file the last load refused
   FileIdentity m_refused;
   uint64_t m_nFilesOpened = 0;
-  static constexpr size_t kScannedFilesKept = 8;
   std::vector<FileIdentity> m_scanned;  // files whose links were found within the bounds, oldest first
   std::vector<float> m_input;           // decoded stereo frames at the file's rate
   size_t m_nInputRead = 0;              // first frame of m_input still needed
