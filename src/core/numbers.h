@@ -27,6 +27,16 @@ void AssignIntRect(cIntRect& dst, const cIntRect& src);
 // A value worked out in 64 bits brought back into int32, held at the ends of its range.
 inline int32_t SaturateToInt(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+// 32-bit addition and subtraction that wrap as the game's integers always did: a data value at
+// the ends of the range steps over them as the original's arithmetic did, without undefined
+// behaviour.
+inline int32_t WrappingAdd32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t WrappingSub32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 // A double truncated toward zero into int32, as the game turns positions into dots and cells.
 // Values beyond the int32 range saturate and NaN gives 0: no stage position comes near them, and
 // broken data must not reach an undefined conversion.

@@ -54,8 +54,9 @@ void ShiftPaletteSet(PALETTEENTRY* palette, int n) {
     return;
   }
   PALETTEENTRY block[16];
-  int from = (n - 11) * 16;
-  if (from + 16 > 256) from = 240;
+  // The palette number is the player's option, read from disk: worked out wide so that any number
+  // past the palette's last block takes that block.
+  const int64_t from = std::min<int64_t>((static_cast<int64_t>(n) - 11) * 16, 240);
   std::memcpy(block, &palette[from], sizeof block);
   for (int b = 16; b <= 192; b += 16) std::memcpy(&palette[b], block, sizeof block);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/log.h"
+#include "core/numbers.h"
 #include "shell/main_window.h"
 #include "shell/scene.h"
 
@@ -69,17 +70,18 @@ void cSceneMgr::RequestBgm(int number, int flag, int situation, int force) {
 }
 
 int PulseValue(int& value, int& direction, int step, int minimum, int maximum) {
+  // The step comes from the game's data: any value wraps as the original's 32-bit arithmetic did.
   if (direction == 0) {
-    value += step;
+    value = WrappingAdd32(value, step);
     if (value >= maximum) {
-      value -= step;
+      value = WrappingSub32(value, step);
       direction = 1;
     }
     return 0;
   }
-  value -= step;
+  value = WrappingSub32(value, step);
   if (value <= minimum) {
-    value += step;
+    value = WrappingAdd32(value, step);
     direction = 0;
     return 1;
   }

@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/ogg_links.h"
 #include "platform/audio/ogg_stream.h"
 
 namespace {
 
+using test_audio::ChainedOgg;
+using test_audio::SineOggBytes;
+using test_audio::WriteBytes;
 using test_audio::WriteSineOgg;
 
 class AudioOgg : public ::testing::Test {
@@ -154,6 +158,101 @@ TEST_F(AudioOgg, RefusesOtherFilesAndStopsOnPrepare) {
   ogg.Prepare();
   EXPECT_FALSE(ogg.IsPlaying());
   EXPECT_EQ(LastSounding(Pull(512)), -1);
+}
+
+// A file loaded again while it is the one held is not opened again, and plays exactly as a file
+// opened anew: sample for sample, from its start.
+TEST_F(AudioOgg, TheFileHeldIsNotOpenedAgain) {
+  cOggStream fresh(mixer);
+  ASSERT_TRUE(fresh.Load(path48));
+  fresh.Play();
+  const std::vector<float> first = Pull(2000);
+  fresh.Prepare();
+
+  cOggStream ogg(mixer);
+  ASSERT_TRUE(ogg.Load(path48));
+  ogg.Play();
+  Pull(3000);  // played part of the way, then named again
+  ASSERT_TRUE(ogg.Load(path48));
+  EXPECT_EQ(ogg.FilesOpened(), 1u);
+  ogg.Play();
+  EXPECT_EQ(Pull(2000), first);
+  // Another file is opened; naming the first after it opens that again (one file is held).
+  ASSERT_TRUE(ogg.Load(path44));
+  ASSERT_TRUE(ogg.Load(path48));
+  EXPECT_EQ(ogg.FilesOpened(), 3u);
+}
+
+// A chained file of more links than any song holds is refused before the decoder walks it, and not
+// looked at again while it stays the same; a few links play as before. What an open file holds is
+// charged to the music memory and given back when it goes.
+TEST_F(AudioOgg, AChainOfTooManyLinksIsRefused) {
+  const std::vector<uint8_t> link = SineOggBytes(48000, 480, 1000.0);
+  ASSERT_FALSE(link.empty());
+  const std::string few = TestTempPath("audio_ogg_test_3_links.ogg");
+  const std::string many = TestTempPath("audio_ogg_test_too_many_links.ogg");
+  ASSERT_TRUE(WriteBytes(few, ChainedOgg(link, 3)));
+  ASSERT_TRUE(WriteBytes(many, ChainedOgg(link, kMaxOggLinks + 1)));
+  {
+    cOggStream ogg(mixer);
+    EXPECT_EQ(ogg.LoadFile(many), eOggLoad::kTooManyLinks);
+    EXPECT_EQ(ogg.LoadFile(many), eOggLoad::kRefusedBefore);
+    EXPECT_EQ(ogg.FilesOpened(), 1u);
+    EXPECT_EQ(mixer.MusicMemory().Held(), 0u);
+    ASSERT_EQ(ogg.LoadFile(few), eOggLoad::kLoaded);
+    EXPECT_GT(mixer.MusicMemory().Held(), 0u);
+    ogg.Play();
+    // All three links play one after the other: 3 x 480 frames.
+    const int last = LastSounding(Pull(4800));
+    EXPECT_GT(last, 3 * 480 - 100);
+    EXPECT_LT(last, 3 * 480);
+  }
+  EXPECT_EQ(mixer.MusicMemory().Held(), 0u);
+  // Without room in the music memory a file is refused too.
+  const size_t old = mixer.MusicMemory().SetLimit(1024);
+  {
+    cOggStream ogg(mixer);
+    EXPECT_EQ(ogg.LoadFile(few), eOggLoad::kNoRoom);
+  }
+  mixer.MusicMemory().SetLimit(old);
+  std::remove(few.c_str());
+  std::remove(many.c_str());
+}
+
+// The links are counted from the page headers: stream beginnings grouped at a link's start, a page
+// of a stream no earlier beginning named, and bytes between pages stepped over.
+TEST(OggLinks, CountsLinksAsTheDecoderFindsThem) {
+  const std::vector<uint8_t> link = SineOggBytes(48000, 480, 1000.0);
+  ASSERT_FALSE(link.empty());
+  const std::string path = TestTempPath("ogg_links_test.ogg");
+  struct cCase {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int maxLinks;
+    bool within;
+  };
+  std::vector<uint8_t> withJunk = ChainedOgg(link, 2);
+  withJunk.insert(withJunk.begin() + static_cast<std::ptrdiff_t>(link.size()), 5000, uint8_t{'O'});
+  std::vector<uint8_t> foreignPage = link;
+  foreignPage[14] ^= 1;  // the first page's stream number differs from the ones after it
+  const cCase cases[] = {
+      {"one link", link, 1, true},
+      {"two links, one allowed", ChainedOgg(link, 2), 1, false},
+      {"two links allowed", ChainedOgg(link, 2), 2, true},
+      {"junk between the links", withJunk, 1, false},
+      {"a page of another stream starts a link", foreignPage, 1, false},
+      {"no Ogg at all", std::vector<uint8_t>(100000, 0x55), 1, true},
+  };
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteBytes(path, c.bytes));
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(OggLinksWithinBounds(file, c.maxLinks), c.within);
+    EXPECT_EQ(std::ftell(file), 0L);  // left at the start for the decoder
+    std::fclose(file);
+  }
+  std::remove(path.c_str());
 }
 
 }  // namespace

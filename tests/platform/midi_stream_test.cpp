@@ -216,6 +216,43 @@ TEST(MidiFilePlayer, PlaysLoopsAndStops) {
   std::remove(path.c_str());
 }
 
+// A song is read and parsed once: named again, or switched with another every request, it comes
+// from what was kept; a file changed on disk is read anew. The notes played stay the same.
+TEST(MidiFilePlayer, ASongNamedAgainIsNotParsedAgain) {
+  const std::string first = WriteOneNoteSong("midi_kept_first.mid");
+  const std::string second = WriteOneNoteSong("midi_kept_second.mid");
+  cRecordingSink sink;
+  cMidiRenderer renderer(sink, 48000);
+  cMidiFilePlayer player;
+  ASSERT_EQ(player.OpenDevice(&renderer), kMidiPlayerOk);
+  std::vector<float> out(48000 * 2);
+  for (int request = 0; request < 10; ++request) {
+    ASSERT_EQ(player.AddListFromFile(request % 2 == 0 ? first : second, 0), kMidiPlayerOk);
+    ASSERT_EQ(player.Play(false, 0), kMidiPlayerOk);
+    renderer.Render(out.data(), 4800);
+  }
+  EXPECT_EQ(player.FilesParsed(), 2u);
+  EXPECT_EQ(sink.NotesOn().size(), 10u);  // every request played its song from the start
+  // Another name of a kept file is the same file.
+  const std::string linked = TestTempPath("midi_kept_link.mid");
+  std::remove(linked.c_str());
+  std::filesystem::create_hard_link(first, linked);
+  ASSERT_EQ(player.AddListFromFile(linked, 0), kMidiPlayerOk);
+  EXPECT_EQ(player.FilesParsed(), 2u);
+  // A file written anew (another size) is read again; so is one that is no song, once.
+  ASSERT_TRUE(test_audio::WriteBytes(
+      first,
+      Smf(0, 96, {{0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00, 0x00, 0x90, 0x3E, 0x40, 0x00, 0xFF, 0x2F, 0x00}})));
+  ASSERT_EQ(player.AddListFromFile(first, 0), kMidiPlayerOk);
+  EXPECT_EQ(player.FilesParsed(), 3u);
+  ASSERT_TRUE(test_audio::WriteBytes(second, {'n', 'o', ' ', 's', 'o', 'n', 'g'}));
+  EXPECT_EQ(player.AddListFromFile(second, 0), kMidiPlayerBadFile);
+  EXPECT_EQ(player.AddListFromFile(second, 0), kMidiPlayerBadFile);
+  EXPECT_EQ(player.FilesParsed(), 4u);
+  player.CloseDevice();
+  for (const std::string& path : {first, second, linked}) std::remove(path.c_str());
+}
+
 // While the synthesiser is still loading the renderer has no sink: a song started then waits,
 // whatever is pulled, and plays from its first event once the sink arrives; a song stopped while
 // waiting leaves nothing behind.

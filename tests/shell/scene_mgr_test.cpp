@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "core/log.h"
@@ -142,6 +143,42 @@ TEST(PulseValue, TriangleWave) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(PulseValue(v, d, 0, 0, 255), 0);
   EXPECT_EQ(v, 0);
 }
+
+// The step is a data value: at the ends of the int range it wraps as the original's 32-bit
+// arithmetic does, one call after another.
+TEST(PulseValue, ExtremeStepsWrapAsThirtyTwoBitArithmetic) {
+  struct cCase {
+    const char* what;
+    int value, direction, step;
+    std::vector<int> values, directions, results;
+  };
+  const cCase cases[] = {
+      // 0 + INT_MIN stays below the top; INT_MIN + INT_MIN wraps to 0: it never turns.
+      {"step INT_MIN", 0, 0, INT_MIN, {INT_MIN, 0, INT_MIN, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+      // INT_MAX passes the top at once and is undone; 0 - INT_MAX is below the bottom: a cycle
+      // every second call.
+      {"step INT_MAX", 0, 0, INT_MAX, {0, 0, 0, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}},
+      // Rising from INT_MAX wraps to INT_MIN, still below the top.
+      {"rising past INT_MAX", INT_MAX, 0, 1, {INT_MIN, INT_MIN + 1}, {0, 0}, {0, 0}},
+      // Falling from INT_MIN wraps to INT_MAX, above the bottom; then it falls on.
+      {"falling past INT_MIN", INT_MIN, 1, 1, {INT_MAX, INT_MAX - 1}, {1, 1}, {0, 0}},
+      // Falling by INT_MIN from 255 wraps to 255 - INT_MIN = INT_MIN + 255, below the bottom: undone.
+      {"falling by INT_MIN", 255, 1, INT_MIN, {255}, {0}, {1}},
+  };
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    int value = c.value, direction = c.direction;
+    std::vector<int> values, directions, results;
+    for (size_t i = 0; i < c.values.size(); ++i) {
+      results.push_back(PulseValue(value, direction, c.step, 0, 255));
+      values.push_back(value);
+      directions.push_back(direction);
+    }
+    EXPECT_EQ(values, c.values);
+    EXPECT_EQ(directions, c.directions);
+    EXPECT_EQ(results, c.results);
+  }
+}
 }  // namespace
 
 #include "data/system_data.h"
@@ -174,6 +211,29 @@ TEST(AnimatePalette, Direct3DPulsesTheColourChangeTable) {
   // The ninth value's first cycle ends on the 5th step (100, 200, 200, 100, bottom): green follows.
   for (int i = 0; i < 4; ++i) AnimatePalette();
   EXPECT_EQ(g_aCharaColourChange[9].dwColour, 0xFF006400u);
+  lpDTCon = saved;
+  ResetPaletteAnimation();
+}
+
+TEST(AnimatePalette, StepAtIntMinAlternatesWithoutCycling) {
+  static DTCONTEXT context;
+  DTCONTEXT* saved = lpDTCon;
+  lpDTCon = &context;
+  cFreshGameData freshGameData;
+  ResetPaletteAnimation();
+  g_SystemData.m_nPaletteStep = INT_MIN;
+  AnimatePalette();  // entries take 0; the values become INT_MIN
+  AnimatePalette();  // entries take INT_MIN, whose low byte is 0; the values wrap back to 0
+  EXPECT_EQ(g_aCharaColourChange[1].dwColour, 0xFF000000u);
+  EXPECT_EQ(g_aCharaColourChange[8].dwColour, 0xFF000000u);  // INT_MIN / 4 has a low byte of 0 too
+  for (int i = 0; i < 6; ++i) AnimatePalette();              // back at 0, still rising
+  // The values never reached the top, so the ninth never completed a cycle: a step of 100 now
+  // rises from 0 in red.
+  g_SystemData.m_nPaletteStep = 100;
+  AnimatePalette();
+  AnimatePalette();
+  EXPECT_EQ(g_aCharaColourChange[9].dwColour, 0xFF640000u);
+  EXPECT_EQ(g_aCharaColourChange[1].dwColour, 0xFF646464u);
   lpDTCon = saved;
   ResetPaletteAnimation();
 }

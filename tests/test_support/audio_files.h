@@ -121,16 +121,16 @@ class cRecordingSink : public cMidiSink {
   std::vector<Event> events;
 };
 
-// A 0.5-amplitude stereo sine in Ogg Vorbis.
-inline bool WriteSineOgg(const std::string& path, int rate, int frames, double hz) {
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return false;
+// A 0.5-amplitude stereo sine in Ogg Vorbis, its stream numbered `serial`.
+inline std::vector<uint8_t> SineOggBytes(int rate, int frames, double hz, int serial = 7) {
+  std::vector<uint8_t> out;
+  auto put = [&out](const ogg_page& og) {
+    out.insert(out.end(), og.header, og.header + og.header_len);
+    out.insert(out.end(), og.body, og.body + og.body_len);
+  };
   vorbis_info vi;
   vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 2, rate, 0.4f) != 0) {
-    std::fclose(out);
-    return false;
-  }
+  if (vorbis_encode_init_vbr(&vi, 2, rate, 0.4f) != 0) return {};
   vorbis_comment vc;
   vorbis_comment_init(&vc);
   vorbis_dsp_state vd;
@@ -138,17 +138,14 @@ inline bool WriteSineOgg(const std::string& path, int rate, int frames, double h
   vorbis_block vb;
   vorbis_block_init(&vd, &vb);
   ogg_stream_state os;
-  ogg_stream_init(&os, 7);
+  ogg_stream_init(&os, serial);
   ogg_packet h0, h1, h2;
   vorbis_analysis_headerout(&vd, &vc, &h0, &h1, &h2);
   ogg_stream_packetin(&os, &h0);
   ogg_stream_packetin(&os, &h1);
   ogg_stream_packetin(&os, &h2);
   ogg_page og;
-  while (ogg_stream_flush(&os, &og)) {
-    std::fwrite(og.header, 1, og.header_len, out);
-    std::fwrite(og.body, 1, og.body_len, out);
-  }
+  while (ogg_stream_flush(&os, &og)) put(og);
   int done = 0;
   bool eos = false;
   while (!eos) {
@@ -169,8 +166,7 @@ inline bool WriteSineOgg(const std::string& path, int rate, int frames, double h
       while (vorbis_bitrate_flushpacket(&vd, &op)) {
         ogg_stream_packetin(&os, &op);
         while (ogg_stream_pageout(&os, &og)) {
-          std::fwrite(og.header, 1, og.header_len, out);
-          std::fwrite(og.body, 1, og.body_len, out);
+          put(og);
           if (ogg_page_eos(&og)) eos = true;
         }
       }
@@ -181,7 +177,35 @@ inline bool WriteSineOgg(const std::string& path, int rate, int frames, double h
   vorbis_dsp_clear(&vd);
   vorbis_comment_clear(&vc);
   vorbis_info_clear(&vi);
-  return std::fclose(out) == 0;
+  return out;
+}
+
+inline bool WriteSineOgg(const std::string& path, int rate, int frames, double hz) {
+  const std::vector<uint8_t> bytes = SineOggBytes(rate, frames, hz);
+  return !bytes.empty() && WriteBytes(path, bytes);
+}
+
+// A chained Ogg file: `link` (a whole Ogg file of one stream) `links` times over, each copy with a
+// stream number of its own (1, 2, ...) and its pages' checksums made anew, as an encoder chaining
+// songs writes them.
+inline std::vector<uint8_t> ChainedOgg(const std::vector<uint8_t>& link, int links) {
+  std::vector<uint8_t> out;
+  out.reserve(link.size() * static_cast<size_t>(links));
+  for (int serial = 1; serial <= links; ++serial) {
+    const size_t base = out.size();
+    out.insert(out.end(), link.begin(), link.end());
+    for (size_t at = base; at + 27 <= out.size();) {
+      uint8_t* header = out.data() + at;
+      const size_t segments = header[26];
+      size_t body = 0;
+      for (size_t i = 0; i < segments; ++i) body += header[27 + i];
+      for (int i = 0; i < 4; ++i) header[14 + i] = uint8_t(serial >> (8 * i));
+      ogg_page page{header, static_cast<long>(27 + segments), header + 27 + segments, static_cast<long>(body)};
+      ogg_page_checksum_set(&page);
+      at += 27 + segments + body;
+    }
+  }
+  return out;
 }
 
 }  // namespace test_audio

@@ -93,7 +93,7 @@ int cBgmPlayer::SetBgmFile(int slot, const char* path, int volume) {
 int cBgmPlayer::PlayMidi(int channel, int slot, int loop) {
   const MIDISLOT* entry = &m_pMidiTable[slot];
   if (m_bUseMidiDll == 1) return m_MidiDll.PlayMidiDll(channel, entry, loop, entry->volume);
-  return PlayMidiStream(m_apStreams, channel, entry, loop, m_pMidiRenderer);
+  return PlayMidiStream(m_apStreams, channel, entry, loop, m_pMidiRenderer, &m_KeptSmfFiles);
 }
 
 void cBgmPlayer::StopMidi(int pause) {
@@ -164,5 +164,6 @@ void cBgmPlayer::ReleaseBgm() {
     m_apStreams.clear();
     m_anStreamValues.clear();
   }
+  m_KeptSmfFiles.Clear();
   m_bEnabled = 0;
 }

@@ -43,6 +43,9 @@ class cBgmPlayer {
   int32_t m_nCurrentSlot = -1;
   std::vector<int32_t> m_anKinds;          // 0 unknown, 1 OGG, 2 MIDI
   std::vector<int32_t> m_anChannelStates;  // 0 silent, 1 OGG, 2 MIDI
+  // MIDI files converted for the own stream player, kept so that a song named again (or two songs
+  // switched every frame) is not read and converted again.
+  tKeptSmfFiles m_KeptSmfFiles;
 
  private:
   int PlayMidi(int channel, int slot, int loop);

@@ -25,7 +25,7 @@ bool IsEndOfTrack(uint32_t word) { return (word & 0x00FFFFFF) == 0x002FFF && ((w
 
 }  // namespace
 
-cMidiStream::cMidiStream(const char* path, cMidiRenderer* renderer) : cSmf(path) {
+cMidiStream::cMidiStream(const char* path, cMidiRenderer* renderer, tKeptSmfFiles* kept) : cSmf(path, kept) {
   if (HasImage()) OpenMidiStream(renderer);
 }
 
@@ -102,7 +102,7 @@ void cMidiStream::FillMidiBuffer() {
   if (m_pStream->IsInQueue(&header)) return;
 
   uint8_t* out = m_Buffers[m_nNextHeader].data();
-  const uint8_t* img = m_Image.data();
+  const uint8_t* img = Image().data();
   uint32_t written = 0;
   uint32_t lastEvent = 0;
   size_t at = m_nReadOffset;
@@ -267,13 +267,14 @@ size_t cMidiStream::ReadOffset() {
   return m_nReadOffset;
 }
 
-int PlayMidiStream(tMidiStreams& players, int channel, const MIDISLOT* entry, int loop, cMidiRenderer* renderer) {
+int PlayMidiStream(tMidiStreams& players, int channel, const MIDISLOT* entry, int loop, cMidiRenderer* renderer,
+                   tKeptSmfFiles* kept) {
   StopMidiStreams(players, 1);
   for (auto& player : players) player.reset();
   if (entry == nullptr || channel < 0 || channel >= static_cast<int>(players.size())) return 0;
   const char* ext = PathExtension(entry->path);
   if (ext == nullptr || std::strcmp(ext, "mid") != 0) return 0;
-  players[channel] = std::make_unique<cMidiStream>(entry->path, renderer);
+  players[channel] = std::make_unique<cMidiStream>(entry->path, renderer, kept);
   if (!players[channel]->HasImage()) return 0;
   players[channel]->SetVolume(entry->volume);
   players[channel]->RestartMidiStream(loop);

@@ -22,8 +22,8 @@ class cMidiStream : public cSmf {
   static constexpr uint32_t kBufferSize = 24000;
 
   // LoadSmf, then OpenMidiStream when the image exists. renderer: where the stream plays (the shared
-  // synthesiser when null).
-  explicit cMidiStream(const char* path, cMidiRenderer* renderer = nullptr);
+  // synthesiser when null); kept: converted files kept for the next request (none when null).
+  explicit cMidiStream(const char* path, cMidiRenderer* renderer = nullptr, tKeptSmfFiles* kept = nullptr);
   ~cMidiStream() override;  // ends and joins the callback thread before anything is freed
 
   void FillMidiBuffer();
@@ -64,9 +64,9 @@ class cMidiStream : public cSmf {
 // The music manager's stream players, one per channel.
 using tMidiStreams = std::vector<std::unique_ptr<cMidiStream>>;
 // Pauses every player, deletes them all, then plays entry's file on the channel. 0 when the path's
-// extension is not exactly "mid" or the file has no image.
+// extension is not exactly "mid" or the file has no image. A file kept in `kept` is not read again.
 int PlayMidiStream(tMidiStreams& players, int channel, const MIDISLOT* entry, int loop,
-                   cMidiRenderer* renderer = nullptr);
+                   cMidiRenderer* renderer = nullptr, tKeptSmfFiles* kept = nullptr);
 // Pause (1) or stop and rewind (0) every player.
 void StopMidiStreams(tMidiStreams& players, int pause);
 // WaitForCallbacks of every player.

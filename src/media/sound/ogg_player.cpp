@@ -26,7 +26,13 @@ int cOggPlayer::PlayOgg(int channel, const OGGSLOT* entry, int loop, int volumeP
   StopOgg();
   cOggStream& player = *m_apPlayers[channel];
   player.Prepare();
-  if (!player.Load(ResolvePath(entry->path))) {
+  const eOggLoad loaded = player.LoadFile(ResolvePath(entry->path));
+  if (loaded != eOggLoad::kLoaded) {
+    // A file refused for what it would cost is named once; the game plays on without its music.
+    if (loaded == eOggLoad::kTooManyLinks)
+      LogPrintf("Ogg %s Open 壊れたファイルです(つながったストリームが多すぎます)", entry->path);
+    else if (loaded == eOggLoad::kNoRoom)
+      LogPrintf("Ogg %s Open 音楽のメモリが足りません", entry->path);
     m_nCurrent = -1;
     return 0;
   }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/log.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/files.h"
 
 namespace {
@@ -211,12 +212,10 @@ bool ConvertSmf(const uint8_t* p, size_t size, std::vector<uint8_t>& image, std:
   return true;
 }
 
-cSmf::cSmf(const char* path) : m_strName(path != nullptr ? path : "") {
-  FILE* file = OpenRegularFileStream(ResolvePath(m_strName));
-  if (file == nullptr) {
-    LogPrintf("Midi %s Create ファイルが開けません", m_strName.c_str());
-    return;
-  }
+std::unique_ptr<cSmfFile> ReadSmfFile(const std::string& diskPath) {
+  FILE* file = OpenRegularFileStream(diskPath);
+  if (file == nullptr) return nullptr;
+  auto read = std::make_unique<cSmfFile>();
   std::vector<uint8_t> bytes;
   uint8_t block[65536];
   size_t got;
@@ -230,20 +229,48 @@ cSmf::cSmf(const char* path) : m_strName(path != nullptr ? path : "") {
   }
   std::fclose(file);
   if (tooLarge) {
-    LogPrintf("Midi %s Create ファイルが大きすぎます", m_strName.c_str());
+    read->error = "Create ファイルが大きすぎます";
+    return read;
+  }
+  if (!ConvertSmf(bytes.data(), bytes.size(), read->image, read->error)) read->image.clear();
+  read->image.shrink_to_fit();  // it may be kept for the next request
+  return read;
+}
+
+cSmf::cSmf(const char* path, tKeptSmfFiles* kept) : m_strName(path != nullptr ? path : "") {
+  const std::string diskPath = ResolvePath(m_strName);
+  bool noRoom = false;
+  if (kept != nullptr)
+    m_pFile = kept->Get(
+        diskPath, cAudioMixer::Shared().MusicMemory(), ReadSmfFile,
+        [](const cSmfFile& read) { return read.image.capacity() + read.error.capacity(); }, &noRoom);
+  else
+    m_pFile = ReadSmfFile(diskPath);
+  if (noRoom) {
+    LogPrintf("Midi %s Create 音楽のメモリが足りません", m_strName.c_str());
     return;
   }
-  std::string error;
-  const bool converted = ConvertSmf(bytes.data(), bytes.size(), m_Image, error);
-  if (!converted) m_Image.clear();
-  if (!error.empty()) LogPrintf("Midi %s %s", m_strName.c_str(), error.c_str());
+  if (!m_pFile) {
+    LogPrintf("Midi %s Create ファイルが開けません", m_strName.c_str());
+    return;
+  }
+  if (!m_pFile->error.empty()) LogPrintf("Midi %s %s", m_strName.c_str(), m_pFile->error.c_str());
 }
 
 cSmf::~cSmf() = default;
 
-size_t cSmf::TrackEnd() const {
-  if (m_Image.size() < kSmfImageHeader) return kSmfImageHeader;
-  return std::min(m_Image.size(), kSmfImageHeader + ReadBe32(m_Image.data() + 18));
+const std::vector<uint8_t>& cSmf::Image() const {
+  static const std::vector<uint8_t> kNoImage;
+  return m_pFile ? m_pFile->image : kNoImage;
 }
 
-uint16_t cSmf::Division() const { return m_Image.size() >= 14 ? ReadBe16(m_Image.data() + 12) : 0; }
+size_t cSmf::TrackEnd() const {
+  const std::vector<uint8_t>& image = Image();
+  if (image.size() < kSmfImageHeader) return kSmfImageHeader;
+  return std::min(image.size(), kSmfImageHeader + ReadBe32(image.data() + 18));
+}
+
+uint16_t cSmf::Division() const {
+  const std::vector<uint8_t>& image = Image();
+  return image.size() >= 14 ? ReadBe16(image.data() + 12) : 0;
+}

@@ -11,8 +11,11 @@
 // out (their time is kept by the deltas of what follows).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/audio/kept_music.h"
 
 #include "platform/midi/midi_bytes.h"  // ReadVarLen and WriteVarLen, for the image's numbers
 
@@ -23,20 +26,33 @@ constexpr size_t kSmfImageHeader = 22;
 // the result is true and `error` says so; otherwise `error` is empty.
 bool ConvertSmf(const uint8_t* bytes, size_t size, std::vector<uint8_t>& image, std::string& error);
 
+// What a file converts into: the image (empty when the file is refused) and the report text's tail
+// when there is one to say.
+struct cSmfFile {
+  std::vector<uint8_t> image;
+  std::string error;
+};
+// Reads and converts the file at a path of this system; null when it cannot be opened.
+std::unique_ptr<cSmfFile> ReadSmfFile(const std::string& diskPath);
+// Converted files kept for their next request.
+using tKeptSmfFiles = cKeptMusic<cSmfFile>;
+
 class cSmf {
  public:
-  explicit cSmf(const char* path);  // LoadSmf: reads and converts; failures are logged
+  // LoadSmf: reads and converts the file, or takes what `kept` holds of it; failures are logged
+  // each time, as they were when the file was read.
+  explicit cSmf(const char* path, tKeptSmfFiles* kept = nullptr);
   virtual ~cSmf();
   cSmf(const cSmf&) = delete;
   cSmf& operator=(const cSmf&) = delete;
 
-  bool HasImage() const { return !m_Image.empty(); }
-  const std::vector<uint8_t>& Image() const { return m_Image; }
+  bool HasImage() const { return m_pFile && !m_pFile->image.empty(); }
+  const std::vector<uint8_t>& Image() const;
   const std::string& Name() const { return m_strName; }
   size_t TrackEnd() const;  // offset one past the last event
   uint16_t Division() const;
 
  protected:
-  std::vector<uint8_t> m_Image;
+  std::shared_ptr<const cSmfFile> m_pFile;  // shared with what is kept of the file
   std::string m_strName;
 };

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/audio/music_memory.h"
 #include "platform/audio/pcm_clip.h"
 
 // Hundredths of a decibel: -10000 is silence, 0 full level.
@@ -66,6 +67,9 @@ class cAudioMixer {
   void AddSource(cAudioSource* source);
   void RemoveSource(cAudioSource* source);
 
+  // What the music heard through this mixer holds, against the game's bound.
+  cMusicMemory& MusicMemory() { return m_musicMemory; }
+
   // Renders `frames` frames of the mix into out (overwrites), each sample limited to -1..1.
   void Render(float* out, int frames);
 
@@ -99,4 +103,5 @@ class cAudioMixer {
   std::atomic<bool> m_bOpen{false};
   bool m_bPullOnly = false;
   bool m_bNoDevice = false;  // the device could not be opened: not tried again
+  cMusicMemory m_musicMemory;
 };

@@ -8,22 +8,41 @@
 #include "platform/files.h"
 
 #include "platform/audio/music_level.h"
+#include "platform/audio/ogg_links.h"
 
 struct cOggStream::cDecoder {
   OggVorbis_File file{};
   int rate = 0;
+  FileIdentity identity;
+  bool identified = false;
+  cMusicMemory* memory = nullptr;  // what the charge was taken from
+  size_t charged = 0;
 };
 
 namespace {
 constexpr size_t kLookAheadFrames = 4096;
 constexpr long kMaxSourceRate = 384000;
+// What the decoder holds for each link of an open file (its codec tables and the decoding state);
+// the decoded look-ahead comes on top.
+constexpr size_t kDecoderBytesPerLink = 256u << 10;
+constexpr size_t kLookAheadBytes = 4u << 20;
+// How many files found within the link bounds are remembered, not scanned again.
+constexpr size_t kScannedFilesKept = 8;
 }  // namespace
+
+void cOggStream::Free(cDecoder* decoder) {
+  if (decoder == nullptr) return;
+  ov_clear(&decoder->file);
+  if (decoder->memory != nullptr) decoder->memory->Give(decoder->charged);
+  delete decoder;
+}
 
 cOggStream::cOggStream(cAudioMixer& mixer) : m_mixer(mixer) { m_mixer.AddSource(this); }
 
 cOggStream::~cOggStream() {
   m_mixer.RemoveSource(this);  // after this the audio thread no longer renders us
   Prepare();
+  Free(m_pHeld);
 }
 
 void cOggStream::Prepare() {
@@ -33,45 +52,91 @@ void cOggStream::Prepare() {
     m_bPlaying = false;
     m_fVolume = 1.0f;  // a new file starts at full volume and without loops
     m_nLoops = m_nLoopsLeft = 0;
-    old = m_pDecoder;
-    m_pDecoder = nullptr;
+    // The file stays open, silent, for a load of it again; one held before it is let go.
+    if (m_pDecoder != nullptr) {
+      old = m_pHeld;
+      m_pHeld = m_pDecoder;
+      m_pDecoder = nullptr;
+    }
     m_input.clear();
     m_nInputRead = 0;
     m_dFraction = 0.0;
   }
-  if (old != nullptr) {
-    ov_clear(&old->file);
-    delete old;
-  }
+  Free(old);
 }
 
-bool cOggStream::Load(const std::string& path) {
+eOggLoad cOggStream::LoadFile(const std::string& path) {
   Prepare();
-  auto* decoder = new cDecoder;
+  FileIdentity identity;
+  const bool identified = IdentifyRegularFile(path, identity);
+  if (identified && m_pHeld != nullptr && m_pHeld->identified && m_pHeld->identity == identity) {
+    // The file held open: played from its start by Play's rewind, as a file opened anew would be.
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pDecoder = m_pHeld;
+    m_pHeld = nullptr;
+    m_bEnded = false;
+    return eOggLoad::kLoaded;
+  }
+  Free(m_pHeld);
+  m_pHeld = nullptr;
+  if (identified && m_bRefused && m_refused == identity) return eOggLoad::kRefusedBefore;
+  m_bRefused = false;
+  const eOggLoad result = Open(path, identified ? &identity : nullptr);
+  if (result == eOggLoad::kTooManyLinks && identified) {
+    m_bRefused = true;
+    m_refused = identity;
+  }
+  if (result == eOggLoad::kLoaded) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pDecoder->identity = identity;
+    m_pDecoder->identified = identified;
+  }
+  return result;
+}
+
+eOggLoad cOggStream::Open(const std::string& path, const FileIdentity* identity) {
   // Opened as every game file is read: a FIFO or device in the file's place is refused, not waited on.
   FILE* source = OpenRegularFileStream(path);
-  if (source == nullptr) {
-    delete decoder;
-    return false;
+  if (source == nullptr) return eOggLoad::kNotOgg;
+  ++m_nFilesOpened;
+  // Files switched with each other are scanned once: their links do not change while they stay
+  // the same files.
+  const bool scanned =
+      identity != nullptr && std::find(m_scanned.begin(), m_scanned.end(), *identity) != m_scanned.end();
+  if (!scanned && !OggLinksWithinBounds(source)) {
+    std::fclose(source);
+    return eOggLoad::kTooManyLinks;
   }
+  if (!scanned && identity != nullptr) {
+    if (m_scanned.size() >= kScannedFilesKept) m_scanned.erase(m_scanned.begin());
+    m_scanned.push_back(*identity);
+  }
+  auto* decoder = new cDecoder;
   // The decoder closes the file from here on, but not when it refuses it.
   if (ov_open_callbacks(source, &decoder->file, nullptr, 0, OV_CALLBACKS_DEFAULT) != 0) {
     std::fclose(source);
     delete decoder;
-    return false;
+    return eOggLoad::kNotOgg;
   }
   const vorbis_info* info = ov_info(&decoder->file, -1);
   // A rate far beyond any real recording would make each mixed frame decode thousands of frames.
   if (info == nullptr || info->rate <= 0 || info->rate > kMaxSourceRate || info->channels <= 0) {
-    ov_clear(&decoder->file);
-    delete decoder;
-    return false;
+    Free(decoder);
+    return eOggLoad::kNotOgg;
   }
+  const size_t links = static_cast<size_t>(std::max<long>(1, ov_streams(&decoder->file)));
+  const size_t bytes = links * kDecoderBytesPerLink + kLookAheadBytes;
+  if (!m_mixer.MusicMemory().Take(bytes)) {
+    Free(decoder);
+    return eOggLoad::kNoRoom;
+  }
+  decoder->memory = &m_mixer.MusicMemory();
+  decoder->charged = bytes;
   decoder->rate = static_cast<int>(info->rate);
   std::lock_guard<std::mutex> lock(m_lock);
   m_pDecoder = decoder;
   m_bEnded = false;
-  return true;
+  return eOggLoad::kLoaded;
 }
 
 void cOggStream::SetVolume(float volume) {

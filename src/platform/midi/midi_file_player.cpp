@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/audio_mixer.h"
 #include "platform/audio/music_level.h"
 #include "platform/midi/midi_renderer.h"
 
@@ -32,6 +33,7 @@ void cMidiFilePlayer::CloseDevice() {
     m_pSong.reset();
     m_songs.clear();
   }
+  m_kept.Clear();
   if (renderer != nullptr) renderer->Detach(this);
 }
 
@@ -41,10 +43,19 @@ bool cMidiFilePlayer::IsOpen() {
 }
 
 int cMidiFilePlayer::AddListFromFile(const std::string& path, int id) {
-  auto song = std::make_shared<cSmfSong>();
-  if (!LoadSmfSong(path, *song)) return kMidiPlayerBadFile;
+  const std::shared_ptr<const cKeptSmfSong> kept = m_kept.Get(
+      path, cAudioMixer::Shared().MusicMemory(),
+      [](const std::string& diskPath) {
+        auto read = std::make_unique<cKeptSmfSong>();
+        read->valid = LoadSmfSong(diskPath, read->song);
+        if (!read->valid) read->song = cSmfSong{};
+        return read;
+      },
+      [](const cKeptSmfSong& read) { return read.song.HeldBytes(); });
+  if (!kept || !kept->valid) return kMidiPlayerBadFile;
   std::lock_guard<std::mutex> lock(m_lock);
-  m_songs[id] = std::move(song);
+  // The list holds the song through the kept file's charge: shared, not copied.
+  m_songs[id] = std::shared_ptr<const cSmfSong>(kept, &kept->song);
   return kMidiPlayerOk;
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/audio/kept_music.h"
 #include "platform/midi/midi_playback.h"
 #include "platform/midi/midi_sink.h"
 #include "platform/midi/smf_song.h"
@@ -25,6 +26,12 @@ struct cMidiPlayerStatus {
   int32_t tick = 0;
 };
 
+// A file's song as kept for the next request: a file that is no Standard MIDI File is kept as such.
+struct cKeptSmfSong {
+  bool valid = false;
+  cSmfSong song;
+};
+
 class cMidiFilePlayer : public cMidiSequencer {
  public:
   cMidiFilePlayer();
@@ -35,7 +42,11 @@ class cMidiFilePlayer : public cMidiSequencer {
   void CloseDevice();
   bool IsOpen();
 
+  // Adds the song of a file to the list as `id`. A file added before (under any name, unchanged
+  // since) is not read or parsed again.
   int AddListFromFile(const std::string& path, int id);
+  // How many files AddListFromFile has read and parsed.
+  uint64_t FilesParsed() { return m_kept.Parses(); }
   void ClearList();
   int Play(bool loop, int id);
   void Stop();
@@ -49,6 +60,7 @@ class cMidiFilePlayer : public cMidiSequencer {
  private:
   std::mutex m_lock;
   cMidiRenderer* m_pRenderer = nullptr;
+  cKeptMusic<cKeptSmfSong> m_kept;
   std::map<int, std::shared_ptr<const cSmfSong>> m_songs;
   std::shared_ptr<const cSmfSong> m_pSong;
   int m_nSongId = -1;

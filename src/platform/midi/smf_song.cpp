@@ -85,6 +85,9 @@ bool ParseSmfSong(const uint8_t* p, size_t size, cSmfSong& song) {
   }
   std::stable_sort(song.events.begin(), song.events.end(),
                    [](const cSmfEvent& a, const cSmfEvent& b) { return a.tick < b.tick; });
+  // A song may be kept for its next request: it holds no more than it uses.
+  song.events.shrink_to_fit();
+  song.bytes.shrink_to_fit();
   return true;
 }
 

@@ -20,6 +20,8 @@ struct cSmfSong {
   uint64_t endTick = 0;
 
   const uint8_t* Bytes(const cSmfEvent& event) const { return bytes.data() + event.offset; }
+  // The memory the song holds beside itself.
+  size_t HeldBytes() const { return events.capacity() * sizeof(cSmfEvent) + bytes.capacity(); }
   std::vector<uint8_t> BytesOf(size_t index) const {
     const cSmfEvent& e = events[index];
     return {Bytes(e), Bytes(e) + e.length};

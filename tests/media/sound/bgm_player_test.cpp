@@ -151,6 +151,32 @@ TEST_F(BgmPlayer, TitleMusicFromMidiLoopsOnTheStreamPlayer) {
   EXPECT_EQ(stream.State(), 0);
 }
 
+// Music switched every request between two MIDI files and an Ogg file: each file is read once,
+// the songs still start from their beginnings.
+TEST_F(BgmPlayer, SongsSwitchedEveryRequestAreReadOnce) {
+  ASSERT_EQ(player.InitBgm(1, oggTable, midiTable, kBgmSlotCount, 0), 1);
+  const std::string other = TempPath("other.mid");
+  ASSERT_TRUE(
+      WriteBytes(other, Smf(0, 96, {{0x00, 0x90, 0x3E, 0x40, 0x60, 0x80, 0x3E, 0x00, 0x00, 0xFF, 0x2F, 0x00}})));
+  player.SetBgmFile(0, mid.c_str(), 100);
+  player.SetBgmFile(1, other.c_str(), 100);
+  for (int request = 0; request < 8; ++request) {
+    ASSERT_EQ(player.PlayBgm(0, request % 2, 1, 0, 1), 1);
+    cMidiStream& stream = *player.m_apStreams[0];
+    RunMidi(480);
+    while (stream.CallbacksHandled() < stream.Stream()->CallbacksPosted()) std::this_thread::yield();
+  }
+  EXPECT_EQ(player.m_KeptSmfFiles.Parses(), 2u);
+  const auto notes = sink.NotesOn();
+  ASSERT_EQ(notes.size(), 8u);
+  for (size_t i = 0; i < notes.size(); ++i) EXPECT_EQ(notes[i].shortMsg, i % 2 == 0 ? 0x00403C90u : 0x00403E90u) << i;
+  // The Ogg file named again is not opened again either.
+  player.SetBgmFile(2, ogg.c_str(), 100);
+  for (int request = 0; request < 4; ++request) ASSERT_EQ(player.PlayBgm(0, request % 2 == 0 ? 2 : 0, 1, 0, 1), 1);
+  EXPECT_EQ(player.m_Ogg.m_apPlayers[0]->FilesOpened(), 1u);
+  std::remove(other.c_str());
+}
+
 TEST_F(BgmPlayer, OggOfUnknownKindPausesMidiWhenAskedElseStopsIt) {
   ASSERT_EQ(player.InitBgm(1, oggTable, midiTable, kBgmSlotCount, 0), 1);
   const std::string mixedCase = TempPath("title.Ogg");
