@@ -56,8 +56,8 @@ const char* const kUsageHead =
     "  --version          print qc4's version and end\n"
     "\n"
     "FILE paths are relative to the folder qc4 was started in. An output FILE that cannot be written\n"
-    "is refused before the run starts. Ctrl-C and SIGTERM close the game the normal way, and the run\n"
-    "still writes its trace, replay, frame dump and sound dump.\n"
+    "is refused before the run starts. Ctrl-C, SIGTERM and a hang-up (SIGHUP) close the game the\n"
+    "normal way, and the run still writes its trace, replay, frame dump and sound dump.\n"
     "\n";
 
 const char* const kPlayKeysTail =
@@ -85,8 +85,8 @@ const char* const kUsageTail =
     "when the --test-play stage or the --play-replay file is not found or does not load; 5 when\n"
     "GAME_DIR holds no game (no data/System.dat, nor a \"default\" folder to make \"data\" from: qc4\n"
     "writes nothing into it); 6 when the connection to the X server was lost (killed, or the server\n"
-    "ended) and the game closed without it; 128 + the signal's number (130, 143) when Ctrl-C or\n"
-    "SIGTERM closed the run.\n";
+    "ended) and the game closed without it; 128 + the signal's number (129, 130, 143) when a hang-up\n"
+    "(SIGHUP), Ctrl-C or SIGTERM closed the run.\n";
 
 // Letters, digits, numpad digits and function keys are given as ranges; every other named key by name.
 bool keyInRange(int vk) {
