@@ -77,6 +77,8 @@ const char* const kUsageTail =
     "title screen and not in a test play (the loading picture counts as the title screen). A right\n"
     "click steps the window zoom from 100% up to the largest size that fits the desktop, then back;\n"
     "in Direct3D mode Alt+1 .. Alt+9 choose a zoom (100%, 200%, ...) among the sizes that fit.\n"
+    "Alt+Enter or F11 switches between the window and full screen (the picture's 4:3 kept, black bars\n"
+    "centred) for the rest of the run; the game's settings files are not written for it.\n"
     "\n"
     "Exit status: 0 after a normal run; 1 when a headless run met a message box or a dialog without\n"
     "a scripted answer; 2 for a bad command line or a GAME_DIR that does not exist; 3 when the window\n"
