@@ -77,18 +77,19 @@ const char* const kUsageTail =
     "title screen and not in a test play (the loading picture counts as the title screen). A right\n"
     "click steps the window zoom from 100% up to the largest size that fits the desktop, then back;\n"
     "in Direct3D mode Alt+1 .. Alt+9 choose a zoom (100%, 200%, ...) among the sizes that fit.\n"
-    "Alt+Enter or F11 switches between the window and full screen (the picture's 4:3 kept, black bars\n"
-    "centred) for the rest of the run; the game's settings files are not written for it.\n"
+    "Alt+Enter or F11 switches between the window and full screen (the picture's 4:3 kept, black\n"
+    "bars centred) for the rest of the run; the game's settings files are not written for it.\n"
     "\n"
     "Exit status: 0 after a normal run; 1 when a headless run met a message box or a dialog without\n"
     "a scripted answer; 2 for a bad command line or a GAME_DIR that does not exist; 3 when the window\n"
-    "system cannot start (also: no display), the report log cannot be written, the frame dump, trace,\n"
-    "replay or sound dump cannot be written, or --record-replay found no stage play to record; 4\n"
-    "when the --test-play stage or the --play-replay file is not found or does not load; 5 when\n"
-    "GAME_DIR holds no game (no data/System.dat, nor a \"default\" folder to make \"data\" from: qc4\n"
-    "writes nothing into it); 6 when the connection to the X server was lost (killed, or the server\n"
-    "ended) and the game closed without it; 128 + the signal's number (129, 130, 143) when a hang-up\n"
-    "(SIGHUP), Ctrl-C or SIGTERM closed the run.\n";
+    "system cannot start (also: no display), the report log cannot be written, a read-only GAME_DIR\n"
+    "would need its \"data\" made from \"default\", the frame dump, trace, replay or sound dump cannot\n"
+    "be written, or --record-replay found no stage play to record; 4 when the --test-play stage or\n"
+    "the --play-replay file is not found or does not load; 5 when GAME_DIR holds no game (no\n"
+    "data/System.dat, nor a \"default\" folder to make \"data\" from: qc4 writes nothing into it); 6\n"
+    "when the connection to the X server was lost (killed, or the server ended) and the game closed\n"
+    "without it; 128 + the signal's number (129, 130, 143) when a hang-up (SIGHUP), Ctrl-C or SIGTERM\n"
+    "closed the run.\n";
 
 // Letters, digits, numpad digits and function keys are given as ranges; every other named key by name.
 bool keyInRange(int vk) {

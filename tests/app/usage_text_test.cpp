@@ -88,4 +88,21 @@ TEST(UsageText, TheReadmeListsTheSameKeyNames) {
   EXPECT_EQ(ListedKeyNames(list, "Key names of --input"), NamedKeys());
 }
 
+// What a player reaches for beside the game keys: the hang-up's exit status (128 + SIGHUP) among the
+// exit statuses, and the full-screen switch among the window keys, in --help and in the README alike.
+TEST(UsageText, TheHangUpsStatusAndTheFullScreenSwitchAreListedInHelpAndReadme) {
+  std::ifstream in(std::string(QC4_SOURCE_DIR) + "/README.md", std::ios::binary);
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(readme.empty());
+  const std::string help = UsageText();
+  const std::string statuses = help.substr(help.find("Exit status:"));
+  EXPECT_NE(statuses.find("129"), std::string::npos) << statuses;
+  EXPECT_NE(statuses.find("SIGHUP"), std::string::npos) << statuses;
+  EXPECT_NE(readme.find("\n| 129, 130, 143 | a hang-up (SIGHUP"), std::string::npos);
+  const std::string windowKeys = help.substr(help.find("Window keys:"));
+  EXPECT_NE(windowKeys.find("Alt+Enter or F11 switches between the window and full screen"), std::string::npos)
+      << windowKeys;
+  EXPECT_NE(readme.find("\n| Alt+Enter, F11 | switch between the window and full screen"), std::string::npos);
+}
+
 }  // namespace
