@@ -4,7 +4,8 @@
 //    answers No and the play goes on;
 //  - on the start-up question (Direct3D=2), before the game window is shown, it is the question's
 //    Cancel: the run ends with status 0 and starts nothing; SIGTERM ends the run there too;
-//  - the start-up question's window carries the game's title, with either renderer.
+//  - the start-up question's window carries the game's title, with either renderer;
+//  - a hang-up closes the game through its close path, as SIGTERM does.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -202,6 +203,22 @@ TEST_F(WindowCloseTest, TheWindowManagersCloseOfTheStartUpQuestionIsItsCancel) {
     EXPECT_FALSE(fs::exists(m_game / "user_data" / "Free.dat"));
     EXPECT_FALSE(fs::exists(m_game / "user_data" / "Boot.dat"));
   }
+}
+
+// A hang-up (the terminal that started the game closed) while the game plays in its window closes it
+// as SIGTERM does: through the normal close path, the list positions written, status 128 + SIGHUP.
+TEST_F(WindowCloseTest, AHangUpClosesTheGameThroughItsClosePath) {
+  writeIni(1);
+  fs::remove_all(m_game / "user_data");
+  cDesktop desktop;
+  ASSERT_NO_FATAL_FAILURE(desktop.Start("1024x768", true, m_dir));
+  ASSERT_NE(startQc4(desktop), 0u);
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // the title runs
+  ASSERT_EQ(::kill(m_qc4, SIGHUP), 0);
+  const int status = waitForEnd(m_qc4, kWaitForExit);
+  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGHUP) << status << "\n" << output();
+  EXPECT_TRUE(fs::is_regular_file(m_game / "user_data" / "Free.dat")) << output();
+  EXPECT_TRUE(fs::is_regular_file(m_game / "user_data" / "Replay.dat")) << output();
 }
 
 // The start-up question (Direct3D=2) is shown in the game window before anything else: the window
