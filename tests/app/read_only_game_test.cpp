@@ -2,16 +2,21 @@
 // onto itself in a mount namespace of the run's own (unshare): the game plays, says once that nothing
 // will be saved, and a save on the way (the options file, written as the options screen is left) shows
 // no box and stops nothing; a game whose "data" folder would have to be made from its "default" one
-// cannot start, and says that the folder is read-only, not that the game runs twice.
+// cannot start, and says that the folder is read-only, not that the game runs twice; a second start
+// while the game runs there finds it running.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_support/program_run.h"
@@ -54,16 +59,19 @@ class ReadOnlyGameTest : public testing::Test {
     if (m_strUnshare.empty()) GTEST_SKIP() << "no read-only bind mount can be made here (unshare -m / -rm)";
   }
 
-  // Runs qc4 headless on the game folder mounted read-only, with `args` and the input script `input`;
-  // its exit status.
-  int RunReadOnly(const std::string& args, const std::string& input) {
-    const fs::path script = m_Dir / "input.txt";
+  // The command that runs qc4 headless on the game folder mounted read-only, with `args` and the input
+  // script `input`, its output into `output` (in the test's folder); the shell, the mount namespace and
+  // qc4 are one process, each replacing the one before.
+  std::string ReadOnlyCommand(const std::string& args, const std::string& input, const std::string& output) {
+    const fs::path script = m_Dir / (output + ".input");
     std::ofstream(script) << input;
-    const std::string command = "unshare " + m_strUnshare + " sh -c 'mount --bind -o ro \"$0\" \"$0\" && exec env " +
-                                "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"$1\" --headless --input \"$2\" " + args +
-                                " \"$0\"' " + quoted(m_Game) + " '" + kQc4 + "' " + quoted(script) + " >" +
-                                quoted(m_Dir / "qc4.out") + " 2>&1";
-    const int status = std::system(command.c_str());
+    return "exec unshare " + m_strUnshare + " sh -c 'mount --bind -o ro \"$0\" \"$0\" && exec env " +
+           "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"$1\" --headless --input \"$2\" " + args + " \"$0\"' " +
+           quoted(m_Game) + " '" + kQc4 + "' " + quoted(script) + " >" + quoted(m_Dir / output) + " 2>&1";
+  }
+  // Runs it to its end: its exit status.
+  int RunReadOnly(const std::string& args, const std::string& input, const std::string& output = "qc4.out") {
+    const int status = std::system(ReadOnlyCommand(args, input, output).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Output() const { return readFile(m_Dir / "qc4.out"); }
@@ -100,6 +108,31 @@ TEST_F(ReadOnlyGameTest, AGameOnAReadOnlyMediumPlaysAndSaysOnceThatNothingIsSave
   EXPECT_EQ(out.find("lock"), std::string::npos) << out;
   EXPECT_TRUE(fs::is_regular_file(frame)) << out;
   EXPECT_EQ(Listing(), before);
+}
+
+// A second start in the read-only folder while the game runs there: the folder itself is locked, so the
+// second start says that the game already runs and ends (no close request can be left there), and the
+// first one plays on.
+TEST_F(ReadOnlyGameTest, ASecondStartInAReadOnlyFolderFindsTheGameRunning) {
+  const std::string first = ReadOnlyCommand("--frames 100000000", "", "first.out");
+  const char* argv[] = {"/bin/sh", "-c", first.c_str(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  // The notice comes once the first start holds the lock.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (readFile(m_Dir / "first.out").find("nothing is saved") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_NE(readFile(m_Dir / "first.out").find("nothing is saved"), std::string::npos) << readFile(m_Dir / "first.out");
+  EXPECT_EQ(RunReadOnly("--frames 60", "answer ok\n"), 0) << Output();
+  EXPECT_NE(Output().find("qc4: the game already runs in this folder"), std::string::npos) << Output();
+  EXPECT_EQ(Output().find("lock"), std::string::npos) << Output();
+  // The first one still runs, and closes as SIGTERM asks.
+  EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0);
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status << readFile(m_Dir / "first.out");
 }
 
 TEST_F(ReadOnlyGameTest, AGameWhoseDataWouldBeMadeFromItsDefaultCannotStartAndSaysTheFolderIsReadOnly) {
