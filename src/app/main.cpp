@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   // it is closed, rather than seeming to hang.
   if (commandLine.headless && commandLine.frames == 0)
     std::fputs(
-        "qc4: running headless until the game is closed (by the input script, Ctrl-C or SIGTERM);"
+        "qc4: running headless until the game is closed (by the input script, Ctrl-C, SIGTERM or SIGHUP);"
         " --frames N ends the run after N frames\n",
         stderr);
   // The replay and trace files are this system's paths, relative to where qc4 was started (the run

@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "data/system_data.h"
 #include "platform/files.h"
+#include "platform/read_only_game_folder.h"
 
 const char* const kChallengeDataPath = "user_data\\challenge\\Challenge.dat";
 
@@ -91,6 +92,9 @@ void ShowSaveMessage(const char* format, const std::string& path) {
   std::string text;
   FormatStr(text, format, shown.c_str());
   ReportLogPuts(text.c_str());
+  // In a game folder that cannot be written the player was told at the start that nothing is saved:
+  // every save failing would otherwise stop the play with a box.
+  if (GameFolderReadOnly()) return;
   ErrorBox(text.c_str());
 }
 

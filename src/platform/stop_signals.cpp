@@ -24,6 +24,10 @@ void InstallStopSignals() {
   action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // The terminal that started the game closed, or the session hung up: the player's files are kept
+  // as at any close. A run started to outlive its terminal (nohup) keeps the hang-up ignored.
+  struct sigaction hangUp = {};
+  if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
   // A write to a connection whose other end went (the display's, when the window system drops the
   // game's connection) fails instead of ending the process: the display's loss is then met where it
   // is read, and the game closes the normal way, its player files written.

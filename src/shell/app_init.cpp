@@ -264,6 +264,9 @@ bool AppInit(const char* /*cmdLine*/, int /*showCmd*/) {
     ReportReadFault("data\\System.dat", LastReadFault());
     return false;
   }
+  // The window is named after the game as soon as its title is known: the start-up question, asked
+  // next, is shown in it.
+  GameWindowSetTitle(g_SystemData.m_strTitle.c_str());
   LoadSystemIni();
   applyReplayOnOverride();
   if (g_IniSettings.Direct3D >= 2 && !askDrawingMode()) return false;
@@ -275,7 +278,6 @@ bool AppInit(const char* /*cmdLine*/, int /*showCmd*/) {
 
   HWND window = g_MainWindow.m_hWnd;
   g_hMainWnd.store(window);
-  GameWindowSetTitle(g_SystemData.m_strTitle.c_str());
   GetStopwatchTime(true);
   if (g_ColourDepth == 8) g_IniSettings.DD_VideoStretch = 0;
   const int vsync = g_IniSettings.VSync != 0;

@@ -56,8 +56,8 @@ const char* const kUsageHead =
     "  --version          print qc4's version and end\n"
     "\n"
     "FILE paths are relative to the folder qc4 was started in. An output FILE that cannot be written\n"
-    "is refused before the run starts. Ctrl-C and SIGTERM close the game the normal way, and the run\n"
-    "still writes its trace, replay, frame dump and sound dump.\n"
+    "is refused before the run starts. Ctrl-C, SIGTERM and a hang-up (SIGHUP) close the game the\n"
+    "normal way, and the run still writes its trace, replay, frame dump and sound dump.\n"
     "\n";
 
 const char* const kPlayKeysTail =
@@ -77,17 +77,20 @@ const char* const kUsageTail =
     "title screen and not in a test play (the loading picture counts as the title screen). A right\n"
     "click steps the window zoom from 100% up to the largest size that fits the desktop, then back;\n"
     "in Direct3D mode Alt+1 .. Alt+9 choose a zoom (100%, 200%, ...) among the sizes that fit.\n"
+    "Alt+Enter or F11 switches between the window and full screen (the picture's 4:3 kept, black\n"
+    "bars centred) for the rest of the run; the game's settings files are not written for it.\n"
     "\n"
     "Exit status: 0 after a normal run; 1 when a headless run met a message box or a dialog without\n"
     "a scripted answer; 2 for a bad command line or a GAME_DIR that does not exist; 3 when the window\n"
     "system cannot start (also: no display), the report log cannot be written, the game's lock\n"
-    "against a second start (user_data/qc4_instance.lock) cannot be taken, the frame dump, trace,\n"
-    "replay or sound dump cannot be written, or --record-replay found no stage play to record; 4\n"
-    "when the --test-play stage or the --play-replay file is not found or does not load; 5 when\n"
-    "GAME_DIR holds no game (no data/System.dat, nor a \"default\" folder to make \"data\" from: qc4\n"
-    "writes nothing into it); 6 when the connection to the X server was lost (killed, or the server\n"
-    "ended) and the game closed without it; 128 + the signal's number (130, 143) when Ctrl-C or\n"
-    "SIGTERM closed the run.\n";
+    "against a second start (user_data/qc4_instance.lock) cannot be taken, a read-only GAME_DIR\n"
+    "would need its \"data\" made from \"default\", the frame dump, trace, replay or sound dump cannot\n"
+    "be written, or --record-replay found no stage play to record; 4 when the --test-play stage or\n"
+    "the --play-replay file is not found or does not load; 5 when GAME_DIR holds no game (no\n"
+    "data/System.dat, nor a \"default\" folder to make \"data\" from: qc4 writes nothing into it); 6\n"
+    "when the connection to the X server was lost (killed, or the server ended) and the game closed\n"
+    "without it; 128 + the signal's number (129, 130, 143) when a hang-up (SIGHUP), Ctrl-C or SIGTERM\n"
+    "closed the run.\n";
 
 // Letters, digits, numpad digits and function keys are given as ranges; every other named key by name.
 bool keyInRange(int vk) {

@@ -28,7 +28,7 @@ constexpr int kExitCannotRun = 3;       // the window system, the report log or 
 constexpr int kExitStageRefused = 4;    // the --test-play stage or --play-replay file was not found or not loaded
 constexpr int kExitNoGame = 5;          // the game folder holds no game (nothing is written into it)
 constexpr int kExitDisplayLost = 6;     // the connection to the X server was lost: the game closed without it
-// A run that Ctrl-C (SIGINT) or SIGTERM closed ends with 128 + the signal's number, as the shell
+// A run that a hang-up (SIGHUP), Ctrl-C (SIGINT) or SIGTERM closed ends with 128 + the signal's number, as the shell
 // reports a process ended by it.
 constexpr int kExitSignalBase = 128;
 

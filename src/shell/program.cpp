@@ -20,6 +20,7 @@
 #include "platform/heap_pages.h"
 #include "platform/host_file_stream.h"
 #include "platform/message_box.h"
+#include "platform/read_only_game_folder.h"
 #include "platform/stop_signals.h"
 #include "platform/window/game_window.h"
 #include "platform/window/message_boxes.h"
@@ -113,6 +114,8 @@ int RunProgram(const cCommandLine& cl, bool (*openOutputs)(std::string* error)) 
     std::fprintf(stderr, "qc4: %s holds no game: it has no data/System.dat%s\n", cl.gameDir.c_str(), why);
     return kExitNoGame;
   }
+  // A folder that cannot be written plays all the same, saving nothing (see the start in WinMain).
+  NoteGameFolderAccess();
   // A test play plays the newest numbered variant of its stage; without one there is nothing to play.
   std::string found;
   if (cl.testPlay && cl.playReplay.empty() && !FindLastNumberedFileStr(found, stage, "stg4")) {

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/instance/single_instance.h"
 #include "platform/message_box.h"
+#include "platform/read_only_game_folder.h"
 #include "platform/stop_signals.h"
 #include "platform/window/game_window.h"
 #include "shell/app_globals.h"
@@ -50,6 +51,11 @@ bool secureSingleInstance(eInstanceLock& lock) {
   if (lock != eInstanceLock::HeldElsewhere) return lock == eInstanceLock::Acquired;
   std::fprintf(stderr, "qc4: the game already runs in this folder\n");
   nameWindowsAfterTheGame();
+  if (GameFolderReadOnly()) {
+    // No close request can be left in a folder that cannot be written: the running game stays.
+    AppMesBox("既に起動しています。\n\nThe game is already running.", "二重起動", MB_OK);
+    return false;
+  }
   int answer = AppMesBox(
       "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
       "二重起動", MB_YESNO);
@@ -62,6 +68,34 @@ bool secureSingleInstance(eInstanceLock& lock) {
   }
   AppMesBox("プログラムの終了に失敗しました。", "二重起動", MB_OK);
   return false;
+}
+
+// A game folder that cannot be written: the game plays, and the player is told once, at its start, that
+// nothing will be saved. It cannot start where its "data" folder would have to be made first. false
+// when the start ends.
+bool settleReadOnlyFolder() {
+  if (!GameFolderReadOnly()) return true;
+  nameWindowsAfterTheGame();
+  if (!PathExists("data")) {
+    std::fprintf(stderr,
+                 "qc4: the game folder is read-only: its \"data\" folder cannot be made from its \"default\" "
+                 "folder, so the game cannot start\n");
+    AppMesBox(
+        "ゲームフォルダが読み取り専用のため、「default」フォルダから「data」フォルダを作成できません。\n\nThe game "
+        "folder is read-only: the game's data cannot be made.",
+        "読み取り専用", MB_OK);
+    return false;
+  }
+  std::fprintf(stderr,
+               "qc4: the game folder is read-only: the game plays, but nothing is saved (no saves, settings, "
+               "rankings, replays or report log)\n");
+  // A headless run has no player to tell; its standard error says it.
+  if (!GameWindowHeadless())
+    AppMesBox(
+        "ゲームフォルダが読み取り専用のため、セーブ・設定・ランキング・リプレイは保存されません。\n\nThe game "
+        "folder is read-only: nothing will be saved.",
+        "読み取り専用", MB_OK);
+  return true;
 }
 
 // One pass of the user-interface loop's idle part: window-system events, a close asked for by a
@@ -118,11 +152,15 @@ int WinMain(const char* cmdLine, int showCmd) {
 
   eInstanceLock lock = eInstanceLock::Failed;
   if (!secureSingleInstance(lock)) return lock == eInstanceLock::Failed ? kExitCannotRun : 0;
+  if (!settleReadOnlyFolder()) {
+    ReleaseInstanceLock();
+    return kExitCannotRun;
+  }
 
   // The log beside the game, at the folder's path on this system: a folder name without a Shift-JIS
-  // form still has its log.
+  // form still has its log. A read-only game folder keeps none (nor is one written elsewhere).
   const std::string reportPath = AbsoluteHostPath(ResolvePath("Report_Game.txt"));
-  if (!ReportLogInit(reportPath.c_str())) {
+  if (!GameFolderReadOnly() && !ReportLogInit(reportPath.c_str())) {
     // Nothing could be reported or saved here; say so instead of ending in silence.
     std::fprintf(stderr, "qc4: cannot write the report log %s (%s)\n", reportPath.c_str(), std::strerror(errno));
     ReleaseInstanceLock();

@@ -235,51 +235,61 @@ TEST_F(TestPlayTest, AStageThatDoesNotLoadEndsTheRunWithWhy) {
   EXPECT_TRUE(oneLine(last)) << out;
 }
 
-// SIGTERM in the middle of a headless play without an end: the game closes the normal way, the trace
-// and the replay are written, and the status says what ended the run.
-TEST_F(TestPlayTest, SigtermClosesTheRunWithItsTraceAndReplayWritten) {
+// SIGTERM, or a hang-up (SIGHUP: the terminal that started the run closed), in the middle of a
+// headless play without an end: the game closes the normal way, its list positions, the trace, the
+// replay and the frame dump are written (nothing else is left beside them, no temporary file), and the
+// status says which signal ended the run.
+TEST_F(TestPlayTest, AStopSignalClosesTheRunWithItsOutputsAndPlayerFilesWritten) {
   Stage("endless.stg4_000", StageFile(986, SmallStage(12, 6)));
-  const fs::path outputs = Beside("-outputs");
-  fs::create_directories(outputs);
-  const fs::path trace = outputs / "play.trace", replay = outputs / "play.rep";
-  const std::string command = Command("--test-play 'data\\stg4\\endless.stg4' --trace '" + trace.string() +
-                                      "' --record-replay '" + replay.string() + "'");
-  const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-  // The lines come as the frames run (into a file beside the trace until the run ends).
-  // A file may go between the listing and its size (the start's write probes are removed at once).
-  auto linesWritten = [&] {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(outputs, ec)) {
-      const uintmax_t size = entry.file_size(ec);
-      if (!ec && size > 0) return true;
-    }
-    return false;
-  };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!linesWritten() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(linesWritten()) << Output();
-  kill(pid, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << Output();
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << Output();
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+    const fs::path outputs = Beside("-outputs-" + std::to_string(signal));
+    fs::create_directories(outputs);
+    const fs::path freeList = m_Game / "user_data" / "Free.dat";
+    fs::remove(freeList);
+    const fs::path trace = outputs / "play.trace", replay = outputs / "play.rep", frame = outputs / "last.png";
+    const std::string command =
+        Command("--test-play 'data\\stg4\\endless.stg4' --trace '" + trace.string() + "' --record-replay '" +
+                replay.string() + "' --dump-frame '" + frame.string() + "'");
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    // The lines come as the frames run (into a file beside the trace until the run ends).
+    // A file may go between the listing and its size (the start's write probes are removed at once).
+    auto linesWritten = [&] {
+      std::error_code ec;
+      for (const auto& entry : fs::directory_iterator(outputs, ec)) {
+        const uintmax_t size = entry.file_size(ec);
+        if (!ec && size > 0) return true;
+      }
+      return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!linesWritten() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(linesWritten()) << Output();
+    kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << Output();
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << Output();
 
-  const std::vector<std::string> played = lines(readFile(trace));
-  ASSERT_FALSE(played.empty()) << Output();
-  EXPECT_NE(Output().find("qc4: stage not finished after " + std::to_string(played.size()) + " frames"),
-            std::string::npos)
-      << Output();
-  const std::string bytes = readFile(replay);
-  cInputLog log;
-  cStageData stage, settings;
-  cSaveData progress;
-  ASSERT_EQ(LoadReplayBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), log, stage, settings, progress), 1);
-  EXPECT_EQ(log.RecordedFrames(), static_cast<int64_t>(played.size()));
-  // Nothing is left beside them.
-  EXPECT_EQ(std::distance(fs::directory_iterator(outputs), fs::directory_iterator()), 2);
+    const std::vector<std::string> played = lines(readFile(trace));
+    ASSERT_FALSE(played.empty()) << Output();
+    EXPECT_NE(Output().find("qc4: stage not finished after " + std::to_string(played.size()) + " frames"),
+              std::string::npos)
+        << Output();
+    const std::string bytes = readFile(replay);
+    cInputLog log;
+    cStageData stage, settings;
+    cSaveData progress;
+    ASSERT_EQ(LoadReplayBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), log, stage, settings, progress), 1);
+    EXPECT_EQ(log.RecordedFrames(), static_cast<int64_t>(played.size()));
+    EXPECT_EQ(readFile(frame).substr(1, 3), "PNG");
+    // Nothing is left beside them.
+    EXPECT_EQ(std::distance(fs::directory_iterator(outputs), fs::directory_iterator()), 3);
+    EXPECT_TRUE(fs::is_regular_file(freeList)) << Output();
+  }
 }
 
 }  // namespace

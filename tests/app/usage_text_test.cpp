@@ -97,4 +97,25 @@ TEST(UsageText, ThePlayScriptsCopyIsTheTextAsPrinted) {
   EXPECT_EQ(copy, UsageText());
 }
 
+// What a player reaches for beside the game keys: the hang-up's exit status (128 + SIGHUP) among the
+// exit statuses, and the full-screen switch among the window keys, in --help and in the README and the command line's
+// doc alike.
+TEST(UsageText, TheHangUpsStatusAndTheFullScreenSwitchAreListedInHelpAndReadme) {
+  std::ifstream in(std::string(QC4_SOURCE_DIR) + "/README.md", std::ios::binary);
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(readme.empty());
+  std::ifstream docIn(std::string(QC4_SOURCE_DIR) + "/docs/command-line.md", std::ios::binary);
+  const std::string doc((std::istreambuf_iterator<char>(docIn)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(doc.empty());
+  const std::string help = UsageText();
+  const std::string statuses = help.substr(help.find("Exit status:"));
+  EXPECT_NE(statuses.find("129"), std::string::npos) << statuses;
+  EXPECT_NE(statuses.find("SIGHUP"), std::string::npos) << statuses;
+  EXPECT_NE(doc.find("\n| 129, 130, 143 | a hang-up (SIGHUP"), std::string::npos);
+  const std::string windowKeys = help.substr(help.find("Window keys:"));
+  EXPECT_NE(windowKeys.find("Alt+Enter or F11 switches between the window and full screen"), std::string::npos)
+      << windowKeys;
+  EXPECT_NE(readme.find("\n| Alt+Enter, F11 | switch between the window and full screen"), std::string::npos);
+}
+
 }  // namespace

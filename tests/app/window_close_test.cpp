@@ -3,7 +3,9 @@
 //  - in play, it asks the quit question once, as Esc does, and the question takes the keyboard: N
 //    answers No and the play goes on;
 //  - on the start-up question (Direct3D=2), before the game window is shown, it is the question's
-//    Cancel: the run ends with status 0 and starts nothing; SIGTERM ends the run there too.
+//    Cancel: the run ends with status 0 and starts nothing; SIGTERM ends the run there too;
+//  - the start-up question's window carries the game's title, with either renderer;
+//  - a hang-up closes the game through its close path, as SIGTERM does.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -90,6 +92,21 @@ bool BoxShown(Display* display, Window window) {
     for (int x = 0; x < attributes.width; ++x) caption += (XGetPixel(image, x, y) & 0xFFFFFF) == 0x2B5797;
   XDestroyImage(image);
   return caption >= 200 * 20;  // the bar is at least 240 by 24 pixels
+}
+
+// A property of the window as UTF-8 text (WM_NAME or _NET_WM_NAME); empty when it has none.
+std::string WindowNameProperty(Display* display, Window window, const char* property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1024, False, AnyPropertyType, &type,
+                         &format, &items, &after, &data) == Success &&
+      data && format == 8)
+    name.assign(reinterpret_cast<const char*>(data), items);
+  if (data) XFree(data);
+  return name;
 }
 
 // Waits up to `limit` for `holds`; whether it came.
@@ -185,6 +202,51 @@ TEST_F(WindowCloseTest, TheWindowManagersCloseOfTheStartUpQuestionIsItsCancel) {
     EXPECT_EQ(output().find("ERROR: AddressSanitizer"), std::string::npos) << output();
     EXPECT_FALSE(fs::exists(m_game / "user_data" / "Free.dat"));
     EXPECT_FALSE(fs::exists(m_game / "user_data" / "Boot.dat"));
+  }
+}
+
+// A hang-up (the terminal that started the game closed) while the game plays in its window closes it
+// as SIGTERM does: through the normal close path, the list positions written, status 128 + SIGHUP.
+TEST_F(WindowCloseTest, AHangUpClosesTheGameThroughItsClosePath) {
+  writeIni(1);
+  fs::remove_all(m_game / "user_data");
+  cDesktop desktop;
+  ASSERT_NO_FATAL_FAILURE(desktop.Start("1024x768", true, m_dir));
+  ASSERT_NE(startQc4(desktop), 0u);
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // the title runs
+  ASSERT_EQ(::kill(m_qc4, SIGHUP), 0);
+  const int status = waitForEnd(m_qc4, kWaitForExit);
+  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGHUP) << status << "\n" << output();
+  EXPECT_TRUE(fs::is_regular_file(m_game / "user_data" / "Free.dat")) << output();
+  EXPECT_TRUE(fs::is_regular_file(m_game / "user_data" / "Replay.dat")) << output();
+}
+
+// The start-up question (Direct3D=2) is shown in the game window before anything else: the window
+// already carries the game's title from its project ("qc4 デモ" in the demo), so that the window
+// manager and the desktop's window lists name it, with either renderer the window may draw with.
+TEST_F(WindowCloseTest, TheStartUpQuestionsWindowCarriesTheGamesTitle) {
+  writeIni(2);
+  for (const char* renderer : {"software", "opengl"}) {
+    SCOPED_TRACE(renderer);
+    fs::remove_all(m_game / "user_data");
+    cDesktop desktop;
+    ASSERT_NO_FATAL_FAILURE(desktop.Start("1024x768", true, m_dir));
+    m_qc4 = spawnQc4(desktop.Server(), {"--frames", "216000", m_game.string()}, m_dir / "qc4.out",
+                     {std::string("SDL_RENDER_DRIVER=") + renderer});
+    const Window window = waitForWindowOf(desktop.Server(), m_qc4, kWaitForStart);
+    ASSERT_NE(window, 0u) << output();
+    Display* display = desktop.Server().Connection();
+    const std::string title = "qc4 \xe3\x83\x87\xe3\x83\xa2";  // "qc4 デモ"
+    EXPECT_TRUE(WaitUntil([&] { return WindowNameProperty(display, window, "_NET_WM_NAME") == title; },
+                          std::chrono::seconds(10)))
+        << "_NET_WM_NAME: \"" << WindowNameProperty(display, window, "_NET_WM_NAME") << "\"\n"
+        << output();
+    EXPECT_FALSE(WindowNameProperty(display, window, "WM_NAME").empty());
+    // The question is still up: the game window has not been taken for the game yet.
+    EXPECT_FALSE(fs::exists(m_game / "user_data" / "Boot.dat"));
+    askWindowManagerToClose(desktop.Server(), window);
+    const int status = waitForEnd(m_qc4, kWaitForExit);
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << output();
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/read_only_game_folder.h"
 
 namespace {
 constexpr const char* kLockPath = "user_data\\qc4_instance.lock";
@@ -31,8 +32,24 @@ std::string nameOf(const std::string& diskPath) {
   return slash == std::string::npos ? diskPath : diskPath.substr(slash + 1);
 }
 
+// A game folder that cannot be written holds no lock file: the folder itself is locked (a lock asks
+// nothing of a folder's write permission). Nothing is written there, so a start that finds no locks
+// on its file system plays all the same: it cannot harm another run's files.
+eInstanceLock tryLockReadOnlyFolder() {
+  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return eInstanceLock::Acquired;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy ? eInstanceLock::HeldElsewhere : eInstanceLock::Acquired;
+  }
+  g_lockFd = fd;
+  return eInstanceLock::Acquired;
+}
+
 eInstanceLock tryLock() {
   if (g_lockFd >= 0) return eInstanceLock::Acquired;
+  if (GameFolderReadOnly()) return tryLockReadOnlyFolder();
   // Made, opened and removed only inside the game folder, as the saves are: a "user_data" that leads
   // elsewhere gets no lock file and loses no file of that name. A start that gets no lock ends, and
   // leaves the folder as it was: what this attempt made is taken away again.
@@ -81,7 +98,7 @@ void ReleaseInstanceLock() {
   if (g_lockFd < 0) return;
   ::flock(g_lockFd, LOCK_UN);
   ::close(g_lockFd);
-  ::close(g_folderFd);
+  if (g_folderFd >= 0) ::close(g_folderFd);
   g_lockFd = -1;
   g_folderFd = -1;
 }
@@ -100,7 +117,8 @@ bool WaitForInstanceLock(uint32_t waitMs) {
 }
 
 bool InstanceCloseRequested() {
-  if (g_lockFd < 0) return false;
+  // A read-only game folder takes no request: a second start could not leave one.
+  if (g_lockFd < 0 || g_folderFd < 0) return false;
   // On the program clock, so that headless runs look as often per frame as real ones.
   uint32_t now = timeGetTime();
   if (g_checkedOnce && now - g_lastCheck < 50) return false;

@@ -9,7 +9,8 @@ enum class eInstanceLock { Acquired, HeldElsewhere, Failed };
 
 // Takes the lock of the current game folder (creating "user_data" when missing). Failed when no lock
 // can be had (something not a regular file in the lock file's place, a folder that cannot be written,
-// a file system without locks): what the attempt made is removed again.
+// a file system without locks): what the attempt made is removed again. A read-only game folder
+// (platform/read_only_game_folder.h) is locked itself, without a file, and takes no close request.
 eInstanceLock AcquireInstanceLock();
 void ReleaseInstanceLock();
 bool HoldsInstanceLock();

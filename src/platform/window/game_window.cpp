@@ -20,6 +20,7 @@ constexpr uint32_t kWmMove = 0x0003;
 constexpr uint32_t kWmSize = 0x0005;
 constexpr uint32_t kWmKeyUp = WM_KEYUP;
 constexpr uint32_t kWmLButtonDown = 0x0201;
+constexpr int kVkF11 = VK_F1 + 10;
 
 struct State {
   bool initialised = false;
@@ -33,7 +34,13 @@ struct State {
   // The virtual window of headless runs.
   bool exists = false;
   bool shown = false;
-  bool fullscreen = false;
+  bool fullscreen = false;  // the mode the game asked for
+  // The player's switch (Alt+Enter, F11) shows the other mode for the rest of the run; the game's
+  // own mode, and the window's place and size in window mode, stay what the game knows.
+  bool switched = false;
+  // The window's rectangle and client size in window mode, while the switch fills the screen.
+  QcRect windowedOuter;
+  int windowedWidth = 0, windowedHeight = 0;
   bool sizable = false;  // the player may drag the window's size
   bool maximized = false;
   bool minimized = false;
@@ -56,9 +63,21 @@ void post(uint32_t msg, WPARAM w, LPARAM l) {
   if (s_window.target) PostMessage(s_window.target, msg, w, l);
 }
 
+// Whether the window fills the screen now: the game's mode, or the other one once the player switched.
+bool shownFullscreen() { return s_window.fullscreen != s_window.switched; }
+
+// Whether the player's switch fills the screen where the game asked for a window: the window's place
+// and size are then the ones it had, and will have again, in window mode.
+bool switchedIntoFullscreen() { return s_window.switched && !s_window.fullscreen; }
+
 void borders(int* top, int* left, int* bottom, int* right) {
   *top = *left = *bottom = *right = 0;
-  if (s_window.window && !s_window.fullscreen) SDL_GetWindowBordersSize(s_window.window, top, left, bottom, right);
+  if (s_window.window && !shownFullscreen()) SDL_GetWindowBordersSize(s_window.window, top, left, bottom, right);
+}
+
+void applyFullscreen() {
+  if (s_window.window) SDL_SetWindowFullscreen(s_window.window, shownFullscreen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  s_window.shownSerial = 0;  // the picture is put into the new size, bars and all
 }
 
 bool EnvironmentSet(const char* name) {
@@ -234,10 +253,21 @@ void GameWindowShow() {
 
 void GameWindowSetFullscreen(bool fullscreen) {
   s_window.fullscreen = fullscreen;
-  if (s_window.window) SDL_SetWindowFullscreen(s_window.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  applyFullscreen();
 }
 
-bool GameWindowIsFullscreen() { return s_window.fullscreen; }
+bool GameWindowIsFullscreen() { return shownFullscreen(); }
+
+void GameWindowSwitchFullscreen() {
+  if (!s_window.window || WindowLost()) return;
+  if (!switchedIntoFullscreen() && !s_window.fullscreen) {
+    // Leaving window mode: where the window stands is kept for what the game asks of it meanwhile.
+    s_window.windowedOuter = GameWindowRect();
+    GameWindowClientSize(&s_window.windowedWidth, &s_window.windowedHeight);
+  }
+  s_window.switched = !s_window.switched;
+  applyFullscreen();
+}
 
 void GameWindowSetSizable(bool sizable) {
   s_window.sizable = sizable;
@@ -267,6 +297,7 @@ void GameWindowMaximize() {
 }
 
 QcRect GameWindowRect() {
+  if (switchedIntoFullscreen()) return s_window.windowedOuter;
   int x = s_window.x, y = s_window.y, w = s_window.width, h = s_window.height;
   int top, left, bottom, right;
   borders(&top, &left, &bottom, &right);
@@ -279,7 +310,12 @@ QcRect GameWindowRect() {
 
 void GameWindowClientSize(int* width, int* height) {
   int w = s_window.width, h = s_window.height;
-  if (s_window.window) SDL_GetWindowSize(s_window.window, &w, &h);
+  if (switchedIntoFullscreen()) {
+    w = s_window.windowedWidth;
+    h = s_window.windowedHeight;
+  } else if (s_window.window) {
+    SDL_GetWindowSize(s_window.window, &w, &h);
+  }
   if (width) *width = w;
   if (height) *height = h;
 }
@@ -291,6 +327,12 @@ void GameWindowPlace(int x, int y, int clientWidth, int clientHeight) {
   s_window.y = y + top;
   s_window.width = clientWidth;
   s_window.height = clientHeight;
+  if (switchedIntoFullscreen()) {
+    // Where the window goes back to when the player switches to window mode again.
+    s_window.windowedOuter = QcRect{x, y, x + left + clientWidth + right, y + top + clientHeight + bottom};
+    s_window.windowedWidth = clientWidth;
+    s_window.windowedHeight = clientHeight;
+  }
   if (s_window.window) {
     SDL_SetWindowSize(s_window.window, clientWidth, clientHeight);
     SDL_SetWindowPosition(s_window.window, s_window.x, s_window.y);
@@ -386,6 +428,12 @@ void PumpWindowEvents() {
         int vk = VirtualKeyFromScancode(e.key.keysym.scancode);
         if (!vk) break;
         bool down = e.type == SDL_KEYDOWN;
+        // Alt+Enter and F11 switch between the window and full screen, wherever the game is; the game
+        // does not see them pressed.
+        if (down && (vk == kVkF11 || (vk == VK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+          if (!e.key.repeat) GameWindowSwitchFullscreen();
+          break;
+        }
         SetKeyState(vk, down);
         if (down && e.key.repeat) break;
         if (down && (e.key.keysym.mod & KMOD_ALT) && vk >= '1' && vk < '1' + s_window.zoomKeys) {
@@ -435,5 +483,5 @@ void ShowLatestFrame() {
   auto frame = gfx::TheFrameMailbox().TakeIfNewer(&serial);
   if (!frame) return;
   s_window.shownSerial = serial;
-  s_window.presenter.Present(*frame, s_window.fullscreen);
+  s_window.presenter.Present(*frame, shownFullscreen());
 }

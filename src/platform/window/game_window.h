@@ -36,8 +36,16 @@ bool GameWindowExists();
 void GameWindowSetTitle(const char* cp932Title);
 const std::string& GameWindowTitle();
 void GameWindowShow();
+// The mode the game asked for: full screen (the whole desktop, the picture's 4:3 kept with black bars
+// centred) or a window.
 void GameWindowSetFullscreen(bool fullscreen);
+// Whether the window fills the screen now.
 bool GameWindowIsFullscreen();
+// The player's switch (Alt+Enter, F11): shows the other mode until the next switch, for the rest of
+// the run. Where the game asked for a window, the window's place and size (GameWindowRect,
+// GameWindowClientSize, GameWindowPlace) stay those of the window meanwhile, so that nothing the game
+// keeps of them (Window.dat) takes the screen's.
+void GameWindowSwitchFullscreen();
 // A frame the player can drag to another size (only a Direct3D window in window mode 2 has one).
 void GameWindowSetSizable(bool sizable);
 bool GameWindowIsSizable();
