@@ -91,6 +91,9 @@ struct cCrowdedStageLayout {
   int m_nItems = 0;
   int m_nHitCheckLevel = 9;
   bool m_bRiderless = false;
+  // The block characters share an activity group: one in range makes all of them act, each running
+  // its flow every frame wherever it stands.
+  bool m_bBlocksActTogether = false;
 };
 
 // Writes the stage as a stage file at path: the hero, then the walkers, then the block characters
@@ -119,6 +122,10 @@ inline void WriteCrowdedStage(const char* path, const cCrowdedStageLayout& layou
     cCharaType block = Chara(column, kFloorRow - 3, i % kGroups);
     block.m_bBlockChara = 1;
     block.m_nMoveMode = 2;  // flying, colliding with blocks
+    if (layout.m_bBlocksActTogether) {
+      block.m_bGroupFlag = 1;
+      block.m_nGroup = 0;
+    }
     stage.m_aCharas.push_back(block);
     if (!layout.m_bRiderless) stage.m_aCharas.push_back(Chara(column, kFloorRow - 4, (i + 1) % kGroups));  // its rider
   }

@@ -10,8 +10,9 @@
 // the median, mean and 99th percentile of a frame in ms, the median in processor time (which other
 // programs on a shared machine do not lengthen), heap allocations per frame, and the characters
 // and shots left at the end.
-// A further row ("blocks8000/level9") plays 8,000 flying block characters without riders, each
-// running its code flow every frame, and no shots (they have no firers).
+// A further row ("blocks8000/level9") plays 8,000 flying block characters without riders, all acting
+// (they share an activity group), each running its code flow every frame, and no shots (they have no
+// firers).
 // Targets at level 9: 1000 characters within 1 ms a frame, 3000 within 4 ms, the 8,000 block
 // characters within 8 ms; the time grows at most as N log N.
 #include <benchmark/benchmark.h>
@@ -51,8 +52,8 @@ crowded_stage::cCrowdedStageLayout MixedLayout(int count, int level) {
   return {walkers, (count - walkers) / 2, 0, level};
 }
 
-// Block characters alone, without riders.
-crowded_stage::cCrowdedStageLayout BlocksLayout(int count, int level) { return {0, count, 0, level, true}; }
+// Block characters alone, without riders, all acting.
+crowded_stage::cCrowdedStageLayout BlocksLayout(int count, int level) { return {0, count, 0, level, true, true}; }
 
 class cScalingStage {
  public:

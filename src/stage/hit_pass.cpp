@@ -912,9 +912,10 @@ void EraseEndedShots(cStageState& stage) {
   stage.m_ShotList.remove_if([](const cShot& shot) { return shot.m_bErase != 0; });
 }
 
-// A character whose body may meet those of other groups.
+// A character whose body may meet those of other groups. The type's flag is asked first: a crowd of
+// block characters takes no part, and asking it costs no call.
 bool TakesPartInBodyHits(const cCharaBase& chara, bool activeOnly) {
-  return (!activeOnly || chara.ActsNow()) && !chara.m_Type.m_bBlockChara && IsPresent(chara) && !chara.m_bDead;
+  return !chara.m_Type.m_bBlockChara && (!activeOnly || chara.ActsNow()) && IsPresent(chara) && !chara.m_bDead;
 }
 const cDblRect& CharaBoxOf(const cCharaBase& chara) { return chara.m_CharaBox.rect; }
 
