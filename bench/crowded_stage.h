@@ -87,13 +87,17 @@ inline cCharaType Chara(int column, int row, int group) {
 
 struct cCrowdedStageLayout {
   int m_nWalkers = 0;
-  int m_nBlockCharas = 0;  // each with a rider
+  int m_nBlockCharas = 0;  // each with a rider, unless riderless
   int m_nItems = 0;
   int m_nHitCheckLevel = 9;
+  bool m_bRiderless = false;
+  // The block characters share an activity group: one in range makes all of them act, each running
+  // its flow every frame wherever it stands.
+  bool m_bBlocksActTogether = false;
 };
 
 // Writes the stage as a stage file at path: the hero, then the walkers, then the block characters
-// each followed by its rider; the more there are, the closer they stand.
+// each followed by its rider (when they have riders); the more there are, the closer they stand.
 inline void WriteCrowdedStage(const char* path, const cCrowdedStageLayout& layout) {
   cStageData stage;
   stage.m_nWidth = kColumns;
@@ -118,8 +122,12 @@ inline void WriteCrowdedStage(const char* path, const cCrowdedStageLayout& layou
     cCharaType block = Chara(column, kFloorRow - 3, i % kGroups);
     block.m_bBlockChara = 1;
     block.m_nMoveMode = 2;  // flying, colliding with blocks
+    if (layout.m_bBlocksActTogether) {
+      block.m_bGroupFlag = 1;
+      block.m_nGroup = 0;
+    }
     stage.m_aCharas.push_back(block);
-    stage.m_aCharas.push_back(Chara(column, kFloorRow - 4, (i + 1) % kGroups));  // its rider
+    if (!layout.m_bRiderless) stage.m_aCharas.push_back(Chara(column, kFloorRow - 4, (i + 1) % kGroups));  // its rider
   }
   for (int i = 0; i < layout.m_nItems; ++i) {
     cItemType item;

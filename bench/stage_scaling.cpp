@@ -10,8 +10,11 @@
 // the median, mean and 99th percentile of a frame in ms, the median in processor time (which other
 // programs on a shared machine do not lengthen), heap allocations per frame, and the characters
 // and shots left at the end.
-// Targets at level 9: 1000 characters within 1 ms a frame, 3000 within 4 ms; the time grows at most
-// as N log N.
+// A further row ("blocks8000/level9") plays 8,000 flying block characters without riders, all acting
+// (they share an activity group), each running its code flow every frame, and no shots (they have no
+// firers).
+// Targets at level 9: 1000 characters within 1 ms a frame, 3000 within 4 ms, the 8,000 block
+// characters within 8 ms; the time grows at most as N log N.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -44,15 +47,18 @@ constexpr int kFrames = 600;
 constexpr int kDrift = 80;
 
 // 80% of the characters walk, a tenth are block characters each with a rider; no items.
-void WriteStage(const char* path, int count, int level) {
+crowded_stage::cCrowdedStageLayout MixedLayout(int count, int level) {
   const int walkers = count * 8 / 10;
-  crowded_stage::WriteCrowdedStage(path, {walkers, (count - walkers) / 2, 0, level});
+  return {walkers, (count - walkers) / 2, 0, level};
 }
+
+// Block characters alone, without riders, all acting.
+crowded_stage::cCrowdedStageLayout BlocksLayout(int count, int level) { return {0, count, 0, level, true, true}; }
 
 class cScalingStage {
  public:
-  cScalingStage(int count, int level) : m_Folder("qc4_bench_scaling") {
-    WriteStage("data\\stg4\\scaling.stg4_000", count, level);
+  cScalingStage(const crowded_stage::cCrowdedStageLayout& layout, int count) : m_Folder("qc4_bench_scaling") {
+    crowded_stage::WriteCrowdedStage("data\\stg4\\scaling.stg4_000", layout);
     g_PlayObjects.Reset();
     m_bLoaded = LoadPlayStage("data\\stg4\\scaling.stg4", true, &g_StageData, &g_HeroType) != 0;
     m_lpScene = new cSceneStage;
@@ -78,8 +84,8 @@ double Median(std::vector<double>& ms) {
   return ms[ms.size() / 2];
 }
 
-void BM_StageScaling(benchmark::State& state, int count, int level) {
-  cScalingStage stage(count, level);
+void BM_StageScaling(benchmark::State& state, const crowded_stage::cCrowdedStageLayout& layout, int count) {
+  cScalingStage stage(layout, count);
   if (!stage.Loaded()) {
     state.SkipWithError("the stage did not load");
     return;
@@ -116,10 +122,14 @@ int main(int argc, char** argv) {
   for (int count : {100, 300, 1000, 3000})
     for (int level : {1, 4, 9}) {
       const std::string name = std::to_string(count) + "/level" + std::to_string(level);
-      benchmark::RegisterBenchmark(name.c_str(), BM_StageScaling, count, level)
+      benchmark::RegisterBenchmark(name.c_str(), BM_StageScaling, MixedLayout(count, level), count)
           ->Iterations(kFrames)
           ->Unit(benchmark::kMillisecond);
     }
+  constexpr int kBlockCharas = 8000;
+  benchmark::RegisterBenchmark("blocks8000/level9", BM_StageScaling, BlocksLayout(kBlockCharas, 9), kBlockCharas)
+      ->Iterations(kFrames)
+      ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

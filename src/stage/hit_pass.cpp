@@ -146,11 +146,21 @@ struct cHitCandidate {
   bool bTakesPart = false;         // else rect and question are not looked at
 };
 
+// A group's candidates by place, in columns: most characters of a large stage take part in no hit
+// (they do not act now), and each sub-step takes every group twice, so a character that takes no
+// part costs its place only its address and a byte; a box and its cells are written only where they
+// are read.
 struct cCandidateGroup {
   enum class eState : uint8_t { kUntaken, kTaken, kToCompare };
-  std::vector<cHitCandidate> aList;  // every character of the group list, by place
-  std::vector<cDblRect> aRects;      // the boxes of aList, as filed in index (those taking part)
-  std::vector<uint8_t> abFiled;
+  std::vector<cCharaBase*> apCharas;  // every character of the group list, by place
+  std::vector<uint8_t> abTakesPart;   // by place; also what the index files
+  // By place, the box and its cells (the latter when the boxes are asked about) of a character
+  // taking part; elsewhere left as they were. Never shorter than the list.
+  std::vector<cDblRect> aRects;
+  std::vector<cRectIndex::cQuestion> aQuestions;
+  // Ascending, every place taking part (and some that took part before): a walk over those taking
+  // part passes over the others at once.
+  std::vector<uint32_t> anTakingPart;
   // Places by the characters' addresses, made when first asked for: sorted up to nSorted, then
   // those appended since.
   std::vector<std::pair<const cCharaBase*, uint32_t>> aPlaces;
@@ -160,6 +170,57 @@ struct cCandidateGroup {
   cBounds bounds;  // of every box taking part (and of some that took part before)
   eState state = eState::kUntaken;
   uint64_t nFiled = 0;  // counts each filing of a box (taken, refiled, appended)
+
+  size_t Size() const { return apCharas.size(); }
+  bool TakesPart(size_t i) const { return abTakesPart[i] != 0; }
+  cHitCandidate Candidate(size_t i) const {
+    cHitCandidate candidate;
+    candidate.lpChara = apCharas[i];
+    candidate.bTakesPart = TakesPart(i);
+    if (candidate.bTakesPart) {
+      candidate.rect = aRects[i];
+      if (i < aQuestions.size()) candidate.question = aQuestions[i];
+    }
+    return candidate;
+  }
+  // Place i holds candidate from now on (a place past the list is appended).
+  void Put(size_t i, const cHitCandidate& candidate, bool asked) {
+    if (i == apCharas.size()) {
+      apCharas.push_back(candidate.lpChara);
+      abTakesPart.push_back(0);
+    }
+    apCharas[i] = candidate.lpChara;
+    abTakesPart[i] = candidate.bTakesPart ? 1 : 0;
+    if (!candidate.bTakesPart) return;
+    if (aRects.size() <= i) aRects.resize(apCharas.size());
+    aRects[i] = candidate.rect;
+    if (asked) {
+      if (aQuestions.size() <= i) aQuestions.resize(apCharas.size());
+      aQuestions[i] = candidate.question;
+    }
+  }
+  // Place i takes part from now on: listed among those taking part, where it belongs.
+  void ListTakingPart(size_t i) {
+    const uint32_t place = static_cast<uint32_t>(i);
+    if (anTakingPart.empty() || anTakingPart.back() < place) {
+      anTakingPart.push_back(place);
+      return;
+    }
+    const auto at = std::lower_bound(anTakingPart.begin(), anTakingPart.end(), place);
+    if (at == anTakingPart.end() || *at != place) anTakingPart.insert(at, place);
+  }
+  // The first place after `place` that takes part (Size() when none is left).
+  size_t NextTakingPart(size_t place) const {
+    auto at = std::upper_bound(anTakingPart.begin(), anTakingPart.end(), static_cast<uint32_t>(place));
+    for (; at != anTakingPart.end(); ++at)
+      if (*at < Size() && TakesPart(*at)) return *at;
+    return Size();
+  }
+  size_t FirstTakingPart() const {
+    for (const uint32_t place : anTakingPart)
+      if (place < Size() && TakesPart(place)) return place;
+    return Size();
+  }
 };
 
 struct cShotEntry {
@@ -303,7 +364,7 @@ class cGroupCandidates {
     const cCandidateGroup& group = Group(g);
     if (FullScans()) {
       out.clear();
-      for (size_t i = 0; i < group.aList.size(); ++i) out.push_back(static_cast<uint32_t>(i));
+      for (size_t i = 0; i < group.Size(); ++i) out.push_back(static_cast<uint32_t>(i));
       return out.size();
     }
     return group.index.Query(question, out);
@@ -315,10 +376,9 @@ class cGroupCandidates {
   // The candidate at position i of group g (taken) still takes part with the same box.
   bool StillAsTaken(int g, size_t i) const {
     const cCandidateGroup& group = m_Groups[static_cast<size_t>(g)];
-    if (group.state != cCandidateGroup::eState::kTaken || i >= group.aList.size()) return false;
-    const cHitCandidate& candidate = group.aList[i];
-    return candidate.bTakesPart && m_TakesPart(*candidate.lpChara, m_bActiveOnly) &&
-           SameRect(m_Box(*candidate.lpChara), candidate.rect);
+    if (group.state != cCandidateGroup::eState::kTaken || i >= group.Size() || !group.TakesPart(i)) return false;
+    const cCharaBase& chara = *group.apCharas[i];
+    return m_TakesPart(chara, m_bActiveOnly) && SameRect(m_Box(chara), group.aRects[i]);
   }
 
  private:
@@ -334,22 +394,33 @@ class cGroupCandidates {
   }
 
   void Take(int g, cCandidateGroup& group) {
-    group.aList.clear();
-    group.aRects.clear();
-    group.abFiled.clear();
+    const std::list<cCharaBase*>& list = VecAt(m_Stage.CharaGroups(), g);
+    const size_t count = list.size();
+    group.apCharas.resize(count);
+    group.abTakesPart.resize(count);
+    if (group.aRects.size() < count) group.aRects.resize(count);
+    if (m_bAsked && group.aQuestions.size() < count) group.aQuestions.resize(count);
+    group.anTakingPart.clear();
     group.aPlaces.clear();
     group.bPlacesMade = false;
     group.bounds = cBounds();
-    for (cCharaBase* chara : VecAt(m_Stage.CharaGroups(), g)) {
-      const cHitCandidate candidate = CandidateOf(*chara);
-      group.aList.push_back(candidate);
-      group.aRects.push_back(candidate.rect);
-      group.abFiled.push_back(candidate.bTakesPart ? 1 : 0);
-      if (candidate.bTakesPart) group.bounds.Add(candidate.rect);
+    size_t place = 0;
+    for (cCharaBase* chara : list) {
+      group.apCharas[place] = chara;
+      const bool takesPart = m_TakesPart(*chara, m_bActiveOnly);
+      group.abTakesPart[place] = takesPart ? 1 : 0;
+      if (takesPart) {
+        const cDblRect& box = m_Box(*chara);
+        group.aRects[place] = box;
+        if (m_bAsked) group.aQuestions[place] = cRectIndex::QuestionOf(box);
+        group.bounds.Add(box);
+        group.anTakingPart.push_back(static_cast<uint32_t>(place));
+      }
+      ++place;
     }
     // Taken whatever the budget says (the caller holds on to it), counting the cells its boxes
     // are filed under; spent out, the pass stops at its next look.
-    m_Budget.Spend(group.aList.size() + group.index.Build(group.aRects, &group.abFiled));
+    m_Budget.Spend(count + group.index.Build(group.aRects, group.abTakesPart, group.anTakingPart));
     group.state = cCandidateGroup::eState::kTaken;
     ++group.nFiled;
     ++m_nUnsettled;
@@ -357,11 +428,9 @@ class cGroupCandidates {
 
   // Files the group anew when its loose changes have grown many.
   void Rebuild(cCandidateGroup& group) {
-    for (size_t i = 0; i < group.aList.size(); ++i) {
-      group.aRects[i] = group.aList[i].rect;
-      group.abFiled[i] = group.aList[i].bTakesPart ? 1 : 0;
-    }
-    m_Budget.Spend(group.aList.size() + group.index.Build(group.aRects, &group.abFiled));
+    // Those that no longer take part leave the list of those taking part.
+    std::erase_if(group.anTakingPart, [&group](uint32_t place) { return !group.TakesPart(place); });
+    m_Budget.Spend(group.Size() + group.index.Build(group.aRects, group.abTakesPart, group.anTakingPart));
   }
   void RebuildWhereWanted() {
     for (cCandidateGroup& group : m_Groups)
@@ -370,14 +439,15 @@ class cGroupCandidates {
 
   // Entry i of the group made as its character stands now, refiled when it changed.
   void Refresh(cCandidateGroup& group, size_t i) {
-    cHitCandidate& entry = group.aList[i];
-    const cHitCandidate now = CandidateOf(*entry.lpChara);
-    if (now.bTakesPart == entry.bTakesPart && (!now.bTakesPart || SameRect(now.rect, entry.rect))) return;
-    entry = now;
+    const bool tookPart = group.TakesPart(i);
+    const cHitCandidate now = CandidateOf(*group.apCharas[i]);
+    if (now.bTakesPart == tookPart && (!now.bTakesPart || SameRect(now.rect, group.aRects[i]))) return;
+    group.Put(i, now, m_bAsked);
     if (!now.bTakesPart) {
       group.index.Unfile(i);
       return;
     }
+    if (!tookPart) group.ListTakingPart(i);
     group.index.Refile(i, now.rect);
     ++group.nFiled;
     Widen(group, now.rect);
@@ -389,12 +459,11 @@ class cGroupCandidates {
   }
   void Append(cCandidateGroup& group, cCharaBase& chara) {
     const cHitCandidate candidate = CandidateOf(chara);
-    const uint32_t place = static_cast<uint32_t>(group.aList.size());
-    group.aList.push_back(candidate);
-    group.aRects.push_back(candidate.rect);
-    group.abFiled.push_back(candidate.bTakesPart ? 1 : 0);
+    const uint32_t place = static_cast<uint32_t>(group.Size());
+    group.Put(place, candidate, m_bAsked);
     group.index.Append(candidate.bTakesPart ? &candidate.rect : nullptr);
     if (candidate.bTakesPart) {
+      group.ListTakingPart(place);
       ++group.nFiled;
       Widen(group, candidate.rect);
     }
@@ -407,13 +476,13 @@ class cGroupCandidates {
     const std::list<cCharaBase*>& list = VecAt(m_Stage.CharaGroups(), g);
     size_t place = 0;
     for (cCharaBase* chara : list) {
-      if (place < group.aList.size() && group.aList[place].lpChara != chara) {
+      if (place < group.Size() && group.apCharas[place] != chara) {
         // Not the list the snapshot was taken of: taken anew.
         Take(g, group);
         ++m_nUnsettled;
         return;
       }
-      if (place < group.aList.size())
+      if (place < group.Size())
         Refresh(group, place);
       else
         Append(group, *chara);
@@ -431,8 +500,8 @@ class cGroupCandidates {
       cCandidateGroup& group = m_Groups[g];
       if (group.state != cCandidateGroup::eState::kTaken) continue;
       const std::list<cCharaBase*>& list = m_Stage.CharaGroups()[g];
-      if (list.size() <= group.aList.size()) continue;
-      const size_t added = list.size() - group.aList.size();
+      if (list.size() <= group.Size()) continue;
+      const size_t added = list.size() - group.Size();
       m_Budget.Spend(added);
       for (auto it = std::prev(list.end(), static_cast<std::ptrdiff_t>(added)); it != list.end(); ++it)
         Append(group, **it);
@@ -443,7 +512,7 @@ class cGroupCandidates {
   void LookAgainAt(int g, size_t place) {
     if (g < 0 || static_cast<size_t>(g) >= m_Groups.size()) return;
     cCandidateGroup& group = m_Groups[static_cast<size_t>(g)];
-    if (group.state != cCandidateGroup::eState::kTaken || place >= group.aList.size()) return;
+    if (group.state != cCandidateGroup::eState::kTaken || place >= group.Size()) return;
     m_Budget.Spend(1);
     Refresh(group, place);
   }
@@ -462,8 +531,8 @@ class cGroupCandidates {
     if (!group.bPlacesMade || group.aPlaces.size() - group.nSorted > kMaxStirredLookedAt) {
       if (!group.bPlacesMade) {
         group.aPlaces.clear();
-        for (size_t i = 0; i < group.aList.size(); ++i)
-          group.aPlaces.push_back({group.aList[i].lpChara, static_cast<uint32_t>(i)});
+        for (size_t i = 0; i < group.Size(); ++i)
+          group.aPlaces.push_back({group.apCharas[i], static_cast<uint32_t>(i)});
       }
       std::sort(group.aPlaces.begin(), group.aPlaces.end(), byAddress);
       m_Budget.Spend(group.aPlaces.size());
@@ -475,7 +544,7 @@ class cGroupCandidates {
     if (at != sortedEnd && at->first == &chara) return at->second;
     for (auto it = sortedEnd; it != group.aPlaces.end(); ++it)
       if (it->first == &chara) return it->second;
-    return group.aList.size();
+    return group.Size();
   }
 
   cStageState& m_Stage;
@@ -767,9 +836,9 @@ int ShotsAgainstCharas(cStageState& stage, cHitScratch& scratch, cHitBudget& bud
         if (!budget.Spend(targets.Candidates(c, entries[k].question, found) + 1)) return 0;
         for (size_t f = 0; f < found.size();) {
           const size_t i = found[f];
-          const cHitCandidate& candidate = targets.Group(c).aList[i];
-          cCharaBase& chara = *candidate.lpChara;
-          if (!candidate.bTakesPart || !IsOverlapRect(candidate.rect, shot.m_HitBox.rect) || WasHitBy(shot, chara) ||
+          const cCandidateGroup& group = targets.Group(c);
+          cCharaBase& chara = *group.apCharas[i];
+          if (!group.TakesPart(i) || !IsOverlapRect(group.aRects[i], shot.m_HitBox.rect) || WasHitBy(shot, chara) ||
               (IsDamaging(shot) && chara.IsInvincible())) {
             ++f;
             continue;
@@ -843,9 +912,10 @@ void EraseEndedShots(cStageState& stage) {
   stage.m_ShotList.remove_if([](const cShot& shot) { return shot.m_bErase != 0; });
 }
 
-// A character whose body may meet those of other groups.
+// A character whose body may meet those of other groups. The type's flag is asked first: a crowd of
+// block characters takes no part, and asking it costs no call.
 bool TakesPartInBodyHits(const cCharaBase& chara, bool activeOnly) {
-  return (!activeOnly || chara.ActsNow()) && !chara.m_Type.m_bBlockChara && IsPresent(chara) && !chara.m_bDead;
+  return !chara.m_Type.m_bBlockChara && (!activeOnly || chara.ActsNow()) && IsPresent(chara) && !chara.m_bDead;
 }
 const cDblRect& CharaBoxOf(const cCharaBase& chara) { return chara.m_CharaBox.rect; }
 
@@ -919,24 +989,26 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, cHitBudget& budget, bo
     if (VecAt(stage.CharaGroups(), i).empty()) continue;
     for (int j = i + 1; j < groups; ++j) {
       if (VecAt(stage.CharaGroups(), j).empty()) continue;
-      for (size_t a = 0; a < bodies.Group(i).aList.size(); ++a) {
-        cHitCandidate x = bodies.Group(i).aList[a];
-        if (!x.bTakesPart) continue;
+      // Only those taking part, in list order: the first after the last one met, as the group stands
+      // now.
+      for (size_t a = bodies.Group(i).FirstTakingPart(); a < bodies.Group(i).Size();
+           a = bodies.Group(i).NextTakingPart(a)) {
+        cHitCandidate x = bodies.Group(i).Candidate(a);
         // A defeat earlier in the loop takes the character out of the remaining pairs.
         bool xTakesPart = bodies.Group(j).bounds.Meets(x.rect);
         const size_t looked = xTakesPart ? bodies.Candidates(j, x.question, found) : 0;
         if (!budget.Spend(looked + 1)) return 0;
         for (size_t f = 0; xTakesPart && f < found.size();) {
           const size_t zIndex = found[f];
-          const cHitCandidate& z = bodies.Group(j).aList[zIndex];
-          if (!z.bTakesPart || !IsOverlapRect(x.rect, z.rect)) {
+          const cCandidateGroup& second = bodies.Group(j);
+          if (!second.TakesPart(zIndex) || !IsOverlapRect(x.rect, second.aRects[zIndex])) {
             ++f;
             continue;
           }
           if (!budget.Spend(kHitWork)) return 0;
           const cHitWatch watch(scratch.aStirred);
           bool stirred = false;
-          if (const int result = BodiesMeet(*x.lpChara, *z.lpChara, stirred)) return result;
+          if (const int result = BodiesMeet(*x.lpChara, *second.apCharas[zIndex], stirred)) return result;
           if (watch.Quiet(stirred) && bodies.StillAsTaken(i, a) && bodies.StillAsTaken(j, zIndex)) {
             ++f;
             continue;
@@ -944,7 +1016,7 @@ int BodyAttacks(cStageState& stage, cHitScratch& scratch, cHitBudget& budget, bo
           stirredAny = true;
           const uint64_t filed = bodies.Filed(j);
           bodies.AfterStirringHit(watch, {{i, a}, {j, zIndex}});
-          const cHitCandidate& xNow = bodies.Group(i).aList[a];
+          const cHitCandidate xNow = bodies.Group(i).Candidate(a);
           xTakesPart = xNow.bTakesPart;
           if (!xTakesPart) break;
           // Unless x moved or boxes came near it, those found after z stand (each tested as it

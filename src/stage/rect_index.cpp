@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -45,47 +46,96 @@ uint32_t cRectIndex::BucketOf(int32_t cx, int32_t cy) const {
   return (h ^ (h >> 15)) & m_nMask;
 }
 
-size_t cRectIndex::Build(const std::vector<cDblRect>& rects, const std::vector<uint8_t>* filed) {
-  m_nCount = rects.size();
+bool cRectIndex::StartFiling(size_t count) {
+  m_nCount = count;
   m_bFiled = m_nCount > kFiledFrom;
   m_anLoose.clear();
-  if (!m_bFiled) return 0;
+  if (!m_bFiled) return false;
   uint32_t buckets = 64;
   while (buckets < 2 * m_nCount) buckets *= 2;
   m_nMask = buckets - 1;
-  m_anStart.assign(buckets + 1, 0);
+  if (m_aBuckets.size() != buckets) {
+    m_aBuckets.assign(buckets, cBucket());
+  } else {
+    for (const uint32_t b : m_anTouched) m_aBuckets[b] = cBucket();
+  }
+  m_anTouched.clear();
+  m_aEntries.clear();
   m_anWide.clear();
   m_aSpans.resize(m_nCount);
   m_anWhere.resize(m_nCount);
   m_abListedLoose.assign(m_nCount, 0);
-  // Counted first, then filed: each bucket's positions come out ascending.
+  return true;
+}
+
+void cRectIndex::Reckon(size_t i, const cDblRect& r) {
+  cCellSpan& span = m_aSpans[i];
+  m_anWhere[i] = SpanOf(r, kMaxFiledCells, span) ? kUnderCells : kWide;
+  if (m_anWhere[i] == kWide) m_anWide.push_back(static_cast<uint32_t>(i));
+}
+
+// Each entry is put at the head of its bucket's chain, the positions walked from the last back:
+// each bucket's positions come out ascending.
+template <class Places>
+size_t cRectIndex::FileUnderCells(const Places& places) {
+  using std::rbegin;
+  using std::rend;
+  for (auto it = rbegin(places); it != rend(places); ++it) {
+    const size_t i = *it;
+    if (i >= m_nCount || m_anWhere[i] != kUnderCells) continue;
+    const cCellSpan& span = m_aSpans[i];
+    for (int32_t cy = span.nBottom; cy >= span.nTop; --cy)
+      for (int32_t cx = span.nRight; cx >= span.nLeft; --cx) {
+        const uint32_t b = BucketOf(cx, cy);
+        cBucket& bucket = m_aBuckets[b];
+        if (bucket.nCount == 0) m_anTouched.push_back(b);
+        m_aEntries.push_back({static_cast<uint32_t>(i), bucket.nFirst});
+        bucket.nFirst = static_cast<uint32_t>(m_aEntries.size() - 1);
+        ++bucket.nCount;
+      }
+  }
+  return m_aEntries.size();
+}
+
+namespace {
+
+// The positions 0 .. count-1, walked backwards as a list of places.
+struct cAllPlaces {
+  size_t count;
+  struct cBackwards {
+    size_t i;
+    size_t operator*() const { return i - 1; }
+    cBackwards& operator++() {
+      --i;
+      return *this;
+    }
+    bool operator!=(const cBackwards& other) const { return i != other.i; }
+  };
+  friend cBackwards rbegin(const cAllPlaces& all) { return {all.count}; }
+  friend cBackwards rend(const cAllPlaces&) { return {0}; }
+};
+
+}  // namespace
+
+size_t cRectIndex::Build(const std::vector<cDblRect>& rects, const std::vector<uint8_t>* filed) {
+  if (!StartFiling(rects.size())) return 0;
   for (size_t i = 0; i < m_nCount; ++i) {
-    cCellSpan& span = m_aSpans[i];
     if (filed && (*filed)[i] == 0) {
       m_anWhere[i] = kNowhere;
       continue;
     }
-    m_anWhere[i] = SpanOf(rects[i], kMaxFiledCells, span) ? kUnderCells : kWide;
-    if (m_anWhere[i] == kWide) {
-      m_anWide.push_back(static_cast<uint32_t>(i));
-      continue;
-    }
-    for (int32_t cy = span.nTop; cy <= span.nBottom; ++cy)
-      for (int32_t cx = span.nLeft; cx <= span.nRight; ++cx) ++m_anStart[BucketOf(cx, cy) + 1];
+    Reckon(i, rects[i]);
   }
-  for (uint32_t b = 0; b < buckets; ++b) m_anStart[b + 1] += m_anStart[b];
-  m_anItems.resize(m_anStart[buckets]);
-  std::vector<uint32_t>& fill = m_anStart;  // advanced while filing, then moved back
-  for (size_t i = 0; i < m_nCount; ++i) {
-    if (m_anWhere[i] != kUnderCells) continue;
-    const cCellSpan& span = m_aSpans[i];
-    for (int32_t cy = span.nTop; cy <= span.nBottom; ++cy)
-      for (int32_t cx = span.nLeft; cx <= span.nRight; ++cx)
-        m_anItems[fill[BucketOf(cx, cy)]++] = static_cast<uint32_t>(i);
-  }
-  for (uint32_t b = buckets; b > 0; --b) m_anStart[b] = m_anStart[b - 1];
-  m_anStart[0] = 0;
-  return m_anItems.size();
+  return FileUnderCells(cAllPlaces{m_nCount});
+}
+
+size_t cRectIndex::Build(const std::vector<cDblRect>& rects, const std::vector<uint8_t>& filed,
+                         const std::vector<uint32_t>& places) {
+  if (!StartFiling(filed.size())) return 0;
+  std::fill(m_anWhere.begin(), m_anWhere.end(), kNowhere);
+  for (const uint32_t i : places)
+    if (i < m_nCount && filed[i]) Reckon(i, rects[i]);
+  return FileUnderCells(places);
 }
 
 void cRectIndex::Refile(size_t i, const cDblRect& r) {

@@ -33,6 +33,11 @@ class cRectIndex {
   // nothing. Returns the cell entries filed (a rectangle covers up to 256 cells), 0 when not filed.
   size_t Build(const std::vector<cDblRect>& rects) { return Build(rects, nullptr); }
   size_t Build(const std::vector<cDblRect>& rects, const std::vector<uint8_t>* filed);
+  // The same for a list of `filed.size()` positions (rects may be longer) of which only those whose
+  // filed byte is set are filed, given as `places`, ascending: a list of which few are filed costs
+  // in proportion to those few, besides a byte a position.
+  size_t Build(const std::vector<cDblRect>& rects, const std::vector<uint8_t>& filed,
+               const std::vector<uint32_t>& places);
   // Position i holds r from now on; Unfile: it is offered to no question; Append: a position after
   // the last (r null: offered to none). In an index that is not filed every position stays offered.
   void Refile(size_t i, const cDblRect& r);
@@ -64,6 +69,12 @@ class cRectIndex {
     return s.nLeft <= span.nRight && s.nRight >= span.nLeft && s.nTop <= span.nBottom && s.nBottom >= span.nTop;
   }
   uint32_t BucketOf(int32_t cx, int32_t cy) const;
+  // Build's parts: the table sized for the positions, emptied; the place of position i reckoned;
+  // the positions under cells filed there (walked from the last back).
+  bool StartFiling(size_t count);
+  void Reckon(size_t i, const cDblRect& r);
+  template <class Places>
+  size_t FileUnderCells(const Places& places);
   // Hands visit the positions of the filed rectangles that may meet span (every one when all are
   // offered; one filed under several of the cells asked about more than once), in no particular
   // order, until it answers true; work gets the cells visited and the entries looked at there.
@@ -73,8 +84,21 @@ class cRectIndex {
   size_t m_nCount = 0;
   bool m_bFiled = false;
   uint32_t m_nMask = 0;
-  std::vector<uint32_t> m_anStart;  // per bucket, where its positions begin in m_anItems
-  std::vector<uint32_t> m_anItems;
+  // Each bucket's entries are a chain through m_aEntries, positions ascending, and the bucket knows
+  // their count. Only the buckets that hold entries (m_anTouched) are emptied for the next filing:
+  // a list of which few are filed costs in proportion to those few, not to the table.
+  static constexpr uint32_t kNoEntry = UINT32_MAX;
+  struct cBucket {
+    uint32_t nFirst = kNoEntry;
+    uint32_t nCount = 0;
+  };
+  struct cEntry {
+    uint32_t nPos;
+    uint32_t nNext;
+  };
+  std::vector<cBucket> m_aBuckets;
+  std::vector<uint32_t> m_anTouched;
+  std::vector<cEntry> m_aEntries;
   std::vector<uint32_t> m_anWide;   // positions offered to every question
   std::vector<uint32_t> m_anLoose;  // positions refiled or appended since Build, each once
   std::vector<cCellSpan> m_aSpans;
@@ -103,10 +127,10 @@ bool cRectIndex::Walk(const cQuestion& span, Visit visit, size_t& work) const {
   }
   for (int32_t cy = span.nTop; cy <= span.nBottom; ++cy)
     for (int32_t cx = span.nLeft; cx <= span.nRight; ++cx) {
-      const uint32_t b = BucketOf(cx, cy);
-      work += 1 + (m_anStart[b + 1] - m_anStart[b]);
-      for (uint32_t k = m_anStart[b]; k < m_anStart[b + 1]; ++k) {
-        const uint32_t i = m_anItems[k];
+      const cBucket& bucket = m_aBuckets[BucketOf(cx, cy)];
+      work += 1 + bucket.nCount;
+      for (uint32_t k = bucket.nFirst; k != kNoEntry; k = m_aEntries[k].nNext) {
+        const uint32_t i = m_aEntries[k].nPos;
         // A bucket holds other cells too: only a rectangle whose cells the question's cross is met.
         if (m_anWhere[i] == kUnderCells && Meets(m_aSpans[i], span) && visit(i)) return true;
       }

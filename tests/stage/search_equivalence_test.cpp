@@ -408,3 +408,47 @@ TEST(RectIndex, OffersEveryRectangleThatMeets) {
     }
   }
 }
+
+// An index filed from the places of the rectangles that take part (the hit pass's groups, of which
+// few act) answers every question as one filed from the same list's bytes: the same positions and
+// the same work (which the pass's budget counts), also after positions are refiled and appended.
+TEST(RectIndex, FiledFromPlacesAnswersAsFiledFromBytes) {
+  cSeeded random(29);
+  auto someRect = [&]() -> cDblRect {
+    if (random.Below(10) == 0) return {-1e300, -1e300, 1e300, 1e300};
+    const double x = random.Below(3000) - 1000;
+    const double y = random.Below(1000) - 500;
+    return {x, y, x + random.Below(200), y + random.Below(200)};
+  };
+  for (int count : {40, 65, 300, 2000})
+    for (uint32_t oneIn : {1u, 3u, 40u}) {
+      std::vector<cDblRect> rects;
+      std::vector<uint8_t> filed;
+      std::vector<uint32_t> places;
+      for (int i = 0; i < count; ++i) {
+        rects.push_back(random.Below(oneIn) == 0 ? someRect() : cDblRect{});
+        filed.push_back(random.Below(oneIn) == 0 ? 1 : 0);
+        if (filed.back()) places.push_back(static_cast<uint32_t>(i));
+      }
+      cRectIndex fromBytes;
+      cRectIndex fromPlaces;
+      ASSERT_EQ(fromBytes.Build(rects, &filed), fromPlaces.Build(rects, filed, places)) << count << " 1/" << oneIn;
+      std::vector<uint32_t> offeredByBytes;
+      std::vector<uint32_t> offeredByPlaces;
+      for (int q = 0; q < 300; ++q) {
+        if (q % 50 == 49) {
+          const size_t i = random.Below(static_cast<uint32_t>(count));
+          const cDblRect moved = someRect();
+          fromBytes.Refile(i, moved);
+          fromPlaces.Refile(i, moved);
+          const cDblRect added = someRect();
+          fromBytes.Append(&added);
+          fromPlaces.Append(&added);
+        }
+        const cDblRect asked = someRect();
+        ASSERT_EQ(fromBytes.Query(asked, offeredByBytes), fromPlaces.Query(asked, offeredByPlaces))
+            << count << " 1/" << oneIn << " question " << q;
+        ASSERT_EQ(offeredByBytes, offeredByPlaces) << count << " 1/" << oneIn << " question " << q;
+      }
+    }
+}
