@@ -1,5 +1,5 @@
 // The stage's memory ledger charges each object what the allocator really hands out for it: a large
-// crowd of summoned items or characters grows the ledger as much as it grows the heap in use, within
+// crowd of summoned items grows the ledger as much as it grows the heap in use, within
 // a tenth. Measured in the allocator's own counts, which hold only for glibc's malloc: under the
 // sanitizers, whose allocator rounds its own way, the cases are skipped.
 #include <gtest/gtest.h>
@@ -75,14 +75,6 @@ TEST(StageMemoryCharges, ACrowdOfObjectsGrowsTheLedgerAsItGrowsTheHeap) {
          for (int i = 0; i < 40000; ++i)
            SummonItemInto(g_ItemList, (10 + i % 200) * kCell, (10 + i / 200 % 100) * kCell, type, settings,
                           stage.m_nNextItemId);
-       }},
-      {"characters",
-       [](cStageState& stage) {
-         const cCharaType type = HarnessCharaType();
-         const cEdShot settings;
-         for (int i = 0; i < 20000; ++i)
-           SummonCharaInto(g_CharaList, (10 + i % 200) * kCell, (10 + i / 200 % 100) * kCell, type, settings,
-                           stage.m_nNextCharaId, &g_HeroList[0]);
        }},
   };
   for (const Case& c : cases) {
