@@ -14,6 +14,10 @@
 // - SixtyCharacterBitmapsOfOneFile: sixty dedicated character bitmaps of the database naming one file.
 // - NumberedPictureSwitchedEveryFrame: a numbered picture switched between two files twice a frame.
 // - TwoHundredLayersOfEightFiles: two hundred background layers naming eight files.
+// The stages of endless summons, with the game's whole ledger of 1 GB:
+// - EndlessItemSummons: 127 x 128 items and as many blocks summoned every frame.
+// - EndlessCharacterSummons: 127 x 128 characters summoned every frame.
+// - EndlessShotSummons: 127 x 128 shots fired every frame.
 // Reported: the worst frame after the first in processor ms (and which play frame it was), the first
 // frame (load, set-up and its play), and the peak in MB. Targets (Release): no frame after the first
 // over 100 ms, the first within 2 s, the peak within 1.2 GB.
@@ -43,6 +47,14 @@ namespace {
 
 using namespace stage_builders;
 
+// A summon (11 shots, 13 blocks, 14 characters, 15 items) of entry 1 of the stage's palette, 127 in a
+// row and 128 rows of them, as the hostile stages test makes it.
+cBytes EndlessSummon(int kind) {
+  cCmdBytes c = Command(kind, kind == 15 ? std::vector<int32_t>{} : std::vector<int32_t>{0}, 1);
+  c.shot = SettingsBody(EdShotSpec(), 986, {{1, 127}, {13, 127}, {26, 1}, {58, 1}, {59, 1}});
+  return CmdBody(986, c);
+}
+
 struct cFramesCase {
   const char* name;
   // Writes what the stage needs into the game (its pictures and database files); returns the stage.
@@ -63,6 +75,18 @@ const cFramesCase kCases[] = {
      [](const std::filesystem::path&) {
        const cBytes show = RefreshedMessage(Repeated("#C1" + Repeated("W", 131) + "\n", 67));
        return HeroFlows({Flow(kAlways, {Repeat(58, 1), show, Wait(30000)}), Flow(kAlways, {Code("C1 = C1 + 1")})});
+     }},
+    {"EndlessItemSummons",
+     [](const std::filesystem::path&) {
+       return HeroFlows({Flow(kAlways, {EndlessSummon(15), EndlessSummon(13), Cmd(1)})});
+     }},
+    {"EndlessCharacterSummons",
+     [](const std::filesystem::path&) {
+       return HeroFlows({Flow(kAlways, {EndlessSummon(14), Cmd(1)})});
+     }},
+    {"EndlessShotSummons",
+     [](const std::filesystem::path&) {
+       return HeroFlows({Flow(kAlways, {EndlessSummon(11), Cmd(1)})});
      }},
     {"SixtyCharacterBitmapsOfOneFile", hostile_picture_stages::SixtyCharacterBitmapsOfOneFile},
     {"NumberedPictureSwitchedEveryFrame", hostile_picture_stages::NumberedPictureSwitchedEveryFrame},

@@ -28,14 +28,16 @@ void MarkUsed([[maybe_unused]] void* at, [[maybe_unused]] size_t bytes) {
 #endif
 }
 
+size_t RoundedSize(size_t bytes) { return PoolNodeBytes(bytes); }
+
+}  // namespace
+
 // Small nodes share a cache line with their neighbours; from a line's size on, a node starts on a
 // line of its own so that the first bytes a walk reads are one fetch.
-size_t RoundedSize(size_t bytes) {
+size_t PoolNodeBytes(size_t bytes) {
   const size_t step = bytes < 64 ? 16 : 64;
   return bytes == 0 ? step : (bytes + step - 1) / step * step;
 }
-
-}  // namespace
 
 cSizeClassPools::~cSizeClassPools() {
   for (cSizePool& pool : m_Pools)

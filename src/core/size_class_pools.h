@@ -24,6 +24,9 @@ class cBlockSource {
   ~cBlockSource() = default;
 };
 
+// The bytes a node of `bytes` takes in its pool: rounded up to 16, from 64 bytes on to a cache line.
+size_t PoolNodeBytes(size_t bytes);
+
 class cSizeClassPools {
  public:
   explicit cSizeClassPools(cBlockSource& source) : m_Source(source) {}

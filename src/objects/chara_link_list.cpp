@@ -4,6 +4,8 @@
 #include <functional>
 #include <utility>
 
+#include "objects/heap_bytes.h"
+
 namespace {
 
 // Links a list holds before it keeps an index: a search through this many is as quick as a look-up.
@@ -138,4 +140,12 @@ std::vector<cCharaLink> cCharaLinkList::Links() const {
   for (const cCharaLink& link : m_aEntries)
     if (link.lpChara) links.push_back(link);
   return links;
+}
+
+int64_t cCharaLinkList::HeapBytes() const {
+  int64_t bytes = VectorBytes(m_aEntries);
+  if (m_pIndex)
+    bytes +=
+        HeapChunkBytes(sizeof(cIndex)) + static_cast<int64_t>(m_pIndex->size()) * HashNodeBytes<cCharaLink, size_t>();
+  return bytes;
 }

@@ -58,6 +58,8 @@ class cCharaLinkList {
   const_reverse_iterator rend() const { return m_aEntries.rend(); }
   // The links held, in order, without the gaps.
   std::vector<cCharaLink> Links() const;
+  // What the list takes from the heap: its entries' room and its index (for the stage's memory).
+  int64_t HeapBytes() const;
 
  private:
   struct cLinkHash {

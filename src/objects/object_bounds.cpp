@@ -66,9 +66,7 @@ bool RoomForItem() { return RoomInMemory(static_cast<int64_t>(sizeof(cItem)), "a
 
 bool RoomForPassingItem() { return RoomInFrame(); }
 
-bool RoomForShot() {
-  return TakeStageMemory(static_cast<int64_t>(sizeof(cShot)), kMemObjects, "a shot") && RoomInFrame();
-}
+bool RoomForShot() { return TakeStageMemory(NewShotBytes(), kMemObjects, "a shot") && RoomInFrame(); }
 
 bool KeepMadeChara(const cCharaBase& chara, int32_t refusalsBefore) {
   if (StageMemoryRefusals() != refusalsBefore) return false;

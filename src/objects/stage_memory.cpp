@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "media/graphics/shared_pictures.h"
 #include "objects/chara.h"
+#include "objects/heap_bytes.h"
 #include "objects/hero.h"
 #include "objects/item.h"
 #include "objects/play_objects.h"
@@ -23,22 +24,68 @@ const char* const kAccountNames[kMemAccounts] = {
     "characters, items and shots with their flow states", "commands of the flows with their repeats written out",
     "pictures of the game's files", "cells of the block table", "message windows, pictures and effects"};
 
-int64_t CondsBytes(const std::vector<cCond>& conds) { return static_cast<int64_t>(conds.size() * sizeof(cCond)); }
+int64_t CondsBytes(const std::vector<cCond>& conds) { return VectorBytes(conds); }
 
 // A list the holder has to itself (changed by a command, or made for it alone); a shared one is the
 // commands account's, or the stage file's.
 int64_t OwnCmdsBytes(const cCmdList& list) { return list.IsShared() ? 0 : CmdsBytes(list.Cmds()); }
 
-int64_t FlowStatesBytes(const cCharaBase& chara) {
+// A flow's own parts, its commands left out: its conditions and key conditions.
+int64_t FlowPartsBytes(const cFlow& flow) { return CondsBytes(flow.m_aConds) + VectorBytes(flow.m_aKeyConds); }
+
+// What the flows of a vector hold besides the vector's room: their parts and commands.
+int64_t FlowsContentBytes(const std::vector<cFlow>& flows, bool sharedCmdsToo) {
   int64_t bytes = 0;
-  for (const cFlow& flow : chara.m_Type.m_aFlows)
-    bytes += static_cast<int64_t>(sizeof(cFlow)) + CondsBytes(flow.m_aConds) +
-             static_cast<int64_t>(flow.m_aKeyConds.size() * sizeof(cKeyCond)) + OwnCmdsBytes(flow.m_aCmds);
-  for (const cFlowState& state : chara.m_aFlowStates)
-    bytes += static_cast<int64_t>(sizeof(cFlowState) + state.m_aCmdStates.size() * sizeof(cCmdState) +
-                                  state.m_aPreRoll.size() * sizeof(cPreRollEntry));
+  for (const cFlow& flow : flows)
+    bytes += FlowPartsBytes(flow) + (sharedCmdsToo ? CmdsBytes(flow.m_aCmds.Cmds()) : OwnCmdsBytes(flow.m_aCmds));
   return bytes;
 }
+
+int64_t AnimBytes(const cAnimSeq& anim) {
+  int64_t bytes = VectorBytes(anim.m_aAnims);
+  for (const auto& frames : anim.m_aAnims) bytes += VectorBytes(frames);
+  return bytes;
+}
+
+// A type copy's parts an object holds: inherit flags, conditions, name.
+template <class Type>
+int64_t TypePartsBytes(const Type& type) {
+  return VectorBytes(type.m_abInherit) + CondsBytes(type.m_aConds) + StringBytes(type.m_strName);
+}
+
+// What an item holds besides its own record: its type's parts and own commands, its animations.
+int64_t ItemPartsBytes(const cItem& item) {
+  return TypePartsBytes(item.m_Type) + OwnCmdsBytes(item.m_Type.m_aCmds) + AnimBytes(item.m_Anim);
+}
+
+int64_t FlowStatesBytes(const cCharaBase& chara) {
+  int64_t bytes = VectorBytes(chara.m_Type.m_aFlows) + FlowsContentBytes(chara.m_Type.m_aFlows, false) +
+                  VectorBytes(chara.m_aFlowStates);
+  for (const cFlowState& state : chara.m_aFlowStates)
+    bytes += static_cast<int64_t>(state.m_aCmdStates.size() * sizeof(cCmdState)) + VectorBytes(state.m_aKeySteps) +
+             VectorBytes(state.m_aPreRoll) + ListBytes(state.m_Texts) + ListBytes(state.m_Arrange);
+  for (const cDeferredFlows& deferred : chara.m_aDeferredFlows)
+    bytes += VectorBytes(deferred.aFlows) + FlowsContentBytes(deferred.aFlows, true);
+  return bytes + VectorBytes(chara.m_aDeferredFlows);
+}
+
+// What a character holds besides its own record and its flows: its type's parts, its flags,
+// variables, links, overlays and animations.
+int64_t CharaPartsBytes(const cCharaBase& chara) {
+  int64_t bytes = TypePartsBytes(chara.m_Type) + ListBytes(chara.m_InvincibleFrom) + VectorBytes(chara.m_aShotLinks) +
+                  VectorBytes(chara.m_abInUse) + VectorBytes(chara.m_abRelease) + VectorBytes(chara.m_abStartedFrame) +
+                  VectorBytes(chara.m_anVars) + chara.m_aLinks.HeapBytes() + AnimBytes(chara.m_Anim);
+  for (const cAnimOverlay& overlay : chara.m_Overlays) bytes += ListNodeBytes<cAnimOverlay>() + AnimBytes(overlay.seq);
+  return bytes;
+}
+
+// The entries the stage keeps for a character in the stage's indexes: its node in its group's list
+// and its place in the index of the groups, and the back-link the hero keeps from it (an entry of
+// its link list and of that list's index).
+constexpr int64_t kCharaIndexBytes =
+    ListNodeBytes<cCharaBase*>() +
+    HashNodeBytes<const cCharaBase*, std::pair<size_t, std::list<cCharaBase*>::iterator>>() +
+    2 * static_cast<int64_t>(sizeof(cCharaLink)) + HashNodeBytes<cCharaLink, size_t>();
 
 // What the stage's objects hold now, those set-up is making included.
 int64_t ObjectsHeldNow() {
@@ -48,7 +95,8 @@ int64_t ObjectsHeldNow() {
   if (const cCharaList* made = g_PlayObjects.m_pCharasBeingMade)
     for (const cChara& chara : *made) held += CharaBytes(chara);
   for (const cItem& item : g_ItemList) held += ItemBytes(item);
-  if (const cStageState* stage = g_lpSceneStage) held += static_cast<int64_t>(stage->m_ShotList.size() * sizeof(cShot));
+  if (const cStageState* stage = g_lpSceneStage)
+    for (const cShot& shot : stage->m_ShotList) held += ShotBytes(shot);
   return held;
 }
 
@@ -176,23 +224,29 @@ int64_t CmdsBytes(const std::vector<cFlowCmd>& cmds) {
 int64_t FlowsBytes(const std::vector<cFlow>& flows) {
   int64_t bytes = 0;
   for (const cFlow& flow : flows)
-    bytes += static_cast<int64_t>(sizeof(cFlow)) + CondsBytes(flow.m_aConds) +
-             static_cast<int64_t>(flow.m_aKeyConds.size() * sizeof(cKeyCond)) + CmdsBytes(flow.m_aCmds.Cmds());
+    bytes += static_cast<int64_t>(sizeof(cFlow)) + FlowPartsBytes(flow) + CmdsBytes(flow.m_aCmds.Cmds());
   return bytes;
 }
 
 int64_t CharaBytes(const cCharaBase& chara) {
-  int64_t bytes = static_cast<int64_t>(sizeof(cChara)) + FlowStatesBytes(chara);
-  if (const auto* placed = dynamic_cast<const cChara*>(&chara)) bytes += OwnCmdsBytes(placed->m_Item.m_Type.m_aCmds);
+  int64_t bytes = PoolListNodeBytes<cChara>() + kCharaIndexBytes + FlowStatesBytes(chara) + CharaPartsBytes(chara);
+  if (const auto* placed = dynamic_cast<const cChara*>(&chara)) bytes += ItemPartsBytes(placed->m_Item);
   return bytes;
 }
 
-int64_t ItemBytes(const cItem& item) { return static_cast<int64_t>(sizeof(cItem)) + OwnCmdsBytes(item.m_Type.m_aCmds); }
+int64_t ItemBytes(const cItem& item) { return ListNodeBytes<cItem>() + ItemPartsBytes(item); }
+
+int64_t NewShotBytes() {
+  // The shot's node, its entry in its group's list, the link a character it refers to keeps (at a
+  // vector's room).
+  return PoolListNodeBytes<cShot>() + PoolListNodeBytes<cShot*>() + 2 * static_cast<int64_t>(sizeof(cShotLink));
+}
+
+int64_t ShotBytes(const cShot& shot) { return NewShotBytes() + VectorBytes(shot.m_HitList) + AnimBytes(shot.m_Anim); }
 
 int64_t BlockCellBytes(const cBlockType& block) {
-  // A name past the string's own room is a list of its own.
-  const int64_t name = block.m_strName.capacity() > std::string().capacity() ? block.m_strName.capacity() + 1 : 0;
-  return static_cast<int64_t>(sizeof(cBlock) + block.m_abInherit.capacity()) + CondsBytes(block.m_aConds) + name;
+  return static_cast<int64_t>(sizeof(cBlock)) + VectorBytes(block.m_abInherit) + CondsBytes(block.m_aConds) +
+         StringBytes(block.m_strName);
 }
 
 cCharasBeingMade::cCharasBeingMade(const cCharaList& made) { g_PlayObjects.m_pCharasBeingMade = &made; }

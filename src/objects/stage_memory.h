@@ -23,6 +23,7 @@
 
 class cCharaBase;
 class cItem;
+class cShot;
 
 // What the ledger may hold: far above the largest stage the original could hold (which keeps well
 // under half of it), and low enough that a refused stage never took more than some 1.2 GB.
@@ -74,7 +75,8 @@ void InstallPictureMemory();
 // What the report log says of a set-up that memory refused: the bytes held and what took most.
 void ReportStageMemoryRefused();
 
-// The bytes of what objects hold (estimates of the allocations, not a count of the allocator's).
+// The bytes of what objects hold, as the allocator hands them out (objects/heap_bytes.h): the object's
+// node in its list, its containers, and its entries in the stage's indexes.
 int64_t CmdBytes(const cFlowCmd& cmd);
 int64_t CmdsBytes(const std::vector<cFlowCmd>& cmds);
 int64_t FlowsBytes(const std::vector<cFlow>& flows);
@@ -82,6 +84,10 @@ int64_t FlowsBytes(const std::vector<cFlow>& flows);
 // of the item it carries. Shared command lists are the commands account's.
 int64_t CharaBytes(const cCharaBase& chara);
 int64_t ItemBytes(const cItem& item);
+// A shot: its node, its group's entry and the link kept to it, its hit list and animations; a fresh
+// shot (RoomForShot) holds the first three.
+int64_t ShotBytes(const cShot& shot);
+int64_t NewShotBytes();
 // A made cell of the block table holding block: the cell and the lists it copies.
 int64_t BlockCellBytes(const cBlockType& block);
 

@@ -5,8 +5,10 @@
 #include <list>
 #include <vector>
 
+#include "core/log.h"
 #include "media/graphics/display.h"
 #include "media/graphics/layer.h"
+#include "media/graphics/pixel_bound.h"
 #include "media/graphics/surface.h"
 #include "media/graphics/surface_table.h"
 #include "objects/graphic_source.h"
@@ -104,7 +106,10 @@ thread_local cLayerMembers t_Members;
 
 // The hero's part of a pass, when it belongs to the layer.
 void DrawLayerHero(cSceneStage& scene, int layer, bool all, int frozen) {
-  if (!g_HeroList.empty() && (all || DepthLayerOf(g_HeroList[0].m_Type.m_nLayer) == layer)) scene.DrawHeroLayer(frozen);
+  if (g_HeroList.empty() || (!all && DepthLayerOf(g_HeroList[0].m_Type.m_nLayer) != layer)) return;
+  // The player's hero is drawn whatever the others took.
+  const cPixelBoundLifted lifted;
+  scene.DrawHeroLayer(frozen);
 }
 
 void DrawLayerItems(int layer, bool all, int frozen) {
@@ -174,7 +179,44 @@ bool HeroDead() { return !g_HeroList.empty() && g_HeroList[0].m_bDead; }
 
 }  // namespace
 
+namespace {
+
+// The bound of a drawn frame's objects, set while its passes run (also when one of them sets the
+// stage up anew) and reported once a stage when it cut.
+class cObjectPixelBound {
+ public:
+  explicit cObjectPixelBound(cSceneStage& scene) : m_Scene(scene) {
+    m_Bound.nLeft = kMaxObjectPixelsPerFrame;
+    DDSetPixelBound(&m_Bound);
+  }
+  ~cObjectPixelBound() {
+    DDSetPixelBound(nullptr);
+    if (!m_Bound.bCut || m_Scene.m_bObjectPixelsSaid) return;
+    m_Scene.m_bObjectPixelsSaid = 1;
+    LogPrintf(
+        "frame %d drew %lld pixels of objects, as many as a frame may: the objects after them are not drawn in it",
+        m_Scene.m_nFrameCount, static_cast<long long>(kMaxObjectPixelsPerFrame - m_Bound.nLeft));
+  }
+  cObjectPixelBound(const cObjectPixelBound&) = delete;
+  cObjectPixelBound& operator=(const cObjectPixelBound&) = delete;
+
+ private:
+  cSceneStage& m_Scene;
+  cPixelBound m_Bound;
+};
+
+void DrawDepthLayersBounded(cSceneStage& scene, int frozen);
+
+}  // namespace
+
 void DrawDepthLayers(cSceneStage& scene, int frozen) {
+  const cObjectPixelBound bound(scene);
+  DrawDepthLayersBounded(scene, frozen);
+}
+
+namespace {
+
+void DrawDepthLayersBounded(cSceneStage& scene, int frozen) {
   const int layers = DepthLayerCount();
   // Only a fallen hero's pass may set the stage up anew (its defeat display ends there): from such a
   // pass on, each pass walks the lists as they then stand.
@@ -200,3 +242,5 @@ void DrawDepthLayers(cSceneStage& scene, int frozen) {
     DDEndLayer();
   }
 }
+
+}  // namespace

@@ -144,8 +144,9 @@ class cSceneStage : public cScene, public cFlowStage {
   cViewMaskRequest m_ViewMaskRequest;  // the hero's view mask waiting for the frame's drawing
   std::vector<cCmd> m_aPauseCmds;
   int32_t m_nOutcome = kOutcomeRunning;
-  int32_t m_nMeasuredFps = 0;  // the frame rate the scene manager measured last (each frame)
-  int32_t m_bClosing = 0;      // a finished test play waits for the window to close
+  int32_t m_nMeasuredFps = 0;       // the frame rate the scene manager measured last (each frame)
+  int32_t m_bClosing = 0;           // a finished test play waits for the window to close
+  int32_t m_bObjectPixelsSaid = 0;  // a drawn frame's objects past its bound of pixels were reported (set-up clears it)
 
   // The database's dedicated character bitmaps, swords and effects, loaded when the scene enters
   // after another scene and kept while it follows itself.

@@ -69,6 +69,9 @@ const cBlockType& ErasedBlockType() {
 // protection, as set-up leaves an empty cell.
 void EraseCell(cBlock& cell) {
   static_cast<cBlockType&>(cell) = ErasedBlockType();
+  // The room of the erased block's lists goes with it: the stage's memory charges what a cell holds.
+  cell.m_aConds.shrink_to_fit();
+  cell.m_abInherit.shrink_to_fit();
   cell.m_nGraphic = 0;
   cell.m_nContact = 0;
   cell.m_bProtected = 0;

@@ -268,6 +268,12 @@ const cHostileCase kOnceFaultyCases[] = {
      {},
      kAnyValue,
      true},
+    // The same with shots, which fly off and go: the stage's memory bounds what stays.
+    {"EndlessShotSummons",
+     [] {
+       return HeroFlows({Flow(kAlways, {EndlessSummon(11), Cmd(1)})});
+     },
+     eEnd::kFrameLimit},
     // The same 8191 times a frame, the summons written out by a repeat: nearly all of the items land
     // outside the stage and vanish at once, so that the stage's memory never fills; the bound on
     // objects made in a frame keeps frames short.
