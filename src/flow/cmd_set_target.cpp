@@ -74,7 +74,9 @@ bool RoomToSearch(const cFlowCmd& cmd) {
   const cStageState* stage = g_lpSceneStage;
   if (!stage) return true;
   const cSearchedGroups searched = SearchedGroups(*stage, cmd);  // reports a P2 outside the lists, as the search does
-  if (Param(cmd, 1) != kSourceNearest) return RoomToWalkObjects(0);
+  // The search by ID asks room for one character (a frame at its bound searches no more), and
+  // counts the rest after.
+  if (Param(cmd, 1) != kSourceNearest) return RoomToWalkObjects(1);
   return RoomToSearchGroups(*stage, searched.nFirst, searched.nLast);
 }
 
@@ -90,7 +92,7 @@ cCharaBase* FindInGroups(const cStageState& stage, const cSearchedGroups& search
         break;
       }
     }
-  CountObjectsWalked(looked);
+  CountObjectsWalked(looked - 1);
   return found;
 }
 

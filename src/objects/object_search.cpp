@@ -145,9 +145,12 @@ cCharaBase* FindNearestChara(int x, int y, const std::list<cCharaBase*>& list, i
 bool RoomToSearchGroups(const cStageState& stage, int firstGroup, int lastGroup) {
   const auto& groups = stage.CharaGroups();
   int64_t walked = 0;
-  for (int g = std::max(firstGroup, 0); g <= lastGroup && g < static_cast<int>(groups.size()); ++g)
-    if (const size_t size = groups[static_cast<size_t>(g)].size(); size < kIndexedGroupSize)
-      walked += static_cast<int64_t>(size);
+  for (int g = std::max(firstGroup, 0); g <= lastGroup && g < static_cast<int>(groups.size()); ++g) {
+    const size_t size = groups[static_cast<size_t>(g)].size();
+    // A group searched through the index asks room for one character: a frame at its bound searches
+    // no more; the rest of what it looks at counts after.
+    walked += size < kIndexedGroupSize ? static_cast<int64_t>(size) : 1;
+  }
   return RoomToWalkObjects(walked);
 }
 
@@ -168,7 +171,10 @@ cCharaBase* FindNearestInGroups(cStageState& stage, int x, int y, int firstGroup
     case 1: found = NearestInGroups(stage, x, y, firstGroup, lastGroup, filter, cQualifier::kActive, work); break;
     default: found = NearestInGroups(stage, x, y, firstGroup, lastGroup, filter, cQualifier::kOnScreen, work); break;
   }
-  CountObjectsWalked(work);
+  int64_t indexed = 0;  // the groups that asked room for one
+  for (int g = firstGroup; g <= lastGroup; ++g)
+    indexed += stage.CharaGroups()[static_cast<size_t>(g)].size() >= kIndexedGroupSize;
+  CountObjectsWalked(work - indexed);
   return found.lpChara;
 }
 
