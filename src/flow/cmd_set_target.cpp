@@ -50,35 +50,50 @@ CHARAFILTER SearchFilter(const cCharaBase& actor, const cFlowCmd& cmd) {
   return filter;
 }
 
-// The type list P2, or every type list of the stage when P3 is set, as one list in group order.
-std::list<cCharaBase*> SearchList(const cFlowCmd& cmd) {
-  std::list<cCharaBase*> list;
-  cStageState* stage = g_lpSceneStage;
-  if (!stage) return list;
-  if (Param(cmd, 3)) {
-    for (const auto& group : stage->CharaGroups()) list.insert(list.end(), group.begin(), group.end());
-  } else {
-    list = VecAt(stage->CharaGroups(), Param(cmd, 2));
-  }
-  return list;
+// The type lists searched: P2, or every type list of the stage when P3 is set (a P2 outside the
+// lists is reported by the checked access, which gives the first).
+struct cSearchedGroups {
+  int nFirst = 0;
+  int nLast = -1;
+};
+cSearchedGroups SearchedGroups(const cStageState& stage, const cFlowCmd& cmd) {
+  const auto& groups = stage.CharaGroups();
+  if (groups.empty()) return {};
+  if (Param(cmd, 3)) return {0, static_cast<int>(groups.size()) - 1};
+  const int group = static_cast<int>(&VecAt(groups, Param(cmd, 2)) - groups.data());
+  return {group, group};
 }
 
 bool Searches(int source) { return source == kSourceNearest || source == kSourceById; }
 // Sources found among the actor's links (its children).
 bool SearchesLinks(int source) { return source == kSourceLastChild || source == kSourceChildFiltered; }
 
-// Whether the frame may look through the characters the search looks through (its type lists); when
-// it may, they are counted.
+// Whether the frame may search: the nearest search counts the small lists it walks whole before it
+// (and what the index looks at after); the search by ID counts the characters it looks at after.
 bool RoomToSearch(const cFlowCmd& cmd) {
   const cStageState* stage = g_lpSceneStage;
   if (!stage) return true;
-  int64_t charas = 0;
-  if (Param(cmd, 3)) {
-    for (const auto& group : stage->CharaGroups()) charas += static_cast<int64_t>(group.size());
-  } else {
-    charas = static_cast<int64_t>(VecAt(stage->CharaGroups(), Param(cmd, 2)).size());
-  }
-  return RoomToWalkObjects(charas);
+  const cSearchedGroups searched = SearchedGroups(*stage, cmd);  // reports a P2 outside the lists, as the search does
+  // The search by ID asks room for one character (a frame at its bound searches no more), and
+  // counts the rest after.
+  if (Param(cmd, 1) != kSourceNearest) return RoomToWalkObjects(1);
+  return RoomToSearchGroups(*stage, searched.nFirst, searched.nLast);
+}
+
+// The first character of the searched lists, in their order, that passes the filter.
+cCharaBase* FindInGroups(const cStageState& stage, const cSearchedGroups& searched, const CHARAFILTER& filter) {
+  int64_t looked = 0;
+  cCharaBase* found = nullptr;
+  for (int g = searched.nFirst; g <= searched.nLast && !found; ++g)
+    for (cCharaBase* chara : stage.CharaGroups()[static_cast<size_t>(g)]) {
+      ++looked;
+      if (chara && PassesCharaFilter(*chara, filter)) {
+        found = chara;
+        break;
+      }
+    }
+  CountObjectsWalked(looked - 1);
+  return found;
 }
 
 cCharaBase* FindSource(cCharaBase& actor, const cFlowCmd& cmd) {
@@ -87,13 +102,19 @@ cCharaBase* FindSource(cCharaBase& actor, const cFlowCmd& cmd) {
     case kSourceHero: return g_HeroList.empty() ? nullptr : &g_HeroList[0];
     case kSourceSelf: return &actor;
     case kSourceNearest: {
+      cStageState* stage = g_lpSceneStage;
+      if (!stage) return nullptr;
       const CHARAFILTER filter = SearchFilter(actor, cmd);
-      return FindNearestChara(actor.ScreenCentreX(), actor.ScreenCentreY(), SearchList(cmd), Param(cmd, 4), &filter);
+      const cSearchedGroups searched = SearchedGroups(*stage, cmd);
+      return FindNearestInGroups(*stage, actor.ScreenCentreX(), actor.ScreenCentreY(), searched.nFirst, searched.nLast,
+                                 Param(cmd, 4), &filter);
     }
     case kSourceById: {
+      const cStageState* stage = g_lpSceneStage;
+      if (!stage) return nullptr;
       CHARAFILTER filter = SearchFilter(actor, cmd);
       filter.bById = 1;
-      return FindCharaInList(SearchList(cmd), filter);
+      return FindInGroups(*stage, SearchedGroups(*stage, cmd), filter);
     }
     case kSourceParent: return actor.m_lpParent;
     case kSourceLastChild: return FindLinkedChara(actor, kLinkChild, CHARAFILTER{}, 0, 0);
@@ -115,7 +136,7 @@ int CmdSetTarget(cCharaBase& actor, const cFlowCmd& cmd) {
   if (Searches(Param(cmd, 1)) && !RoomToSearch(cmd)) return 0;
   if (SearchesLinks(Param(cmd, 1)) && !RoomToWalkObjects(static_cast<int64_t>(actor.m_aLinks.size()))) return 0;
   cCharaBase* const before = actor.m_apTargets[slot];
-  cCharaBase* found = FindSource(actor, cmd);
+  cCharaBase* const found = FindSource(actor, cmd);
   const int none = Param(cmd, 15);
   if (found || none == kNoneClears) {
     actor.SetTarget(slot, found);

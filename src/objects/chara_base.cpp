@@ -42,6 +42,7 @@ void cCharaBase::CopyChara(const cCharaBase& source) {
   UnlinkAll();
   cCharaFields::operator=(source);
   RebindFlowStates(*this);
+  SearchKeyMayHaveChanged();  // it keeps its own place in the index, at the source's centre now
 }
 
 void cCharaBase::AdjustAfterResize(int newScale, int oldScale, int anchor) {

@@ -89,6 +89,7 @@ void cCharaBase::DrawCharaOnScreen(DDSURFACEDATA* target, int hold, int pattern)
     m_ScreenRect.top = HoldWithinFar(m_nFixedScreenY);
     m_ScreenRect.bottom = m_ScreenRect.top + m_nGraphicHeight - 1;
   }
+  if (m_bFixedScreenX || m_bFixedScreenY) SearchKeyMayHaveChanged();
   const GRAPHICSOURCE record = BuildDrawRecord(pattern);
   if (HandlerOfKind(CharaEffectKind())(*this, target, record, hold, 1)) m_CharaEffect.ClearCharaEffect();
   if (m_Type.m_bBadge != 1) return;

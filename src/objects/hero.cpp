@@ -136,6 +136,7 @@ void cHero::ChangeMoveMode(int mode, int scale, int saveRect, int restoreOnCrush
   m_nHitOffsetY = m_nBaseHitOffsetY = offsetY;
   m_nGraphicWidth = m_nBaseGraphicWidth = 32;
   m_nGraphicHeight = m_nBaseGraphicHeight = 32;
+  SearchKeyMayHaveChanged();
 
   const cStageData& stage = g_StageFile;
   const int form = m_bGravityFree ? 1 : 0;
@@ -161,6 +162,7 @@ void cHero::ChangeMoveMode(int mode, int scale, int saveRect, int restoreOnCrush
     m_nHitOffsetY = ScaledSize(m_nHitOffsetY, s);
     m_nGraphicWidth = ScaledSize(m_nGraphicWidth, s);
     m_nGraphicHeight = ScaledSize(m_nGraphicHeight, s);
+    SearchKeyMayHaveChanged();
     ScaleHitBox(m_CharaBox, s);
     ScaleHitBox(m_ShotBox, s);
     ScaleHitBox(m_ItemBox, s);
@@ -197,6 +199,7 @@ void cHero::UpdateHeroScreenRect() {
   m_ScreenRect.right = SaturateToInt(int64_t{m_ScreenRect.left} + m_nGraphicWidth - 1);
   m_ScreenRect.top = ScreenEdge(stage->m_ScrollY, m_dY, m_nHitOffsetY);
   m_ScreenRect.bottom = SaturateToInt(int64_t{m_ScreenRect.top} + m_nGraphicHeight - 1);
+  SearchKeyMayHaveChanged();
 }
 
 // The view follows the hero, which is then kept inside the scroll range (flying) or the outer

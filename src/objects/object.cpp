@@ -7,6 +7,7 @@
 #include "data/system_data.h"
 #include "media/graphics/surface_table.h"
 #include "objects/cell_math.h"
+#include "objects/chara_search_index.h"
 #include "objects/play_objects.h"
 #include "objects/scroll_axis.h"
 #include "objects/stage_physics.h"
@@ -41,7 +42,15 @@ bool SolidAt(double x, double y, int kind) {
 
 }  // namespace
 
-void cObject::AssignObject(const cObject& source) { cObject::operator=(source); }
+void cObject::AssignObject(const cObject& source) {
+  cObject::operator=(source);
+  SearchKeyMayHaveChanged();
+}
+
+void cObject::NoteMoved(const cCharaSearchIndex* index, int32_t entry) const {
+  if (cStageState* stage = g_lpSceneStage; stage && &stage->CharaIndex() == index)
+    stage->CharaIndex().MarkMoved(entry, *this);
+}
 
 void cObject::InitObject(int number, int control, int player, int kind, int graphic,
                          const std::vector<cFrameScript>* patterns, int anime, int hitOffsetX, int hitOffsetY,
@@ -71,6 +80,7 @@ void cObject::InitObject(int number, int control, int player, int kind, int grap
   m_bOnScreen = 0;
   m_bExtra = 0;
   SetFlyingMode(flightMode);
+  SearchKeyMayHaveChanged();
 }
 
 void cObject::SetFlyingMode(int mode) {
@@ -103,6 +113,7 @@ void cObject::SetScale(int newScale, int oldScale, int anchor) {
   m_nHitOffsetY = m_nBaseHitOffsetY * newScale;
   m_nGraphicWidth = m_nBaseGraphicWidth * newScale;
   m_nGraphicHeight = m_nBaseGraphicHeight * newScale;
+  SearchKeyMayHaveChanged();
   ShiftForScale(newScale, oldScale);
   AdjustAfterResize(newScale, oldScale, anchor);
   RecomputeHitBox(newScale);
@@ -282,6 +293,7 @@ void cObject::UpdateScreenRect() {
   else
     m_ScreenRect.top = HoldWithinFar(int64_t{TruncToInt(m_dY)} - TruncToInt(sy) - m_nHitOffsetY);
   m_ScreenRect.bottom = SaturateToInt(int64_t{m_ScreenRect.top} + m_nGraphicHeight - 1);
+  SearchKeyMayHaveChanged();
 }
 
 bool cObject::IsOnScreen() const { return IsOnScreenAxes(0, 0); }

@@ -13,11 +13,13 @@
 #include "core/numbers.h"
 #include "data/stage_data.h"
 #include "objects/anim_seq.h"
+#include "objects/search_slot.h"
 
 class cBlock;
 class cCharaBase;
 class cCmdState;
 class cEdMove;
+class cStageState;
 
 // Result codes of ClampToStageX / ClampToStageY (mode 2 gives all of them).
 enum : int {
@@ -120,14 +122,25 @@ class cObject {
   cCharaBase* FindNearestToCentre(const std::list<cCharaBase*>& list) const;
   // The graphic centre on screen: screen left + graphic width / 2 (integer halving), likewise y.
   int ScreenCentreX() const { return m_ScreenRect.left + m_nGraphicWidth / 2; }
+  void SetOnScreen(int32_t onScreen) {
+    if (m_bOnScreen == onScreen) return;
+    m_bOnScreen = onScreen;
+    SearchKeyMayHaveChanged();
+  }
   int ScreenCentreY() const { return m_ScreenRect.top + m_nGraphicHeight / 2; }
+  // Tells the index of characters by screen centre that the centre or the on-screen flag may have
+  // changed: every write of the screen rectangle's left or top, of the graphic size or of the flag is
+  // followed by it, so that a search through the index reads them as they are now.
+  void SearchKeyMayHaveChanged() {
+    if (m_SearchSlot.lpIndex) NoteMoved(m_SearchSlot.lpIndex, m_SearchSlot.nEntry);
+  }
 
   int32_t m_nNumber = 0;      // object number given by the creator
   int32_t m_nReserved = 0;    // 2147483647 after InitObject
   int32_t m_nFacing = 0;      // 0 left, 1 right
   int16_t m_nClone = 0;       // index among the objects of one summon; scales per-clone command terms
   int32_t m_nGraphic = 0;     // graphic number given at initialisation
-  cIntRect m_ScreenRect;      // graphic box on screen, refreshed by UpdateScreenRect
+  cIntRect m_ScreenRect;      // graphic box on screen, refreshed by UpdateScreenRect (see SearchKeyMayHaveChanged)
   int32_t m_nHitOffsetX = 0;  // hit box inside the graphic box (scaled)
   int32_t m_nHitOffsetY = 0;
   int32_t m_nGraphicWidth = 0;  // graphic box size (scaled)
@@ -162,10 +175,15 @@ class cObject {
   int32_t m_bGravityFree = 0;  // flying: gravity does not act
   uint8_t m_nFlightMode = 0;   // 0, 1 or 2 (SetFlyingMode)
   int32_t m_bActive = 0;       // inside its activity range this frame (set by the stage)
-  int32_t m_bOnScreen = 0;     // on screen this frame (set by the stage); never removed by keep areas
+  int32_t m_bOnScreen = 0;     // on screen this frame (set by the stage, SetOnScreen); never removed by keep areas
   uint8_t m_bExtra = 0;        // cleared at initialisation; the derived classes' own
+  cSearchSlot m_SearchSlot;    // the character's place in its stage's index by screen centre
   // Last, so that the fields every pass over the objects reads share the first cache lines.
   cAnimSeq m_Anim;  // the object's animation
+
+ private:
+  // Only the live stage's index hears of it: an object may outlive the stage that filed it.
+  void NoteMoved(const cCharaSearchIndex* index, int32_t entry) const;
 };
 
 // Search filters of the character searches; each test only when asked.
@@ -205,6 +223,14 @@ cCharaBase* FindLinkedChara(const cCharaBase& chara, int slot, const CHARAFILTER
 // Smallest |cx - x| + |cy - y| over graphic centres on screen; mode 0 on-screen first, 1 any
 // active, 2 active on screen.
 cCharaBase* FindNearestChara(int x, int y, const std::list<cCharaBase*>& list, int mode, const CHARAFILTER* filter);
+// FindNearestChara over the stage's groups firstGroup..lastGroup as one list in group order, large
+// groups searched through the stage's index (what it looks at counts against the frame's bound on
+// objects looked through).
+cCharaBase* FindNearestInGroups(cStageState& stage, int x, int y, int firstGroup, int lastGroup, int mode,
+                                const CHARAFILTER* filter);
+// Whether the frame may search the groups: the groups walked whole, those below the index's size,
+// count before the search.
+bool RoomToSearchGroups(const cStageState& stage, int firstGroup, int lastGroup);
 // Mode 2 when the stage limits nearest searches to the screen, else mode 0; no filter.
 cCharaBase* FindNearestCharaTo(int x, int y, const std::list<cCharaBase*>& list);
 // CornersInSolidTile for an object's kind number at another rectangle (the push-out's trial place,

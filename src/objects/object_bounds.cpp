@@ -133,6 +133,10 @@ bool RoomToWalkObjects(int64_t objects) {
                     "characters and shots");
 }
 
+void CountObjectsWalked(int64_t objects) {
+  if (cStageState* stage = g_lpSceneStage) MadeInFrame(*stage).nWalked += std::max<int64_t>(objects, 0);
+}
+
 bool RoomToWalkCells(int64_t cells) {
   return RoomToWalk(cells, kMaxCellsWalkedAtSetup, kMaxCellsWalkedPerFrame, &cMadeInFrame::nCellsWalked, "map cells");
 }

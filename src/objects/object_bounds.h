@@ -85,6 +85,9 @@ bool CountLaunch();
 bool LaunchesLeft();
 // Whether a command may look through `objects` more objects in this frame; true counts them.
 bool RoomToWalkObjects(int64_t objects);
+// Counts characters looked through that were not asked room for (an index's search, whose work is
+// known only after it): past the bound, the next command that looks through objects does nothing.
+void CountObjectsWalked(int64_t objects);
 // Whether a command may look through `cells` more map cells in this frame; true counts them.
 bool RoomToWalkCells(int64_t cells);
 

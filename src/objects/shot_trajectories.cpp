@@ -34,12 +34,11 @@ cCharaBase* Hero() { return g_HeroList.empty() ? nullptr : &g_HeroList[0]; }
 cCharaBase* NearestOfGroup(cShot& shot, int group) {
   cStageState* stage = g_lpSceneStage;
   if (!stage || group < 0 || static_cast<size_t>(group) >= stage->CharaGroups().size()) return nullptr;
-  // Thousands of shots each looking through thousands of characters every step would make frames of
-  // seconds: past the frame's bound on objects looked through, a shot finds none (it keeps its course).
-  if (!RoomToWalkObjects(static_cast<int64_t>(stage->CharaGroups()[static_cast<size_t>(group)].size()))) return nullptr;
+  // Past the frame's bound on objects looked through, a shot finds none (it keeps its course).
+  if (!RoomToSearchGroups(*stage, group, group)) return nullptr;
   shot.UpdateScreenRect();
-  return FindNearestCharaTo(shot.ScreenCentreX(), shot.ScreenCentreY(),
-                            stage->CharaGroups()[static_cast<size_t>(group)]);
+  return FindNearestInGroups(*stage, shot.ScreenCentreX(), shot.ScreenCentreY(), group, group,
+                             g_StageFile.m_bNearestOnScreen ? 2 : 0, nullptr);
 }
 
 void AimOnce(cShot& shot, cCharaBase* (*find)(cShot&)) {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "objects/chara_search_index.h"
 #include "objects/nesting_budget.h"
 #include "objects/object_bounds.h"
 #include "objects/object_lists.h"
@@ -52,6 +53,8 @@ class cStageState {
   // only as characters join.
   int GroupOf(const cCharaBase& chara) const;
   size_t CharasInGroups() const { return m_CharaGroupPlaces.size(); }
+  // The groups' characters filed by screen centre, for the searches of large groups.
+  cCharaSearchIndex& CharaIndex() { return m_CharaIndex; }
   virtual ~cStageState();
   cStageState(const cStageState&) = delete;
   cStageState& operator=(const cStageState&) = delete;
@@ -136,6 +139,7 @@ class cStageState {
     std::list<cCharaBase*>::iterator place;
   };
   std::unordered_map<const cCharaBase*, cCharaGroupPlace> m_CharaGroupPlaces;
+  cCharaSearchIndex m_CharaIndex;
 };
 
 // The live stage while one is played (null outside stage play).

@@ -33,7 +33,7 @@ void StepActivity(cStageState& stage) {
   if (!g_HeroList.empty()) {
     cHero& hero = g_HeroList[0];
     hero.m_bActive = 1;
-    hero.m_bOnScreen = 1;
+    hero.SetOnScreen(1);
   }
   std::fill(stage.m_abActiveGroups.begin(), stage.m_abActiveGroups.end(), 0);
   // Nothing here adds or removes a character, so the two passes walk the list's characters taken
@@ -67,12 +67,12 @@ void StepActivity(cStageState& stage) {
     chara->m_bSummonedNow = 0;
     if (!AppearanceHolds(*chara)) {
       chara->m_bActive = 0;
-      chara->m_bOnScreen = 0;
+      chara->SetOnScreen(0);
       chara->m_bActing = 0;
       continue;
     }
     chara->m_bActive = 1;
-    chara->m_bOnScreen = chara->IsOnScreen();
+    chara->SetOnScreen(chara->IsOnScreen());
     chara->CheckActiveRange(stage.m_abActiveGroups);
     if (chara->StaysInactiveNow())
       chara->m_bActing = 0;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -196,6 +197,56 @@ inline cBytes EnemiesOfPlainCommands(int count, int commands) {
   for (int i = 1; i < commands; ++i) cmds.push_back(Wait(0));
   PlaceEnemies(s, count, kColumns, kRows, {Flow(kAlways, cmds)}, {{kFieldActivityRange, kEverywhere}});
   return StageOf(s);
+}
+
+// Fields of a character type: its group (the type list searches look through) and its move mode.
+constexpr int kFieldGroup = 28;
+constexpr int kFieldMoveMode = 30;  // 1: flying, so that placed characters stay where they are
+constexpr int kCmdSetTarget = 21;   // "ターゲットの設定"
+// Rows of the crowd of enemies setting targets, and the enemies in each column.
+constexpr int kCrowdRows = 21;
+constexpr int kCrowdColumnHeight = kCrowdRows - 1;
+inline int CrowdColumns(int count) { return kFreeColumns + (count + kCrowdColumnHeight - 1) / kCrowdColumnHeight; }
+
+// `count` flying enemies of group 1, one to a cell (PlacementCell), each acting wherever it is, whose
+// flow sets target 1 to the nearest character of group 1 over the whole range but itself, storing
+// the result, then adds the stored result to common variable 1 (1 found, 2 none) and 3 x + 7 y of the
+// target's place relative to its own (in dots) to common variable 2, then waits for good: all in the
+// first play frame.
+inline cBytes EnemiesSettingTargets(int count) {
+  const int columns = CrowdColumns(count);
+  cStageBytes s = FloorStage(columns, kCrowdRows);
+  // P0 target 1, P1 the nearest, P2 group 1, P4 "全範囲", P7 not itself, P16 store.
+  const cBytes setTarget = Cmd(kCmdSetTarget, {0, 2, 1, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 1);
+  const cBytes flow = Flow(
+      kAlways, {setTarget, Code("C1 = C1 + fA"), Code("C2 = C2 + (tg1.x_rel * 3) + (tg1.y_rel * 7)"), Wait(30000)});
+  PlaceEnemies(s, count, columns, kCrowdRows, {flow},
+               {{kFieldActivityRange, kEverywhere}, {kFieldGroup, 1}, {kFieldMoveMode, 1}});
+  return StageOf(s);
+}
+
+// What EnemiesSettingTargets stores in common variable 2 when every enemy finds the character the
+// search's walk finds: the nearest other enemy by cells, the first placed of equally near ones.
+inline int64_t TargetPlacesSum(int count) {
+  const int columns = CrowdColumns(count);
+  std::vector<int16_t> cx(static_cast<size_t>(count)), cy(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    PlacementCell(i, columns, kCrowdRows, cx[static_cast<size_t>(i)], cy[static_cast<size_t>(i)]);
+  int64_t sum = 0;
+  for (size_t i = 0; i < cx.size(); ++i) {
+    size_t nearest = i;
+    int best = 0;
+    for (size_t j = 0; j < cx.size(); ++j) {
+      if (j == i) continue;
+      const int distance = std::abs(cx[j] - cx[i]) + std::abs(cy[j] - cy[i]);
+      if (nearest == i || distance < best) {
+        nearest = j;
+        best = distance;
+      }
+    }
+    if (nearest != i) sum += 32 * (3 * (cx[nearest] - cx[i]) + 7 * (cy[nearest] - cy[i]));
+  }
+  return sum;
 }
 
 // A before-stage-start flow of the hero repeating [C1 = C1 + 1] `times` times.

@@ -197,6 +197,23 @@ const cLegitCase kPlayCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Flows, LegitimateStageTest, testing::ValuesIn(kPlayCases), CaseName);
 
+// --- Searches: every search of a frame answers, as the walk of its list would ---
+
+constexpr int kSearchingEnemies = 5000;
+int64_t TargetsAsTheWalkFinds(int) {
+  static const int64_t sum = TargetPlacesSum(kSearchingEnemies);
+  return sum;
+}
+
+const cLegitCase kSearchCases[] = {
+    // 5,000 enemies each setting target 1 to the nearest other enemy in the first play frame: each
+    // finds one (common variable 1 sums the stored results, 1 each) and the one the walk finds
+    // (common variable 2 sums the targets' places relative to the enemies).
+    {"FiveThousandEnemiesSettingNearestTargets", [] { return EnemiesSettingTargets(kSearchingEnemies); }, 3,
+     Always<kSearchingEnemies>, nullptr, Always<kSearchingEnemies>, TargetsAsTheWalkFinds},
+};
+INSTANTIATE_TEST_SUITE_P(Searches, LegitimateStageTest, testing::ValuesIn(kSearchCases), CaseName);
+
 // --- Before the stage starts: repeats, loops and groups run to their counts ---
 
 const cLegitCase kBeforeStartCases[] = {
