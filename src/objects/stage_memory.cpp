@@ -35,8 +35,8 @@ int64_t FlowStatesBytes(const cCharaBase& chara) {
     bytes += static_cast<int64_t>(sizeof(cFlow)) + CondsBytes(flow.m_aConds) +
              static_cast<int64_t>(flow.m_aKeyConds.size() * sizeof(cKeyCond)) + OwnCmdsBytes(flow.m_aCmds);
   for (const cFlowState& state : chara.m_aFlowStates)
-    bytes += static_cast<int64_t>(sizeof(cFlowState) + state.m_aCmdStates.size() * sizeof(cCmdState) +
-                                  state.m_aPreRoll.size() * sizeof(cPreRollEntry));
+    bytes += static_cast<int64_t>(sizeof(cFlowState) + state.m_aPreRoll.size() * sizeof(cPreRollEntry)) +
+             state.m_CmdStates.HeldBytes();
   return bytes;
 }
 
