@@ -7,11 +7,11 @@
 //
 // A frame of play is bounded in work: the objects it makes and the commands they bring (a
 // character's flows are shared with its type; each of its commands gets a state of its own once its
-// flow reaches it), the launches of its patterns, and what its commands and hit passes look through. Each bound is set
-// above what the original runtime could do in a frame at its frame rate (a frame may take a second
-// where a game makes a crowd at once), so that no game it played is cut, while a stage that asks
-// for billions stops there. The stage's set-up is not a frame: its placements are bounded by memory
-// alone.
+// flow reaches it), the launches of its patterns, and what its commands and hit passes look
+// through. Each bound is set above what the original runtime could do in a frame at its frame rate
+// (a frame may take a second where a game makes a crowd at once), so that no game it played is cut,
+// while a stage that asks for billions stops there. The stage's set-up is not a frame: its
+// placements are bounded by memory alone.
 #include <cstddef>
 #include <cstdint>
 
