@@ -380,3 +380,8 @@ int HalfBlocksToDots(int8_t halfBlocks);
 double FrictionFromSetting(int16_t setting);
 // trunc(n - v / g): sub-steps until the apex.
 int JumpSteps(double launchSpeed);
+// The same under the given gravity per sub-step and sub-steps per frame.
+int JumpStepsUnder(double launchSpeed, double gravity, double subSteps);
+// A jump's launch speed for a height in dots under the given gravity per sub-step; `damped` (the
+// player's jumps with m_bLegacy845c) lowers it by the stage's gravity setting.
+double JumpLaunchSpeedUnder(double heightDots, double gravity, double gravitySetting, bool damped);

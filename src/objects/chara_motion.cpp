@@ -60,17 +60,23 @@ int HalfBlocksToDots(int8_t halfBlocks) { return halfBlocks * 16; }
 double FrictionFromSetting(int16_t setting) { return setting * 0.01 / StageSubStepsSq(); }
 
 // Without gravity a jump has no rise to wait for: the quotient is left out instead of 0/0.
-int JumpSteps(double launchSpeed) {
-  const double g = StageGravity();
-  const double rise = g != 0 ? launchSpeed / g : 0.0;
-  return TruncToInt(StageSubStepsD() - rise);
+int JumpStepsUnder(double launchSpeed, double gravity, double subSteps) {
+  const double rise = gravity != 0 ? launchSpeed / gravity : 0.0;
+  return TruncToInt(subSteps - rise);
+}
+
+int JumpSteps(double launchSpeed) { return JumpStepsUnder(launchSpeed, StageGravity(), StageSubStepsD()); }
+
+double JumpLaunchSpeedUnder(double heightDots, double gravity, double gravitySetting, bool damped) {
+  const double g = gravity;
+  double speed = (-g - std::sqrt(g * (g + 8 * heightDots))) * 0.5;
+  if (damped) speed *= 0.99 - gravitySetting * 0.025;
+  return speed;
 }
 
 double cCharaBase::JumpLaunchSpeed(double heightDots) const {
-  const double g = StageGravity();
-  double speed = (-g - std::sqrt(g * (g + 8 * heightDots))) * 0.5;
-  if (g_SystemData.m_bLegacy845c && m_nControl == 0) speed *= 0.99 - StageGravitySetting() * 0.025;
-  return speed;
+  return JumpLaunchSpeedUnder(heightDots, StageGravity(), StageGravitySetting(),
+                              g_SystemData.m_bLegacy845c && m_nControl == 0);
 }
 
 double cCharaBase::JumpSpeedHbl(int8_t halfBlocks) const { return JumpLaunchSpeed(HalfBlocksToDots(halfBlocks)); }

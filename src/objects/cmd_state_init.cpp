@@ -1,6 +1,9 @@
-// The values a command state gets when its flow is installed on a character: per command kind,
-// the circle move's radius and angles, the homing interval, the jump's launch speed, duration and
-// hold limit, and the speed or duration of the moves that cover a distance.
+// The values a command state gets from its flow's install on a character: its command, duration,
+// speeds and direction, and per command kind the circle move's radius and angles, the homing
+// interval, the jump's launch speed, duration and hold limit, and the speed or duration of the moves
+// that cover a distance. All of them come from the command and the install's inputs (taken from the
+// character and the stage when the flow was installed), so a state made when its flow first reaches
+// the command is the one the install would have made.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -42,11 +45,11 @@ uint8_t FlippedDirection(uint8_t direction) { return direction <= 1 ? static_cas
 // The circle move: the mirror settings of a character that faces right flip its sense and turn its
 // angles by half a turn; radius and angles in sub-step units; the speed from the angle covered,
 // or the duration from the speed. With nothing to divide by, the value stays as it was.
-void InitCircleMove(cCmdState& cmd, const cCharaBase& chara, const cEdMove& move) {
-  const int n = StageSubSteps();
-  const int clone = chara.m_nClone;
+void InitCircleMove(cCmdState& cmd, const cCmdInstallInputs& in, const cEdMove& move) {
+  const int n = in.nSubSteps;
+  const int clone = in.nClone;
   int flip = 0;
-  if (chara.m_Type.m_nFacing == 1) {
+  if (in.nTypeFacing == 1) {
     if (move.m_bMirrorX) {
       cmd.m_nDirection = FlippedDirection(cmd.m_nDirection);
       flip = 180;
@@ -71,18 +74,24 @@ void InitCircleMove(cCmdState& cmd, const cCharaBase& chara, const cEdMove& move
 // The use time from the height is the character's: it goes into the command state's duration, and the
 // command stays the one every character of the type shares (its use time is read elsewhere only for
 // the animation hold of the pre-roll, which a jump's animation never takes).
-void InitJump(cCmdState& cmd, const cCharaBase& chara) {
+void InitJump(cCmdState& cmd, const cCmdInstallInputs& in) {
   const cFlowCmd& record = *cmd.m_lpCmd;
   const int8_t height = static_cast<int8_t>(VecAt(record.m_anParams, 2));
-  cmd.m_dSpeed = chara.JumpSpeedHbl(height);
-  const int16_t useTime = static_cast<int16_t>(chara.JumpDurationTenths(height));
-  cmd.m_nDuration = ClampToInt(int64_t{useTime} * StageSubSteps6());
+  cmd.m_dSpeed = JumpLaunchSpeedUnder(HalfBlocksToDots(height), in.dGravity, in.dGravitySetting,
+                                      in.bLegacy845c && in.nControl == 0);
+  // (JumpSteps / n) / 6 + 1 tenths; before a stage has set its physics values n is 0 and the steps
+  // are left undivided.
+  const int steps = JumpStepsUnder(cmd.m_dSpeed, in.dGravity, in.dSubSteps);
+  const int16_t useTime = static_cast<int16_t>((in.nSubSteps > 0 ? steps / in.nSubSteps : steps) / 6 + 1);
+  cmd.m_nDuration = ClampToInt(int64_t{useTime} * in.nSubSteps6);
   cmd.m_nHoldLimit = cmd.m_nDuration;
 }
 
-}  // namespace
+int32_t CmdDuration(const cFlowCmd& cmd, const cCmdInstallInputs& in) {
+  return ClampToInt((int64_t{cmd.m_nUseTimeFactor} * in.nClone + cmd.m_nUseTime) * in.nSubSteps6);
+}
 
-void SpeedFromDistance(cCmdState& cmd, int clone) {
+void SpeedFromDistanceUnder(cCmdState& cmd, int clone, bool legacy695) {
   if (!cmd.m_lpCmd || !cmd.m_lpCmd->m_pMove) return;
   const cEdMove& move = *cmd.m_lpCmd->m_pMove;
   double distance = static_cast<double>(int64_t{move.m_nM27} * clone + move.m_nM26);
@@ -92,30 +101,67 @@ void SpeedFromDistance(cCmdState& cmd, int clone) {
   } else if (move.m_nM23 == 2) {
     if (cmd.m_dSpeed == 0.0) return;
     const double steps = distance / cmd.m_dSpeed;
-    cmd.m_nDuration = g_SystemData.m_bLegacy695 ? TruncToInt(steps) : PositiveSteps(steps);
+    cmd.m_nDuration = legacy695 ? TruncToInt(steps) : PositiveSteps(steps);
   }
 }
 
-void InitCmdStateOfKind(cCmdState& cmd, cCharaBase& chara) {
+void InitOfKind(cCmdState& cmd, const cCmdInstallInputs& in) {
   if (!cmd.m_lpCmd) return;
   const cFlowCmd& record = *cmd.m_lpCmd;
   const cEdMove* move = record.m_pMove.get();
+  const bool legacy695 = in.bLegacy695 != 0;
   switch (record.m_nKind) {
     case kCmdStraightMove:
     case kCmdTurnaroundMove:
     case kCmdChargeMove:
     case kCmdAvoidMove:
-      if (move && move->m_nM23) SpeedFromDistance(cmd, chara.m_nClone);
+      if (move && move->m_nM23) SpeedFromDistanceUnder(cmd, in.nClone, legacy695);
       break;
     case kCmdCircleMove:
-      if (move) InitCircleMove(cmd, chara, *move);
+      if (move) InitCircleMove(cmd, in, *move);
       break;
     case kCmdHomingMove:
       if (!move) break;
-      cmd.m_nInterval = ClampToInt((int64_t{move->m_nM30} * chara.m_nClone + move->m_nM29) * StageSubSteps());
-      if (move->m_nM23) SpeedFromDistance(cmd, chara.m_nClone);
+      cmd.m_nInterval = ClampToInt((int64_t{move->m_nM30} * in.nClone + move->m_nM29) * in.nSubSteps);
+      if (move->m_nM23) SpeedFromDistanceUnder(cmd, in.nClone, legacy695);
       break;
-    case kCmdJump: InitJump(cmd, chara); break;
+    case kCmdJump: InitJump(cmd, in); break;
     default: break;
   }
 }
+
+}  // namespace
+
+cCmdInstallInputs CmdInstallInputsOf(const cCharaBase& chara) {
+  cCmdInstallInputs in;
+  in.nClone = chara.m_nClone;
+  in.nTypeFacing = chara.m_Type.m_nFacing;
+  in.nControl = chara.m_nControl;
+  in.nSubSteps = StageSubSteps();
+  in.nSubSteps6 = StageSubSteps6();
+  in.dSubSteps = StageSubStepsD();
+  in.dGravity = StageGravity();
+  in.dGravitySetting = StageGravitySetting();
+  in.bLegacy695 = g_SystemData.m_bLegacy695 ? 1 : 0;
+  in.bLegacy845c = g_SystemData.m_bLegacy845c ? 1 : 0;
+  return in;
+}
+
+void MakeCmdState(cCmdState& cmd, const cFlowCmd& record, const cCmdInstallInputs& in) {
+  const int clone = in.nClone;
+  cmd.m_lpCmd = &record;
+  cmd.m_nDuration = CmdDuration(record, in);
+  if (const cEdMove* move = record.m_pMove.get()) {
+    const double n = in.dSubSteps;
+    cmd.m_dSpeed = (static_cast<double>(move->m_nSpeedStep) * clone + move->m_nSpeed) * 0.1 / n;
+    if (move->m_bSecondSpeed) cmd.m_dSpeed2 = move->m_nSecondSpeed * 0.1 / n;
+    cmd.m_nDirection = static_cast<uint8_t>(move->m_nDirection);
+  }
+  InitOfKind(cmd, in);
+}
+
+void SpeedFromDistance(cCmdState& cmd, int clone) {
+  SpeedFromDistanceUnder(cmd, clone, g_SystemData.m_bLegacy695 != 0);
+}
+
+void InitCmdStateOfKind(cCmdState& cmd, cCharaBase& chara) { InitOfKind(cmd, CmdInstallInputsOf(chara)); }

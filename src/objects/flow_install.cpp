@@ -1,7 +1,7 @@
 // Installing flows on a character: its own flows when it is built, or flows a command hands it,
-// each with a running state that has one command state per command (repeats expanded), and the
-// flows handed over while the character's flows were running, installed at the end of its frame
-// step together with the removal of the flows flagged meanwhile.
+// each with a running state whose command states (one per command, repeats expanded) are made as the
+// flow reaches them, and the flows handed over while the character's flows were running, installed
+// at the end of its frame step together with the removal of the flows flagged meanwhile.
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -9,36 +9,12 @@
 
 #include "data/flow.h"
 #include "objects/chara_base.h"
-#include "objects/cmd_state_spares.h"
 #include "objects/flow_guards.h"
 #include "objects/flow_runner.h"
 #include "objects/object_bounds.h"
-#include "objects/play_objects.h"
 #include "objects/shared_cmds.h"
-#include "objects/stage_memory.h"
-#include "objects/stage_physics.h"
 
 namespace {
-
-int32_t CmdDuration(const cFlowCmd& cmd, int clone) {
-  const int64_t d = (int64_t{cmd.m_nUseTimeFactor} * clone + cmd.m_nUseTime) * StageSubSteps6();
-  if (d > INT32_MAX) return INT32_MAX;
-  if (d < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(d);
-}
-
-void BuildCmdState(cCmdState& cmd, const cFlowCmd& record, cCharaBase& chara) {
-  const int clone = chara.m_nClone;
-  cmd.m_lpCmd = &record;
-  cmd.m_nDuration = CmdDuration(record, clone);
-  if (const cEdMove* move = record.m_pMove.get()) {
-    const double n = StageSubStepsD();
-    cmd.m_dSpeed = (static_cast<double>(move->m_nSpeedStep) * clone + move->m_nSpeed) * 0.1 / n;
-    if (move->m_bSecondSpeed) cmd.m_dSpeed2 = move->m_nSecondSpeed * 0.1 / n;
-    cmd.m_nDirection = static_cast<uint8_t>(move->m_nDirection);
-  }
-  InitCmdStateOfKind(cmd, chara);
-}
 
 void BuildFlowState(cFlowState& state, cFlow& flow, int index, cCharaBase& chara, int append) {
   state.m_nIndex = index;
@@ -46,28 +22,22 @@ void BuildFlowState(cFlowState& state, cFlow& flow, int index, cCharaBase& chara
   state.m_nSerial = chara.m_nFlowSerial++;
   state.m_aKeySteps.clear();
   for (cKeyCond& step : flow.m_aKeyConds) state.m_aKeySteps.push_back(&step);
-  g_PlayObjects.m_CmdStateSpares.Take(state.m_aCmdStates, flow.m_aCmds.size());
-  state.m_aCmdStates.assign(flow.m_aCmds.size(), cCmdState());
-  for (size_t c = 0; c < flow.m_aCmds.size(); ++c) BuildCmdState(state.m_aCmdStates[c], flow.m_aCmds[c], chara);
+  // The command states are made as the flow reaches their commands, from what they depend on now.
+  state.m_CmdStates.Reset(static_cast<int32_t>(flow.m_aCmds.size()));
+  state.m_CmdInputs = CmdInstallInputsOf(chara);
   state.m_nRunWork = BeforeStartRunWork(flow);
   // A key already held when the flow arrives does not start it.
   if (append && !flow.m_bKeyRepeat) state.m_bKeyLatch = 1;
 }
 
-// Whether the stage's memory has room for the states of the flows' commands (taken once the object
-// is kept); a refusal is the ledger's.
-bool RoomForCmdStates(const std::vector<cFlow>& flows) {
-  int64_t states = 0;
-  for (const cFlow& flow : flows) states += static_cast<int64_t>(flow.m_aCmds.size());
-  const int64_t bytes = states * static_cast<int64_t>(sizeof(cCmdState));
-  // The states count against the frame's work whether or not the character is kept (one summoned
-  // outside the stage is made, then dropped).
-  if (StageMemoryFits(bytes)) {
-    CountFrameCmds(states);
-    return true;
-  }
-  RefuseStageMemory(bytes, "the states of a character's commands");
-  return false;
+// The commands of the flows count against the frame's bound: the install looks at each of them once
+// (the pre-roll, the repeats), whether or not the character is kept (one summoned outside the stage
+// is made, then dropped).
+void CountInstalledCmds(const std::vector<cFlow>& flows, size_t first, size_t count) {
+  int64_t cmds = 0;
+  for (size_t j = first; j < first + count && j < flows.size(); ++j)
+    cmds += static_cast<int64_t>(flows[j].m_aCmds.size());
+  CountFrameCmds(cmds);
 }
 
 }  // namespace
@@ -87,12 +57,6 @@ int InstallFlows(cCharaBase& chara, const std::vector<cFlow>& flows, int append,
     // refused there (the caller learns of it from the ledger).
     if (&flows != &own) AssignFlowVector(own, flows);
     ShareExpandedFlows(own);
-    // States the stage's memory has no room for are not made: the character is not kept.
-    if (!RoomForCmdStates(own)) {
-      own.clear();
-      chara.m_aFlowStates.clear();
-      return 0;
-    }
     chara.m_aFlowStates.clear();
     chara.m_aFlowStates.resize(own.size());
     added = static_cast<int>(own.size());
@@ -100,13 +64,14 @@ int InstallFlows(cCharaBase& chara, const std::vector<cFlow>& flows, int append,
     std::vector<cFlow> copies;
     AssignFlowVector(copies, flows);
     // Flows whose commands find no room are not given: the character goes on with those it has.
-    if (!ShareExpandedFlows(copies) || !RoomForCmdStates(copies)) return 0;
+    if (!ShareExpandedFlows(copies)) return 0;
     const int size = static_cast<int>(own.size());
     first = at >= 0 && at < size ? at : size;
     chara.m_aFlowStates.resize(own.size());
     own.insert(own.begin() + first, copies.begin(), copies.end());
     chara.m_aFlowStates.insert(chara.m_aFlowStates.begin() + first, static_cast<size_t>(count), cFlowState());
   }
+  CountInstalledCmds(own, static_cast<size_t>(first), static_cast<size_t>(added));
   for (int j = 0; j < added; ++j)
     BuildFlowState(chara.m_aFlowStates[static_cast<size_t>(first + j)], own[static_cast<size_t>(first + j)], first + j,
                    chara, append);

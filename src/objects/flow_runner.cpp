@@ -90,8 +90,9 @@ void ReleaseId(const cFlowState& state, cCharaBase& chara) {
   chara.m_bReleasePending = 1;
 }
 
+// The states not yet made hold 0 already.
 void ZeroRemaining(cFlowState& state) {
-  for (cCmdState& cmd : state.m_aCmdStates) cmd.m_nRemaining = 0;
+  state.ForEachMadeCmd([](cCmdState& cmd) { cmd.m_nRemaining = 0; });
 }
 
 // Publishes a running flow: its character, the state and its variables.
@@ -103,14 +104,23 @@ void PublishFlow(cCharaBase* owner, cFlowState& state) {
   stage->m_lpFlowVars = state.m_anFlowVars;
 }
 
-// The before-stage-start run: every run-on command above the action kinds runs once, at once.
+// The before-stage-start run: every run-on command above the action kinds runs once, at once. Its
+// state is made when the run comes to it (the others are not reached); when the stage's memory has
+// no room for it, the run ends there.
 void RunBeforeStart(cFlowState& state, cCharaBase* owner) {
   cFlowContextScope context;
   cFlowsBusyScope busy(owner);
   PublishFlow(owner, state);
   state.m_bAbort = 0;
-  for (cCmdState& cmd : state.m_aCmdStates) {
-    if (!cmd.m_lpCmd || cmd.m_lpCmd->m_nKind <= kLastActionKind || !RunsOn(cmd)) continue;
+  for (int32_t i = 0; i < state.CmdCount() && state.m_lpFlow; ++i) {
+    const cCmdList& cmds = state.m_lpFlow->m_aCmds;
+    if (static_cast<size_t>(i) >= cmds.size()) break;
+    const cFlowCmd& record = cmds[static_cast<size_t>(i)];
+    if (record.m_nKind <= kLastActionKind || record.m_bRunOn == 0) continue;
+    cCmdState* reached = state.ReachCmd(i);
+    if (!reached) break;
+    // Made states never move: the state stays this command's through a nested run of the flow.
+    cCmdState& cmd = *reached;
     // A nested trigger or frame step of a command may have left the context elsewhere.
     PublishFlow(owner, state);
     PrepareCmd(cmd);
@@ -142,6 +152,7 @@ void ReportCutStart(const cFlowState& state, const cCharaBase* owner, const cNes
 }  // namespace
 
 int64_t BeforeStartRunWork(const cFlow& flow) {
+  if (flow.m_nTrigger != kTriggerBeforeStart) return 0;
   int64_t work = 0;
   for (const cFlowCmd& cmd : flow.m_aCmds)
     work += 1 + static_cast<int64_t>(cmd.m_strText.size()) / kTextBytesPerWorkUnit;
@@ -150,7 +161,7 @@ int64_t BeforeStartRunWork(const cFlow& flow) {
 
 void StartFlow(cFlowState& state) {
   const bool runsBeforeStart =
-      state.m_lpFlow && state.m_lpFlow->m_nTrigger == kTriggerBeforeStart && !state.m_aCmdStates.empty();
+      state.m_lpFlow && state.m_lpFlow->m_nTrigger == kTriggerBeforeStart && state.CmdCount() > 0;
   // The character whose flow it is: a flow operation on another character's flows publishes it.
   cCharaBase* owner = g_lpSceneStage ? g_lpSceneStage->m_lpCurObject : nullptr;
   std::optional<cNestedRun> run;
@@ -169,7 +180,8 @@ void StartFlow(cFlowState& state) {
   state.m_nFrontier = 0;
   state.m_nStepsRun = 0;
   state.m_bMesWait = 0;
-  for (cCmdState& cmd : state.m_aCmdStates) cmd.m_bDone = 0;
+  // The states not yet made are not done.
+  state.ForEachMadeCmd([](cCmdState& cmd) { cmd.m_bDone = 0; });
   state.m_bStartedFrame = 1;
 
   const cFlow* flow = state.m_lpFlow;
@@ -178,7 +190,7 @@ void StartFlow(cFlowState& state) {
     SetFlowIdByte(owner->m_abInUse, flow->m_nFlowId);
     SetFlowIdByte(owner->m_abStartedFrame, flow->m_nFlowId);
   }
-  if (state.m_aCmdStates.empty() || flow->m_nTrigger != kTriggerBeforeStart) return;
+  if (state.CmdCount() == 0 || flow->m_nTrigger != kTriggerBeforeStart) return;
   RunBeforeStart(state, owner);
   if (owner) {
     StopFlow(state, *owner);
@@ -196,10 +208,15 @@ int StepFlow(cFlowState& state) {
   PublishFlow(owner, state);
   state.m_bAbort = 0;
 
-  const int count = static_cast<int>(state.m_aCmdStates.size());
+  const int count = state.CmdCount();
   if (count == 0) return 1;
   for (int i = 0; i <= state.m_nFrontier && i < count; ++i) {
-    cCmdState& cmd = state.m_aCmdStates[static_cast<size_t>(i)];
+    // The frontier's command is made when first reached. When the stage's memory has no room for its
+    // state, the flow ends as a finished one does: its caller stops it.
+    cCmdState* reached = state.ReachCmd(i);
+    if (!reached) return 1;
+    // Made states never move: the state stays this command's through whatever its body runs.
+    cCmdState& cmd = *reached;
     if (cmd.m_bDone) continue;
     // A nested trigger or frame step of an earlier command may have left the context elsewhere.
     PublishFlow(owner, state);
@@ -227,7 +244,7 @@ int StepFlow(cFlowState& state) {
     }
     if (state.m_bAbort) return 0;
   }
-  if (state.m_aCmdStates.back().m_bDone) return 1;
+  if (state.CmdDone(count - 1)) return 1;
   ++state.m_nStepsRun;
   return 0;
 }

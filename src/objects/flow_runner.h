@@ -56,7 +56,8 @@ int FirstDirKeyDown(const cInputState& input);
 void StartFlow(cFlowState& state);
 // The work of one before-stage-start run of the flow, against the bound on such runs: each command
 // weighs 1, and 1 more for every 16 bytes of its text, since a code text is read each time it runs.
-// Counted once when the flow's state is built, not at every start.
+// Counted once when the flow's state is built, not at every start; 0 for a flow of another trigger,
+// which has no such run.
 int64_t BeforeStartRunWork(const cFlow& flow);
 // One step of a running flow; 1 when its last command is done.
 int StepFlow(cFlowState& state);
@@ -75,7 +76,12 @@ void DispatchCmd(cCharaBase& chara, cCmdState& state);
 void StartPreRollAnimations(cCharaBase& chara);
 // Builds a flow state's pre-roll list.
 void BuildPreRoll(cCharaBase& chara, cFlowState& state);
-// Per-kind initialisers at install time.
+// What the command states of a flow installed on the character now are made from.
+cCmdInstallInputs CmdInstallInputsOf(const cCharaBase& chara);
+// The state of a command as its flow's install gives it: its command, duration, speeds and direction,
+// and the per-kind initialiser's values, all from the command and the install's inputs.
+void MakeCmdState(cCmdState& state, const cFlowCmd& record, const cCmdInstallInputs& inputs);
+// Per-kind initialisers at install time, from the character as it is now.
 void InitCmdStateOfKind(cCmdState& state, cCharaBase& chara);
 // Speed from a distance, or duration from a speed (M23 1 / 2) of the movement commands.
 void SpeedFromDistance(cCmdState& state, int clone);

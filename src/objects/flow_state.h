@@ -1,14 +1,16 @@
 #pragma once
 // The run-time state of a character's flows: one cFlowState per flow of the character (same order
-// as its flow vector) and, inside it, one cCmdState per command of the flow. The states point into
-// the character's own flows; RebindFlowStates points them again after the flows moved (a copy, an
-// insertion or a removal).
+// as its flow vector) and, inside it, one cCmdState per command of the flow, made when the flow first
+// reaches the command (objects/cmd_states.h). The states point into the character's own flows;
+// RebindFlowStates points them again after the flows moved (a copy, an insertion or a removal).
 #include <cstdint>
 #include <list>
 #include <string>
 #include <vector>
 
 #include "data/flow.h"
+#include "objects/cmd_state.h"
+#include "objects/cmd_states.h"
 
 class cCharaBase;
 
@@ -24,57 +26,57 @@ struct cPreRollEntry {
   uint8_t bHold = 0;        // 0 for the jump and sword commands, else 1
 };
 
-// A remembered target point of the homing command's delay.
-struct cCmdPoint {
-  double dX = 0.0;
-  double dY = 0.0;
-};
-
-// The running state of one command of a flow.
-class cCmdState {
- public:
-  const cFlowCmd* Cmd() const { return m_lpCmd; }
-
-  const cFlowCmd* m_lpCmd = nullptr;  // the command record (of the character's flow, shared with others)
-  int32_t m_bDone = 0;                // finished in the current run
-  int32_t m_nDuration = 0;            // sub-steps: (use-time factor x clone + use time) x n x 6
-  int32_t m_nRemaining = 0;           // sub-steps still to run; set from the duration when prepared
-  uint8_t m_nDirection = 0;           // the movement settings' M2
-  int32_t m_nOffsetX = 0;             // movement offsets (CmdOffsets)
-  int32_t m_nOffsetY = 0;
-  double m_dSpeed = 0.0;      // (M25 x clone + M24) x 0.1 / n; the jump's launch speed
-  int32_t m_nAngle = 0;       // current angle (CmdAngle)
-  int32_t m_nRadius = 0;      // circle move: radius
-  int32_t m_nStartAngle = 0;  // circle move: start and end angles
-  int32_t m_nEndAngle = 0;
-  int32_t m_nInterval = 0;        // homing: update interval; circle: period
-  std::list<cCmdPoint> m_Points;  // homing: the remembered target points
-  double m_dVelX = 0.0;           // velocity handed to ApplyCmdVelocity
-  double m_dVelY = 0.0;
-  int32_t m_nFacing = 0;  // facing result: 0 none, 1 left, 2 right
-  // Working values, zeroed whenever the command is prepared.
-  int32_t m_bStarted = 0;        // the body's first call is done
-  int32_t m_nCalls = 0;          // call counter (once-per-frame bodies wrap it at n)
-  int32_t m_nPrevFacing = 0;     // facing at the previous call
-  int32_t m_anCounters[3] = {};  // three further counters of the bodies
-  double m_dPhaseX = 0.0;        // circle move: the two phases
-  double m_dPhaseY = 0.0;
-  int32_t m_nHoldLimit = 0;  // jump: hold limit in sub-steps (the duration), set at install
-  int32_t m_bLaunched = 0;   // jump: the state has launched (a working value)
-  int32_t m_bKeyFlag = 0;    // jump: the key flag (a working value)
-  double m_dSpeed2 = 0.0;    // M32 x 0.1 / n when M31 (acceleration mode) is set
+// What the values a command state gets at its flow's install are computed from, as they were at the
+// install: the character's clone number, its type's facing (type field 5) and its control, the stage's
+// sub-steps and gravity, and the game's switches. A state made when its flow first reaches the
+// command equals, bit for bit, the one the install would have made.
+struct cCmdInstallInputs {
+  int32_t nClone = 0;
+  int32_t nTypeFacing = 0;
+  int32_t nControl = 0;
+  int32_t nSubSteps = 0;   // n
+  int32_t nSubSteps6 = 0;  // 6n
+  double dSubSteps = 0.0;
+  double dGravity = 0.0;         // per sub-step
+  double dGravitySetting = 0.0;  // as the stage file holds it
+  uint8_t bLegacy695 = 0;
+  uint8_t bLegacy845c = 0;
 };
 
 // The running state of one flow of a character.
 class cFlowState {
  public:
+  // The flow's commands, their states made or not.
+  int32_t CmdCount() const { return m_CmdStates.Count(); }
+  // Commands whose states are made: [0, MadeCmdCount()).
+  int32_t MadeCmdCount() const { return m_CmdStates.Made(); }
+  bool IsCmdMade(int32_t i) const { return i >= 0 && i < m_CmdStates.Made(); }
+  // The state of a made command (a command not made is a program fault, the range error's stop).
+  cCmdState& MadeCmd(int32_t i) { return m_CmdStates[i]; }
+  const cCmdState& MadeCmd(int32_t i) const { return m_CmdStates[i]; }
+  // The state of command i, the states up to it made first from the install's inputs, their storage
+  // charged to the stage's memory ledger. Null when i is not a command of the flow, or when the ledger
+  // has no room for them (it says so once a stage): nothing is made then.
+  cCmdState* ReachCmd(int32_t i);
+  // The done flag of command i: 0 while it is not made.
+  int32_t CmdDone(int32_t i) const { return IsCmdMade(i) ? m_CmdStates[i].m_bDone : 0; }
+  template <class F>
+  void ForEachMadeCmd(F&& f) {
+    m_CmdStates.ForEachMade(f);
+  }
+  template <class F>
+  void ForEachMadeCmd(F&& f) const {
+    m_CmdStates.ForEachMade(f);
+  }
+
   int32_t m_nIndex = 0;                   // position of the state (and of its flow) in the character's vectors
   int32_t m_nSerial = 0;                  // unique per character; carried by the overlay animations it starts
   cFlow* m_lpFlow = nullptr;              // the flow in the character's flow vector
   std::vector<cKeyCond*> m_aKeySteps;     // the flow's key conditions, in order
   int32_t m_bKeyHeld = 0;                 // key repeat mode: result of the last key-sequence test
   int32_t m_bKeyLatch = 0;                // the sequence was complete at the previous test
-  std::vector<cCmdState> m_aCmdStates;    // one per command of the flow
+  cCmdStates m_CmdStates;                 // one per command of the flow, made as the flow reaches it
+  cCmdInstallInputs m_CmdInputs;          // what the command states are made from
   int64_t m_nRunWork = 0;                 // the work of one run of all its commands (BeforeStartRunWork)
   std::vector<cPreRollEntry> m_aPreRoll;  // animation pre-roll entries
   int32_t m_bRunning = 0;

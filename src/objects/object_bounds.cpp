@@ -18,7 +18,7 @@ cMadeInFrame& MadeInFrame(cStageState& stage) {
   cMadeInFrame& made = stage.m_MadeInFrame;
   if (made.nFrame != stage.m_nFrameCount) {
     made.nFrame = stage.m_nFrameCount;
-    made.nObjects = made.nCmdStates = made.nLaunches = made.nWalked = made.nCellsWalked = 0;
+    made.nObjects = made.nCmds = made.nLaunches = made.nWalked = made.nCellsWalked = 0;
     made.nHitWork = made.nShotCells = 0;
   }
   return made;
@@ -29,21 +29,21 @@ int64_t AtSetupOrInPlay(const cStageState& stage, int64_t atSetup, int64_t inPla
   return stage.m_nFrameCount == kSetupFrame ? atSetup : inPlay;
 }
 
-// Counts one more object made in this frame of play, weighing 1 besides the command states it gets
-// (KeepMadeChara); false when the frame has made as much as it may.
+// Counts one more object made in this frame of play, weighing 1 besides the commands it brings
+// (CountFrameCmds); false when the frame has made as much as it may.
 bool RoomInFrame() {
   cStageState* stage = g_lpSceneStage;
   if (!stage || stage->m_nFrameCount == kSetupFrame) return true;
   cMadeInFrame& made = MadeInFrame(*stage);
-  if (made.nObjects < kMaxObjectsMadePerFrame && made.nCmdStates < kMaxCmdStatesMadePerFrame) {
+  if (made.nObjects < kMaxObjectsMadePerFrame && made.nCmds < kMaxCmdsPerFrame) {
     ++made.nObjects;
-    ++made.nCmdStates;
+    ++made.nCmds;
     return true;
   }
   if (!made.bRefusalSaid) {
     made.bRefusalSaid = 1;
-    LogPrintf("frame %d made %lld objects with %lld command states, as many as a frame may: no more are made in it",
-              stage->m_nFrameCount, static_cast<long long>(made.nObjects), static_cast<long long>(made.nCmdStates));
+    LogPrintf("frame %d made %lld objects with %lld commands, as many as a frame may: no more are made in it",
+              stage->m_nFrameCount, static_cast<long long>(made.nObjects), static_cast<long long>(made.nCmds));
   }
   return false;
 }
@@ -75,7 +75,7 @@ bool KeepMadeChara(const cCharaBase& chara, int32_t refusalsBefore) {
 
 void CountFrameCmds(int64_t cmds) {
   cStageState* stage = g_lpSceneStage;
-  if (stage && stage->m_nFrameCount != kSetupFrame && cmds > 0) MadeInFrame(*stage).nCmdStates += cmds;
+  if (stage && stage->m_nFrameCount != kSetupFrame && cmds > 0) MadeInFrame(*stage).nCmds += cmds;
 }
 
 bool KeepMadeItem(const cItem& item, int32_t refusalsBefore) {

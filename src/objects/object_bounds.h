@@ -5,13 +5,13 @@
 // past the ledger makes nothing, and the report log says so once a stage. Blocks live in the block
 // table, one per map cell.
 //
-// A frame of play is bounded in work: the objects it makes and the command states they get (a
-// character's flows are shared with its type; each of its commands gets a state of its own), the
-// launches of its patterns, and what its commands and hit passes look through. Each bound is set
-// above what the original runtime could do in a frame at its frame rate (a frame may take a second
-// where a game makes a crowd at once), so that no game it played is cut, while a stage that asks
-// for billions stops there. The stage's set-up is not a frame: its placements are bounded by memory
-// alone.
+// A frame of play is bounded in work: the objects it makes and the commands they bring (a
+// character's flows are shared with its type; each of its commands gets a state of its own once its
+// flow reaches it), the launches of its patterns, and what its commands and hit passes look
+// through. Each bound is set above what the original runtime could do in a frame at its frame rate
+// (a frame may take a second where a game makes a crowd at once), so that no game it played is cut,
+// while a stage that asks for billions stops there. The stage's set-up is not a frame: its
+// placements are bounded by memory alone.
 #include <cstddef>
 #include <cstdint>
 
@@ -22,12 +22,14 @@ class cItem;
 // 128 and more, each with its flows, far more than the original made in a frame at its frame rate. A
 // shot or summon past it makes nothing in that frame.
 constexpr int64_t kMaxObjectsMadePerFrame = 20000;
-// Command states the characters made in one frame of play may get (each of its commands one, its
-// repeats written out), and the commands of the items a frame's shots hand the hero (each touch
-// runs them), each object weighing 1 more: half a million, a boss's thousand minions of 200 commands
-// twice over, or 250 minions patrolling with a repeat of 999 over two waits, far more than the
-// original copied in a frame at its frame rate, and a tenth of a second's work.
-constexpr int64_t kMaxCmdStatesMadePerFrame = int64_t{1} << 19;
+// Commands the characters made in one frame of play bring (each of their flows' commands, its repeats
+// written out, looked at once as the flow is installed: the states of the commands are made only as
+// the flows reach them), and the commands of the items a frame's shots hand the hero (each touch runs
+// them), each object weighing 1 more: four million, three times six hundred minions patrolling with a
+// repeat over two thousand commands, or five bosses' four hundred minions of three hundred commands
+// seven times over, far more than the original made in a frame at its frame rate, and some
+// milliseconds' work.
+constexpr int64_t kMaxCmdsPerFrame = int64_t{1} << 22;
 // Launches one frame may make: each shot, summon or block summon a pattern fires, whether it makes
 // an object or not. A pattern fires up to 127 x 128 a command, and a flow can hold a hundred thousand
 // such commands: past the bound the frame's patterns stop firing.
@@ -71,8 +73,8 @@ bool RoomForShot();
 // shot hands the hero, made for each shot's touch and gone at once); the commands it runs count with
 // CountFrameCmds.
 bool RoomForPassingItem();
-// Counts commands made or run in this frame of play against kMaxCmdStatesMadePerFrame: an object
-// made while the frame is short of it may pass it by its own.
+// Counts commands brought or run in this frame of play against kMaxCmdsPerFrame: an object made
+// while the frame is short of it may pass it by its own.
 void CountFrameCmds(int64_t cmds);
 // A character or item just made (since the ledger counted `refusalsBefore` refusals): its memory
 // taken from the stage's ledger. False when the ledger refused it, or its commands (their repeats
@@ -102,7 +104,7 @@ void CountHitWork(int64_t work, bool stopped);
 struct cMadeInFrame {
   int32_t nFrame = -1;  // the frame the counts are for
   int64_t nObjects = 0;
-  int64_t nCmdStates = 0;  // command states the objects made got
+  int64_t nCmds = 0;  // commands the objects made brought, and the passing items ran
   int64_t nLaunches = 0;
   int64_t nWalked = 0;
   int64_t nCellsWalked = 0;

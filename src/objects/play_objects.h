@@ -13,7 +13,6 @@
 #include "data/block_type.h"
 #include "objects/block_table.h"
 #include "objects/chara.h"
-#include "objects/cmd_state_spares.h"
 #include "objects/hero.h"
 #include "objects/item.h"
 #include "objects/object_lists.h"
@@ -39,7 +38,6 @@ class cPlayObjects {
   cStageMemory m_Memory;
   int64_t m_nStageMemoryLimit = kStageMemoryLimit;  // what the ledger may hold (tests make it small)
   cSharedExpansions m_Expansions;
-  cCmdStateSpares m_CmdStateSpares;  // the storage of states of characters that left, for the next ones
   // The per-frame bounds on the work of nested runs (before-stage-start runs, item gets) are divided
   // by 2^this: runs that only check where those bounds cut (the fuzz targets, a few milliseconds an
   // input) meet them sooner. 0 in a game.

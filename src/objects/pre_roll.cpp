@@ -36,15 +36,31 @@ const cFrameScript* OwnAnimeOf(const cFlowCmd& cmd) {
   return &g_AnimeScripts[static_cast<size_t>(cmd.m_nAnime)];
 }
 
+// The duration command c of the flow has from its install: its state's when made, else the one its
+// state will be made with.
+int64_t InstallDuration(const cFlowState& state, int32_t c) {
+  if (state.IsCmdMade(c)) return state.MadeCmd(c).m_nDuration;
+  cCmdState made;
+  MakeCmdState(made, state.m_lpFlow->m_aCmds[static_cast<size_t>(c)], state.m_CmdInputs);
+  return made.m_nDuration;
+}
+
 }  // namespace
 
 void BuildPreRoll(cCharaBase& /*chara*/, cFlowState& state) {
   state.m_aPreRoll.clear();
+  if (!state.m_lpFlow) return;
+  const cCmdList& cmds = state.m_lpFlow->m_aCmds;
+  const int32_t count = std::min(state.CmdCount(), static_cast<int32_t>(cmds.size()));
+  // Only the commands up to the last that shows its own animation count: a flow without one costs
+  // a look at each command and nothing more.
+  int32_t last = -1;
+  for (int32_t c = 0; c < count; ++c)
+    if (OwnAnimeOf(cmds[static_cast<size_t>(c)])) last = c;
   const int64_t n = std::max(1, StageSubSteps());
   int64_t elapsed = 0;  // sub-steps of the holding commands before the current one
-  for (const cCmdState& cmdState : state.m_aCmdStates) {
-    const cFlowCmd* cmd = cmdState.m_lpCmd;
-    if (!cmd) continue;
+  for (int32_t c = 0; c <= last; ++c) {
+    const cFlowCmd* cmd = &cmds[static_cast<size_t>(c)];
     if (const cFrameScript* script = OwnAnimeOf(*cmd)) {
       const int64_t frames = AnimeFrames(*script);
       int64_t start = elapsed - frames * n;
@@ -62,7 +78,7 @@ void BuildPreRoll(cCharaBase& /*chara*/, cFlowState& state) {
       entry.bHold = cmd->m_nKind == kCmdJump || cmd->m_nKind == kCmdSword ? 0 : 1;
       state.m_aPreRoll.push_back(entry);
     }
-    if (!cmd->m_bRunOn) elapsed += cmdState.m_nDuration;
+    if (!cmd->m_bRunOn && c < last) elapsed += InstallDuration(state, c);
   }
 }
 

@@ -62,7 +62,7 @@ int64_t FlowStatesBytes(const cCharaBase& chara) {
   int64_t bytes = VectorBytes(chara.m_Type.m_aFlows) + FlowsContentBytes(chara.m_Type.m_aFlows, false) +
                   VectorBytes(chara.m_aFlowStates);
   for (const cFlowState& state : chara.m_aFlowStates)
-    bytes += static_cast<int64_t>(state.m_aCmdStates.size() * sizeof(cCmdState)) + VectorBytes(state.m_aKeySteps) +
+    bytes += static_cast<int64_t>(state.m_CmdStates.HeldBytes()) + VectorBytes(state.m_aKeySteps) +
              VectorBytes(state.m_aPreRoll) + ListBytes(state.m_Texts) + ListBytes(state.m_Arrange);
   for (const cDeferredFlows& deferred : chara.m_aDeferredFlows)
     bytes += VectorBytes(deferred.aFlows) + FlowsContentBytes(deferred.aFlows, true);

@@ -80,8 +80,9 @@ void ReportStageMemoryRefused();
 int64_t CmdBytes(const cFlowCmd& cmd);
 int64_t CmdsBytes(const std::vector<cFlowCmd>& cmds);
 int64_t FlowsBytes(const std::vector<cFlow>& flows);
-// A character: itself, its flow and command states, its own (changed) command lists and the commands
-// of the item it carries. Shared command lists are the commands account's.
+// A character: itself, its flow states with the command states made so far, its own (changed)
+// command lists and the commands of the item it carries. Shared command lists are the commands
+// account's.
 int64_t CharaBytes(const cCharaBase& chara);
 int64_t ItemBytes(const cItem& item);
 // A shot: its node, its group's entry and the link kept to it, its hit list and animations; a fresh

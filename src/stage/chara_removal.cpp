@@ -1,6 +1,5 @@
 #include "stage/chara_removal.h"
 
-#include "objects/cmd_state_spares.h"
 #include "objects/play_objects.h"
 #include "objects/stage_state.h"
 #include "stage/block_charas.h"
@@ -9,6 +8,5 @@ cCharaList::iterator RemoveCharaQuietly(cCharaList::iterator pos) {
   pos->UnlinkAll();
   if (cStageState* stage = g_lpSceneStage) stage->LeaveCharaGroup(*pos);
   NoteCharaListChanged();
-  KeepCmdStatesOf(*pos);
   return g_CharaList.erase(pos);
 }

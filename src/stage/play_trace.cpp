@@ -38,6 +38,14 @@ class cStateHash {
       m_nHash *= 0x100000001b3ULL;
     }
   }
+  // `count` zero bytes: each only multiplies by the prime, so they multiply by its count-th power.
+  void AddZeroBytes(uint64_t count) {
+    uint64_t factor = 0x100000001b3ULL;
+    for (; count > 0; count >>= 1) {
+      if (count & 1) m_nHash *= factor;
+      factor *= factor;
+    }
+  }
   void AddChara(const cCharaBase& c) {
     Add(c.m_dX);
     Add(c.m_dY);
@@ -56,10 +64,13 @@ class cStateHash {
       Add(flow.m_nFrontier);
       Add(flow.m_nStepsRun);
       Add(flow.m_anFlowVars);
-      for (const cCmdState& cmd : flow.m_aCmdStates) {
+      flow.ForEachMadeCmd([this](const cCmdState& cmd) {
         Add(cmd.m_bDone);
         Add(cmd.m_nRemaining);
-      }
+      });
+      // A state not yet made is neither done nor prepared: done and remaining are 0.
+      const uint64_t unmade = static_cast<uint64_t>(flow.CmdCount() - flow.MadeCmdCount());
+      AddZeroBytes(unmade * (sizeof(int32_t) + sizeof(int32_t)));
     }
   }
   uint64_t Get() const { return m_nHash; }

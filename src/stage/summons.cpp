@@ -10,7 +10,6 @@
 #include "data/palette.h"
 #include "data/system_data.h"
 #include "objects/chara.h"
-#include "objects/cmd_state_spares.h"
 #include "objects/hero.h"
 #include "objects/item.h"
 #include "objects/object_bounds.h"
@@ -175,10 +174,9 @@ void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& typ
     const int32_t refusals = StageMemoryRefusals();
     chara.InitChara(idCounter, copy, nullptr, x + 16, y + 16, i);
     NoteCharaJoinedOrLeaving(chara);
-    // A character made but not kept leaves at once, leaving its states' storage for the next one.
+    // A character made but not kept leaves at once.
     auto drop = [&] {
       NoteCharaJoinedOrLeaving(chara);
-      KeepCmdStatesOf(chara);
       list.erase(it);
     };
     // The graphic box's top-left on the summoning point. Nothing clamps it yet: a character placed

@@ -325,4 +325,8 @@ inline cByteList MinionOfPlainCommands(int commands) {
 // second, a designer's "for ever", written out as some two thousand commands.
 inline cByteList PatrollingMinion(int laps) { return {Code("C2 = C2 + 1"), Repeat(laps, 2), Wait(1), Wait(1)}; }
 
+// A minion that counts each lap of its patrol: "ループ" `laps` over two waits of a tenth of a second
+// and a code text adding 1 to common variable 2 (3 x `laps` commands written out).
+inline cByteList LapCountingMinion(int laps) { return {Repeat(laps, 3), Wait(1), Wait(1), Code("C2 = C2 + 1")}; }
+
 }  // namespace designed_stages

@@ -231,14 +231,31 @@ const cHostileCase kOnceFaultyCases[] = {
      eEnd::kFrameLimit},
     // "ゲームウエイト" of INT_MIN tenths: a count of 0 or less ends the wait on its first frame.
     {"GameWaitOfIntMin", [] { return HeroFlows({Flow(kAlways, {Cmd(18, {INT_MIN})})}); }, eEnd::kFrameLimitInWait},
-    // 4000 flows of [ループ 8192 x 1, one command] expand past the stage's bound on commands: set-up
-    // refuses the stage with its message.
+    // 200 flows of [ループ 8192 x 1, one command], each command of its own, expand past the stage's
+    // bound on commands: set-up refuses the stage with its message.
     {"RepeatsPastTheStagesBound",
+     [] {
+       cByteList flows;
+       for (int i = 0; i < 200; ++i)
+         flows.push_back(Flow(kAlways, {Cmd(39, {8192, 1}), Wait(static_cast<int16_t>(i))}));
+       return HeroFlows(flows);
+     },
+     eEnd::kRefused, u8"メモリ不足により、ステージの初期設定に失敗しました！"},
+    // 4000 flows of the same [ループ 8192 x 1, one command]: written out once, and each flow's command
+    // states made as it reaches them, a command a frame, until the stage's memory (16 MB) has no
+    // room for more: those flows end there, and the stage plays on.
+    {"SharedRepeatsReachedPastTheStagesMemory",
      [] {
        const cBytes flow = Flow(kAlways, {Cmd(39, {8192, 1}), Cmd(1)});
        return HeroFlows(cByteList(4000, flow));
      },
-     eEnd::kRefused, u8"メモリ不足により、ステージの初期設定に失敗しました！"},
+     eEnd::kFrameLimit,
+     {},
+     kAnyValue,
+     false,
+     0,
+     0,
+     16},
     // "C1 = 1 + 1 + ... + 1" of 10^5 terms in set-up: evaluated at once, C1 is 100000, the stage plays.
     {"CodeTextOf100000Terms",
      [] { return HeroFlows({Flow(kBeforeStageStart, {Code("C1 = 1" + Repeated(" + 1", 99999))})}); },

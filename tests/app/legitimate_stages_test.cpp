@@ -58,6 +58,13 @@ int64_t MinionsRun(int playFrame) {
   return playFrame > kSummonFrame ? kMinions : 0;
 }
 
+// Common variable 2 counts the laps of kMinions patrols begun in the frame after the summon: each
+// lap is two waits of a tenth of a second, counted in the frame after its second wait ends.
+template <int64_t kMinions>
+int64_t MinionLapsOf(int playFrame) {
+  return playFrame > kSummonFrame ? kMinions * ((playFrame - kSummonFrame - 1) / kLapFrames) : 0;
+}
+
 struct cLegitCase {
   const char* name;
   cBytes (*stage)();
@@ -194,6 +201,10 @@ const cLegitCase kPlayCases[] = {
     // commands written out in that frame, every minion made and running.
     {"BossSummoningPatrollingMinions", [] { return SummoningBoss(248, PatrollingMinion(999)); }, 12,
      BossAndMinions<248>, nullptr, nullptr, MinionsRun<248>},
+    // 600 minions patrolling with "ループ" 666 over two waits and a lap's count, some two thousand
+    // commands each, summoned in one frame: every minion made, each counting its laps.
+    {"BossSummoning600PatrollingMinions", [] { return SummoningBoss(600, LapCountingMinion(666)); }, 40,
+     BossAndMinions<600>, nullptr, nullptr, MinionLapsOf<600>},
 };
 INSTANTIATE_TEST_SUITE_P(Flows, LegitimateStageTest, testing::ValuesIn(kPlayCases), CaseName);
 

@@ -25,7 +25,9 @@ cChara FlowChara() {
   chara.m_Type.m_aFlows[0].m_aCmds.resize(2);
   chara.m_Type.m_aFlows[0].m_aKeyConds.resize(1);
   chara.m_aFlowStates.resize(1);
-  chara.m_aFlowStates[0].m_aCmdStates.resize(2);
+  chara.m_aFlowStates[0].m_CmdStates.Reset(2);
+  chara.m_aFlowStates[0].m_CmdStates.MakeNext();
+  chara.m_aFlowStates[0].m_CmdStates.MakeNext();
   chara.m_aFlowStates[0].m_anFlowVars[0] = 7;
   RebindFlowStates(chara);
   return chara;
@@ -90,7 +92,7 @@ TEST_F(CharaBaseTest, ACopysFlowStatesPointAtItsOwnFlows) {
   cChara copy(source);
   const cFlowState& state = copy.m_aFlowStates[0];
   EXPECT_EQ(state.m_lpFlow, &copy.m_Type.m_aFlows[0]);
-  EXPECT_EQ(state.m_aCmdStates[1].m_lpCmd, &copy.m_Type.m_aFlows[0].m_aCmds[1]);
+  EXPECT_EQ(state.MadeCmd(1).m_lpCmd, &copy.m_Type.m_aFlows[0].m_aCmds[1]);
   ASSERT_EQ(state.m_aKeySteps.size(), 1u);
   EXPECT_EQ(state.m_aKeySteps[0], &copy.m_Type.m_aFlows[0].m_aKeyConds[0]);
   EXPECT_EQ(state.m_anFlowVars[0], 7);

@@ -320,6 +320,7 @@ TEST(CharaBuild, ACopyOfABuiltCharacterIsWholeAndGoesAwayWithoutTakingTheOrigina
   cChara& original = h.Chara(0);
   cHero& hero = h.Hero();
   hero.SetTarget(2, &original);
+  ASSERT_NE(original.m_aFlowStates[1].ReachCmd(2), nullptr);  // made states, for the copy to bind
   const std::vector<cCharaLink> originalLinks = original.m_aLinks.Links();
   const std::vector<cCharaLink> heroLinks = hero.m_aLinks.Links();
   {
@@ -330,7 +331,7 @@ TEST(CharaBuild, ACopyOfABuiltCharacterIsWholeAndGoesAwayWithoutTakingTheOrigina
     EXPECT_EQ(copy.m_apTargets, original.m_apTargets);
     ASSERT_EQ(copy.m_aFlowStates.size(), 2u);
     EXPECT_EQ(copy.m_aFlowStates[1].m_lpFlow, &copy.m_Type.m_aFlows[1]);
-    EXPECT_EQ(copy.m_aFlowStates[1].m_aCmdStates[2].m_lpCmd, &copy.m_Type.m_aFlows[1].m_aCmds[2]);
+    EXPECT_EQ(copy.m_aFlowStates[1].MadeCmd(2).m_lpCmd, &copy.m_Type.m_aFlows[1].m_aCmds[2]);
     EXPECT_EQ(copy.m_Anim.m_aAnims.size(), original.m_Anim.m_aAnims.size());
   }
   // The copy carried the same links, but nothing pointed at it: the original keeps all of them.

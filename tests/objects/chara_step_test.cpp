@@ -170,7 +170,7 @@ TEST(CharaStep, RunningFlowsAreSteppedInOrderAndSuspendedOrHaltedOnesWait) {
   c.m_aFlowStates[2].m_bHalted = 1;
   c.m_aFlowStates[3].m_bRunning = 0;
   c.m_Type.m_aFlows[4].m_aCmds.clear();  // a running flow without commands is stopped
-  c.m_aFlowStates[4].m_aCmdStates.clear();
+  c.m_aFlowStates[4].m_CmdStates.Reset(0);
   const int first = c.m_aFlowStates[0].m_nSerial;
   EXPECT_EQ(c.StepChara(0), 0);
   EXPECT_EQ(DispatchedSerials(), (std::vector<int>{first}));

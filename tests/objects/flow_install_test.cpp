@@ -11,7 +11,6 @@
 #include "core/log.h"
 #include "data/system_data.h"
 #include "objects/chara.h"
-#include "objects/cmd_state_spares.h"
 #include "objects/flow_runner.h"
 #include "objects/flow_test_support.h"
 #include "objects/play_objects.h"
@@ -61,7 +60,7 @@ class FlowInstallTest : public cFlowTest {
   cCmdState& InstallOne(const cFlowCmd& cmd) {
     m_Chara.m_Type.m_aFlows = {Flow({cmd})};
     InstallFlows(m_Chara, m_Chara.m_Type.m_aFlows, 0, -1);
-    return m_Chara.m_aFlowStates.at(0).m_aCmdStates.at(0);
+    return *m_Chara.m_aFlowStates.at(0).ReachCmd(0);
   }
 };
 
@@ -87,7 +86,7 @@ TEST_F(FlowInstallTest, EveryFlowGetsAStateAndEveryCommandItsRunningValues) {
   ASSERT_EQ(m_Chara.m_aFlowStates.size(), 2u);
   const cFlow& flow = m_Chara.m_Type.m_aFlows[0];
   ASSERT_EQ(flow.m_aCmds.size(), 4u);  // the repeat written out in the character's own flow
-  const cFlowState& state = m_Chara.m_aFlowStates[0];
+  cFlowState& state = m_Chara.m_aFlowStates[0];
   EXPECT_EQ(state.m_nIndex, 0);
   EXPECT_EQ(state.m_nSerial, 10);
   EXPECT_EQ(m_Chara.m_aFlowStates[1].m_nSerial, 11);
@@ -96,15 +95,18 @@ TEST_F(FlowInstallTest, EveryFlowGetsAStateAndEveryCommandItsRunningValues) {
   ASSERT_EQ(state.m_aKeySteps.size(), 2u);
   EXPECT_EQ(state.m_aKeySteps[1], &flow.m_aKeyConds[1]);
   EXPECT_EQ(state.m_bKeyLatch, 0);
-  ASSERT_EQ(state.m_aCmdStates.size(), 4u);
-  const cCmdState& cmd = state.m_aCmdStates[1];
+  ASSERT_EQ(state.CmdCount(), 4);
+  EXPECT_EQ(state.MadeCmdCount(), 0);  // made as the flow reaches them
+  ASSERT_NE(state.ReachCmd(3), nullptr);
+  EXPECT_EQ(state.MadeCmdCount(), 4);
+  const cCmdState& cmd = state.MadeCmd(1);
   EXPECT_EQ(cmd.m_lpCmd, &flow.m_aCmds[1]);
   EXPECT_EQ(cmd.m_nDuration, (5 * 2 + 3) * 4 * 6);
   EXPECT_DOUBLE_EQ(cmd.m_dSpeed, (4.0 * 2 + 30) * 0.1 / 4);
   EXPECT_DOUBLE_EQ(cmd.m_dSpeed2, 8 * 0.1 / 4);
   EXPECT_EQ(cmd.m_nDirection, 3);
-  EXPECT_EQ(state.m_aCmdStates[3].m_nDuration, 2 * 4 * 6);
-  EXPECT_EQ(state.m_aCmdStates[3].m_dSpeed, 0.0);  // no movement settings
+  EXPECT_EQ(state.MadeCmd(3).m_nDuration, 2 * 4 * 6);
+  EXPECT_EQ(state.MadeCmd(3).m_dSpeed, 0.0);  // no movement settings
 }
 
 TEST_F(FlowInstallTest, DurationsBeyondTheIntRangeAreHeldAtItsEnd) {
@@ -136,11 +138,11 @@ TEST_F(FlowInstallTest, FlowsAddedAtAPlaceBindTheOthersAgain) {
   }
   // The running one moved along with its flow.
   EXPECT_EQ(m_Chara.m_aFlowStates[3].m_bRunning, 1);
-  EXPECT_EQ(m_Chara.m_aFlowStates[3].m_aCmdStates[0].m_lpCmd, &m_Chara.m_Type.m_aFlows[3].m_aCmds[0]);
+  EXPECT_EQ(m_Chara.m_aFlowStates[3].ReachCmd(0)->m_lpCmd, &m_Chara.m_Type.m_aFlows[3].m_aCmds[0]);
   // A key already held does not start an added flow (unless it repeats).
   EXPECT_EQ(m_Chara.m_aFlowStates[1].m_bKeyLatch, 1);
   EXPECT_EQ(m_Chara.m_aFlowStates[2].m_bKeyLatch, 0);
-  EXPECT_EQ(m_Chara.m_aFlowStates[1].m_aCmdStates.size(), 2u);
+  EXPECT_EQ(m_Chara.m_aFlowStates[1].CmdCount(), 2);
 
   // No place, or one beyond the flows: at the end.
   InstallFlows(m_Chara, {Flow({Cmd(kJump + 30)})}, 1, -1);
@@ -313,106 +315,4 @@ TEST_F(FlowInstallTest, AFlowThatAddsAndWaitsCountsAlikeAtEverySubStepCount) {
     counts.push_back(static_cast<int>(addFrames.size()));
   }
   EXPECT_EQ(counts[0], counts[1]);
-}
-
-// A character made after one that left takes the storage of its states, and its states are made
-// as new: nothing of the running values, points or done flags of the one before is left in them.
-TEST_F(FlowInstallTest, ACharacterMadeAfterOneLeftHasFreshStatesInItsStorage) {
-  const cFlow flow = Flow(std::vector<cFlowCmd>(1000, Cmd(kWait, 3)));
-  cChara left;
-  left.m_Type.m_aFlows = {flow};
-  InstallFlows(left, left.m_Type.m_aFlows, 0, -1);
-  for (cCmdState& state : left.m_aFlowStates[0].m_aCmdStates) {
-    state.m_bDone = 1;
-    state.m_nRemaining = 77;
-    state.m_Points.push_back({1.0, 2.0});
-  }
-  const cCmdState* storage = left.m_aFlowStates[0].m_aCmdStates.data();
-  KeepCmdStatesOf(left);
-
-  cChara made;
-  made.m_Type.m_aFlows = {flow};
-  InstallFlows(made, made.m_Type.m_aFlows, 0, -1);
-  const std::vector<cCmdState>& states = made.m_aFlowStates[0].m_aCmdStates;
-  ASSERT_EQ(states.size(), 1000u);
-  EXPECT_EQ(states.data(), storage);
-  EXPECT_EQ(g_PlayObjects.m_CmdStateSpares.Count(), 0u);
-  for (size_t c = 0; c < states.size(); ++c) {
-    EXPECT_EQ(states[c].m_lpCmd, &made.m_Type.m_aFlows[0].m_aCmds[c]);
-    EXPECT_EQ(states[c].m_bDone, 0);
-    EXPECT_EQ(states[c].m_nRemaining, 0);
-    EXPECT_TRUE(states[c].m_Points.empty());
-    EXPECT_EQ(states[c].m_nDuration, 3 * 6 * StageSubSteps());
-  }
-}
-
-// The spares stay few and small, the newest kept: storage of a handful of states is not kept, nor
-// one larger than all of them may be; past their count or bytes the oldest go.
-TEST_F(FlowInstallTest, SpareStatesStayWithinTheirBounds) {
-  auto storage = [](size_t states) {
-    std::vector<cCmdState> made;
-    made.reserve(states);
-    return made;
-  };
-  auto bytes = [](size_t states) { return static_cast<int64_t>(states * sizeof(cCmdState)); };
-  cCmdStateSpares spares;
-  std::vector<cCmdState> small(cCmdStateSpares::kLeastStates - 1);
-  spares.Keep(small);
-  std::vector<cCmdState> tooLarge = storage(static_cast<size_t>(cCmdStateSpares::kMostBytes) / sizeof(cCmdState) + 1);
-  spares.Keep(tooLarge);
-  EXPECT_EQ(spares.Count(), 0u);
-  EXPECT_EQ(small.size(), cCmdStateSpares::kLeastStates - 1);
-  EXPECT_GT(tooLarge.capacity(), 0u);
-
-  // Past the count: the newest eight.
-  const size_t least = cCmdStateSpares::kLeastStates;
-  for (size_t i = 1; i <= cCmdStateSpares::kMostSpares + 3; ++i) {
-    std::vector<cCmdState> states = storage(least * i);
-    spares.Keep(states);
-    EXPECT_EQ(states.capacity(), 0u) << i;
-  }
-  EXPECT_EQ(spares.Count(), cCmdStateSpares::kMostSpares);
-  int64_t held = 0;
-  for (size_t i = 4; i <= cCmdStateSpares::kMostSpares + 3; ++i) held += bytes(least * i);
-  EXPECT_EQ(spares.Bytes(), held);
-
-  // Past the bytes: three spares of a third each, then one more, and the oldest goes.
-  cCmdStateSpares thirds;
-  const size_t third = static_cast<size_t>(cCmdStateSpares::kMostBytes / 3) / sizeof(cCmdState);
-  for (int i = 0; i < 4; ++i) {
-    std::vector<cCmdState> states = storage(third);
-    thirds.Keep(states);
-  }
-  EXPECT_EQ(thirds.Count(), 3u);
-  EXPECT_EQ(thirds.Bytes(), 3 * bytes(third));
-}
-
-// A flow takes a spare only of about its own size: the stage's memory charges a character for the
-// states it holds, and a small flow holding a large spare would hold memory nothing charges.
-TEST_F(FlowInstallTest, AFlowTakesASpareOnlyOfAboutItsSize) {
-  const size_t least = cCmdStateSpares::kLeastStates;
-  struct cCase {
-    size_t spare;
-    size_t count;
-    bool taken;
-  };
-  const cCase cases[] = {
-      {least * 4, least * 4, true},              // the same flow again
-      {least * 4 + least / 2, least * 4, true},  // an eighth more
-      {least * 8, least * 4, false},             // twice as much
-      {least * 4, least * 4 + 1, false},         // too small
-      {least * 4, least - 1, false},             // a handful comes from the allocator
-  };
-  for (const cCase& c : cases) {
-    cCmdStateSpares spares;
-    std::vector<cCmdState> kept;
-    kept.reserve(c.spare);
-    spares.Keep(kept);
-    ASSERT_EQ(spares.Count(), 1u);
-    std::vector<cCmdState> states;
-    spares.Take(states, c.count);
-    EXPECT_EQ(states.capacity() == c.spare, c.taken) << c.spare << " for " << c.count;
-    EXPECT_EQ(spares.Count(), c.taken ? 0u : 1u);
-    EXPECT_EQ(spares.Bytes(), c.taken ? 0 : static_cast<int64_t>(c.spare * sizeof(cCmdState)));
-  }
 }

@@ -27,8 +27,8 @@ void ExpectBound(const cCharaBase& chara) {
     const cFlowState& state = chara.m_aFlowStates[i];
     EXPECT_EQ(state.m_nIndex, static_cast<int>(i));
     EXPECT_EQ(state.m_lpFlow, &chara.m_Type.m_aFlows[i]);
-    for (size_t c = 0; c < state.m_aCmdStates.size(); ++c)
-      EXPECT_EQ(state.m_aCmdStates[c].m_lpCmd, &chara.m_Type.m_aFlows[i].m_aCmds[c]);
+    for (int32_t c = 0; c < state.MadeCmdCount(); ++c)
+      EXPECT_EQ(state.MadeCmd(c).m_lpCmd, &chara.m_Type.m_aFlows[i].m_aCmds[static_cast<size_t>(c)]);
   }
 }
 

@@ -86,13 +86,13 @@ TEST_F(FlowRunnerTest, ACommandRunsOncePerStepForItsDuration) {
   const int i = AddHandMadeFlow(m_Chara, {{kStatusOp, 0, 3}});
   Start(i);
   EXPECT_EQ(Step(i), 0);
-  EXPECT_EQ(State(i).m_aCmdStates[0].m_nRemaining, 2);
+  EXPECT_EQ(State(i).MadeCmd(0).m_nRemaining, 2);
   EXPECT_EQ(Step(i), 0);
   EXPECT_EQ(Step(i), 1);
   EXPECT_EQ(m_Bodies.m_Calls.size(), 3u);
   // Durations of 0 or less run once.
   for (int duration : {0, -5}) {
-    cCmdState cmd = State(i).m_aCmdStates[0];
+    cCmdState cmd = State(i).MadeCmd(0);
     cmd.m_nDuration = duration;
     PrepareCmd(cmd);
     EXPECT_EQ(RunCmd(cmd), 1);
@@ -154,7 +154,7 @@ TEST_F(FlowRunnerTest, KindsOutsideTheTableAreRefused) {
 
 TEST_F(FlowRunnerTest, PreparingResetsTheWorkingValuesAndAppliesTheArrangeList) {
   const int i = AddHandMadeFlow(m_Chara, {{kStatusOp, 0, 7}, {kArrange, 0, 0}});
-  cCmdState& cmd = State(i).m_aCmdStates[0];
+  cCmdState& cmd = State(i).MadeCmd(0);
   cmd.m_bDone = 1;
   cmd.m_bStarted = 1;
   cmd.m_nCalls = 4;
@@ -178,7 +178,7 @@ TEST_F(FlowRunnerTest, PreparingResetsTheWorkingValuesAndAppliesTheArrangeList) 
   // An arrange command is not arranged itself.
   State(i).m_Texts.push_back("y");
   State(i).m_Arrange.push_back({kArrange, 0, 0, 0, 0});
-  PrepareCmd(State(i).m_aCmdStates[1]);
+  PrepareCmd(State(i).MadeCmd(1));
   EXPECT_EQ(m_Bodies.m_nArranged, 1);
   EXPECT_EQ(State(i).m_Texts.size(), 1u);
 }
@@ -190,9 +190,9 @@ TEST_F(FlowRunnerTest, TheBeforeStageStartRunTakesRunOnCommandsAboveTheActions) 
   EXPECT_EQ(m_Bodies.Kinds(), (std::vector<int>{kStageClear, kStatusOp, kCode}));
   EXPECT_EQ(state.m_bRunning, 0);
   // Each ran once and is done, even the one with time left (its time is gone with the stop).
-  EXPECT_EQ(state.m_aCmdStates[3].m_bDone, 1);
-  EXPECT_EQ(state.m_aCmdStates[3].m_nRemaining, 0);
-  EXPECT_EQ(state.m_aCmdStates[1].m_bDone, 0);
+  EXPECT_EQ(state.MadeCmd(3).m_bDone, 1);
+  EXPECT_EQ(state.MadeCmd(3).m_nRemaining, 0);
+  EXPECT_EQ(state.MadeCmd(1).m_bDone, 0);
   for (const cBodyCall& call : m_Bodies.m_Calls) {
     EXPECT_EQ(call.lpFlowState, &state);
     EXPECT_EQ(call.lpFlowVars, state.m_anFlowVars);
@@ -209,18 +209,18 @@ TEST_F(FlowRunnerTest, TheBeforeStageStartRunTakesRunOnCommandsAboveTheActions) 
   };
   Start(i);
   EXPECT_EQ(m_Bodies.Kinds(), (std::vector<int>{kStageClear, kStatusOp}));
-  EXPECT_EQ(state.m_aCmdStates[3].m_bDone, 0);
+  EXPECT_EQ(state.MadeCmd(3).m_bDone, 0);
 }
 
 TEST_F(FlowRunnerTest, StartingAnAlwaysFlowWithAnIdTakesTheId) {
   const int i = AddHandMadeFlow(m_Chara, {{kStatusOp, 0, 0}}, 0, 3);
-  State(i).m_aCmdStates[0].m_bDone = 1;
+  State(i).MadeCmd(0).m_bDone = 1;
   State(i).m_nFrontier = 2;
   Start(i);
   EXPECT_EQ(State(i).m_bRunning, 1);
   EXPECT_EQ(State(i).m_bStartedFrame, 1);
   EXPECT_EQ(State(i).m_nFrontier, 0);
-  EXPECT_EQ(State(i).m_aCmdStates[0].m_bDone, 0);
+  EXPECT_EQ(State(i).MadeCmd(0).m_bDone, 0);
   EXPECT_EQ(m_Chara.m_abInUse[3], 1);
   EXPECT_EQ(m_Chara.m_abStartedFrame[3], 1);
   // Another trigger does not take it.
@@ -243,11 +243,11 @@ TEST_F(FlowRunnerTest, StoppingReleasesTheIdAndTheKeyLatch) {
     StopFlow(state, chara);  // not running: nothing
     EXPECT_EQ(state.m_bKeyLatch, 1);
     state.m_bRunning = 1;
-    state.m_aCmdStates[0].m_nRemaining = 3;
+    state.MadeCmd(0).m_nRemaining = 3;
     state.m_Texts.push_back("t");
     StopFlow(state, chara);
     EXPECT_EQ(state.m_bRunning, 0);
-    EXPECT_EQ(state.m_aCmdStates[0].m_nRemaining, 0);
+    EXPECT_EQ(state.MadeCmd(0).m_nRemaining, 0);
     EXPECT_TRUE(state.m_Texts.empty());
     EXPECT_EQ(chara.m_abRelease[7], 1);
     EXPECT_EQ(chara.m_bReleasePending, 1);
@@ -272,7 +272,7 @@ TEST_F(FlowRunnerTest, SuspendResumeAndHalt) {
   Step(i);
   HaltFlow(state, m_Chara);
   EXPECT_EQ(state.m_bRunning, 1);  // the frame step stops it
-  EXPECT_EQ(state.m_aCmdStates[0].m_nRemaining, 0);
+  EXPECT_EQ(state.MadeCmd(0).m_nRemaining, 0);
   EXPECT_EQ(m_Chara.m_abRelease[2], 1);
   // Halted flows are left by the frame step; the id is free at its end.
   m_Bodies.m_Calls.clear();
@@ -300,7 +300,7 @@ TEST_F(FlowRunnerTest, BodiesSeeTheStepsContextAndTheCallerGetsItsOwnBack) {
     EXPECT_EQ(call.lpFlowState, &State(i));
     EXPECT_EQ(call.lpFlowVars, State(i).m_anFlowVars);
   }
-  EXPECT_EQ(m_Bodies.m_Calls[1].lpCmdState, &State(i).m_aCmdStates[1]);
+  EXPECT_EQ(m_Bodies.m_Calls[1].lpCmdState, &State(i).MadeCmd(1));
   EXPECT_EQ(m_Stage.m_lpCurObject, &m_Chara);
   EXPECT_EQ(m_Stage.m_lpCurObject2, &other);
   EXPECT_EQ(m_Stage.m_lpCurFlowState, &outerState);

@@ -132,8 +132,8 @@ struct cTestCmd {
   std::vector<int32_t> anParams = {};
 };
 
-// Appends a flow of these commands and its running state (durations as given, nothing else
-// computed) to the character; the index of the new state.
+// Appends a flow of these commands and its running state, every command state made (durations as
+// given, nothing else computed), to the character; the index of the new state.
 inline int AddHandMadeFlow(cCharaBase& chara, const std::vector<cTestCmd>& cmds, int trigger = 0, int id = 0,
                            int group = 0) {
   cFlow flow;
@@ -150,11 +150,8 @@ inline int AddHandMadeFlow(cCharaBase& chara, const std::vector<cTestCmd>& cmds,
   chara.m_Type.m_aFlows.push_back(flow);
   cFlowState state;
   state.m_nSerial = chara.m_nFlowSerial++;
-  for (const cTestCmd& made : cmds) {
-    cCmdState cmd;
-    cmd.m_nDuration = made.nDuration;
-    state.m_aCmdStates.push_back(cmd);
-  }
+  state.m_CmdStates.Reset(static_cast<int32_t>(cmds.size()));
+  for (const cTestCmd& made : cmds) state.m_CmdStates.MakeNext().m_nDuration = made.nDuration;
   chara.m_aFlowStates.push_back(state);
   RebindFlowStates(chara);
   return static_cast<int>(chara.m_aFlowStates.size()) - 1;
@@ -177,7 +174,7 @@ inline void StepCharaFlows(cCharaBase& chara) {
   for (size_t i = 0; i < chara.m_aFlowStates.size(); ++i) {
     cFlowState& state = chara.m_aFlowStates[i];
     if (!state.m_bRunning || state.m_bSuspended || state.m_bHalted) continue;
-    if (state.m_aCmdStates.empty() || StepFlow(state)) StopFlow(state, chara);
+    if (state.CmdCount() == 0 || StepFlow(state)) StopFlow(state, chara);
   }
   if (stage) {
     stage->m_lpCurObject = nullptr;

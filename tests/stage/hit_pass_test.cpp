@@ -756,7 +756,7 @@ TEST(HitPass, TheRewardsOfAFramesShotsRunBoundedCommands) {
       EXPECT_EQ(taken, shots);
     } else {
       EXPECT_GT(taken, 0);
-      EXPECT_LE(taken * (commands + 1), kMaxCmdStatesMadePerFrame + commands + 1);
+      EXPECT_LE(taken * (commands + 1), kMaxCmdsPerFrame + commands + 1);
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "core/numbers.h"
 #include "data/game_data.h"
 #include "data/replay_file.h"
+#include "objects/flow_runner.h"
 #include "scenario_fixture.h"
 #include "shell/input_state.h"
 #include "stage/play_trace.h"
@@ -212,6 +213,25 @@ TEST(ReplayPlay, TheTraceLineHasTheExactFormat) {
   const uint64_t before = PlayStateHash();
   h.Chara(1).m_anVars.at(0) += 1;
   EXPECT_NE(PlayStateHash(), before);
+}
+
+// A command state not yet made counts in the hash as the state it stands for, neither done nor
+// prepared: making it changes nothing, running it does.
+TEST(ReplayPlay, TheHashCountsCommandStatesNotYetMadeAsFreshOnes) {
+  cScenarioPlay play;
+  cStageHarness h(ReplaySetup(7));
+  cChara& chara = h.Chara(1);
+  cFlow flow;
+  flow.m_aCmds = std::vector<cFlowCmd>(40, cFlowCmd());
+  chara.m_Type.m_aFlows = {flow};
+  InstallFlows(chara, chara.m_Type.m_aFlows, 0, -1);
+  cFlowState& state = chara.m_aFlowStates.at(0);
+  ASSERT_EQ(state.MadeCmdCount(), 0);
+  const uint64_t unmade = PlayStateHash();
+  ASSERT_NE(state.ReachCmd(39), nullptr);
+  EXPECT_EQ(PlayStateHash(), unmade);
+  state.MadeCmd(39).m_nRemaining = 1;
+  EXPECT_NE(PlayStateHash(), unmade);
 }
 
 TEST(ReplayPlay, TheRunWritesItsTraceAndItsReplayAtItsEnd) {

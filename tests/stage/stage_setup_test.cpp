@@ -212,7 +212,8 @@ std::vector<cFlow> RepeatingFlows(int flows, int times, size_t textBytes = 0, bo
   std::vector<cFlow> made(static_cast<size_t>(flows), flow);
   if (distinct) {
     for (size_t i = 0; i < made.size(); ++i) {
-      wait.m_anParams = {static_cast<int32_t>(i)};
+      // A use time of its own: lists of equal commands are written out once for all of them.
+      wait.m_nUseTime = static_cast<int16_t>(i);
       made[i].m_aCmds = std::vector<cFlowCmd>{repeat, wait};
     }
   }
@@ -239,8 +240,9 @@ TEST_F(StageSetupTest, RepeatsAreWrittenOutWholeAndSharedByTheCharactersOfAType)
     for (size_t f = 0; f < 2; ++f) {
       EXPECT_EQ(chara.m_Type.m_aFlows[f].m_aCmds.size(), 2100u);
       EXPECT_TRUE(chara.m_Type.m_aFlows[f].m_aCmds.SharesWith(first.m_Type.m_aFlows[0].m_aCmds));
-      ASSERT_EQ(chara.m_aFlowStates[f].m_aCmdStates.size(), 2100u);
-      EXPECT_EQ(chara.m_aFlowStates[f].m_aCmdStates[2099].m_lpCmd, &chara.m_Type.m_aFlows[f].m_aCmds[2099]);
+      // The states of the commands are made as the flows reach them.
+      EXPECT_EQ(chara.m_aFlowStates[f].CmdCount(), 2100);
+      EXPECT_LT(chara.m_aFlowStates[f].MadeCmdCount(), 2100);
     }
     // The carried item's commands, written out once for all its carriers.
     EXPECT_EQ(chara.m_Item.m_Type.m_aCmds.size(), 8000u);
