@@ -27,6 +27,7 @@ void cStageState::JoinCharaGroup(cCharaBase& chara) {
                         : 0;
   group.push_back(&chara);
   m_CharaGroupPlaces.insert_or_assign(&chara, cCharaGroupPlace{at, std::prev(group.end())});
+  m_LivingTally.Join(chara, at);
 }
 
 void cStageState::LeaveCharaGroup(cCharaBase& chara) {
@@ -34,6 +35,7 @@ void cStageState::LeaveCharaGroup(cCharaBase& chara) {
   if (joined == m_CharaGroupPlaces.end()) return;
   m_aCharaGroups[joined->second.nGroup].erase(joined->second.place);
   m_CharaGroupPlaces.erase(joined);
+  m_LivingTally.Leave(chara);
 }
 
 int cStageState::GroupOf(const cCharaBase& chara) const {
@@ -44,6 +46,7 @@ int cStageState::GroupOf(const cCharaBase& chara) const {
 void cStageState::ClearCharaGroups() {
   for (std::list<cCharaBase*>& group : m_aCharaGroups) group.clear();
   m_CharaGroupPlaces.clear();
+  m_LivingTally.clear();
 }
 
 int StageOriginCells(int axis) {

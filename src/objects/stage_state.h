@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "objects/living_tally.h"
 #include "objects/nesting_budget.h"
 #include "objects/object_bounds.h"
 #include "objects/object_lists.h"
@@ -52,6 +53,8 @@ class cStageState {
   // only as characters join.
   int GroupOf(const cCharaBase& chara) const;
   size_t CharasInGroups() const { return m_CharaGroupPlaces.size(); }
+  // The living among the characters of the groups, kept as they join, leave and change.
+  cLivingTally m_LivingTally;
   virtual ~cStageState();
   cStageState(const cStageState&) = delete;
   cStageState& operator=(const cStageState&) = delete;
