@@ -4,7 +4,6 @@
 #include "core/containers.h"
 #include "core/log.h"
 #include "data/flow_cmd.h"
-#include "data/stage_data.h"
 #include "flow/action_cmds.h"
 #include "flow/cmd_tables.h"
 #include "flow/living_charas.h"
@@ -24,13 +23,6 @@ namespace {
 const cEdShot* ShotSettingsOf(const cCmdState& state) {
   const cFlowCmd* cmd = state.Cmd();
   return cmd && cmd->m_pShot ? cmd->m_pShot.get() : nullptr;
-}
-
-int CountLivingCharas() {
-  int count = 0;
-  for (cChara& chara : g_CharaList)
-    if (CountsAsLiving(chara)) ++count;
-  return count;
 }
 
 }  // namespace
@@ -75,8 +67,9 @@ int CmdSummonBlock(cCharaBase& actor, cCmdState& state) {
   if (!settings) return 0;
   const cFlowCmd& cmd = *state.Cmd();
   // The map's active blocks are counted before the summon and, when its count is stored, after it.
-  const int64_t walks = Param(cmd, 0) != 0 ? 2 : 1;
-  if (!RoomToWalkCells(walks * int64_t{g_StageFile.m_nWidth} * g_StageFile.m_nHeight)) return 0;
+  // The count is kept as cells change; only the blocks with appearance conditions are tested again.
+  const int64_t counts = Param(cmd, 0) != 0 ? 2 : 1;
+  if (!RoomToWalkCells(counts * static_cast<int64_t>(g_ActiveBlocks.Conditional().size()))) return 0;
   PlayCmdSound(actor, cmd, 1);
   const int before = CountActiveBlocks();
   SummonBlockPattern(actor, state, *settings);
@@ -89,13 +82,16 @@ int CmdSummonChara(cCharaBase& actor, cCmdState& state) {
   const cEdShot* settings = ShotSettingsOf(state);
   if (!settings) return 0;
   const cFlowCmd& cmd = *state.Cmd();
-  // The living characters are counted before the summon and, when its count is stored, after it.
-  const int64_t walks = Param(cmd, 0) != 0 ? 2 : 1;
-  if (!RoomToWalkObjects(walks * static_cast<int64_t>(g_CharaList.size()))) return 0;
+  cStageState* stage = g_lpSceneStage;
+  if (!stage) return 0;
+  // The living characters are counted before the summon and, when its count is stored, after it:
+  // each count looks at the characters summoned in the sub-step, the others are kept counted.
+  const int64_t counts = Param(cmd, 0) != 0 ? 2 : 1;
+  if (!RoomToWalkObjects(counts * static_cast<int64_t>(CharasACountLooksAt(*stage)))) return 0;
   PlayCmdSound(actor, cmd, 1);
-  const int before = CountLivingCharas();
+  const int before = CountLivingCharas(*stage);
   SummonCharaPattern(actor, state, *settings);
-  if (Param(cmd, 0) != 0) StoreFlowResult(CountLivingCharas() - before);
+  if (Param(cmd, 0) != 0) StoreFlowResult(CountLivingCharas(*stage) - before);
   return 0;
 }
 

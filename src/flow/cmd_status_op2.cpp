@@ -10,6 +10,7 @@
 #include "flow/play_values.h"
 #include "objects/chara_base.h"
 #include "objects/hero.h"
+#include "objects/living_tally.h"
 #include "objects/stage_state.h"
 
 namespace {
@@ -81,6 +82,7 @@ void DefeatByCommand(cCharaBase& chara, const cCharaBase& actor) {
     chara.m_nHp = 0;
   else
     chara.m_bVanished = 1;
+  RecountLiving(chara);
   if (&chara != &actor && g_lpSceneStage) g_lpSceneStage->m_bDefeatedByCmd = 1;
 }
 

@@ -33,14 +33,6 @@ enum : int {
 // cyclic or arbitrarily long.
 constexpr int kMaxDescendantDepth = 1000;
 
-int CountLivingCharas(const cStageState& stage) {
-  int count = 0;
-  for (const auto& group : stage.CharaGroups())
-    for (cCharaBase* chara : group)
-      if (chara && CountsAsLiving(*chara)) ++count;
-  return count;
-}
-
 int CountLivingShots(const cStageState& stage) {
   int count = 0;
   for (const cShot& shot : stage.m_ShotList)
@@ -114,19 +106,43 @@ void VanishShotsOfGroup(cStageState& stage, int group, bool inactiveToo) {
   EraseShotsNow(stage, shots);
 }
 
+bool TakesDescendants(int what) {
+  return what == kDescendants || what == kDescendantsAndAllShots || what == kDescendantsAndTheirShots;
+}
+
+// What the command looks through to take: the group's characters or shots, or the descendants
+// found; and the stage's shots, which erasing walks.
+int64_t ObjectsTaken(const cStageState& stage, int what, int group, size_t descendants) {
+  const auto sizeOf = [group](const auto& groups) {
+    return group >= 0 && static_cast<size_t>(group) < groups.size()
+               ? static_cast<int64_t>(groups[static_cast<size_t>(group)].size())
+               : int64_t{0};
+  };
+  const int64_t shots = static_cast<int64_t>(stage.m_ShotList.size());
+  switch (what) {
+    case kCharasOfType: return sizeOf(stage.CharaGroups());
+    case kShotsOfGroup: return sizeOf(stage.m_aShotGroups) + shots;
+    case kOwnShots: return shots;
+    default: return static_cast<int64_t>(descendants) + (what == kDescendants ? 0 : shots);
+  }
+}
+
 }  // namespace
 
 int CmdVanish(cCharaBase& actor, const cFlowCmd& cmd) {
   cStageState* stage = g_lpSceneStage;
   if (!stage) return 0;
   const bool count = Param(cmd, 3) != 0;
-  // It looks through the characters and shots, twice more when it counts the living.
-  const int64_t objects = static_cast<int64_t>(g_CharaList.size() + stage->m_ShotList.size());
-  if (!RoomToWalkObjects(count ? 3 * objects : objects)) return 0;
-  const int charasBefore = count ? CountLivingCharas(*stage) : 0;
+  const int what = Param(cmd, 0);
+  const std::vector<cCharaBase*> descendants = TakesDescendants(what) ? Descendants(actor) : std::vector<cCharaBase*>();
+  // It looks through what it takes and, twice more when it counts, the shots and the characters
+  // summoned in the sub-step (the other characters are kept counted).
+  const int64_t counted = static_cast<int64_t>(CharasACountLooksAt(*stage) + stage->m_ShotList.size());
+  if (!RoomToWalkObjects(ObjectsTaken(*stage, what, Param(cmd, 1), descendants.size()) + (count ? 2 * counted : 0)))
+    return 0;
+  const int charasBefore = count ? CountLivingInGroups(*stage) : 0;
   const int shotsBefore = count ? CountLivingShots(*stage) : 0;
 
-  const int what = Param(cmd, 0);
   switch (what) {
     case kCharasOfType: VanishCharasOfType(*stage, actor, Param(cmd, 1), Param(cmd, 2) != 0); break;
     case kShotsOfGroup: VanishShotsOfGroup(*stage, Param(cmd, 1), Param(cmd, 2) != 0); break;
@@ -143,7 +159,7 @@ int CmdVanish(cCharaBase& actor, const cFlowCmd& cmd) {
       // list and thousands of descendants would walk them thousands of times.
       std::vector<cShot*> shots;
       if (what == kDescendantsAndAllShots) AddShotsOf(actor, shots);
-      for (cCharaBase* descendant : Descendants(actor)) {
+      for (cCharaBase* descendant : descendants) {
         DefeatByCommand(*descendant, actor);
         if (what != kDescendants) AddShotsOf(*descendant, shots);
       }
@@ -154,7 +170,7 @@ int CmdVanish(cCharaBase& actor, const cFlowCmd& cmd) {
   }
 
   if (count && stage->m_lpFlowVars) {
-    stage->m_lpFlowVars[0] = charasBefore - CountLivingCharas(*stage);
+    stage->m_lpFlowVars[0] = charasBefore - CountLivingInGroups(*stage);
     stage->m_lpFlowVars[1] = shotsBefore - CountLivingShots(*stage);
   }
   return 0;

@@ -12,6 +12,7 @@
 #include "flow/status_op.h"
 #include "objects/chara_base.h"
 #include "objects/hero.h"
+#include "objects/living_tally.h"
 #include "objects/play_objects.h"
 #include "objects/stage_hooks.h"
 #include "objects/stage_state.h"
@@ -282,9 +283,13 @@ void AfterAssignment(const cToken& left, int32_t value, cCharaBase& chara) {
   cCharaBase& object = *left.lpObject;
   switch (left.nField) {
     case kFieldHp:
+      RecountLiving(object);
       if (&object != &chara && object.m_nHp < 1 && g_lpSceneStage) g_lpSceneStage->m_bDefeatCheck = 1;
       break;
-    case kFieldMaxHp: object.m_nHp = Clamp(object.m_nHp, 0, object.m_Type.m_nMaxHp); break;
+    case kFieldMaxHp:
+      object.m_nHp = Clamp(object.m_nHp, 0, object.m_Type.m_nMaxHp);
+      RecountLiving(object);
+      break;
     case kFieldMaxSp: object.m_nSp = Clamp(object.m_nSp, 0, object.m_Type.m_nMaxSp); break;
     case kFieldXRel:
     case kFieldXAbs:

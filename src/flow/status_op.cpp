@@ -10,6 +10,7 @@
 #include "flow/play_values.h"
 #include "objects/chara_base.h"
 #include "objects/hero.h"
+#include "objects/living_tally.h"
 #include "objects/stage_hooks.h"
 #include "objects/stage_state.h"
 #include "objects/status_values.h"
@@ -248,6 +249,7 @@ cChange ChangeCharaStatus(cCharaBase& chara, cCharaBase& actor, const cFlowCmd& 
     case kStatusMaxHp: {
       const cChange change = ChangeInt(type.m_nMaxHp, cmd, v, 0, kFlowValueMax);
       chara.m_nHp = std::min(chara.m_nHp, type.m_nMaxHp);
+      RecountLiving(chara);
       NoteDefeatByCommand(chara, actor);
       return change;
     }

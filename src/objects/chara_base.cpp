@@ -7,6 +7,7 @@
 #include "data/database.h"
 #include "data/system_data.h"
 #include "objects/cell_math.h"
+#include "objects/living_tally.h"
 
 namespace {
 void StopCmdVelocity(cCmdState& state) {
@@ -40,9 +41,17 @@ cCharaBase::~cCharaBase() { UnlinkAll(); }
 void cCharaBase::CopyChara(const cCharaBase& source) {
   if (this == &source) return;
   UnlinkAll();
+  // Its place in the stage's tally of the living is its own, not the source's.
+  const uint32_t tally = m_nLivingTally;
+  const int32_t counted = m_bCountedLiving;
+  const int32_t slot = m_nSummonedNowSlot;
   cCharaFields::operator=(source);
+  m_nLivingTally = tally;
+  m_bCountedLiving = counted;
+  m_nSummonedNowSlot = slot;
   RebindFlowStates(*this);
   SearchKeyMayHaveChanged();  // it keeps its own place in the index, at the source's centre now
+  RecountLiving(*this);
 }
 
 void cCharaBase::AdjustAfterResize(int newScale, int oldScale, int anchor) {
@@ -167,6 +176,7 @@ void cCharaBase::InitFromType(const cCharaType* type, double startX, double star
   m_Overlays.clear();
   m_nCounterA = 0;
   m_nCounterB = 0;
+  RecountLiving(*this);
 }
 
 // Every frame of the set becomes a locked step of its duration in game frames (the database keeps

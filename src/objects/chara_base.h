@@ -133,6 +133,11 @@ class cCharaFields : public cObject {
   uint8_t m_nParentArg = 0;          // argument passed with those triggers
   int32_t m_bCondLatch = 0;          // the appearance conditions held once (types with the once flag)
   int32_t m_bSummonedNow = 0;        // summoned since the last activity pass: m_bActive not set yet
+  // Its place in the stage's tally of the living (objects/living_tally.h): the tally it joined (0
+  // none), whether it is counted there, and its place among those summoned in the sub-step (-1 none).
+  uint32_t m_nLivingTally = 0;
+  int32_t m_bCountedLiving = 0;
+  int32_t m_nSummonedNowSlot = -1;
 
   // The activity pass's own fields of a placed character (cChara; the hero leaves them unused).
   int32_t m_bInRange = 0;        // result of the last CheckActiveRange

@@ -9,6 +9,7 @@
 #include "data/system_data.h"
 #include "objects/chara_base.h"
 #include "objects/flow_runner.h"
+#include "objects/living_tally.h"
 #include "objects/shot.h"
 #include "objects/stage_physics.h"
 #include "shell/input_state.h"
@@ -269,10 +270,9 @@ int cCharaBase::ChangeHP(int delta, int forced, int showGauge) {
   int64_t d = delta;
   if (d > 0 && d > int64_t{m_Type.m_nMaxHp} - m_nHp) d = int64_t{m_Type.m_nMaxHp} - m_nHp;
   m_nHp = AddClamped(m_nHp, d, m_Type.m_nMaxHp);
-  if (m_nHp <= 0) {
-    m_nHp = 0;
-    return 1;
-  }
+  if (m_nHp <= 0) m_nHp = 0;
+  RecountLiving(*this);
+  if (m_nHp == 0) return 1;
   if (showGauge && d != 0) ShowHpChange(static_cast<int>(d));
   return 0;
 }

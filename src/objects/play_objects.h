@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/block_type.h"
+#include "objects/active_blocks.h"
 #include "objects/block_table.h"
 #include "objects/chara.h"
 #include "objects/hero.h"
@@ -33,6 +34,7 @@ class cPlayObjects {
   cCharaList m_CharaList;         // every other character
   std::list<cItem> m_ItemList;    // items lying on the stage
   cBlockTable m_BlockTable;       // one cell per map cell, margins included: column + (row << shift)
+  cActiveBlocks m_ActiveBlocks;   // the map's active blocks, kept as its cells change
   // The stage's memory ledger and its command lists with their repeats written out
   // (objects/stage_memory.h, objects/shared_cmds.h).
   cStageMemory m_Memory;
@@ -52,3 +54,4 @@ extern std::vector<cHero>& g_HeroList;
 extern cCharaList& g_CharaList;
 extern std::list<cItem>& g_ItemList;
 extern cBlockTable& g_BlockTable;
+extern cActiveBlocks& g_ActiveBlocks;

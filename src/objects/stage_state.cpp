@@ -28,6 +28,7 @@ void cStageState::JoinCharaGroup(cCharaBase& chara) {
   group.push_back(&chara);
   m_CharaGroupPlaces.insert_or_assign(&chara, cCharaGroupPlace{at, std::prev(group.end())});
   m_CharaIndex.File(chara, static_cast<int>(at));
+  m_LivingTally.Join(chara, at);
 }
 
 void cStageState::LeaveCharaGroup(cCharaBase& chara) {
@@ -36,6 +37,7 @@ void cStageState::LeaveCharaGroup(cCharaBase& chara) {
   m_aCharaGroups[joined->second.nGroup].erase(joined->second.place);
   m_CharaGroupPlaces.erase(joined);
   m_CharaIndex.Unfile(chara);
+  m_LivingTally.Leave(chara);
 }
 
 int cStageState::GroupOf(const cCharaBase& chara) const {
@@ -47,6 +49,7 @@ void cStageState::ClearCharaGroups() {
   for (std::list<cCharaBase*>& group : m_aCharaGroups) group.clear();
   m_CharaGroupPlaces.clear();
   m_CharaIndex.Clear();
+  m_LivingTally.clear();
 }
 
 int StageOriginCells(int axis) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "objects/chara_search_index.h"
+#include "objects/living_tally.h"
 #include "objects/nesting_budget.h"
 #include "objects/object_bounds.h"
 #include "objects/object_lists.h"
@@ -55,6 +56,8 @@ class cStageState {
   size_t CharasInGroups() const { return m_CharaGroupPlaces.size(); }
   // The groups' characters filed by screen centre, for the searches of large groups.
   cCharaSearchIndex& CharaIndex() { return m_CharaIndex; }
+  // The living among the characters of the groups, kept as they join, leave and change.
+  cLivingTally m_LivingTally;
   virtual ~cStageState();
   cStageState(const cStageState&) = delete;
   cStageState& operator=(const cStageState&) = delete;

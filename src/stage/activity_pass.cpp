@@ -34,6 +34,7 @@ void StepActivity(cStageState& stage) {
     cHero& hero = g_HeroList[0];
     hero.m_bActive = 1;
     hero.SetOnScreen(1);
+    stage.m_LivingTally.Recount(hero);
   }
   std::fill(stage.m_abActiveGroups.begin(), stage.m_abActiveGroups.end(), 0);
   // Nothing here adds or removes a character, so the two passes walk the list's characters taken
@@ -69,9 +70,11 @@ void StepActivity(cStageState& stage) {
       chara->m_bActive = 0;
       chara->SetOnScreen(0);
       chara->m_bActing = 0;
+      stage.m_LivingTally.Recount(*chara);
       continue;
     }
     chara->m_bActive = 1;
+    stage.m_LivingTally.Recount(*chara);
     chara->SetOnScreen(chara->IsOnScreen());
     chara->CheckActiveRange(stage.m_abActiveGroups);
     if (chara->StaysInactiveNow())
@@ -79,6 +82,8 @@ void StepActivity(cStageState& stage) {
     else
       undecided.push_back(chara);
   }
+  // Those summoned in the sub-step are counted as any other now.
+  stage.m_LivingTally.ForgetSummonedNow();
   for (size_t i = 0; i < undecided.size(); ++i) {
     cChara* chara = undecided[i];
     // What the first loop read is still near unless the stage is large: the same again.

@@ -8,6 +8,7 @@
 #include "shell/main_window.h"
 #include "shell/scene_mgr.h"
 #include "shell/screen_effect.h"
+#include "stage/kept_counts_check.h"
 #include "stage/modal_waits.h"
 #include "stage/next_scene.h"
 #include "stage/play_trace.h"
@@ -46,6 +47,7 @@ bool WaitReplayKeys() { return CheckReplayKeys() != 0; }
 void AfterFrameLogic(int32_t playFrames) {
   NotePlayFrames(playFrames);
   TracePlayFrame(PolledFrames());
+  CheckKeptCounts(playFrames);
 }
 
 bool StartFromDialog(const std::string& path) {

@@ -1,6 +1,9 @@
 #include "stage/stage_services.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
+#include <vector>
 
 #include "core/containers.h"
 #include "core/log.h"
@@ -80,6 +83,35 @@ int CountStageActiveBlocks() {
   return count;
 }
 
+int CountKeptActiveBlocks() {
+  if (!g_lpSceneStage) return 0;
+  int64_t count = g_ActiveBlocks.Always();
+  for (const int32_t index : g_ActiveBlocks.Conditional())
+    if (CheckBlockCondition(g_BlockTable.Read(index))) ++count;
+  return static_cast<int>(count);
+}
+
+bool KeptActiveBlocksMatchTheMap() {
+  const cStageState* stage = g_lpSceneStage;
+  if (!stage) return true;
+  int64_t always = 0;
+  std::vector<int32_t> conditional;
+  const int shift = stage->BlockRowShift();
+  for (int row = stage->m_nBlockOriginY; row < stage->m_nBlockOriginY + g_StageFile.m_nHeight; ++row) {
+    for (int column = stage->m_nBlockOriginX; column < stage->m_nBlockOriginX + g_StageFile.m_nWidth; ++column) {
+      const cBlock* block = BlockAtCell(column, row);
+      if (!block || block->m_nGraphic == 0) continue;
+      if (block->m_aConds.empty())
+        ++always;
+      else
+        conditional.push_back(static_cast<int32_t>((static_cast<int64_t>(row) << shift) + column));
+    }
+  }
+  const std::set<int32_t>& kept = g_ActiveBlocks.Conditional();
+  return always == g_ActiveBlocks.Always() &&
+         std::equal(conditional.begin(), conditional.end(), kept.begin(), kept.end());
+}
+
 void RequestStageBgm(int number, int option) {
   g_SaveData.m_nBgmOption = option;
   SendMessage(g_hMainWnd.load(), WM_PLAYBGM, kBgmSituationStage, number);
@@ -94,7 +126,7 @@ void InstallStageServices() {
   hooks.summonBlock = HookSummonBlock;
   hooks.eraseChara = EraseStageChara;
   hooks.isCharaPlaceBlocked = HookIsCharaPlaceBlocked;
-  hooks.countActiveBlocks = CountStageActiveBlocks;
+  hooks.countActiveBlocks = CountKeptActiveBlocks;
   hooks.buildViewMask = HookBuildViewMask;
   hooks.requestBgmByNumber = RequestStageBgm;
   hooks.takeItem = TakeStageItem;

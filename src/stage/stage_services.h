@@ -13,6 +13,12 @@ cCharaList::iterator EraseStageChara(cCharaList::iterator pos);
 // Blocks of the stage proper (margins left out) that have a graphic and whose appearance conditions
 // hold; hidden blocks count.
 int CountStageActiveBlocks();
+// The same count from the blocks kept as the map's cells change (objects/active_blocks.h): the
+// blocks with conditions are tested in the map's order, as the walk tests them.
+int CountKeptActiveBlocks();
+// Whether the kept blocks are those a walk over the map finds (a check for tests and checked runs;
+// it tests no conditions).
+bool KeptActiveBlocksMatchTheMap();
 // Plays database music `number` (0 stops it) with a play option: the option is kept in the progress
 // and the main window plays the music and keeps its number there.
 void RequestStageBgm(int number, int option);

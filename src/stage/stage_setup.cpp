@@ -244,6 +244,8 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   SetUpAxis(m_ScrollX, 0, g_StageFile.m_nWidth);
   SetUpAxis(m_ScrollY, 1, g_StageFile.m_nHeight);
   m_nBlockOriginX = m_nBlockOriginY = kMarginCells;
+  g_ActiveBlocks.Reset(m_ScrollX.m_nShift, m_nBlockOriginX, m_nBlockOriginY, g_StageFile.m_nWidth,
+                       g_StageFile.m_nHeight);
 
   // The block table, every cell blank, then the placed blocks. A table that memory cannot hold, or
   // whose cells the table's int indexes cannot reach, fails the set-up as a lack of memory does.
@@ -272,7 +274,9 @@ void cSceneStage::SetupStage(int restart, int fresh) {
       break;
     }
     cBlock& cell = g_BlockTable.At(index);
+    const eBlockCount counted = g_ActiveBlocks.CountOf(index, cell);
     static_cast<cBlockType&>(cell) = placed;
+    g_ActiveBlocks.Change(index, counted, cell);
     SettleStageMemory(BlockCellBytes(cell) - before, kMemBlocks);
   }
   if (blocksLeftOut > 0)

@@ -239,7 +239,9 @@ int SummonBlockAt(double x, double y, const cEdShot& settings, const cBlockType&
     return 0;
   }
   cBlock& cell = g_BlockTable.At(at.nIndex);
+  const eBlockCount counted = g_ActiveBlocks.CountOf(at.nIndex, cell);
   const int summoned = SummonIntoCell(cell, at, settings, type);
+  g_ActiveBlocks.Change(at.nIndex, counted, cell);
   SettleStageMemory(BlockCellBytes(cell) - before, kMemBlocks);
   return summoned;
 }

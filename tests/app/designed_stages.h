@@ -329,4 +329,52 @@ inline cByteList PatrollingMinion(int laps) { return {Code("C2 = C2 + 1"), Repea
 // and a code text adding 1 to common variable 2 (3 x `laps` commands written out).
 inline cByteList LapCountingMinion(int laps) { return {Repeat(laps, 3), Wait(1), Wait(1), Code("C2 = C2 + 1")}; }
 
+// --- Counts: summons and "消滅" that store what they changed ---
+
+constexpr int kCmdSummonBlock = 13;
+constexpr int kCmdVanish = 24;  // "消滅"
+
+// Summon settings: `inRow` in a row upward, 32 dots apart (each in a cell of its own), of entry 1 of
+// the stage's palette.
+inline cBytes SummonUpward(int kind, int inRow) {
+  cCmdBytes summon = Command(kind, {1}, 1);  // P0: store the count
+  summon.shot = SettingsBody(EdShotSpec(), 986, {{1, inRow}, {3, 2}, {5, 6}, {58, 1}, {59, 1}});
+  return CmdBody(986, summon);
+}
+
+// A map of 3000 x 2500 cells with `blocks` blocks: the floor along the bottom row and rows of
+// ground above it from the right. In play frame 1 the hero's flow summons blocks upward three
+// times, each storing the difference of the map's active blocks in common variables 1 to 3: one
+// block into an empty cell, then a row of three around it (two new), then the first again (its cell
+// already holds one).
+inline cBytes BlockSummonsOnALargeMap(int blocks) {
+  constexpr int kColumns = 3000, kRows = 2500;
+  const cByteList flow = {
+      Code("fA = -1"), SummonUpward(kCmdSummonBlock, 1), Code("C1 = fA"), SummonUpward(kCmdSummonBlock, 3),
+      Code("C2 = fA"), SummonUpward(kCmdSummonBlock, 1), Code("C3 = fA"), Wait(30000)};
+  cStageBytes s = FloorStage(kColumns, kRows, {Flow(kAlways, flow)});
+  for (int i = kColumns; i < blocks; ++i) {
+    const int above = i - kColumns;
+    const int row = kRows - 2 - above / (kColumns - kFreeColumns);
+    s.blocks.push_back(Brick(kColumns - 1 - above % (kColumns - kFreeColumns), row));
+  }
+  return StageOf(s);
+}
+
+// `count` enemies acting wherever they are, one a cell in every second row, each of whose flows in
+// play frame 1 summons one minion (of no flows) storing the living characters it added, into
+// common variable 2, then makes its descendants vanish counting those that went, into common
+// variable 3.
+inline cBytes CrowdCountingTheLiving(int count) {
+  constexpr int kColumns = 400, kRows = 40;
+  cStageBytes s = FloorStage(kColumns, kRows);
+  const cBytes flow = Flow(kAlways, {SummonUpward(kCmdSummonChara, 1), Code("C2 = C2 + fA"),
+                                     Cmd(kCmdVanish, {2, 0, 0, 1}, 1), Code("C3 = C3 + fA"), Wait(30000)});
+  const int width = kColumns - kFreeColumns;
+  for (int i = 0; i < count; ++i)
+    s.charas.push_back(Chara(1, static_cast<int16_t>(kFreeColumns + i % width),
+                             static_cast<int16_t>(1 + 2 * (i / width)), {flow}, {{kFieldActivityRange, kEverywhere}}));
+  return StageOf(s);
+}
+
 }  // namespace designed_stages

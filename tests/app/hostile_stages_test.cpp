@@ -441,7 +441,7 @@ const cHostileCase kOnceFaultyCases[] = {
      },
      eEnd::kFrameLimit},
     // Block summons on a map of 262,144 cells, 8191 a frame: each counts the map's active blocks,
-    // so a frame's block summons are bounded by the cells they look through.
+    // which are kept counted, so that no summon looks through the map's cells.
     {"BlockSummonsOnAQuarterMillionCells",
      [] {
        cStageBytes s = HeroStage({Flow(kAlways, {Cmd(39, {8191, 1}), EndlessSummon(13)})});

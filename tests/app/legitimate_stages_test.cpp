@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -74,6 +75,7 @@ struct cLegitCase {
   cExpected commonVar1 = nullptr;
   cExpected commonVar2 = nullptr;
   int groundTop = 0;  // when set, the hero stands on ground placed under it: its y stays above this
+  cExpected commonVar3 = nullptr;
 };
 
 // GoogleTest names a failed case by its name.
@@ -84,6 +86,9 @@ constexpr int kFramesBeforePlay = 11;
 
 class LegitimateStageTest : public testing::TestWithParam<cLegitCase> {
  protected:
+  // Every run compares the counts it keeps as the stage changes with walks, after every play frame.
+  static void SetUpTestSuite() { setenv("QC4_CHECK_KEPT_COUNTS", "1", 1); }
+
   // One demo game for the suite's cases, which run one after another.
   static fs::path Game() {
     const fs::path game = TestTempDir() / "legitimate_game";
@@ -126,7 +131,8 @@ std::string TraceFaults(const cLegitCase& c, const std::vector<std::string>& tra
   } checks[] = {{"characters", c.chars, "chars", 0},
                 {"items", c.items, "items", 0},
                 {"common variable 1", c.commonVar1, "vars", 1},
-                {"common variable 2", c.commonVar2, "vars", 2}};
+                {"common variable 2", c.commonVar2, "vars", 2},
+                {"common variable 3", c.commonVar3, "vars", 3}};
   for (const auto& check : checks) {
     if (!check.expected) continue;
     // The first play frame that disagrees: later ones follow from it.
@@ -161,6 +167,7 @@ TEST_P(LegitimateStageTest, PlaysWhole) {
   if (!Killed(run)) {
     if (run.output.find("qc4: stage not finished after") == std::string::npos)
       faults += "the frame limit did not end the play\n";
+    if (run.output.find("kept counts differ") != std::string::npos) faults += "a kept count differs from a walk\n";
     faults += TraceFaults(c, Lines(readFile(tracePath)), frames);
   }
   EXPECT_TRUE(faults.empty()) << faults << "qc4's output:\n" << OutputShown(run.output);
@@ -224,6 +231,20 @@ const cLegitCase kSearchCases[] = {
      Always<kSearchingEnemies>, nullptr, Always<kSearchingEnemies>, TargetsAsTheWalkFinds},
 };
 INSTANTIATE_TEST_SUITE_P(Searches, LegitimateStageTest, testing::ValuesIn(kSearchCases), CaseName);
+
+// --- Counts: each summon and "消滅" stores what it changed, on any map and among any crowd ---
+
+const cLegitCase kCountCases[] = {
+    // 3000 x 2500 cells, 7,521 blocks: three block summons in play frame 1 store 1 (one block into an
+    // empty cell), 2 (a row of three around it) and 0 (the first cell again, now holding a block).
+    {"BlockSummonsOnSevenMillionCells", [] { return BlockSummonsOnALargeMap(7521); }, 2, nullptr, nullptr, Always<1>,
+     Always<2>, 0, Always<0>},
+    // 3000 enemies, each summoning a minion (it counts: summoned in the sub-step, its appearance holds)
+    // and then making it vanish, in play frame 1: each stores 1 both times, and the minions are gone.
+    {"ThreeThousandEnemiesCountingTheLiving", [] { return CrowdCountingTheLiving(3000); }, 2, Always<3000>, nullptr,
+     nullptr, Always<3000>, 0, Always<3000>},
+};
+INSTANTIATE_TEST_SUITE_P(Counts, LegitimateStageTest, testing::ValuesIn(kCountCases), CaseName);
 
 // --- Before the stage starts: repeats, loops and groups run to their counts ---
 

@@ -33,6 +33,7 @@
 #include "objects/flow_state.h"
 #include "objects/hero.h"
 #include "objects/item.h"
+#include "objects/living_tally.h"
 #include "objects/nesting_budget.h"
 #include "objects/object_bounds.h"
 #include "objects/play_objects.h"
@@ -74,6 +75,7 @@ class ObjectCmds : public ::testing::Test {
     for (cCharaBase* chara :
          {static_cast<cCharaBase*>(&Hero()), static_cast<cCharaBase*>(&My()), static_cast<cCharaBase*>(&Other())}) {
       chara->m_bActive = 1;
+      RecountLiving(*chara);  // as the activity pass does
       chara->UpdateScreenRect();
     }
   }
@@ -334,9 +336,11 @@ TEST_F(ObjectCmds, StatusOperation2SetsTheStagesScrollSpeeds) {
 
 TEST_F(ObjectCmds, VanishCharactersOfATypeAndCountsThem) {
   Other().m_bActive = 0;
+  RecountLiving(Other());
   Run(24, {0, 2, 0, 1});
   EXPECT_EQ(Other().m_bVanished, 0);  // inactive, not asked for
   Other().m_bActive = 1;
+  RecountLiving(Other());
   Run(24, {0, 2, 0, 1});
   EXPECT_EQ(Other().m_bVanished, 1);
   EXPECT_EQ(flowVars[0], 1);

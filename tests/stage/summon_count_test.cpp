@@ -8,6 +8,13 @@
 
 #include <vector>
 
+#include "data/cond_bytes.h"
+#include "flow/expression.h"
+#include "flow/living_charas.h"
+#include "flow/object_cmds.h"
+#include "objects/play_objects.h"
+#include "objects/stage_state.h"
+#include "stage/activity_pass.h"
 #include "stage_file_play.h"
 
 namespace {
@@ -26,6 +33,12 @@ TEST_F(StageFilePlay, SummonsAndVanishStoreTheCountOfWhatTheyMadeOrTook) {
   for (const Case& c : {
            Case{"characters", {FileCmd(kFileCmdSummonChara, {1}, "", ThreeAbove())}, 3},
            Case{"blocks", {FileCmd(kFileCmdSummonBlock, {1}, "", ThreeAbove(1))}, 3},
+           // The map's count is kept as cells change: the three erased again go from it.
+           Case{"blocks erased",
+                {FileCmd(kFileCmdSummonBlock, {0}, "", ThreeAbove(1)),
+                 FileCmd(kFileCmdSummonBlock, {1}, "",
+                         PatternSettings({{1, 3}, {3, 2}, {5, 6}, {58, 1}, {59, 1}, {60, 1}}))},
+                -3},
            // The summoner's descendants, counted: the three just summoned go.
            Case{"vanished", {summonCharas, FileCmd(kFileCmdVanish, {2, 0, 0, 1})}, 3},
        }) {
@@ -36,6 +49,49 @@ TEST_F(StageFilePlay, SummonsAndVanishStoreTheCountOfWhatTheyMadeOrTook) {
     Play(1);
     EXPECT_EQ(StageVar(1), c.count) << c.what;
   }
+}
+
+// The living count is kept as characters change, not walked: each way a character stops counting
+// (its life taken, vanished by a command, its life set by a code text, its appearance failing in the
+// activity pass) shows in the very next count.
+TEST_F(StageFilePlay, TheLivingCountFollowsEachWayACharacterStopsCounting) {
+  cStageBytes s = Stage(20, 8, 8, 6, {});
+  for (int16_t column : {2, 4, 12, 14}) s.charas.push_back(CharaWithFlows(1, column, 6));
+  // The last appears only while stage variable 5 is below 1.
+  cTypeBytes shy;
+  shy.fields = {{13, 1}, {26, 1}, {35, 1}, {39, 10}};
+  shy.cellX = 16;
+  shy.cellY = 6;
+  shy.cellValue = -1;
+  CondFields below;
+  below.kind = 2;  // a stage variable
+  below.varIndex = 5;
+  below.op = 5;  // less than
+  below.operand = 1;
+  shy.conds = {CondBody(986, below)};
+  s.charas.push_back(TypeBody('c', 986, shy));
+  ASSERT_TRUE(SetUp(s));
+  Play(1);
+  cStageState& stage = *g_lpSceneStage;
+  std::vector<cChara*> enemies;
+  for (cChara& chara : g_CharaList) enemies.push_back(&chara);
+  ASSERT_EQ(enemies.size(), 5u);
+  EXPECT_EQ(CountLivingInGroups(stage), 6);  // the hero too
+  EXPECT_EQ(CountLivingCharas(stage), 5);
+
+  enemies[0]->ChangeHP(-10, 1, 0);
+  EXPECT_EQ(CountLivingCharas(stage), 4) << "life taken";
+  DefeatByCommand(*enemies[1], g_HeroList[0]);
+  EXPECT_EQ(CountLivingCharas(stage), 3) << "vanished";
+  EvalCode("my.hp = 0", *enemies[2]);
+  EXPECT_EQ(CountLivingCharas(stage), 2) << "life set by a code text";
+  stage.m_anStageVars[5] = 1;
+  StepActivity(stage);
+  EXPECT_EQ(CountLivingCharas(stage), 1) << "no longer appearing";
+  EXPECT_EQ(CountLivingInGroups(stage), 2);
+  EXPECT_TRUE(LivingTallyMatchesCharas(stage));
+  EvalCode("my.hp = 0", g_HeroList[0]);
+  EXPECT_EQ(CountLivingInGroups(stage), 1) << "the hero's life set by a code text";
 }
 
 }  // namespace

@@ -83,5 +83,5 @@ void AddStagePlayServices(cStageHooks& hooks) {
   hooks.summonItem = StagePlaySummonItem;
   hooks.summonBlock = StagePlaySummonBlock;
   hooks.eraseChara = EraseStageChara;
-  hooks.countActiveBlocks = CountStageActiveBlocks;
+  hooks.countActiveBlocks = CountKeptActiveBlocks;
 }

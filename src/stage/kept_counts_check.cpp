@@ -1,0 +1,27 @@
+#include "stage/kept_counts_check.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "flow/living_charas.h"
+#include "objects/stage_state.h"
+#include "stage/stage_services.h"
+
+namespace {
+
+bool CheckAsked() {
+  static const bool asked = std::getenv("QC4_CHECK_KEPT_COUNTS") != nullptr;
+  return asked;
+}
+
+}  // namespace
+
+void CheckKeptCounts(int32_t playFrame) {
+  const cStageState* stage = g_lpSceneStage;
+  if (!CheckAsked() || !stage) return;
+  const bool blocks = KeptActiveBlocksMatchTheMap();
+  const bool charas = LivingTallyMatchesCharas(*stage);
+  if (blocks && charas) return;
+  std::fprintf(stderr, "qc4: kept counts differ from a walk after play frame %d:%s%s\n", static_cast<int>(playFrame),
+               blocks ? "" : " active blocks", charas ? "" : " living characters");
+}
