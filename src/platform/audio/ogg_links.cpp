@@ -13,9 +13,9 @@ constexpr size_t kPageHeaderBytes = 27;  // "OggS", version, flags, granule, ser
 constexpr uint8_t kBeginningOfStream = 0x02;
 
 // A window of the file, read in blocks: only the page headers are looked at, bodies are skipped.
-class cPageReader {
+class PageReader {
  public:
-  explicit cPageReader(std::FILE* file) : m_pFile(file), m_buffer(65536) {}
+  explicit PageReader(std::FILE* file) : m_pFile(file), m_buffer(65536) {}
 
   // Makes the bytes [at, at + count) readable; false when the file ends before them.
   bool Have(uint64_t at, size_t count) {
@@ -39,12 +39,13 @@ uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (ui
 
 // The next "OggS" at or after `from`, as the decoder resynchronises after bytes that are no page;
 // false at the end of the file.
-bool FindCapture(cPageReader& reader, uint64_t& from) {
+bool FindCapture(PageReader& reader, uint64_t& from) {
   for (;;) {
     if (!reader.Have(from, 4)) return false;
     const uint8_t* begin = reader.At(from);
     const uint8_t* end = reader.At(reader.BufferEnd());
-    const uint8_t* found = std::search(begin, end, "OggS", "OggS" + 4);
+    static constexpr char kCapture[] = "OggS";
+    const uint8_t* found = std::search(begin, end, kCapture, kCapture + 4);
     if (found != end) {
       from += static_cast<uint64_t>(found - begin);
       return true;
@@ -56,7 +57,7 @@ bool FindCapture(cPageReader& reader, uint64_t& from) {
 }  // namespace
 
 bool OggLinksWithinBounds(std::FILE* file, int maxLinks, int maxStreams) {
-  cPageReader reader(file);
+  PageReader reader(file);
   std::vector<uint32_t> streams;  // the serial numbers of the current link's streams
   bool inBeginnings = false;      // the last page began a stream
   int links = 0;
