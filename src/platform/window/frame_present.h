@@ -1,6 +1,7 @@
 #pragma once
 // Puts a frame of the frame mailbox into the game window: stretched over the whole client area in a
-// window (1280 x 480 shows it twice as wide), kept at 4:3 between black bars in full screen.
+// window (1280 x 480 shows it twice as wide), kept at 4:3 between black bars in full screen (the
+// game's own, or the window manager's: a window covering its whole screen).
 //
 // With SDL's software renderer the frame is scaled straight from the mailbox's pixels into the
 // window's own pixels (shared with the X server), so no third copy of the picture is kept; any other

@@ -70,6 +70,23 @@ bool shownFullscreen() { return s_window.fullscreen != s_window.switched; }
 // and size are then the ones it had, and will have again, in window mode.
 bool switchedIntoFullscreen() { return s_window.switched && !s_window.fullscreen; }
 
+// Whether the window covers its whole screen though the game did not make it full screen: the window
+// manager's own full screen (its key or menu). The picture is then shown as in full screen, at 4:3
+// between black bars, not stretched over the screen's other shape.
+bool coversItsScreen() {
+  if (!s_window.window) return false;
+  SDL_Rect screen;
+  const int display = SDL_GetWindowDisplayIndex(s_window.window);
+  if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) return false;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(s_window.window, &x, &y);
+  SDL_GetWindowSize(s_window.window, &w, &h);
+  return x == screen.x && y == screen.y && w == screen.w && h == screen.h;
+}
+
+// Whether the picture is placed as in full screen.
+bool pictureAsFullscreen() { return shownFullscreen() || coversItsScreen(); }
+
 void borders(int* top, int* left, int* bottom, int* right) {
   *top = *left = *bottom = *right = 0;
   if (s_window.window && !shownFullscreen()) SDL_GetWindowBordersSize(s_window.window, top, left, bottom, right);
@@ -260,6 +277,14 @@ bool GameWindowIsFullscreen() { return shownFullscreen(); }
 
 void GameWindowSwitchFullscreen() {
   if (!s_window.window || WindowLost()) return;
+  if (!shownFullscreen() && coversItsScreen()) {
+    // Full screen by the window manager's doing: the switch leaves it, as it leaves its own. SDL only
+    // asks the window manager to take the state away from a window it made full screen itself.
+    SDL_SetWindowFullscreen(s_window.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(s_window.window, 0);
+    s_window.shownSerial = 0;
+    return;
+  }
   if (!switchedIntoFullscreen() && !s_window.fullscreen) {
     // Leaving window mode: where the window stands is kept for what the game asks of it meanwhile.
     s_window.windowedOuter = GameWindowRect();
@@ -483,5 +508,5 @@ void ShowLatestFrame() {
   auto frame = gfx::TheFrameMailbox().TakeIfNewer(&serial);
   if (!frame) return;
   s_window.shownSerial = serial;
-  s_window.presenter.Present(*frame, shownFullscreen());
+  s_window.presenter.Present(*frame, pictureAsFullscreen());
 }
