@@ -55,6 +55,7 @@ int CmdSword(cCharaBase& actor, cCmdState& state) {
         shot.m_bErase = 0;
         shot.RegisterShotLinks();
         VecAt(stage->m_aShotGroups, shot.m_nKind).push_back(&shot);
+        KeepMadeShot(shot);
       }
     }
   }

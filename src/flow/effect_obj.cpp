@@ -4,12 +4,14 @@
 #include "flow/effect_obj.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/log.h"
 #include "data/anim_scripts.h"
 #include "data/database.h"
 #include "media/graphics/blit.h"
 #include "media/graphics/display.h"
+#include "objects/heap_bytes.h"
 #include "objects/stage_state.h"
 
 namespace {
@@ -61,15 +63,17 @@ int64_t EffectScriptSteps(int effect) {
   return index < g_EffectScripts.size() ? static_cast<int64_t>(g_EffectScripts[index].size()) : 0;
 }
 
+// As the allocator hands them out: the effect's node in the stage's list, its vector of one script
+// and the script's steps.
 int64_t EffectBytesFor(int64_t scriptSteps) {
-  return static_cast<int64_t>(sizeof(cEffectObj) + sizeof(std::vector<cAnimFrame>)) +
-         (std::max<int64_t>(scriptSteps, 0) + 1) * static_cast<int64_t>(sizeof(cAnimFrame));
+  const int64_t steps = std::min<int64_t>(std::max<int64_t>(scriptSteps, 0) + 1, INT64_MAX / 1024);
+  return ListNodeBytes<cEffectObj>() + HeapChunkBytes(sizeof(std::vector<cAnimFrame>)) +
+         HeapChunkBytes(static_cast<size_t>(steps) * sizeof(cAnimFrame));
 }
 
 int64_t EffectBytes(const cEffectObj& effect) {
-  int64_t bytes = static_cast<int64_t>(sizeof(cEffectObj));
-  for (const std::vector<cAnimFrame>& anim : effect.m_Anim.m_aAnims)
-    bytes += static_cast<int64_t>(sizeof anim + anim.size() * sizeof(cAnimFrame));
+  int64_t bytes = ListNodeBytes<cEffectObj>() + VectorBytes(effect.m_Anim.m_aAnims);
+  for (const std::vector<cAnimFrame>& anim : effect.m_Anim.m_aAnims) bytes += VectorBytes(anim);
   return bytes;
 }
 

@@ -10,6 +10,7 @@
 #include "flow/mes_window.h"
 #include "flow/screen_picture.h"
 #include "media/graphics/surface_data.h"
+#include "objects/heap_bytes.h"
 #include "objects/stage_memory.h"
 
 int64_t MesWindowPixels(const cMesWindow& window) {
@@ -21,9 +22,20 @@ int64_t MesWindowTextBytes(const cMesWindow& window) {
   return static_cast<int64_t>(window.m_strSource.size() + window.m_strText.size());
 }
 
+namespace {
+
+// A text surface of the message pool as the allocator hands it out: its record and descriptor in
+// the pool's lists, the back end's record of it, the surface object and its pixels at 4 bytes.
+int64_t MesSurfaceBytes(int64_t pixels) {
+  return ListNodeBytes<DDSURFACEDATA>() + ListNodeBytes<DDSURFACEINFO>() + HeapChunkBytes(sizeof(DDRAWSURFACEDATA)) +
+         HeapChunkBytes(sizeof(gfx::Surface)) + HeapChunkBytes(static_cast<size_t>(pixels) * 4);
+}
+
+}  // namespace
+
 int64_t MesWindowBytes(int64_t pixels, int64_t textBytes) {
-  int64_t bytes = static_cast<int64_t>(sizeof(cMesWindow)) + textBytes;
-  if (pixels > 0) bytes += static_cast<int64_t>(sizeof(DDSURFACEDATA) + sizeof(DDSURFACEINFO)) + pixels * 4;
+  int64_t bytes = ListNodeBytes<cMesWindow>() + textBytes;
+  if (pixels > 0) bytes += MesSurfaceBytes(pixels);
   return bytes;
 }
 

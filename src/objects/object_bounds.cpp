@@ -68,6 +68,8 @@ bool RoomForPassingItem() { return RoomInFrame(); }
 
 bool RoomForShot() { return TakeStageMemory(NewShotBytes(), kMemObjects, "a shot") && RoomInFrame(); }
 
+void KeepMadeShot(const cShot& shot) { SettleStageMemory(ShotBytes(shot) - NewShotBytes(), kMemObjects); }
+
 bool KeepMadeChara(const cCharaBase& chara, int32_t refusalsBefore) {
   if (StageMemoryRefusals() != refusalsBefore) return false;
   return TakeStageMemory(CharaBytes(chara), kMemObjects, "a character");

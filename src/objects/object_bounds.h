@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class cShot;
+
 class cCharaBase;
 class cItem;
 
@@ -69,6 +71,9 @@ constexpr int64_t kMaxShotCellsPerFrame = int64_t{1} << 23;
 bool RoomForChara();
 bool RoomForItem();
 bool RoomForShot();
+// A shot made after RoomForShot, in its lists: what it holds beyond a fresh shot (the animations it
+// copied) is charged as it is, without asking (the game's shot animations bound it).
+void KeepMadeShot(const cShot& shot);
 // Whether this frame of play may make one more object that the stage does not keep (the item a
 // shot hands the hero, made for each shot's touch and gone at once); the commands it runs count with
 // CountFrameCmds.

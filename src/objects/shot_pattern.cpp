@@ -270,5 +270,8 @@ void FireShotOrSummon(cShotList& shots, const SHOTLAUNCH& launch, cCharaBase& fi
   cShot& shot = shots.emplace_back();
   shot.InitShot(id, firer, kCmdKindShot, settings, launch);
   shot.RegisterShotLinks();
-  if (stage && &shots == &stage->m_ShotList) VecAt(stage->m_aShotGroups, shot.m_nKind).push_back(&shot);
+  if (stage && &shots == &stage->m_ShotList) {
+    VecAt(stage->m_aShotGroups, shot.m_nKind).push_back(&shot);
+    KeepMadeShot(shot);
+  }
 }

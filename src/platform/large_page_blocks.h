@@ -9,5 +9,7 @@ constexpr size_t kLargePageBlockBytes = size_t{2} << 20;
 
 // A new block of kLargePageBlockBytes, aligned to its size, or nullptr when there is no memory.
 void* AllocateLargePageBlock();
-// Gives back a block AllocateLargePageBlock made.
+// Gives back a block AllocateLargePageBlock made (null: nothing).
 void FreeLargePageBlock(void* block);
+// The blocks made and not given back: memory the general heap's counts do not show.
+size_t LargePageBlocksHeld();

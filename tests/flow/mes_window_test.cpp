@@ -18,6 +18,7 @@
 #include "media/graphics/surface.h"
 #include "media/graphics/surface_table.h"
 #include "message_fixture.h"
+#include "objects/heap_bytes.h"
 #include "test_support/stage_memory_room.h"
 #include "test_support/temp_dir.h"
 
@@ -467,32 +468,37 @@ TEST_F(MesWindow, ANewOrRemadeSurfaceHoldsColourZeroAroundItsText) {
   SetDrawTraceHooks(traced);
 }
 
-// A window is charged to the stage's memory for what it holds, as it is made, grows, gives its surface
-// back and goes: itself, its texts (as given and as shown), and a text window's surface with its
-// pixels at 4 bytes (8 x 16 dots a letter, 2 more each way).
+// A window is charged to the stage's memory for what it holds, as the allocator hands it out, as it
+// is made, grows, gives its surface back and goes: its node in the stage's list, its texts (as given
+// and as shown), and a text window's surface (its record and descriptor in the pool's lists, the back
+// end's record, the surface object) with its pixels at 4 bytes (8 x 16 dots a letter, 2 more each way).
 TEST_F(MesWindow, AWindowsChargeFollowsWhatItHolds) {
   const int64_t before = ShownMemoryHeld();
-  const int64_t records = static_cast<int64_t>(sizeof(cMesWindow) + sizeof(DDSURFACEDATA) + sizeof(DDSURFACEINFO));
+  const int64_t window = ListNodeBytes<cMesWindow>();
+  const auto surface = [](int64_t pixels) {
+    return ListNodeBytes<DDSURFACEDATA>() + ListNodeBytes<DDSURFACEINFO>() + HeapChunkBytes(sizeof(DDRAWSURFACEDATA)) +
+           HeapChunkBytes(sizeof(gfx::Surface)) + HeapChunkBytes(static_cast<size_t>(pixels) * 4);
+  };
   g_SaveData.m_anCommonVars[3] = 7;
   MESWINDOWARGS args = TextArgs("#C3");
   args.bExpandCodes = 1;
   args.bRefresh = 1;
   args.nRefreshFrames = 1;
-  EXPECT_EQ(MesWindowBytesFor(TextArgs("ab")), records + 18 * 18 * 4 + (2 + 2));
-  EXPECT_EQ(MesWindowBytesFor(args), records + 10 * 18 * 4 + (3 + 1));
+  const int64_t plainBytes = window + surface(18 * 18) + (2 + 2);
+  EXPECT_EQ(MesWindowBytesFor(TextArgs("ab")), plainBytes);
+  EXPECT_EQ(MesWindowBytesFor(args), window + surface(10 * 18) + (3 + 1));
   cMesWindow& plain = h.Stage().m_MesWindows.emplace_back(TextArgs("ab"));
   cMesWindow& counter = h.Stage().m_MesWindows.emplace_back(args);
-  const int64_t plainBytes = records + 18 * 18 * 4 + (2 + 2);
-  EXPECT_EQ(ShownMemoryHeld() - before, plainBytes + records + 10 * 18 * 4 + (3 + 1));
+  EXPECT_EQ(ShownMemoryHeld() - before, plainBytes + window + surface(10 * 18) + (3 + 1));
 
   g_SaveData.m_anCommonVars[3] = 1234;
   h.Stage().m_nFrameCount = 1;
   StartMesWindowsDraw(h.Stage());
   counter.RefreshMesText();
-  EXPECT_EQ(ShownMemoryHeld() - before, plainBytes + records + 34 * 18 * 4 + (3 + 4));
+  EXPECT_EQ(ShownMemoryHeld() - before, plainBytes + window + surface(34 * 18) + (3 + 4));
 
   counter.ReleaseMesSurface();
-  EXPECT_EQ(ShownMemoryHeld() - before, plainBytes + static_cast<int64_t>(sizeof(cMesWindow)) + (3 + 4));
+  EXPECT_EQ(ShownMemoryHeld() - before, plainBytes + window + (3 + 4));
   h.Stage().m_MesWindows.pop_back();
   EXPECT_EQ(ShownMemoryHeld() - before, plainBytes);
   plain.ReleaseMesSurface();
@@ -682,14 +688,14 @@ TEST_F(MesWindow, ItemPicturesAreShownWhileTheStagesMemoryHoldsThem) {
   for (int i = 0; i < 20000; ++i) AppendItemMesWindow(h.Hero(), 1, 5, 2);
   EXPECT_EQ(h.Stage().m_MesWindows.size(), 20000u);
   {
-    const cStageMemoryRoom room(3 * static_cast<int64_t>(sizeof(cMesWindow)));
+    const cStageMemoryRoom room(3 * ListNodeBytes<cMesWindow>());
     for (int i = 0; i < 10; ++i) AppendItemMesWindow(h.Hero(), 1, 5, 2);
     EXPECT_EQ(h.Stage().m_MesWindows.size(), 20003u);
   }
   EXPECT_EQ(Occurrences(ReportLogText(log), "the rising picture of a taken item not made"), 1u);
   // Those that went give their room back.
   h.Stage().m_MesWindows.clear();
-  const cStageMemoryRoom room(3 * static_cast<int64_t>(sizeof(cMesWindow)));
+  const cStageMemoryRoom room(3 * ListNodeBytes<cMesWindow>());
   AppendItemMesWindow(h.Hero(), 1, 5, 2);
   EXPECT_EQ(h.Stage().m_MesWindows.size(), 1u);
   std::filesystem::remove(log);

@@ -10,6 +10,7 @@
 #include "data/game_data.h"
 #include "data/save_data.h"
 #include "data/system_data.h"
+#include "flow/shown_bounds.h"
 #include "media/graphics/display.h"
 #include "media/graphics/palette.h"
 #include "objects/chara.h"
@@ -394,7 +395,7 @@ TEST_F(StageSetupTest, TheLastAttemptsWindowsAndPicturesGoBeforeTheLedgerIsEmpti
   args.nCloseMode = 1;
   for (int i = 0; i < 3; ++i) scene.m_MesWindows.emplace_back(args);
   scene.m_Pictures.emplace_back(1, 0, 0, 0, 0, 0, 0, 16, 16, 0, 0, 100, 0, 0, 0, 0, 0, 0).m_Memory.Settle(1000);
-  EXPECT_EQ(ShownMemoryHeld() - before, 3 * static_cast<int64_t>(sizeof(cMesWindow)) + 1000);
+  EXPECT_EQ(ShownMemoryHeld() - before, 3 * MesWindowBytes(0, 0) + 1000);
   Setup(1, 0);
   EXPECT_TRUE(scene.m_MesWindows.empty());
   EXPECT_TRUE(scene.m_Pictures.empty());
