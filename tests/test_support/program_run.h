@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "test_support/temp_dir.h"
+
 inline const std::string kMakeDemo = std::string(QC4_BINARY_DIR) + "/tools/qc4-make-demo";
 inline const std::string kQc4 = std::string(QC4_BINARY_DIR) + "/src/qc4";
 
@@ -21,11 +23,22 @@ inline std::string readFile(const std::filesystem::path& path) {
 }
 
 // Writes a fresh demo game into folder (whatever was there goes first); false when the generator
-// failed.
+// failed. The generator runs once per test process, into a folder of its own that is then copied for
+// each game: its output is the same every time, and under the sanitizers a run of it cost seconds of
+// processor time, in dozens of tests.
 inline bool MakeDemoGame(const std::filesystem::path& folder) {
+  static const std::filesystem::path made = [] {
+    const std::filesystem::path demo = TestTempDir() / "demo-game-as-made";
+    const std::string command = "'" + kMakeDemo + "' '" + demo.string() + "' >/dev/null 2>&1";
+    return exitStatus(std::system(command.c_str())) == 0 ? demo : std::filesystem::path();
+  }();
   std::filesystem::remove_all(folder);
-  const std::string command = "'" + kMakeDemo + "' '" + folder.string() + "' >/dev/null 2>&1";
-  return exitStatus(std::system(command.c_str())) == 0;
+  if (made.empty()) return false;
+  // The folder is made as the generator makes it, with any folders above it.
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!error) std::filesystem::copy(made, folder, std::filesystem::copy_options::recursive, error);
+  return !error;
 }
 
 // Runs in the game folder while it lives, as the game's own paths are relative to it.
