@@ -76,6 +76,15 @@ inline cBytes PictureEntry(const std::string& file) {
   return b.Get();
 }
 
+// An effect entry cut into cells of width x height of the file, enlargeable, playing cell 0 for
+// `tenths` tenths of a second.
+inline cBytes EffectEntry(const std::string& file, int width, int height, int tenths) {
+  cByteBuilder b;
+  b.I32(4).I32(0).I32(width).I32(height).I32(1).I32(2).Str("huge").Str(file);
+  b.I32(1).I32(2).I32(0).I32(tenths).I32(0);
+  return b.Get();
+}
+
 inline void WriteDatabase(const std::filesystem::path& game, const char* name, const std::vector<cBytes>& entries) {
   WriteBytes(game / "data" / "database" / name, DatabaseFile(entries));
 }
@@ -117,6 +126,23 @@ inline cBytes TwoHundredLayersOfEightFiles(const std::filesystem::path& game) {
   cStageBytes s = HeroStage({});
   for (int i = 0; i < 200; ++i) s.layers.push_back(LayerBody(986, {}, HugeBitmapPath(i % 8)));
   return StageOf(s);
+}
+
+// "エフェクトの実行" of effect `effect` at the screen's centre, in layer 1, at `percent` % of its cell,
+// not waiting; run on.
+inline cBytes RunEffect(int effect, int percent) {
+  return stage_builders::Cmd(29, {effect, 0, 0, 0, 0, 0, 1, percent, 0, 0}, 1);
+}
+
+// Fifty effects started every frame, each an 8192 x 8192 cell drawn at 1000 % (81920 x 81920 dots
+// centred on the screen, over twenty thousand times the screen) for a minute: they pile up, fifty
+// more covering the whole screen every frame, 3000 after a second.
+inline cBytes FiftyHugeEffectsAFrame(const std::filesystem::path& game) {
+  using namespace stage_builders;
+  WriteHugeBitmaps(game, 1);
+  WriteDatabase(game, "Effect.dat",
+                {EffectEntry("", 32, 32, 1), EffectEntry(HugeBitmapPath(0), kHugeSide, kHugeSide, 600)});
+  return HeroFlows({Flow(kAlways, {Repeat(50, 1), RunEffect(1, 1000), Cmd(1)})});
 }
 
 }  // namespace hostile_picture_stages
