@@ -17,7 +17,7 @@ cPixelBound* ScreenBound(const DDSURFACEDATA* target) {
 
 cDrawnFrame::cDrawnFrame(cFramePixels& pixels, int frame)
     : m_Pixels(pixels), m_nFrame(frame), m_Outer(pixels.m_Bound), m_lpOuterCounting(pixels.m_lpCounting) {
-  m_Pixels.m_Bound = cPixelBound{m_Pixels.m_nPerFrame, 0};
+  m_Pixels.m_Bound = cPixelBound{kMaxPixelsPerFrame, 0};
   m_Pixels.m_lpCounting = nullptr;
 }
 
@@ -30,7 +30,7 @@ cDrawnFrame::~cDrawnFrame() {
   LogPrintf(
       "frame %d drew %lld pixels of pictures, effects and objects, as many as a frame may: those after them are not "
       "drawn in it",
-      m_nFrame, static_cast<long long>(m_Pixels.m_nPerFrame - drawn.nLeft));
+      m_nFrame, static_cast<long long>(kMaxPixelsPerFrame - drawn.nLeft));
 }
 
 cCountedPass::cCountedPass(cFramePixels& pixels, bool counted) : m_Pixels(pixels), m_lpBefore(pixels.m_lpCounting) {

@@ -16,10 +16,9 @@ constexpr int64_t kMaxPixelsPerFrame = int64_t{1} << 24;
 
 // The scene's part: the bound of the frame being drawn and the passes it counts.
 struct cFramePixels {
-  int64_t m_nPerFrame = kMaxPixelsPerFrame;  // the bound of each frame (tests make it small)
-  cPixelBound m_Bound;                       // what is left of the frame being drawn
-  cPixelBound* m_lpCounting = nullptr;       // the bound the screen's blits count against now, or null
-  int32_t m_bSaid = 0;                       // a frame past its bound was reported (set-up clears it)
+  cPixelBound m_Bound;                  // what is left of the frame being drawn
+  cPixelBound* m_lpCounting = nullptr;  // the bound the screen's blits count against now, or null
+  int32_t m_bSaid = 0;                  // a frame past its bound was reported (set-up clears it)
 };
 
 // One drawn frame: its bound whole while the object lives, and the first frame of a stage that cut
