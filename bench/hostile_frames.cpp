@@ -14,6 +14,7 @@
 // - SixtyCharacterBitmapsOfOneFile: sixty dedicated character bitmaps of the database naming one file.
 // - NumberedPictureSwitchedEveryFrame: a numbered picture switched between two files twice a frame.
 // - TwoHundredLayersOfEightFiles: two hundred background layers naming eight files.
+// - FiftyHugeEffectsAFrame: fifty effects of an 8192 x 8192 cell started every frame at 1000 %.
 // The stages of endless summons, with the game's whole ledger of 1 GB:
 // - EndlessItemSummons: 127 x 128 items and as many blocks summoned every frame.
 // - EndlessCharacterSummons: 127 x 128 characters summoned every frame.
@@ -91,6 +92,7 @@ const cFramesCase kCases[] = {
     {"SixtyCharacterBitmapsOfOneFile", hostile_picture_stages::SixtyCharacterBitmapsOfOneFile},
     {"NumberedPictureSwitchedEveryFrame", hostile_picture_stages::NumberedPictureSwitchedEveryFrame},
     {"TwoHundredLayersOfEightFiles", hostile_picture_stages::TwoHundredLayersOfEightFiles},
+    {"FiftyHugeEffectsAFrame", hostile_picture_stages::FiftyHugeEffectsAFrame},
 };
 
 // Frames of a run: the intro, the set-up and some 130 frames of play, past the frame where C1 of

@@ -8,6 +8,7 @@
 #include "shell/main_window.h"
 #include "shell/scene_mgr.h"
 #include "shell/screen_effect.h"
+#include "stage/frame_pixels.h"
 #include "stage/kept_counts_check.h"
 #include "stage/modal_waits.h"
 #include "stage/next_scene.h"
@@ -71,6 +72,7 @@ void InstallStagePlay() {
 
   InitVarParamTable();
   InstallPictureMemory();
+  InstallFramePixels();
   InstallFlowHooks();
   InstallStageServices();
   InstallModalWaits();

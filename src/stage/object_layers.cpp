@@ -5,10 +5,8 @@
 #include <list>
 #include <vector>
 
-#include "core/log.h"
 #include "media/graphics/display.h"
 #include "media/graphics/layer.h"
-#include "media/graphics/pixel_bound.h"
 #include "media/graphics/surface.h"
 #include "media/graphics/surface_table.h"
 #include "objects/graphic_source.h"
@@ -108,7 +106,7 @@ thread_local cLayerMembers t_Members;
 void DrawLayerHero(cSceneStage& scene, int layer, bool all, int frozen) {
   if (g_HeroList.empty() || (!all && DepthLayerOf(g_HeroList[0].m_Type.m_nLayer) != layer)) return;
   // The player's hero is drawn whatever the others took.
-  const cPixelBoundLifted lifted;
+  const cCountedPass lifted(scene.m_FramePixels, false);
   scene.DrawHeroLayer(frozen);
 }
 
@@ -181,36 +179,13 @@ bool HeroDead() { return !g_HeroList.empty() && g_HeroList[0].m_bDead; }
 
 namespace {
 
-// The bound of a drawn frame's objects, set while its passes run (also when one of them sets the
-// stage up anew) and reported once a stage when it cut.
-class cObjectPixelBound {
- public:
-  explicit cObjectPixelBound(cSceneStage& scene) : m_Scene(scene) {
-    m_Bound.nLeft = kMaxObjectPixelsPerFrame;
-    DDSetPixelBound(&m_Bound);
-  }
-  ~cObjectPixelBound() {
-    DDSetPixelBound(nullptr);
-    if (!m_Bound.bCut || m_Scene.m_bObjectPixelsSaid) return;
-    m_Scene.m_bObjectPixelsSaid = 1;
-    LogPrintf(
-        "frame %d drew %lld pixels of objects, as many as a frame may: the objects after them are not drawn in it",
-        m_Scene.m_nFrameCount, static_cast<long long>(kMaxObjectPixelsPerFrame - m_Bound.nLeft));
-  }
-  cObjectPixelBound(const cObjectPixelBound&) = delete;
-  cObjectPixelBound& operator=(const cObjectPixelBound&) = delete;
-
- private:
-  cSceneStage& m_Scene;
-  cPixelBound m_Bound;
-};
-
 void DrawDepthLayersBounded(cSceneStage& scene, int frozen);
 
 }  // namespace
 
 void DrawDepthLayers(cSceneStage& scene, int frozen) {
-  const cObjectPixelBound bound(scene);
+  // Counted also when one of its passes sets the stage up anew.
+  const cCountedPass counted(scene.m_FramePixels);
   DrawDepthLayersBounded(scene, frozen);
 }
 

@@ -3,8 +3,6 @@
 // the layer of the character that fired it); a stage that draws by layers draws layer 0 first and
 // layer 7 last, each with its hero, items, characters and shots in this order. A stage that does
 // not draws everything in one pass, the hero first.
-#include <cstdint>
-
 class cSceneStage;
 
 constexpr int kDepthLayers = 8;
@@ -16,9 +14,7 @@ int DepthLayerOf(int layerByte);
 int DepthLayerCount();
 // Every pass in order, layer 0 first. A pass: the hero (when it belongs to it), then the items, the
 // characters and the shots of the layer; a character whose defeat display is over is removed.
-// The objects of one drawn frame cover at most this many pixels (some 55 screens of 640 x 480; a
-// screen packed with 32 x 32 objects holds 300): a stage that piles millions of them onto the screen
-// draws the first in their passes' order and leaves the rest out of that picture, which the report log
-// says once a stage. What drawing steps (their animations, their defeat displays) goes on for all.
-constexpr int64_t kMaxObjectPixelsPerFrame = int64_t{1} << 24;
+// The passes count against the frame's bound of pixels (stage/frame_pixels.h), in their order, the
+// player's hero drawn whatever the others took. What drawing steps (the objects' animations, their
+// defeat displays) goes on for all.
 void DrawDepthLayers(cSceneStage& scene, int frozen);

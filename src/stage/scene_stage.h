@@ -13,6 +13,7 @@
 #include "flow/flow_stage.h"
 #include "shell/scene.h"
 #include "stage/back_layers.h"
+#include "stage/frame_pixels.h"
 #include "stage/screen_colour.h"
 #include "stage/stage_pictures.h"
 #include "stage/view_mask.h"
@@ -144,9 +145,9 @@ class cSceneStage : public cScene, public cFlowStage {
   cViewMaskRequest m_ViewMaskRequest;  // the hero's view mask waiting for the frame's drawing
   std::vector<cCmd> m_aPauseCmds;
   int32_t m_nOutcome = kOutcomeRunning;
-  int32_t m_nMeasuredFps = 0;       // the frame rate the scene manager measured last (each frame)
-  int32_t m_bClosing = 0;           // a finished test play waits for the window to close
-  int32_t m_bObjectPixelsSaid = 0;  // a drawn frame's objects past its bound of pixels were reported (set-up clears it)
+  int32_t m_nMeasuredFps = 0;  // the frame rate the scene manager measured last (each frame)
+  int32_t m_bClosing = 0;      // a finished test play waits for the window to close
+  cFramePixels m_FramePixels;  // the pixels the frame being drawn may still cover
 
   // The database's dedicated character bitmaps, swords and effects, loaded when the scene enters
   // after another scene and kept while it follows itself.

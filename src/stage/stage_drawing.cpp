@@ -79,6 +79,7 @@ void FinishPicture(cSceneStage& scene, int frozen) {
 
 void cSceneStage::DrawStage(int inPlay, int captions) {
   const int frozen = inPlay ? 0 : 1;
+  const cDrawnFrame drawn(m_FramePixels, m_nFrameCount);
   DDSURFACEDATA* target = &g_BackBufferSD;
 
   // The shot cell sheets are work surfaces: made again when the display lost them.
@@ -101,8 +102,11 @@ void cSceneStage::DrawStage(int inPlay, int captions) {
     return;
   }
 
-  DrawScreenPictures(target, 0, frozen);
-  DrawEffectObjs(target, 0, frozen);
+  {
+    const cCountedPass counted(m_FramePixels);
+    DrawScreenPictures(target, 0, frozen);
+    DrawEffectObjs(target, 0, frozen);
+  }
   DrawBlockLayer(target, 0);
   // When the hero's defeat display ends in a pass, the stage is set up again there (or the game is
   // over); the rest of the picture shows what stands then.
@@ -113,8 +117,11 @@ void cSceneStage::DrawStage(int inPlay, int captions) {
   DrawDistanceAreas(target);
   BuildRequestedViewMask(m_ViewMaskRequest);
   if (!g_HeroList.empty()) g_HeroList[0].DrawHeroOverlay(target);
-  DrawScreenPictures(target, 1, frozen);
-  DrawEffectObjs(target, 1, frozen);
+  {
+    const cCountedPass counted(m_FramePixels);
+    DrawScreenPictures(target, 1, frozen);
+    DrawEffectObjs(target, 1, frozen);
+  }
 
   StartMesWindowsDraw(*this);
   for (auto it = m_MesWindows.begin(); it != m_MesWindows.end();)

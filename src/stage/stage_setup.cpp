@@ -175,7 +175,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   m_nOutcome = kOutcomeRunning;
   m_MadeInFrame = cMadeInFrame();
   m_bEffectBoundSaid = 0;
-  m_bObjectPixelsSaid = 0;
+  m_FramePixels.m_bSaid = 0;
   m_ShownInFrame = cShownInFrame();
   m_MesWindowsDrawn = cMesWindowsDrawn();
   ResetPictureDecoding(*this);

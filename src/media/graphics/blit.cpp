@@ -299,7 +299,7 @@ void DDBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, i
   }
   if (!dst || !src || !dst->lpDD || !src->lpDD || !dst->lpDD->lpSurface || !src->lpDD->lpSurface) return;
   int sw = w, sh = h;
-  if (!DDClipBlit(dst, x, y, w, h, src, sx, sy, sw, sh) || !DDWithinPixelBound(dst, x, y, w, h)) return;
+  if (!DDClipBlit(dst, x, y, w, h, src, sx, sy, sw, sh) || !DDWithinPixelBound(dst, dst, x, y, w, h)) return;
   gfx::Rect r = gfx::MakeRect(sx, sy, sw, sh);
   dst->lpDD->lpSurface->BltFast(x, y, src->lpDD->lpSurface, &r,
                                 (flags == 1 ? gfx::kBltFastSrcColorKey : gfx::kBltFastNoColorKey) | gfx::kBltFastWait);
@@ -313,11 +313,13 @@ int DDBltStretch(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* 
     return 1;
   if (g_bQuit.load()) return 0;
   if (!dst || !src) return 0;
+  // The surface named, whose blits a frame's bound may count, before it is followed to another.
+  const DDSURFACEDATA* const target = dst;
   DDMirrorSource(src, sx, sy, sw, sh);
   if (!lpDTCon) {
     if (!dst->lpDD || !src->lpDD || !dst->lpDD->lpSurface || !src->lpDD->lpSurface) return 0;
     if (!DDClipBlit(dst, x, y, w, h, src, sx, sy, sw, sh)) return 0;
-    if (!DDWithinPixelBound(dst, x, y, w, h)) return 1;
+    if (!DDWithinPixelBound(target, dst, x, y, w, h)) return 1;
     gfx::Rect dr = gfx::MakeRect(x, y, w, h);
     gfx::Rect sr = gfx::MakeRect(sx, sy, sw, sh);
     dst->lpDD->lpSurface->Blt(&dr, src->lpDD->lpSurface, &sr, gfx::kBltWait | (flags == 1 ? gfx::kBltKeySrc : 0));
@@ -337,12 +339,13 @@ int DDBltStretch(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* 
   if (!src->lpDT->lpTexture || !dst->lpDT->lpSurface) return 0;
   if (dst->lpDT->bRenderTarget && src->lpDT->nMemoryKind != DTMEMORYTYPE_SYSTEM) {
     if (!DDClipBlit(dst, x, y, w, h, src, sx, sy, sw, sh)) return 0;
-    if (!DDWithinPixelBound(dst, x, y, w, h)) return 1;
+    if (!DDWithinPixelBound(target, dst, x, y, w, h)) return 1;
     if (DDLayerQueue(dst, x, y, w, h, src, sx, sy, sw, sh, flags)) return 1;
     DrawQuad(dst, x, y, w, h, src, sx, sy, sw, sh, flags);
     return 1;
   }
   if (w <= 0 || h <= 0 || sw == 0 || sh == 0) return 0;
+  if (!DDWithinPixelBound(target, dst, x, y, w, h)) return 1;
   CopyPixels(dst, x, y, w, h, src, sx, sy, sw, sh, flags);
   return 1;
 }

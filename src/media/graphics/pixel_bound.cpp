@@ -3,19 +3,24 @@
 #include <algorithm>
 
 namespace {
-// Only the game thread draws; the bound lives in its caller's pass.
-cPixelBound* g_lpPixelBound = nullptr;
+// Installed before the game thread starts, read by it alone.
+cPixelBoundHooks s_Hooks;
 }  // namespace
 
-void DDSetPixelBound(cPixelBound* bound) { g_lpPixelBound = bound; }
+cPixelBoundHooks SetPixelBoundHooks(const cPixelBoundHooks& hooks) {
+  const cPixelBoundHooks previous = s_Hooks;
+  s_Hooks = hooks;
+  return previous;
+}
 
-bool DDWithinPixelBound(const DDSURFACEDATA* dst, int x, int y, int w, int h) {
-  cPixelBound* bound = g_lpPixelBound;
+bool DDWithinPixelBound(const DDSURFACEDATA* target, const DDSURFACEDATA* dst, int x, int y, int w, int h) {
+  if (!s_Hooks.boundOf) return true;
+  cPixelBound* bound = s_Hooks.boundOf(target);
   if (!bound) return true;
   if (bound->bCut) return false;
   // Stretched blits reach the target unclipped in Direct3D mode: only what lands on it counts.
-  const int64_t width = std::max(0, std::min(x + w, dst->nWidth) - std::max(x, 0));
-  const int64_t height = std::max(0, std::min(y + h, dst->nHeight) - std::max(y, 0));
+  const int64_t width = std::max<int64_t>(0, std::min<int64_t>(int64_t{x} + w, dst->nWidth) - std::max(x, 0));
+  const int64_t height = std::max<int64_t>(0, std::min<int64_t>(int64_t{y} + h, dst->nHeight) - std::max(y, 0));
   const int64_t area = width * height;
   if (area > bound->nLeft) {
     bound->bCut = 1;
@@ -24,6 +29,3 @@ bool DDWithinPixelBound(const DDSURFACEDATA* dst, int x, int y, int w, int h) {
   bound->nLeft -= area;
   return true;
 }
-
-cPixelBoundLifted::cPixelBoundLifted() : m_lpBound(g_lpPixelBound) { g_lpPixelBound = nullptr; }
-cPixelBoundLifted::~cPixelBoundLifted() { g_lpPixelBound = m_lpBound; }

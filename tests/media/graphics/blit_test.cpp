@@ -6,6 +6,8 @@
 
 #include "core/log.h"
 #include "graphics_fixture.h"
+#include "media/graphics/pixel_bound.h"
+#include "test_support/hooks_guard.h"
 
 using namespace gfxtest;
 
@@ -142,6 +144,94 @@ TEST_P(BlitTest, CirclesOfHugeRadiiAreNotDrawnAndFarCentresDoNotOverflow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModes, BlitTest, ::testing::ValuesIn(kModes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The frame's bound of pixels, as the frame's drawer gives it for the back buffer alone.
+cPixelBound* s_lpBound = nullptr;
+cPixelBound* BackBufferBound(const DDSURFACEDATA* target) { return target == &g_BackBufferSD ? s_lpBound : nullptr; }
+
+class PixelBoundTest : public BlitTest {
+ protected:
+  void SetUp() override {
+    BlitTest::SetUp();
+    s_lpBound = &m_Bound;
+  }
+  void TearDown() override {
+    s_lpBound = nullptr;
+    BlitTest::TearDown();
+  }
+  // What a blit took of the bound.
+  template <class Blit>
+  int64_t Cost(Blit blit) {
+    const int64_t before = m_Bound.nLeft;
+    blit();
+    return before - m_Bound.nLeft;
+  }
+  cPixelBound m_Bound{int64_t{1} << 24, 0};
+  cHooksGuard<cPixelBoundHooks> m_Hooks{SetPixelBoundHooks, cPixelBoundHooks{BackBufferBound}};
+};
+
+constexpr int64_t kScreenPixels = 640 * 480;
+
+// A cell stretched a hundredfold (3200 x 3200 dots) past every edge of the screen costs the screen
+// alone and draws the part of it that lands there: columns 0-7 of the cell end 20 dots into the
+// screen, its transparent rows 0-3 100 dots down (DirectDraw, which cuts the cell at whole dots,
+// stretches what is left from column 7 and row 3 over the screen: column 7 ends near 97).
+TEST_P(PixelBoundTest, AStretchFarPastTheScreenCostsTheScreenAndDrawsWhatLandsOnIt) {
+  EXPECT_EQ(Cost([] { DDBltStretch(&g_BackBufferSD, -780, -300, 3200, 3200, &g_SurfaceData[4], 0, 0, 32, 32, 1); }),
+            kScreenPixels);
+  EXPECT_EQ(ReadRgb(&g_BackBufferSD, 5, 150), Colour(200));
+  EXPECT_EQ(ReadRgb(&g_BackBufferSD, 120, 150), Colour(50));
+  EXPECT_EQ(ReadRgb(&g_BackBufferSD, 639, 479), Colour(50));
+  EXPECT_EQ(ReadRgb(&g_BackBufferSD, 5, 50), Colour(7));
+  EXPECT_EQ(ReadRgb(&g_BackBufferSD, 40, 50), Colour(7));
+  EXPECT_FALSE(m_Bound.bCut);
+}
+
+// Each blit costs the dots it covers on the screen.
+TEST_P(PixelBoundTest, ABlitCostsWhatLandsOnTheScreen) {
+  struct cCase {
+    const char* what;
+    int x, y, w, h;
+    int64_t cost;
+  };
+  const cCase cases[] = {
+      {"inside", 100, 100, 32, 32, 32 * 32},
+      {"past the right edge", 620, 0, 32, 32, 20 * 32},
+      {"past the top left corner", -10, -20, 32, 32, 22 * 12},
+      {"outside", -100, -100, 32, 32, 0},
+      {"stretched past the bottom", -32, 470, 64, 64, 32 * 10},
+  };
+  for (const cCase& c : cases) {
+    const bool stretched = c.w != 32;
+    EXPECT_EQ(Cost([&] {
+                if (stretched)
+                  DDBltStretch(&g_BackBufferSD, c.x, c.y, c.w, c.h, &g_SurfaceData[4], 0, 0, 32, 32, 1);
+                else
+                  DDBlt(&g_BackBufferSD, c.x, c.y, c.w, c.h, &g_SurfaceData[4], 0, 0, 1);
+              }),
+              c.cost)
+        << c.what;
+  }
+  // Other surfaces are not counted.
+  EXPECT_EQ(Cost([] { DDBlt(&g_SurfaceData[5], 0, 0, 32, 32, &g_SurfaceData[4], 0, 0, 1); }), 0);
+}
+
+// Past the bound a blit draws nothing, nor does any after it in the frame, however small.
+TEST_P(PixelBoundTest, PastTheBoundNothingMoreIsDrawn) {
+  m_Bound.nLeft = 32 * 32 + 500;
+  DDBlt(&g_BackBufferSD, 0, 0, 32, 32, &g_SurfaceData[4], 0, 0, 0);
+  EXPECT_EQ(ReadRgb(&g_BackBufferSD, 5, 10), Colour(200));
+  EXPECT_FALSE(m_Bound.bCut);
+  DDBltStretch(&g_BackBufferSD, -780, -300, 3200, 3200, &g_SurfaceData[4], 0, 0, 32, 32, 1);
+  EXPECT_TRUE(m_Bound.bCut);
+  EXPECT_EQ(ReadRgb(&g_BackBufferSD, 300, 300), Colour(7));
+  DDBlt(&g_BackBufferSD, 400, 400, 8, 8, &g_SurfaceData[4], 0, 8, 1);  // 64 dots: would fit what is left
+  EXPECT_EQ(ReadRgb(&g_BackBufferSD, 403, 403), Colour(7));
+  EXPECT_EQ(m_Bound.nLeft, 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllModes, PixelBoundTest, ::testing::ValuesIn(kModes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A surface record of the given size, for the clipping rules alone.
