@@ -16,6 +16,8 @@
 void FreshRun() {
   g_bQuit = 0;
   g_FileVersions.Reset();
+  // Each input is a run of its own: what the lists of the inputs before took is not held.
+  g_DataMemory.Reset();
 }
 
 void DeriveHitCheckValuesOnce() {

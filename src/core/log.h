@@ -14,6 +14,8 @@
 
 // Set once by a fatal stop, never cleared.
 extern std::atomic<int> g_bQuit;
+// Whether a long load should give up between its chunks: the run is closing.
+inline bool LoadShouldStop() { return g_bQuit != 0; }
 // The main window, target of the fatal stop's WM_CLOSE (null before it exists and after WM_DESTROY).
 extern std::atomic<HWND> g_hMainWnd;
 

@@ -56,6 +56,9 @@ std::string DescribeReadFault(const cReadFault& fault) {
     case eReadFault::BadValue: return "a value the format does not allow: " + Number(fault.value) + " " + Where(fault);
     case eReadFault::BeyondLimit:
       return "a value beyond what a game file can hold: " + Number(fault.value) + " " + Where(fault);
+    case eReadFault::OverDataMemory:
+      return "more than the game's data may hold in memory (" + Number(fault.value >> 20) + " MiB) " + Where(fault);
+    case eReadFault::Stopped: return "not read to its end: the run was closing " + Where(fault);
   }
   return "";
 }

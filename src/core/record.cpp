@@ -11,7 +11,10 @@
 #include "core/log.h"
 #include "core/no_coverage.h"
 #include "core/sjis.h"
+#include "core/thread.h"
 #include "platform/files.h"
+#include "platform/heap_pages.h"
+#include "platform/stop_signals.h"
 
 cFileVersions g_FileVersions;
 
@@ -86,7 +89,29 @@ bool cDataFile::ChargeMemory(size_t bytes) {
   m_nCharged += bytes;
   const size_t room = std::min(m_aBytes.size() * kElementMemoryFactor + kElementMemoryAllowance, kElementMemoryCeiling);
   if (m_nCharged > room) Fail(eReadFault::TooManyElements);
+  return !m_bFailed && ChargeAccount(bytes);
+}
+
+bool cDataFile::ChargeAccount(size_t bytes) {
+  if (m_bFailed) return false;
+  if (m_eAccount == kDataMemNone) return true;
+  // A count of any size may stand in a file: beyond the ledger's whole room it fits nowhere.
+  const int64_t asked = bytes > static_cast<size_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
+  if (!TakeDataMemory(asked, m_eAccount)) Fail(eReadFault::OverDataMemory, g_DataMemory.nLimit);
   return !m_bFailed;
+}
+
+bool cDataFile::Checkpoint() {
+  if (!m_bWatchForStop || m_bWriter) return !m_bFailed;
+  if (m_nPos > m_nReleased) m_nReleased += ReleaseReadPages(m_aBytes.data() + m_nReleased, m_nPos - m_nReleased);
+  return !StopAsked();
+}
+
+bool cDataFile::StopAsked() {
+  if (!m_bWatchForStop || m_bFailed) return m_bFailed;
+  if (!DataLoadStopAsked()) return false;
+  Fail(eReadFault::Stopped);
+  return true;
 }
 
 // Out of the fuzzers' coverage: its tests depend on no byte of a file read.
@@ -162,6 +187,8 @@ std::unique_ptr<cDataFile> OpenDataBytesR(std::vector<uint8_t> bytes, std::strin
   return file;
 }
 
+bool DataLoadStopAsked() { return LoadShouldStop() || StopSignalPending() != 0 || cThread::CurrentQuitAsked(); }
+
 bool IsLaterDataVersion(uint32_t version) {
   return version > g_nDataVersion && version - g_nDataVersion <= g_nDataVersion;
 }
@@ -216,6 +243,8 @@ bool readCountedBytes(cDataFile& file, std::string& text) {
     text.clear();
     return true;
   }
+  // A text past the room kept inside the string takes memory of its own.
+  if (static_cast<size_t>(len) > sizeof(std::string) / 2 && !file.ChargeAccount(static_cast<size_t>(len))) return false;
   const char* bytes = file.Take(static_cast<size_t>(len));
   if (!bytes) return false;
   text.assign(bytes, strnlen(bytes, static_cast<size_t>(len)));

@@ -18,6 +18,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/data_memory.h"
+
 constexpr uint32_t kDataVersion = 986;
 
 // The file-version state of a run: this library's part of the per-run state. The game-data context
@@ -54,6 +56,8 @@ enum class eReadFault {
   TooManyElements,  // the elements described would take more memory than the file may cost
   BadValue,         // value: a number the format does not allow there (a count beyond a table, ...)
   BeyondLimit,      // value: a number the format allows but no game file can hold (a map side, ...)
+  OverDataMemory,   // value: the ledger's limit, which what the file describes would pass
+  Stopped,          // the run was closing: the load gave up between its chunks
 };
 struct cReadFault {
   eReadFault kind = eReadFault::None;
@@ -107,6 +111,23 @@ class cDataFile {
   // elements in a few bytes each (empty bodies that load as defaults); the load fails once the
   // elements would take more than a fixed multiple of the file's own size.
   bool ChargeMemory(size_t bytes);
+  // Charges what this file's elements make to an account of the game's data ledger
+  // (core/data_memory.h) as well, from now on: a load past the ledger's room fails as too many
+  // elements. kDataMemNone stops it.
+  void ChargeTo(eDataMemoryAccount account) { m_eAccount = account; }
+  // Charges bytes to the file's ledger account alone (nothing without one); false (and the file
+  // failed) when they do not fit.
+  bool ChargeAccount(size_t bytes);
+  // From now on the file's long loops look, between chunks, whether the run is closing
+  // (StopAsked), and give back the memory of the bytes read past: the file is read once, front to
+  // back, and what was read is not read again.
+  void WatchForStop() { m_bWatchForStop = true; }
+  // Between chunks of a long loop: for a file that watches for a stop, gives back the bytes read
+  // past and returns false (the file failed) when the run is closing. true otherwise.
+  bool Checkpoint();
+  // For a file that watches for a stop: whether the run is closing (a fatal stop, or a stop signal
+  // not yet taken: the loader may run before the loop that takes it). true fails the file.
+  bool StopAsked();
 
   void Write(const void* src, size_t n);
   void WriteInt32(int32_t v) { Write(&v, 4); }
@@ -130,8 +151,16 @@ class cDataFile {
   bool m_bReadOnly = false;
   cReadFault m_fault;
   size_t m_nCharged = 0;
+  eDataMemoryAccount m_eAccount = kDataMemNone;
+  bool m_bWatchForStop = false;
+  size_t m_nReleased = 0;  // bytes from the start whose pages went back (Checkpoint)
   std::string m_strPath;
 };
+
+// Whether a load should give up as the run closes: a fatal stop (LoadShouldStop), a stop signal the
+// user-interface loop has not taken yet (a load may run before that loop does), or the calling
+// worker asked to end.
+bool DataLoadStopAsked();
 
 // Opens a data file for reading and reads its version into g_nFileVersion. Refuses (null) a missing
 // file and one newer than g_nDataVersion (then g_bFileTooNew is 1). A null or empty path reads "err".
@@ -297,6 +326,11 @@ class cRecord {
 // returned as is and charges nothing.
 bool ReadListCount(cDataFile& file, int32_t& count, size_t minElementBytes, size_t elementBytes);
 
+// How often the loaders of long lists look whether the run is closing: every this + 1 elements.
+constexpr size_t kStopCheckMask = 4095;
+// The bytes of a list of plain values read between two checkpoints.
+constexpr size_t kValueChunkBytes = size_t{4} << 20;
+
 // Counted list of records: int32 count, then each element's stream. Reading empties the list and
 // fills it with count new elements (made as their class constructs them) before any of them loads,
 // so that an element may refer to a later one of the same list while it loads (type records take
@@ -315,8 +349,13 @@ bool LoadRecordList(cDataFile& file, std::vector<T>& list) {
   } else {
     list.resize(static_cast<size_t>(std::max<int32_t>(n, 0)));
   }
-  for (T& e : list)
+  if (n <= 0) std::vector<T>().swap(list);  // an emptied list keeps no room of its defaults
+  size_t loaded = 0;
+  for (T& e : list) {
+    // Every few thousand elements, a run that is closing stops the load.
+    if ((++loaded & kStopCheckMask) == 0 && !file.Checkpoint()) return false;
     if (!e.Load(file)) return false;
+  }
   return true;
 }
 
@@ -344,8 +383,14 @@ bool LoadValueList(cDataFile& file, std::vector<T>& list) {
     if (file.ExactCounts()) list.clear();
     return true;
   }
+  if (!file.ChargeAccount(static_cast<size_t>(n) * sizeof(T))) return false;
   std::vector<T> values(static_cast<size_t>(n));
-  if (!file.Read(values.data(), values.size() * sizeof(T))) return false;
+  // In chunks of a few MB, each a checkpoint (a replay's input of hours of play is long).
+  const size_t chunk = kValueChunkBytes / sizeof(T);
+  for (size_t at = 0; at < values.size(); at += chunk) {
+    if (at > 0 && !file.Checkpoint()) return false;
+    if (!file.Read(values.data() + at, std::min(chunk, values.size() - at) * sizeof(T))) return false;
+  }
   list = std::move(values);
   return true;
 }

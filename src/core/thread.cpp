@@ -263,6 +263,13 @@ void cThread::Exit() {
   if (release(state) && state->thread.joinable()) state->thread.join();
 }
 
+bool cThread::CurrentQuitAsked() {
+  State* state = t_state;
+  if (!state) return false;
+  std::lock_guard lock(state->mutex);
+  return state->quitAsked;
+}
+
 void cThread::SafePoint() {
   State* state = t_state;
   if (!state) return;

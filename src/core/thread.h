@@ -55,6 +55,8 @@ class cThread {
   // Called by a worker thread where it may be held: waits there while its cThread is suspended.
   // Does nothing on a thread not started by a cThread.
   static void SafePoint();
+  // True once Exit has asked the calling thread to end; false on a thread not started by a cThread.
+  static bool CurrentQuitAsked();
 
   struct State;
 

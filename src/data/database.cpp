@@ -1,7 +1,9 @@
 #include "data/database.h"
 
 #include "core/containers.h"
+#include "core/data_memory.h"
 #include "core/log.h"
+#include "data/anim_scripts.h"
 #include "data/fixed_tables.h"
 #include "data/load_error.h"
 
@@ -23,17 +25,24 @@ const char* const kFileNames[kDatabaseFileCount] = {
 // copies of a default element) and each loads over what it held, so fields the file's version
 // lacks keep their defaults. A file that ends early or is otherwise broken leaves the list as it
 // was and fails.
+// derivedBytes: what start-up makes of each entry besides it (data/anim_scripts.h), charged
+// with it.
 template <class T>
-bool LoadList(cDataFile& file, std::vector<T>& list) {
+bool LoadList(cDataFile& file, std::vector<T>& list, size_t derivedBytes = 0) {
   int32_t n = 0;
   // Every entry holds at least its field count and string count.
-  if (!ReadListCount(file, n, 8, sizeof(T))) return false;
+  if (!ReadListCount(file, n, 8, sizeof(T) + derivedBytes)) return false;
   if (n > 0) {
     // The entries load in a copy, so that a broken file leaves the list as it was.
-    std::vector<T> work(list.begin(), list.begin() + std::min<ptrdiff_t>(n, std::ssize(list)));
+    std::vector<T> work;
+    work.reserve(static_cast<size_t>(n));
+    work.assign(list.begin(), list.begin() + std::min<ptrdiff_t>(n, std::ssize(list)));
     work.resize(static_cast<size_t>(n));
-    for (T& entry : work)
+    size_t loaded = 0;
+    for (T& entry : work) {
+      if ((++loaded & kStopCheckMask) == 0 && !file.Checkpoint()) return false;
       if (!entry.Load(file)) return false;
+    }
     if (file.Failed()) return false;
     if (g_bStripCR)
       for (auto& entry : work) entry.StripCR();
@@ -47,6 +56,22 @@ void FillDefaults(std::vector<T>& list, size_t count) {
   const T prototype;
   list.assign(count, prototype);
 }
+
+// The steps of the frame scripts start-up makes of a list's frames (one per frame; the terminator
+// was charged with its entry).
+template <class T>
+bool ChargeScriptSteps(cDataFile& file, const std::vector<T>& list) {
+  size_t frames = 0;
+  for (const T& entry : list) frames += entry.m_aFrames.size();
+  return file.ChargeAccount(frames * sizeof(cScriptStep));
+}
+
+// What start-up makes of an entry beside it: a frame script and its terminator step (a heap block
+// of its own) for animations and effects; a reversed copy and a forward and a reversed player for
+// character and screen effects.
+constexpr size_t kScriptBytes = sizeof(cFrameScript) + 32;
+constexpr size_t kCharaEffectBytes = sizeof(cCharaEffectData) + 2 * sizeof(cCharaEffectPlay);
+constexpr size_t kScrEffectBytes = sizeof(cScrEffectData) + 2 * sizeof(cScrEffectPlay);
 
 // Effect 0 always plays nothing, whatever the file said.
 template <class T>
@@ -94,22 +119,33 @@ bool cDatabase::LoadDatabaseFile(eDatabaseFile which, const std::string& path) {
 }
 
 bool cDatabase::LoadDatabaseFile(eDatabaseFile which, cDataFile& file) {
+  // A broken file gives back what it took; a list read whole holds it for the run.
+  const int64_t held = DataMemoryHeld(kDataMemDatabase);
+  file.ChargeTo(kDataMemDatabase);
+  file.WatchForStop();
+  const bool ok = LoadListOf(which, file);
+  file.ChargeTo(kDataMemNone);
+  if (!ok) SetDataMemoryHeld(kDataMemDatabase, held);
+  return ok;
+}
+
+bool cDatabase::LoadListOf(eDatabaseFile which, cDataFile& file) {
   switch (which) {
     case kDbAnimeSet: return LoadList(file, m_aAnimeSet);
-    case kDbAnime: return LoadList(file, m_aAnime);
+    case kDbAnime: return LoadList(file, m_aAnime, kScriptBytes) && ChargeScriptSteps(file, m_aAnime);
     case kDbBmpCharaExc: return LoadList(file, m_aBmpCharaExc);
     case kDbSwordType:
       if (!LoadList(file, m_aSwordType)) return false;
       if (g_nFileVersion < kSwordTypeLimitFrom && m_aSwordType.size() > kOldSwordTypeLimit)
         m_aSwordType.resize(kOldSwordTypeLimit);
       return true;
-    case kDbEffect: return LoadList(file, m_aEffect);
+    case kDbEffect: return LoadList(file, m_aEffect, kScriptBytes) && ChargeScriptSteps(file, m_aEffect);
     case kDbCharaEffect:
-      if (!LoadList(file, m_aCharaEffect)) return false;
+      if (!LoadList(file, m_aCharaEffect, kCharaEffectBytes)) return false;
       ForceNoneEntry(m_aCharaEffect);
       return true;
     case kDbScrEffect:
-      if (!LoadList(file, m_aScrEffect)) return false;
+      if (!LoadList(file, m_aScrEffect, kScrEffectBytes)) return false;
       ForceNoneEntry(m_aScrEffect);
       return true;
     case kDbPicture: return LoadList(file, m_aPicture);
@@ -153,7 +189,8 @@ int cDatabase::LoadDatabase(const std::string& baseDir) {
     const auto which = static_cast<eDatabaseFile>(i);
     const std::string path = baseDir + PathAt(DatabasePathIndex(which));
     if (!LoadDatabaseFile(which, path)) {
-      ShowLoadError(path.c_str());
+      // A load the closing run stopped is no broken file: the run ends without a word of it.
+      if (LastReadFault().kind != eReadFault::Stopped) ShowLoadError(path.c_str());
       return 0;
     }
   }

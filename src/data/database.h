@@ -38,7 +38,9 @@ class cDatabase : public cRecord {
   int LoadDatabase(const std::string& baseDir = "");
 
   // Reads one database file into its list. false when the file is missing, too new, or broken
-  // (then the list keeps what it held). The caller reports the error.
+  // (then the list keeps what it held), when the list with what start-up makes of it would pass the
+  // room left in the game's data memory (core/data_memory.h), or when the run closed while it read
+  // (the fault is then Stopped). The caller reports the error.
   bool LoadDatabaseFile(eDatabaseFile which, const std::string& path);
   // The same from a file opened for reading (OpenDataFileR, OpenDataBytesR), after its header.
   bool LoadDatabaseFile(eDatabaseFile which, cDataFile& file);
@@ -69,6 +71,10 @@ class cDatabase : public cRecord {
   std::vector<cBgmData> m_aBgm;
   std::vector<cCharaEffectData> m_aCharaEffectRev;
   std::vector<cScrEffectData> m_aScrEffectRev;
+
+ private:
+  // Reads one file's list, charged to the database's account of the game's data memory.
+  bool LoadListOf(eDatabaseFile which, cDataFile& file);
 };
 
 extern cDatabase& g_Database;  // in g_GameData (data/game_data.h)

@@ -67,6 +67,10 @@ void cAnimeSetData::DeclareFields(uint32_t version) {
 
 bool cAnimeSetData::Load(cDataFile& file) {
   if (!cRecord::Load(file) || !LoadRecordList(file, m_aAnimes)) return false;
+  // The basic animations an older file lacks are made here, at the cost of their defaults.
+  if (g_nFileVersion < 128 && m_aAnimes.size() < 4 &&
+      !file.ChargeMemory((4 - m_aAnimes.size()) * (sizeof(cAnimeData) + sizeof(cAnimeFrame))))
+    return false;
   if (g_nFileVersion < 119) m_aAnimes.resize(4);
   if (g_nFileVersion < 128) {
     m_aAnimes.resize(4);

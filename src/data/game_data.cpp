@@ -31,6 +31,7 @@ cRanking& g_Ranking = g_GameData.m_Ranking;
 void cGameData::Reset() {
   // First the core's part: the records' constructors declare their fields for the data version.
   g_FileVersions.Reset();
+  g_DataMemory.Reset();
   // A new object in the same storage: every reference into the context goes on naming it.
   std::destroy_at(this);
   std::construct_at(this);

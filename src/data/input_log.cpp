@@ -89,6 +89,18 @@ void cInputLog::AssignInputLog(const cInputLog& source) {
   m_bCleared = source.m_bCleared;
 }
 
+void cInputLog::TakeInputLog(cInputLog& source) {
+  if (&source == this) return;
+  m_anDirStates = std::move(source.m_anDirStates);
+  m_anButtonStates = std::move(source.m_anButtonStates);
+  m_anDirRuns = std::move(source.m_anDirRuns);
+  m_anButtonRuns = std::move(source.m_anButtonRuns);
+  m_anValues = std::move(source.m_anValues);
+  m_nSeed = source.m_nSeed;
+  m_bCleared = source.m_bCleared;
+  source.ResetInputLog();
+}
+
 void cInputLog::ResetInputLog() {
   ResetFields();
   m_anDirStates.clear();

@@ -31,6 +31,9 @@ class cInputLog : public cRecord {
 
   // Copies the five lists, the seed and the cleared flag; the playback cursors stay as they are.
   void AssignInputLog(const cInputLog& source);
+  // The same, the lists moved out of source (left empty): a log read from a file is handed over
+  // without a copy of its runs.
+  void TakeInputLog(cInputLog& source);
   // Seed and cleared flag 0, the five lists empty, the five cursors 0.
   void ResetInputLog();
   // Starts the playback from the first frame and the first choice value.

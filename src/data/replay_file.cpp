@@ -61,10 +61,22 @@ bool ReadReplay(cDataFile& file, cInputLog& log, cStageData& stageFile, cStageDa
   cStageData stage;
   cInputLog played;
   cSaveData snapshot;
-  if (!stage.Load(file) || !played.Load(file)) return false;
-  if (version >= kReplayProgressVersion && !snapshot.Load(file)) return false;
-  if (file.Failed()) return false;
+  // A replay of hours of play is long: a run that closes meanwhile stops the read.
+  file.WatchForStop();
+  if (!stage.Load(file)) return false;
+  // The input is the replay's part of the game's data memory: the log read last holds it (the one
+  // before goes as this one comes), a log past the room left is refused.
+  const int64_t held = DataMemoryHeld(kDataMemReplayInput);
+  SetDataMemoryHeld(kDataMemReplayInput, 0);
+  file.ChargeTo(kDataMemReplayInput);
+  const bool logRead = played.Load(file);
+  file.ChargeTo(kDataMemNone);
+  if (!logRead || (version >= kReplayProgressVersion && !snapshot.Load(file)) || file.Failed()) {
+    SetDataMemoryHeld(kDataMemReplayInput, held);
+    return false;
+  }
   if (!played.IsPlayable()) {
+    SetDataMemoryHeld(kDataMemReplayInput, held);
     file.Fail(eReadFault::BadValue);
     return false;
   }
@@ -78,7 +90,7 @@ bool ReadReplay(cDataFile& file, cInputLog& log, cStageData& stageFile, cStageDa
   stageCopy.m_aBlocks.clear();
   stageCopy.m_aCharas.clear();
   stageCopy.m_aItems.clear();
-  log.AssignInputLog(played);
+  log.TakeInputLog(played);
   log.RewindPlayback();
   if (version >= kReplayProgressVersion) progress = std::move(snapshot);
   return true;

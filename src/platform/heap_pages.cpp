@@ -98,3 +98,12 @@ void WarmHeapFor(size_t bytes) {
   (void)bytes;
 #endif
 }
+
+size_t ReleaseReadPages(const void* at, size_t bytes) {
+  static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(at) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(at) + bytes) & ~(page - 1);
+  if (end <= start) return 0;
+  madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+  return end - reinterpret_cast<uintptr_t>(at);
+}

@@ -20,3 +20,9 @@ constexpr size_t kHeapMappedBytes = size_t{64} << 20;
 // that to the frame before. Only a hint: nothing before the heap is set up, for a mapping of its
 // own, or under the checkers' heaps.
 void WarmHeapFor(size_t bytes);
+
+// Gives the whole pages inside [at, at + bytes) back to the system: a buffer read once from front to
+// back need not hold what it has been read past. The pages stay the caller's and read as zeros if
+// touched again. Returns how far from at the pages are given back (the last whole page's end), 0
+// when none was whole.
+size_t ReleaseReadPages(const void* at, size_t bytes);

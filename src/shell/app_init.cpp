@@ -255,7 +255,8 @@ bool AppInit(const char* /*cmdLine*/, int /*showCmd*/) {
   for (const char* folder : kFolders) CreateFolder(folder);
   GetStopwatchTime(true);
   if (!g_Database.LoadDatabase()) {
-    LogErrorBoxf("データベースの読み込みに失敗…");
+    // Unless the run closed while the database loaded: then start-up ends without a word.
+    if (LastReadFault().kind != eReadFault::Stopped) LogErrorBoxf("データベースの読み込みに失敗…");
     return false;
   }
   BuildDatabaseRuntime();

@@ -9,6 +9,7 @@
 
 #include "core/file_helpers.h"
 #include "core/log.h"
+#include "core/record.h"
 #include "core/thread.h"
 #include "data/fixed_tables.h"
 #include "platform/clock.h"
@@ -43,6 +44,8 @@ std::atomic<bool> s_bStartRefused{false};
 bool StartNamedPlay(const std::string& path) {
   const uint64_t boxes = MessageBoxCount();
   if (s_startDirectly && s_startDirectly(path)) return true;
+  // A start that the closing run stopped is no refusal: the run ends as the close asked.
+  if (DataLoadStopAsked()) return false;
   std::string why = "see the report log Report_Game.txt";
   if (MessageBoxCount() != boxes) why = Cp932ToUtf8(LastMessageBoxText());
   // The box's lines make one line here.

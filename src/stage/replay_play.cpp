@@ -60,7 +60,8 @@ void StartReplayPlayback() {
 int LoadReplayForPlayback(const char* path) {
   uint32_t version = 0;
   if (!LoadReplayFile(path, g_InputLog, g_StageFile, g_StageData, g_SaveData, &version)) {
-    ShowLoadError(path);
+    // A read the closing run stopped is no broken file: the run ends without a word of it.
+    if (LastReadFault().kind != eReadFault::Stopped) ShowLoadError(path);
     return 0;
   }
   g_GameData.m_nReplayVersion = version;

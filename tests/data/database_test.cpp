@@ -200,3 +200,99 @@ TEST_F(DatabaseTest, SavedFilesReadBackTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files of entries that take a few bytes each on disk and make many more in memory: frames of empty
+// bodies, and animation sets of a file older than the four basic animations, each of which is made
+// whole for every set.
+std::vector<uint8_t> AnimationOfFrames(int frames) {
+  return File(986, 1, [&](cByteBuilder& b, int) {
+    b.I32(3).I16(0).U8(1).I16(0).I32(1).Str("long").I32(frames);
+    for (int i = 0; i < frames; ++i) b.I32(0).I32(0);
+  });
+}
+std::vector<uint8_t> EffectOfFrames(int frames) {
+  return File(986, 1, [&](cByteBuilder& b, int) {
+    b.I32(4).I32(0).I32(32).I32(32).I32(0).I32(2).Str("fx").Str("fx.bmp").I32(frames);
+    for (int i = 0; i < frames; ++i) b.I32(0).I32(0);
+  });
+}
+std::vector<uint8_t> OldEmptyAnimationSets(int sets) {
+  return File(100, sets, [](cByteBuilder& b, int) { b.I32(0).I32(0).I32(0); });
+}
+
+struct cDataMemoryCase {
+  const char* name;
+  const char* file;
+  eDatabaseFile list;
+  int defaults;  // the list's entries before any file
+  std::vector<uint8_t> (*make)(int count);
+  int fits;    // a count whose entries make well under the room
+  int passes;  // a count whose entries make well over it, however few bytes they take on disk
+};
+
+// The room of the game's data memory in these cases: 1 MB.
+constexpr int64_t kSmallRoom = int64_t{1} << 20;
+
+const cDataMemoryCase kDataMemoryCases[] = {
+    {"AnimationFrames", "Anime.dat", kDbAnime, 2, AnimationOfFrames, 4'000, 60'000},
+    {"EffectFrames", "Effect.dat", kDbEffect, 2, EffectOfFrames, 4'000, 60'000},
+    // 8,000 sets of 12 bytes (96 KB) make 32,000 animations with a frame each.
+    {"OldAnimationSets", "AnimeSet.dat", kDbAnimeSet, 1, OldEmptyAnimationSets, 200, 8'000},
+};
+
+class DatabaseMemoryTest : public DatabaseTest, public ::testing::WithParamInterface<cDataMemoryCase> {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    g_DataMemory.Reset();
+    g_DataMemory.nLimit = kSmallRoom;
+  }
+  void TearDown() override {
+    g_DataMemory.Reset();
+    DatabaseTest::TearDown();
+  }
+};
+
+// What a database file makes (its lists, and the scripts start-up makes of them) is charged to the
+// game's data memory: a file that fits loads, and one that would make more than the room is refused
+// as a broken file with the game's message naming it, its list keeping its defaults, before what it
+// describes is made.
+TEST_P(DatabaseMemoryTest, AFilePastTheRoomIsRefusedAsBroken) {
+  const cDataMemoryCase& c = GetParam();
+  Put(c.file, c.make(c.fits));
+  {
+    cDatabase db;
+    EXPECT_EQ(db.LoadDatabase(m_folder.Prefix()), 1);
+    EXPECT_GT(DataMemoryHeld(kDataMemDatabase), 0);
+    EXPECT_LT(DataMemoryHeld(kDataMemDatabase), kSmallRoom);
+    EXPECT_TRUE(m_boxes.empty());
+  }
+  g_DataMemory.Reset();
+  g_DataMemory.nLimit = kSmallRoom;
+  Put(c.file, c.make(c.passes));
+  cDatabase db;
+  EXPECT_EQ(db.LoadDatabase(m_folder.Prefix()), 0);
+  EXPECT_EQ(LastReadFault().kind, eReadFault::OverDataMemory);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_NE(m_boxes[0].find(std::string(c.file) + " の読み込みに失敗しました！"), std::string::npos) << m_boxes[0];
+  EXPECT_EQ(db.Count(c.list), c.defaults);
+  EXPECT_LE(DataMemoryHeld(kDataMemDatabase), kSmallRoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DatabaseMemoryTest, ::testing::ValuesIn(kDataMemoryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// A run that closes while a long list loads stops the load between chunks: the load fails without
+// the message of a broken file, and start-up ends the normal way.
+TEST_F(DatabaseTest, AClosingRunStopsALongLoadWithoutAMessage) {
+  Put("Anime.dat", AnimationOfFrames(20'000));
+  g_bQuit = 1;
+  cDatabase db;
+  EXPECT_EQ(db.LoadDatabase(m_folder.Prefix()), 0);
+  EXPECT_EQ(LastReadFault().kind, eReadFault::Stopped);
+  EXPECT_TRUE(m_boxes.empty());
+}

@@ -522,3 +522,36 @@ TEST_F(ReplayDiskTest, AnExistingFileIsNeverReplacedEvenWhenWritable) {
 }
 
 }  // namespace
+
+// ---- the game's data memory ----
+
+// A replay's input is charged to the game's data memory as it is held: its runs and states as they
+// are stored (6 bytes a run of each channel), handed over whole, never copied. A replay of hours of
+// play (300,000 runs a channel: more than an hour) holds exactly that; past the room the ledger has left, the same
+// file is refused as a broken one.
+TEST_F(ReplayFileTest, InputIsHeldAsStoredAndChargedToTheDataMemory) {
+  constexpr size_t kRuns = 300'000;
+  cReplayBytes r = Golden("long", 7, 0, {}, {}, {}, {}, {3, 1});
+  for (size_t i = 0; i < kRuns; ++i) {
+    r.dirStates.push_back(static_cast<int16_t>(i & 1));
+    r.buttonStates.push_back(static_cast<int16_t>((i >> 1) & 1));
+  }
+  r.dirRuns.assign(kRuns, 1);
+  r.buttonRuns.assign(kRuns, 1);
+  const std::vector<uint8_t> file = ReplayFile(986, r);
+  const int64_t inputBytes = 2 * static_cast<int64_t>(kRuns) * (2 + 4) + 2 * 4;
+
+  ASSERT_EQ(Load(file), 1);
+  EXPECT_EQ(g_InputLog.m_anDirRuns.size(), kRuns);
+  EXPECT_EQ(g_InputLog.m_anDirStates.capacity(), kRuns);
+  EXPECT_EQ(DataMemoryHeld(kDataMemReplayInput), inputBytes);
+  // Read again, the new log takes the place of the last one in the ledger.
+  ASSERT_EQ(Load(file), 1);
+  EXPECT_EQ(DataMemoryHeld(kDataMemReplayInput), inputBytes);
+
+  // With less room than the input needs: refused as too much for the game's data memory.
+  g_DataMemory.nLimit = inputBytes - 1;
+  EXPECT_EQ(Load(file), 0);
+  EXPECT_EQ(LastReadFault().kind, eReadFault::OverDataMemory);
+  EXPECT_TRUE(g_InputLog.m_anDirStates.empty());
+}
