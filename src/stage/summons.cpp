@@ -214,15 +214,19 @@ void SummonItemInto(std::list<cItem>& list, double x, double y, const cItemType&
                     int32_t& idCounter) {
   if (!RoomForItem()) return;
   cItemType copy = type;
-  cItem item;
+  // Made in its place at the list's end, and dropped there when it is not kept.
+  cItem& item = list.emplace_back();
   const int32_t refusals = StageMemoryRefusals();
   item.InitItem(idCounter, copy, 0);
   PutHitBoxAt(item, x + type.m_nValue5, y + type.m_nValue6);
-  if (!item.IsInsideStage(1) || !KeepMadeItem(item, refusals)) return;
+  if (!item.IsInsideStage(1) || !KeepMadeItem(item, refusals)) {
+    list.pop_back();
+    return;
+  }
   item.ClampToStageX(2);
   item.ClampToStageY(2);
   if (SummonHasLifetime(settings)) item.m_nLifetime = LifetimeSubSteps(settings);
-  list.push_back(item);
+  if (&list == &g_ItemList) g_PlayObjects.m_KeptItems.ItemListed(std::prev(list.end()));
   ++idCounter;
 }
 
