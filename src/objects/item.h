@@ -43,4 +43,6 @@ class cItem : public cObject {
   int32_t m_bTaken = 0;              // taken by the hero (take mode 1 items stay)
   int32_t m_nLifetime = 2147483647;  // sub-steps left; the largest int32 is unlimited (summons set it)
   int32_t m_bCondLatch = 0;          // the appearance conditions held once (types with the once flag)
+  // Its place among the listed items (objects/kept_items.h).
+  uint32_t m_nKeptSlot = UINT32_MAX;
 };

@@ -298,6 +298,10 @@ void cObject::UpdateScreenRect() {
 
 bool cObject::IsOnScreen() const { return IsOnScreenAxes(0, 0); }
 
+bool cObject::IsOnScreenAt(double scrollX, double scrollY) const {
+  return m_dX2 >= scrollX && scrollX + kViewWidth > m_dX && m_dY2 >= scrollY && scrollY + kViewHeight > m_dY;
+}
+
 bool cObject::IsOnScreenAxes(int skipX, int skipY) const {
   const cStageState* stage = g_lpSceneStage;
   if (!stage) return false;

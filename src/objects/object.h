@@ -101,6 +101,8 @@ class cObject {
   bool IsOnScreen() const;
   // IsOnScreen leaving out the axes asked for.
   bool IsOnScreenAxes(int skipX, int skipY) const;
+  // IsOnScreen with the view's top-left at (scrollX, scrollY).
+  bool IsOnScreenAt(double scrollX, double scrollY) const;
   // Inside the whole map (1) or the outer limits (0).
   bool IsInsideStage(int wholeMap) const;
   // Beyond a keep area around the view (never while on screen; always at the map's edge).

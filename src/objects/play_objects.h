@@ -16,6 +16,7 @@
 #include "objects/chara.h"
 #include "objects/hero.h"
 #include "objects/item.h"
+#include "objects/kept_items.h"
 #include "objects/object_lists.h"
 #include "objects/shared_cmds.h"
 #include "objects/stage_memory.h"
@@ -33,6 +34,7 @@ class cPlayObjects {
   std::vector<cHero> m_HeroList;  // element 0 is the player's hero
   cCharaList m_CharaList;         // every other character
   std::list<cItem> m_ItemList;    // items lying on the stage
+  cKeptItems m_KeptItems;         // the items as the passes need them, kept as the list changes
   cBlockTable m_BlockTable;       // one cell per map cell, margins included: column + (row << shift)
   cActiveBlocks m_ActiveBlocks;   // the map's active blocks, kept as its cells change
   // The stage's memory ledger and its command lists with their repeats written out

@@ -94,7 +94,7 @@ int64_t ObjectsHeldNow() {
   for (const cChara& chara : g_CharaList) held += CharaBytes(chara);
   if (const cCharaList* made = g_PlayObjects.m_pCharasBeingMade)
     for (const cChara& chara : *made) held += CharaBytes(chara);
-  for (const cItem& item : g_ItemList) held += ItemBytes(item);
+  held += g_PlayObjects.m_KeptItems.Bytes();
   if (const cStageState* stage = g_lpSceneStage)
     for (const cShot& shot : stage->m_ShotList) held += ShotBytes(shot);
   return held;

@@ -95,11 +95,8 @@ void StepActivity(cStageState& stage) {
          {OffsetIn(*chara, chara->m_Type.m_bGroupFlag), EndIn(*chara, chara->m_Type.m_nActiveMode)}});
     chara->m_bActing = chara->IsActiveNow(stage.m_abActiveGroups);
   }
-  for (cItem& item : g_ItemList) {
-    const bool present = AppearanceHolds(item);
-    item.m_bActive = present;
-    item.m_bOnScreen = present && item.IsOnScreen();
-  }
+  g_PlayObjects.m_KeptItems.StepActivity(stage.m_ScrollX.m_dPosition, stage.m_ScrollY.m_dPosition,
+                                         [](cItem& item) { return AppearanceHolds(item); });
   cWalkAhead walk(ShotListTrail());
   for (cShot& shot : stage.m_ShotList) {
     walk.Reach(&shot, {{-kListLinkBytes, EndIn(shot, shot.m_bOnScreen)}});
@@ -122,6 +119,12 @@ void StepKeepAreas(int subStep) {
       ++it;
   }
   if (!AnyMarginOn(areas[2])) return;
-  for (auto it = g_ItemList.begin(); it != g_ItemList.end();)
-    it = it->IsBeyondKeepArea(areas[2]) ? g_ItemList.erase(it) : std::next(it);
+  for (auto it = g_ItemList.begin(); it != g_ItemList.end();) {
+    if (it->IsBeyondKeepArea(areas[2])) {
+      g_PlayObjects.m_KeptItems.ItemLeaving(*it);
+      it = g_ItemList.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }

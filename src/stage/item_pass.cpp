@@ -1,4 +1,6 @@
 // The hero's item pass and the stage's take-item service.
+#include <vector>
+
 #include "core/containers.h"
 #include "media/sound/sound_effects.h"
 #include "objects/flow_runner.h"
@@ -19,6 +21,9 @@ enum : int {
   kNeverTaken = 2,
 };
 
+// The slots of a pass, per thread, keeping their capacity.
+thread_local std::vector<uint32_t> t_Slots;
+
 bool MeetsItemBox(const cItem& item, const cHero& hero) {
   const cDblRect& box = hero.m_ItemBox.rect;
   return item.m_dX <= box.right && item.m_dX2 >= box.left && item.m_dY <= box.bottom && item.m_dY2 >= box.top;
@@ -35,33 +40,56 @@ int TakeStageItem(cItem& item, cHero& hero) {
 }
 
 int CollectItems(cHero& hero) {
-  for (auto it = g_ItemList.begin(); it != g_ItemList.end();) {
+  cKeptItems& kept = g_PlayObjects.m_KeptItems;
+  // The items the pass may do anything with, in the list's order: every other one neither meets the
+  // item box nor is a touch to forget. Looked up again past the item in hand when the hero's flows
+  // or an item's commands moved the box, changed the touch list or summoned items.
+  std::vector<uint32_t>& slots = t_Slots;
+  slots.clear();
+  kept.AppendItemPassSlots(hero.m_ItemBox.rect, hero.m_Touching, 0, slots);
+  const auto changedSince = [&](const cDblRect& box, size_t touches, size_t listed) {
+    const cDblRect& now = hero.m_ItemBox.rect;
+    return now.left != box.left || now.top != box.top || now.right != box.right || now.bottom != box.bottom ||
+           hero.m_Touching.size() != touches || kept.SlotCount() != listed;
+  };
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const uint32_t slot = slots[i];
+    if (!kept.Listed(slot)) continue;
+    const auto it = kept.At(slot);
     cItem& item = *it;
     const int mode = item.m_Type.m_nTakeMode;
     // Present: its appearance conditions hold (the activity pass).
-    if (!item.m_bActive || item.m_bTaken || mode == kNeverTaken) {
-      ++it;
-      continue;
-    }
+    if (!item.m_bActive || item.m_bTaken || mode == kNeverTaken) continue;
     if (!MeetsItemBox(item, hero)) {
       if (mode == kTakeEachTouch) hero.ForgetTouch(item);
-      ++it;
       continue;
     }
+    const cDblRect box = hero.m_ItemBox.rect;
+    const size_t touches = hero.m_Touching.size();
+    const size_t listed = kept.SlotCount();
     TriggerFlows(hero, kTriggerItem);
+    bool taking = true;
     if (mode == kTakeEachTouch) {
       if (!hero.IsNotTouching(item)) {
-        ++it;
-        continue;
+        taking = false;
+      } else {
+        hero.m_Touching.insert(item.m_nNumber);
       }
-      hero.m_Touching.insert(item.m_nNumber);
     }
-    const int result = TakeItem(item, VecAt(g_HeroList, 0));
-    if (mode == kTakeOnce)
-      it = g_ItemList.erase(it);
-    else
-      ++it;
+    int result = 0;
+    if (taking) {
+      result = TakeItem(item, VecAt(g_HeroList, 0));
+      if (mode == kTakeOnce) {
+        kept.ItemLeaving(item);
+        g_ItemList.erase(it);
+      }
+    }
     if (result != 0) return result;
+    // The touch this item added is its own number, which the slots looked up already hold.
+    if (changedSince(box, touches + (taking && mode == kTakeEachTouch ? 1 : 0), listed)) {
+      slots.resize(i + 1);
+      kept.AppendItemPassSlots(hero.m_ItemBox.rect, hero.m_Touching, slot + 1, slots);
+    }
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "flow/living_charas.h"
+#include "objects/play_objects.h"
 #include "objects/stage_state.h"
 #include "stage/stage_services.h"
 
@@ -21,7 +22,8 @@ void CheckKeptCounts(int32_t playFrame) {
   if (!CheckAsked() || !stage) return;
   const bool blocks = KeptActiveBlocksMatchTheMap();
   const bool charas = LivingTallyMatchesCharas(*stage);
-  if (blocks && charas) return;
-  std::fprintf(stderr, "qc4: kept counts differ from a walk after play frame %d:%s%s\n", static_cast<int>(playFrame),
-               blocks ? "" : " active blocks", charas ? "" : " living characters");
+  const bool items = g_PlayObjects.m_KeptItems.MatchesList(g_ItemList);
+  if (blocks && charas && items) return;
+  std::fprintf(stderr, "qc4: kept counts differ from a walk after play frame %d:%s%s%s\n", static_cast<int>(playFrame),
+               blocks ? "" : " active blocks", charas ? "" : " living characters", items ? "" : " items");
 }

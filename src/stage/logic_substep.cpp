@@ -68,16 +68,6 @@ bool CharaLifetimeRunsOut(cChara& chara) {
   return chara.m_nLifetime != kUnlimitedLifetime && !chara.m_bDead && LifetimeRunsOut(chara.m_nLifetime);
 }
 
-// Items with a lifetime count it down and go when it runs out.
-void CountDownItemLifetimes() {
-  for (auto it = g_ItemList.begin(); it != g_ItemList.end();) {
-    if (LifetimeRunsOut(it->m_nLifetime))
-      it = g_ItemList.erase(it);
-    else
-      ++it;
-  }
-}
-
 // A character whose own frame step ended it: defeated, then removed at once unless the project
 // keeps defeated characters on show. True when the frame ends.
 bool DefeatEndedChara(const cSubStepEnds& ends, cCharaList::iterator& it) {
@@ -322,7 +312,7 @@ int RunLogicSubStep(const cSubStepEnds& ends) {
   }
   acting.Taken();
   blocks.Done();
-  if (countLifetimes) CountDownItemLifetimes();
+  if (countLifetimes) g_PlayObjects.m_KeptItems.CountDownLifetimes(g_ItemList);
   hero.TickInvincible();
   hero.ClearContacts();
   hero.SavePrevRect();

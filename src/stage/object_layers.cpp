@@ -99,6 +99,7 @@ namespace {
 struct cLayerMembers {
   std::vector<cCharaList::iterator> aCharas[kDepthLayers];
   std::vector<cShot*> aShots[kDepthLayers];
+  std::vector<cItem*> aItems[kDepthLayers];  // those on screen and not taken, in the list's order
 };
 thread_local cLayerMembers t_Members;
 
@@ -110,14 +111,25 @@ void DrawLayerHero(cSceneStage& scene, int layer, bool all, int frozen) {
   scene.DrawHeroLayer(frozen);
 }
 
+void DrawItemIfShown(cItem& item, int frozen) {
+  if (!item.m_bOnScreen || item.m_bTaken) return;
+  item.UpdateScreenRect();
+  item.DrawItem(&g_BackBufferSD, frozen);
+}
+
 void DrawLayerItems(int layer, bool all, int frozen) {
   DDBeginLayer(1);
   DDLayerAddTexture(&g_SurfaceData[kSlotIconSheet]);
-  for (cItem& item : g_ItemList) {
-    if ((!all && DepthLayerOf(item.m_Type.m_nLayer) != layer) || !item.m_bOnScreen || item.m_bTaken) continue;
-    item.UpdateScreenRect();
-    item.DrawItem(&g_BackBufferSD, frozen);
-  }
+  for (cItem& item : g_ItemList)
+    if (all || DepthLayerOf(item.m_Type.m_nLayer) == layer) DrawItemIfShown(item, frozen);
+  DDEndLayer();
+}
+
+// The same from the layer's members, taken once for all layers.
+void DrawLayerItemMembers(const std::vector<cItem*>& items, int frozen) {
+  DDBeginLayer(1);
+  DDLayerAddTexture(&g_SurfaceData[kSlotIconSheet]);
+  for (cItem* item : items) DrawItemIfShown(*item, frozen);
   DDEndLayer();
 }
 
@@ -167,7 +179,10 @@ void TakeLayerMembers(cSceneStage& scene, cLayerMembers& members) {
   for (int layer = 0; layer < kDepthLayers; ++layer) {
     members.aCharas[layer].clear();
     members.aShots[layer].clear();
+    members.aItems[layer].clear();
   }
+  for (cItem& item : g_ItemList)
+    if (item.m_bOnScreen && !item.m_bTaken) members.aItems[DepthLayerOf(item.m_Type.m_nLayer)].push_back(&item);
   for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it)
     members.aCharas[DepthLayerOf(it->m_Type.m_nLayer)].push_back(it);
   for (cShot& shot : scene.m_ShotList) members.aShots[DepthLayerOf(shot.m_nLayer)].push_back(&shot);
@@ -207,7 +222,7 @@ void DrawDepthLayersBounded(cSceneStage& scene, int frozen) {
       return;
     }
     DrawLayerHero(scene, layer, false, frozen);
-    DrawLayerItems(layer, false, frozen);
+    DrawLayerItemMembers(members.aItems[layer], frozen);
     DrawLayerCharas(scene, frozen, [&] {
       for (cCharaList::iterator it : members.aCharas[layer])
         if (scene.DrawCharaLayer(*it, frozen)) RemoveDrawnChara(it);

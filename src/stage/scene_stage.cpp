@@ -74,6 +74,7 @@ cSceneStage::~cSceneStage() {
   g_CharaList.clear();
   NoteCharaListChanged();
   g_ItemList.clear();
+  g_PlayObjects.m_KeptItems.Clear();
   if (g_lpSceneStage == this) g_lpSceneStage = nullptr;
 }
 

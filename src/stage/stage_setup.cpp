@@ -163,6 +163,7 @@ void cSceneStage::CreateItemsFromType(int column, int row, cItemType& type) {
   item.PlaceItemOnGrid(column, row, 1);
   if (!item.IsInsideStage(1) || !KeepMadeItem(item, refusals)) return;
   g_ItemList.splice(g_ItemList.end(), made);
+  g_PlayObjects.m_KeptItems.ItemListed(std::prev(g_ItemList.end()));
   g_ItemList.back().UpdateScreenRect();
   ++m_nNextItemId;
 }
@@ -189,6 +190,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   g_CharaList.clear();
   NoteCharaListChanged();
   g_ItemList.clear();
+  g_PlayObjects.m_KeptItems.Clear();
   // And the attempt's message windows, pictures and effects, whose charges the stage's memory keeps
   // until they go: the new attempt's set-up has the whole ledger.
   m_MesWindows.clear();

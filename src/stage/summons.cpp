@@ -213,16 +213,27 @@ void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& typ
 void SummonItemInto(std::list<cItem>& list, double x, double y, const cItemType& type, const cEdShot& settings,
                     int32_t& idCounter) {
   if (!RoomForItem()) return;
-  cItemType copy = type;
-  cItem item;
+  // The item copies its type once. InitItem writes a scale of 0 back as 1: only then is it given a
+  // copy of the type to write to, so that the palette's entry stays as the stage file has it.
+  cItemType scaled;
+  const cItemType* from = &type;
+  if (type.m_nScale == 0) {
+    scaled = type;
+    from = &scaled;
+  }
+  // Made in its place at the list's end, and dropped there when it is not kept.
+  cItem& item = list.emplace_back();
   const int32_t refusals = StageMemoryRefusals();
-  item.InitItem(idCounter, copy, 0);
+  item.InitItem(idCounter, const_cast<cItemType&>(*from), 0);
   PutHitBoxAt(item, x + type.m_nValue5, y + type.m_nValue6);
-  if (!item.IsInsideStage(1) || !KeepMadeItem(item, refusals)) return;
+  if (!item.IsInsideStage(1) || !KeepMadeItem(item, refusals)) {
+    list.pop_back();
+    return;
+  }
   item.ClampToStageX(2);
   item.ClampToStageY(2);
   if (SummonHasLifetime(settings)) item.m_nLifetime = LifetimeSubSteps(settings);
-  list.push_back(item);
+  if (&list == &g_ItemList) g_PlayObjects.m_KeptItems.ItemListed(std::prev(list.end()));
   ++idCounter;
 }
 

@@ -294,6 +294,47 @@ inline cBytes NestedGroups(int depth) {
   return HeroFlows({Flow(kBeforeStageStart, {Code("C1 = " + Repeated("(", d) + "1" + Repeated(")", d))})});
 }
 
+// An item at a cell, of take mode `takeMode` (0 taken once, 1 on each new touch), present while
+// `conds` all hold (none: always); once: present for good from the first time they held.
+inline cBytes ItemAt(int column, int row, int takeMode, const std::vector<CondFields>& conds = {}, bool once = false) {
+  cTypeBytes t;
+  // Graphic 1 of kind 2, layer 6, scale 1, as the coin.
+  t.fields = {{4, once ? 1 : 0}, {7, 1}, {8, 2}, {10, 6}, {14, 1}, {15, takeMode}, {16, 1}};
+  t.inherit.assign(13, 0);
+  t.cellX = static_cast<int16_t>(column);
+  t.cellY = static_cast<int16_t>(row);
+  for (const CondFields& cond : conds) t.conds.push_back(CondBody(986, cond));
+  return TypeBody('i', 986, t);
+}
+
+// Items coming and going on a map taller than the view: the hero falls from the top through a column
+// of coins (taken as it passes, the view following it down) onto items taken on each touch; items
+// beside its way are present only while common variable 1, counted up every frame, is below 30 (some
+// of them for good, once their conditions held); every tenth of a second the hero summons two rows
+// of three coins about itself that last two tenths: those it touches are taken, the others vanish.
+inline cBytes ItemsComingAndGoing() {
+  constexpr int kColumns = 30, kRows = 40;
+  const cBytes counting = Flow(kAlways, {Code("C1 = C1 + 1")});
+  cCmdBytes summon = Command(15, {}, 1);
+  // 3 in a row (S1), 2 rows (S13 + 1), a half block apart (S26), lasting (S41) two tenths (S42), of
+  // entry 1 (S59) of the stage's palette (S58).
+  summon.shot = SettingsBody(EdShotSpec(), 986, {{1, 3}, {13, 1}, {26, 1}, {41, 1}, {42, 2}, {58, 1}, {59, 1}});
+  const cBytes summoning = Flow(kAlways, {CmdBody(986, summon), Wait(1)});
+  cStageBytes s = FloorStage(kColumns, kRows, {counting, summoning});
+  s.charas[0] = Chara(0, 1, 1, {counting, summoning});
+  const CondFields early = VariableBelow(1, 1, 30);
+  for (int row = 3; row < kRows - 3; ++row) s.items.push_back(ItemAt(1, row, 0));
+  s.items.push_back(ItemAt(1, kRows - 3, 0, {early}));
+  s.items.push_back(ItemAt(1, kRows - 2, 1));
+  s.items.push_back(ItemAt(2, kRows - 2, 1, {early}));
+  for (int row = 2; row < kRows - 1; row += 3) {
+    s.items.push_back(ItemAt(4, row, 0, {early}));
+    s.items.push_back(ItemAt(5, row, 1, {early}, true));
+    s.items.push_back(ItemAt(12, row, 0));
+  }
+  return StageOf(s);
+}
+
 // Play frame at which the boss summons: its flow waits one tenth of a second (frames 1 to 6) first.
 constexpr int kSummonFrame = 7;
 

@@ -246,6 +246,16 @@ const cLegitCase kCountCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Counts, LegitimateStageTest, testing::ValuesIn(kCountCases), CaseName);
 
+// --- Items: the passes look only at the items that may act, as a walk over all of them would ---
+
+const cLegitCase kItemCases[] = {
+    // Items taken as the hero falls past them and while it stands on them, items present only while
+    // a variable is low (some for good once it was), summoned items that last two tenths: 60 play
+    // frames, the items the passes keep compared with a walk after every frame.
+    {"ItemsComingAndGoing", [] { return ItemsComingAndGoing(); }, 60},
+};
+INSTANTIATE_TEST_SUITE_P(Items, LegitimateStageTest, testing::ValuesIn(kItemCases), CaseName);
+
 // --- Before the stage starts: repeats, loops and groups run to their counts ---
 
 const cLegitCase kBeforeStartCases[] = {

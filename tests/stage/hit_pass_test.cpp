@@ -707,11 +707,14 @@ TEST(HitPass, TheHeroTakesItemsByTheirTakeMode) {
     type.m_nTakeMode = static_cast<int8_t>(mode);
     item.InitItem(42, type, 0);
     item.m_bActive = 1;
+    // Placed, the item joins the items the passes keep; moved (which a game never does), it joins again.
     auto place = [&](bool touching) {
+      g_PlayObjects.m_KeptItems.ItemLeaving(item);
       item.m_dX = touching ? hero.m_ItemBox.rect.right : hero.m_ItemBox.rect.right + 1;
       item.m_dX2 = item.m_dX + 27;
       item.m_dY = hero.m_ItemBox.rect.top;
       item.m_dY2 = item.m_dY + 27;
+      g_PlayObjects.m_KeptItems.ItemListed(std::prev(g_ItemList.end()));
     };
     place(true);
     EXPECT_EQ(CollectItems(hero), 0);

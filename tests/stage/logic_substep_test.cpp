@@ -223,6 +223,7 @@ TEST(LogicSubStep, LifetimesRunOutBelowZero) {
   h.Chara(1).m_anBlockSummon[0] = 2;
   cItem& item = g_ItemList.emplace_back();
   item.m_nLifetime = 1;
+  g_PlayObjects.m_KeptItems.ItemListed(std::prev(g_ItemList.end()));
   const int kept = h.Chara(1).m_nNumber;
   h.Step();
   ASSERT_EQ(g_CharaList.size(), 1u);
@@ -247,6 +248,7 @@ TEST(LogicSubStep, LifetimesWaitWhileTheHeroIsDefeated) {
   h.Chara(0).m_nInvincible = 3;
   cItem& item = g_ItemList.emplace_back();
   item.m_nLifetime = 0;
+  g_PlayObjects.m_KeptItems.ItemListed(std::prev(g_ItemList.end()));
   h.Step();
   ASSERT_EQ(g_CharaList.size(), 1u);
   EXPECT_EQ(h.Chara(0).m_nLifetime, 0);

@@ -365,6 +365,7 @@ void cStageHarness::BuildObjects() {
     if (!at.bItem) continue;
     g_ItemList.emplace_back();
     if (g_plugins.initItem) g_plugins.initItem(*this, g_ItemList.back(), g_StageFile.m_aItems[at.nIndex], at);
+    g_PlayObjects.m_KeptItems.ItemListed(std::prev(g_ItemList.end()));
   }
   m_lpStage->JoinCharaGroup(g_HeroList[0]);
   for (cChara& chara : g_CharaList) m_lpStage->JoinCharaGroup(chara);

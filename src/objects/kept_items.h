@@ -1,0 +1,80 @@
+#pragma once
+// The stage's items as the passes of a sub-step need them, kept as items join and leave the list so
+// that an item that does nothing in a sub-step costs nothing there. An item never moves once it lies
+// in the list and only joins at its end, so its place in the list is a number that only grows (its
+// slot): the passes that must keep the list's order walk bitsets of slots in order.
+// - Items with a lifetime count it down at every sub-step; the others are left alone.
+// - Items with appearance conditions are tested at every sub-step, in the list's order (a test may
+//   latch, draw from the stage's random numbers or read what an earlier test changed). An item
+//   without them (or whose once-latch has caught) is present at the first activity pass it meets, and
+//   on screen as its rectangle lies in the view: that only changes when the view moves.
+// - The hero's item pass looks only at the items filed near its item box, and at those taken on
+//   each touch whose number its touch list names: no other item would do anything there.
+// - The bytes the items hold for the stage's memory ledger, which therefore never walks them.
+// Whatever adds an item to the list or erases one from it tells this object (ItemListed,
+// ItemLeaving); the list cleared, Clear.
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <unordered_set>
+#include <vector>
+
+#include "objects/item.h"
+#include "objects/item_places.h"
+
+class cKeptItems {
+ public:
+  using cPos = std::list<cItem>::iterator;
+
+  // The item at `pos` joined the list at its end, or is about to leave it.
+  void ItemListed(cPos pos);
+  void ItemLeaving(const cItem& item);
+  void Clear();
+
+  // Counts down the lifetimes of the items that have one, in the list's order; an item whose
+  // lifetime runs out leaves the list.
+  void CountDownLifetimes(std::list<cItem>& list);
+  // The activity pass of the items: each item present and on screen as if every item had been
+  // tested, the view at (scrollX, scrollY). present: the appearance test of an item with conditions.
+  void StepActivity(double scrollX, double scrollY, bool (*present)(cItem& item));
+
+  // The slots from `from` on, in the list's order, of the items that the hero's item pass, with the
+  // item box `box` and the touch list `touching`, may do anything with: those that may meet the box,
+  // and those taken on each touch that share a number with one of them or with the touch list (the
+  // pass forgets a touch of such an item when it does not meet the box). Every slot when the box is
+  // too large to look up.
+  void AppendItemPassSlots(const cDblRect& box, const std::unordered_multiset<int32_t>& touching, size_t from,
+                           std::vector<uint32_t>& slots) const;
+  bool Listed(size_t slot) const { return slot < m_Slots.size() && Test(m_Listed, slot); }
+  cPos At(size_t slot) const { return m_Slots[slot]; }
+  size_t SlotCount() const { return m_Slots.size(); }
+
+  // The bytes the listed items hold (ItemBytes of each).
+  int64_t Bytes() const { return m_nBytes; }
+  // Whether what is kept equals a walk over the list; a line for each difference goes to standard error.
+  bool MatchesList(const std::list<cItem>& list) const;
+
+ private:
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
+  static bool Test(const std::vector<uint64_t>& bits, size_t slot) { return (bits[slot >> 6] >> (slot & 63)) & 1; }
+  static void Put(std::vector<uint64_t>& bits, size_t slot, bool on);
+  // Calls f(slot) for each slot of bits at or after `from`, in order; f may clear any bit.
+  template <class F>
+  void Walk(const std::vector<uint64_t>& bits, size_t from, F&& f) const;
+  // Whether the item is tested by its conditions at every activity pass.
+  static bool Conditional(const cItem& item);
+  // Slots of items gone are dropped once they are the larger part, the order kept.
+  void Compact();
+
+  cItemPlaces m_Places;
+  std::vector<cPos> m_Slots;         // in the list's order
+  std::vector<uint64_t> m_Listed;    // the slot holds an item of the list
+  std::vector<uint64_t> m_Lifetime;  // its item counts a lifetime down
+  std::vector<uint64_t> m_Tested;    // its item is tested by its conditions
+  size_t m_nGone = 0;                // slots whose items left
+  size_t m_nFreshFrom = 0;           // the first slot the activity pass has not met
+  int64_t m_nBytes = 0;
+  // The view at the last activity pass, where the items without conditions were found on screen.
+  double m_dScrollX = 0;
+  double m_dScrollY = 0;
+};
