@@ -133,6 +133,7 @@ class cCharaFields : public cObject {
   uint8_t m_nParentArg = 0;          // argument passed with those triggers
   int32_t m_bCondLatch = 0;          // the appearance conditions held once (types with the once flag)
   int32_t m_bSummonedNow = 0;        // summoned since the last activity pass: m_bActive not set yet
+  int32_t m_nHp = 0;                 // life points; here, as the tally of the living reads them with these
   // Its place in the stage's tally of the living (objects/living_tally.h): the tally it joined (0
   // none), whether it is counted there, and its place among those summoned in the sub-step (-1 none).
   uint32_t m_nLivingTally = 0;
@@ -193,8 +194,7 @@ class cCharaFields : public cObject {
   int32_t m_nLastWallSide = 0;  // side of the last block contact: 0 left, 1 right
   cDblRectEx m_PushRect;        // kept by the push-out; its x is the ridden character's x as last seen
 
-  // Life and special points.
-  int32_t m_nHp = 0;
+  // Life (m_nHp, with the tally's fields above) and special points.
   cGauge m_HpGauge;
   int32_t m_nSp = 0;
   cGauge m_SpGauge;

@@ -81,6 +81,7 @@ void cCharaSearchIndex::File(cCharaBase& chara, int group) {
   e.nGroup = std::max(group, 0);
   chara.m_SearchSlot.lpIndex = this;
   chara.m_SearchSlot.nEntry = entry;
+  chara.m_SearchSlot.bNoted = false;
   PutInCell(entry);
 }
 
@@ -95,6 +96,7 @@ void cCharaSearchIndex::Unfile(cCharaBase& chara) {
   m_FreeEntries.push_back(entry);
   chara.m_SearchSlot.lpIndex = nullptr;
   chara.m_SearchSlot.nEntry = -1;
+  chara.m_SearchSlot.bNoted = false;
 }
 
 void cCharaSearchIndex::Clear() {
@@ -104,12 +106,14 @@ void cCharaSearchIndex::Clear() {
   m_Layers.clear();
 }
 
-void cCharaSearchIndex::MarkMoved(int32_t entry, const cObject& object) {
-  if (entry < 0 || static_cast<size_t>(entry) >= m_Entries.size()) return;
+bool cCharaSearchIndex::MarkMoved(int32_t entry, const cObject& object) {
+  if (entry < 0 || static_cast<size_t>(entry) >= m_Entries.size()) return false;
   cEntry& e = m_Entries[static_cast<size_t>(entry)];
-  if (static_cast<const cObject*>(e.lpChara) != &object || e.bMoved) return;
+  if (static_cast<const cObject*>(e.lpChara) != &object) return false;
+  if (e.bMoved) return true;
   e.bMoved = true;
   m_Moved.push_back(entry);
+  return true;
 }
 
 void cCharaSearchIndex::FileMoved() {
@@ -117,6 +121,7 @@ void cCharaSearchIndex::FileMoved() {
     cEntry& e = m_Entries[static_cast<size_t>(entry)];
     if (!e.lpChara || !e.bMoved) continue;
     e.bMoved = false;
+    e.lpChara->m_SearchSlot.bNoted = false;
     if (CellOf(e.lpChara->ScreenCentreX()) == e.nCellX && CellOf(e.lpChara->ScreenCentreY()) == e.nCellY &&
         (e.lpChara->m_bOnScreen != 0) == e.bOnScreen)
       continue;

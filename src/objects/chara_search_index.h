@@ -40,8 +40,10 @@ class cCharaSearchIndex {
   void Unfile(cCharaBase& chara);
   // Every character out (the characters themselves are not touched: they may be gone).
   void Clear();
-  // The character of the entry may have a new centre (a stale entry number is passed over).
-  void MarkMoved(int32_t entry, const cObject& object);
+  // The character of the entry may have a new centre (a stale entry number is passed over). True
+  // when the entry is the object's: it waits among the moved ones until the next search files it
+  // anew, and its slot's bNoted may spare the index further calls until then.
+  bool MarkMoved(int32_t entry, const cObject& object);
 
   // Which characters by their on-screen flag a search looks at.
   enum class cScreenPart { kOnScreen, kOffScreen, kBoth };

@@ -16,7 +16,8 @@ uint32_t NewTallyId() {
   return id;
 }
 
-bool Living(const cCharaBase& chara) { return !chara.m_bVanished && chara.m_nHp > 0 && chara.m_bActive != 0; }
+// Activity first: the activity pass recounts many a character that is not present.
+bool Living(const cCharaBase& chara) { return chara.m_bActive != 0 && !chara.m_bVanished && chara.m_nHp > 0; }
 
 }  // namespace
 

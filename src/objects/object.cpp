@@ -47,9 +47,9 @@ void cObject::AssignObject(const cObject& source) {
   SearchKeyMayHaveChanged();
 }
 
-void cObject::NoteMoved(const cCharaSearchIndex* index, int32_t entry) const {
-  if (cStageState* stage = g_lpSceneStage; stage && &stage->CharaIndex() == index)
-    stage->CharaIndex().MarkMoved(entry, *this);
+void cObject::NoteMoved() {
+  if (cStageState* stage = g_lpSceneStage; stage && &stage->CharaIndex() == m_SearchSlot.lpIndex)
+    m_SearchSlot.bNoted = stage->CharaIndex().MarkMoved(m_SearchSlot.nEntry, *this);
 }
 
 void cObject::InitObject(int number, int control, int player, int kind, int graphic,

@@ -134,7 +134,7 @@ class cObject {
   // changed: every write of the screen rectangle's left or top, of the graphic size or of the flag is
   // followed by it, so that a search through the index reads them as they are now.
   void SearchKeyMayHaveChanged() {
-    if (m_SearchSlot.lpIndex) NoteMoved(m_SearchSlot.lpIndex, m_SearchSlot.nEntry);
+    if (m_SearchSlot.lpIndex && !m_SearchSlot.bNoted) NoteMoved();
   }
 
   int32_t m_nNumber = 0;      // object number given by the creator
@@ -185,7 +185,7 @@ class cObject {
 
  private:
   // Only the live stage's index hears of it: an object may outlive the stage that filed it.
-  void NoteMoved(const cCharaSearchIndex* index, int32_t entry) const;
+  void NoteMoved();
 };
 
 // Search filters of the character searches; each test only when asked.

@@ -13,4 +13,7 @@ struct cSearchSlot {
 
   cCharaSearchIndex* lpIndex = nullptr;
   int32_t nEntry = -1;
+  // The entry waits among the index's moved ones, to be filed anew before the next search: further
+  // moves until then need not tell the index (they are read when it files the entry).
+  bool bNoted = false;
 };

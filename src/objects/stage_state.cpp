@@ -1,6 +1,7 @@
 #include "objects/stage_state.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 #include "core/containers.h"
@@ -10,11 +11,25 @@
 
 cStageState* g_lpSceneStage = nullptr;
 
+namespace {
+
+// Group stamps are numbered across the run, so that a copy of a group taken in one stage never
+// matches a group of another.
+uint64_t NewGroupStamp() {
+  static std::atomic<uint64_t> s_nLast{0};
+  return ++s_nLast;
+}
+
+}  // namespace
+
 cStageState::cStageState()
     : m_aShotGroups(kStageGroupCount),
       m_abActiveGroups(kActivityFlagCount, 0),
       m_anStageVars(kStageVarCount, 0),
-      m_aCharaGroups(kStageGroupCount) {}
+      m_aCharaGroups(kStageGroupCount) {
+  m_anCharaGroupStamps.resize(m_aCharaGroups.size());
+  for (uint64_t& stamp : m_anCharaGroupStamps) stamp = NewGroupStamp();
+}
 
 cStageState::~cStageState() = default;
 
@@ -26,6 +41,7 @@ void cStageState::JoinCharaGroup(cCharaBase& chara) {
                         ? static_cast<size_t>(chara.m_nKind)
                         : 0;
   group.push_back(&chara);
+  m_anCharaGroupStamps[at] = NewGroupStamp();
   m_CharaGroupPlaces.insert_or_assign(&chara, cCharaGroupPlace{at, std::prev(group.end())});
   m_CharaIndex.File(chara, static_cast<int>(at));
   m_LivingTally.Join(chara, at);
@@ -35,6 +51,7 @@ void cStageState::LeaveCharaGroup(cCharaBase& chara) {
   const auto joined = m_CharaGroupPlaces.find(&chara);
   if (joined == m_CharaGroupPlaces.end()) return;
   m_aCharaGroups[joined->second.nGroup].erase(joined->second.place);
+  m_anCharaGroupStamps[joined->second.nGroup] = NewGroupStamp();
   m_CharaGroupPlaces.erase(joined);
   m_CharaIndex.Unfile(chara);
   m_LivingTally.Leave(chara);
@@ -47,6 +64,7 @@ int cStageState::GroupOf(const cCharaBase& chara) const {
 
 void cStageState::ClearCharaGroups() {
   for (std::list<cCharaBase*>& group : m_aCharaGroups) group.clear();
+  for (uint64_t& stamp : m_anCharaGroupStamps) stamp = NewGroupStamp();
   m_CharaGroupPlaces.clear();
   m_CharaIndex.Clear();
   m_LivingTally.clear();

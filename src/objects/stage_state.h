@@ -54,6 +54,9 @@ class cStageState {
   // only as characters join.
   int GroupOf(const cCharaBase& chara) const;
   size_t CharasInGroups() const { return m_CharaGroupPlaces.size(); }
+  // Changes with every join to or leave from group g (a value no group of any stage had before):
+  // a copy of the group's list taken at one value is still the list while the value stays.
+  uint64_t CharaGroupStamp(size_t g) const { return g < m_anCharaGroupStamps.size() ? m_anCharaGroupStamps[g] : 0; }
   // The groups' characters filed by screen centre, for the searches of large groups.
   cCharaSearchIndex& CharaIndex() { return m_CharaIndex; }
   // The living among the characters of the groups, kept as they join, leave and change.
@@ -137,6 +140,7 @@ class cStageState {
   // The groups, and where each character joined sits in them, so that its removal need not search a
   // group of thousands.
   std::vector<std::list<cCharaBase*>> m_aCharaGroups;
+  std::vector<uint64_t> m_anCharaGroupStamps;
   struct cCharaGroupPlace {
     size_t nGroup = 0;
     std::list<cCharaBase*>::iterator place;

@@ -169,7 +169,8 @@ struct cCandidateGroup {
   cRectIndex index;
   cBounds bounds;  // of every box taking part (and of some that took part before)
   eState state = eState::kUntaken;
-  uint64_t nFiled = 0;  // counts each filing of a box (taken, refiled, appended)
+  uint64_t nFiled = 0;      // counts each filing of a box (taken, refiled, appended)
+  uint64_t nListStamp = 0;  // the group list's stamp when apCharas was last copied from it whole (0 none)
 
   size_t Size() const { return apCharas.size(); }
   bool TakesPart(size_t i) const { return abTakesPart[i] != 0; }
@@ -321,10 +322,11 @@ class cGroupCandidates {
     ++m_nUnsettled;
   }
 
+  // Asked for each shot against each group: a group taken costs no call.
   const cCandidateGroup& Group(int g) {
     cCandidateGroup& group = m_Groups[static_cast<size_t>(g)];
-    if (group.state == cCandidateGroup::eState::kUntaken) Take(g, group);
-    if (group.state == cCandidateGroup::eState::kToCompare) Compare(g, group);
+    if (group.state != cCandidateGroup::eState::kTaken) [[unlikely]]
+      Settle(g, group);
     return group;
   }
 
@@ -393,9 +395,15 @@ class cGroupCandidates {
     return candidate;
   }
 
+  [[gnu::noinline]] void Settle(int g, cCandidateGroup& group) {
+    if (group.state == cCandidateGroup::eState::kUntaken) Take(g, group);
+    if (group.state == cCandidateGroup::eState::kToCompare) Compare(g, group);
+  }
+
   void Take(int g, cCandidateGroup& group) {
     const std::list<cCharaBase*>& list = VecAt(m_Stage.CharaGroups(), g);
     const size_t count = list.size();
+    if (group.apCharas.size() != count) group.nListStamp = 0;
     group.apCharas.resize(count);
     group.abTakesPart.resize(count);
     if (group.aRects.size() < count) group.aRects.resize(count);
@@ -404,9 +412,26 @@ class cGroupCandidates {
     group.aPlaces.clear();
     group.bPlacesMade = false;
     group.bounds = cBounds();
-    size_t place = 0;
-    for (cCharaBase* chara : list) {
-      group.apCharas[place] = chara;
+    // The addresses first, then the characters: with their addresses in a row the processor fetches
+    // several characters at a time, where following the list fetches one after the other. A list
+    // unchanged since the group was last taken is not walked again: its nodes lie apart, each a
+    // fetch of its own.
+    const uint64_t stamp = m_Stage.CharaGroupStamp(static_cast<size_t>(g));
+    if (group.nListStamp != stamp || stamp == 0) {
+      size_t place = 0;
+      for (cCharaBase* chara : list) group.apCharas[place++] = chara;
+      group.nListStamp = stamp;
+    }
+    for (size_t place = 0; place < count; ++place) {
+      cCharaBase* chara = group.apCharas[place];
+      // What the tests of taking part read: its class (whether it acts now), its presence, life and
+      // activity, and its type's flags.
+      cWalkAhead::ReachInRow(group.apCharas, place,
+                             {{0, static_cast<std::ptrdiff_t>(sizeof(void*))},
+                              {OffsetIn(*chara, chara->m_bActive), EndIn(*chara, chara->m_bActive)},
+                              {OffsetIn(*chara, chara->m_bDead), EndIn(*chara, chara->m_bDead)},
+                              {OffsetIn(*chara, chara->m_bActing), EndIn(*chara, chara->m_bActing)},
+                              {OffsetIn(*chara, chara->m_Type.m_nOpt32), EndIn(*chara, chara->m_Type.m_bBlockChara)}});
       const bool takesPart = m_TakesPart(*chara, m_bActiveOnly);
       group.abTakesPart[place] = takesPart ? 1 : 0;
       if (takesPart) {
@@ -416,7 +441,6 @@ class cGroupCandidates {
         group.bounds.Add(box);
         group.anTakingPart.push_back(static_cast<uint32_t>(place));
       }
-      ++place;
     }
     // Taken whatever the budget says (the caller holds on to it), counting the cells its boxes
     // are filed under; spent out, the pass stops at its next look.

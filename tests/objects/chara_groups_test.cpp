@@ -2,8 +2,10 @@
 // staying in the order they joined, the hit passes and searches walking them in that order.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <list>
+#include <set>
 #include <vector>
 
 #include "core/log.h"
@@ -60,6 +62,41 @@ TEST(CharaGroups, ACharacterThatNeverJoinedLeavesTheGroupsAsTheyAre) {
   stage.LeaveCharaGroup(stray);
   EXPECT_TRUE(stage.CharaGroups()[0].empty());
   EXPECT_EQ(stage.CharaGroups()[2], (std::list<cCharaBase*>{&a, &c}));
+}
+
+// A pass that copied a group's list reuses the copy while the group's stamp stays: every join and
+// leave of that group changes it (to a value no group of any stage had), and no other group's.
+TEST(CharaGroups, AStampChangesWithEveryChangeOfItsGroupAlone) {
+  cStageState stage;
+  cStageState other;
+  cChara a, b;
+  a.m_nKind = b.m_nKind = 1;
+  std::set<uint64_t> seen;
+  for (size_t g = 0; g < stage.CharaGroups().size(); ++g) {
+    EXPECT_TRUE(seen.insert(stage.CharaGroupStamp(g)).second);
+    EXPECT_TRUE(seen.insert(other.CharaGroupStamp(g)).second);
+  }
+  const uint64_t untouched = stage.CharaGroupStamp(2);
+  const std::function<void()> changes[] = {
+      [&] { stage.JoinCharaGroup(a); },
+      [&] { stage.JoinCharaGroup(b); },
+      [&] {
+        stage.LeaveCharaGroup(a);
+        EXPECT_EQ(stage.CharaGroupStamp(2), untouched);
+      },
+      [&] { stage.ClearCharaGroups(); },
+  };
+  for (const auto& change : changes) {
+    change();
+    EXPECT_TRUE(seen.insert(stage.CharaGroupStamp(1)).second);
+  }
+  // Joins and leaves of group 1 left group 2's stamp; the clear emptied every group.
+  EXPECT_NE(stage.CharaGroupStamp(2), untouched);
+  EXPECT_TRUE(seen.insert(stage.CharaGroupStamp(2)).second);
+  // Leaving when not joined changes nothing.
+  const uint64_t before = stage.CharaGroupStamp(1);
+  stage.LeaveCharaGroup(b);
+  EXPECT_EQ(stage.CharaGroupStamp(1), before);
 }
 
 }  // namespace
