@@ -19,9 +19,11 @@
 
 namespace {
 
-// Pictures larger than this are only read by rows, a few bands of them: whole, they take a second
-// or more an input under the address checker and would slow every input made from them.
-constexpr int64_t kWholePicturePixels = int64_t{1} << 20;
+// Pictures larger than this (256 x 256) are only read by rows, a few bands of them: decoded whole and
+// made into three surfaces, a picture of a million pixels took tens of milliseconds an input under
+// the address checker, and the fuzzer, which makes such pictures of a few bytes of run-length data,
+// ran forty inputs a second. Rows made when read are made the same way at any size.
+constexpr int64_t kWholePicturePixels = int64_t{1} << 16;
 
 // Checks every row the row reader hands out against the picture decoded whole.
 class cRowsAgainstWhole final : public BmpRowSink {
