@@ -20,6 +20,20 @@ bool FuzzDatabaseFile(const uint8_t* data, size_t size);
 bool FuzzPaletteFile(const uint8_t* data, size_t size);
 bool FuzzStageFile(const uint8_t* data, size_t size);
 bool FuzzWorldMapFile(const uint8_t* data, size_t size);
+// "System.ini": read over the project's key table; what was read must stay inside the settings.
+bool FuzzSystemIniFile(const uint8_t* data, size_t size);
+
+// The media a game brings, each read from memory as its loader reads it. A picture file (a Windows
+// bitmap): read whole and row by row, the two must agree; then made into surfaces at once and with
+// its rows made when read, which must show the same rows.
+bool FuzzBitmapFile(const uint8_t* data, size_t size);
+// A WAVE sound effect: read, made a clip, its start and end converted for the mix.
+bool FuzzWaveFile(const uint8_t* data, size_t size);
+// Ogg Vorbis music: its links counted, then loaded by the music player and played for a moment.
+bool FuzzOggFile(const uint8_t* data, size_t size);
+// Standard MIDI music: converted for the own player and parsed for the music component, then played
+// by both for a moment into a synthesiser that checks what it is sent.
+bool FuzzMidiFile(const uint8_t* data, size_t size);
 
 // Player files: the first byte picks the file (ePlayerFile), the rest is its bytes.
 enum ePlayerFile : uint8_t {
@@ -27,6 +41,10 @@ enum ePlayerFile : uint8_t {
   kFuzzWindowData,      // "user_data\Window.dat"
   kFuzzKeyConfig,       // "user_data\KeyConfig.dat"
   kFuzzSaveData,        // story slots and "user_data\challenge\Challenge.dat"
+  kFuzzBootData,        // "user_data\Boot.dat"
+  kFuzzFreeListData,    // "user_data\Free.dat"
+  kFuzzReplayListData,  // "user_data\Replay.dat"
+  kFuzzRanking,         // a stage's rankings, "user_data\free\<stage>.rkg"
   kFuzzPlayerFileCount
 };
 bool FuzzPlayerFile(const uint8_t* data, size_t size);

@@ -7,13 +7,17 @@
 #include "data/game_data.h"
 #include "data/input_log.h"
 #include "data/option_data.h"
+#include "data/ranking.h"
 #include "data/replay_file.h"
 #include "data/save_data.h"
 #include "data/stage_data.h"
 #include "fuzz_targets.h"
 #include "seeds/generated_seeds.h"
+#include "shell/boot_data.h"
 #include "shell/key_config.h"
+#include "shell/list_positions.h"
 #include "shell/window_data.h"
+#include "targets/media_seeds.h"
 
 namespace {
 
@@ -72,6 +76,23 @@ void AddPlayerFiles(std::vector<cGeneratedSeed>& seeds) {
   progress.m_anWorldFlags.assign(4, 1);
   progress.m_anCommonVars.assign(8, 7);
   seeds.push_back({"Save_lists", Picked(kFuzzSaveData, progress.SaveToBytes())});
+  cBootData boot;
+  boot.m_nDrawMode = 0;
+  boot.m_bNoAsk = 1;
+  seeds.push_back({"Boot", Picked(kFuzzBootData, boot.SaveToBytes())});
+  cFreeData freeList;
+  freeList.m_nCursor = 3;
+  freeList.m_strFileName = "c01-1.stg4";
+  seeds.push_back({"Free", Picked(kFuzzFreeListData, freeList.SaveToBytes())});
+  cReplayData replayList;
+  replayList.m_nCursor = 1;
+  replayList.m_strFileName = "c01-1_001.rpl4";
+  replayList.m_nSortOrder = 1;
+  seeds.push_back({"Replay", Picked(kFuzzReplayListData, replayList.SaveToBytes())});
+  cRanking ranking;
+  InsertRank(ranking.m_aTables[0], "player", 1200);
+  InsertRank(ranking.m_aTables[2], "other", 3456);
+  seeds.push_back({"Ranking", Picked(kFuzzRanking, ranking.SaveToBytes())});
 }
 
 // The generated stage with a floor, an enemy whose flow runs code, and an item beside the hero.
@@ -114,6 +135,7 @@ std::vector<uint8_t> Replay(const std::vector<uint8_t>& stageBytes, int frames) 
 
 std::vector<cGeneratedSeed> FuzzSeeds(const std::string& target) {
   std::vector<cGeneratedSeed> seeds = GeneratedSeeds(target);
+  AddMediaSeeds(target, seeds);
   // The game's writers work on the run's file versions, as start-up sets them.
   g_FileVersions.Reset();
   if (target == "player_files") {

@@ -5,10 +5,13 @@
 #include "core/log.h"
 #include "core/record.h"
 #include "data/option_data.h"
+#include "data/ranking.h"
 #include "data/save_data.h"
 #include "fuzz_targets.h"
+#include "shell/boot_data.h"
 #include "shell/input_state.h"
 #include "shell/key_config.h"
+#include "shell/list_positions.h"
 #include "shell/window_data.h"
 #include "targets/round_trip.h"
 
@@ -44,6 +47,10 @@ bool FuzzPlayerFile(const uint8_t* data, size_t size) {
     case kFuzzWindowData: return WindowPlacement(bytes);
     case kFuzzKeyConfig: return KeyTable(bytes);
     case kFuzzSaveData: return LoadWriteReload<cSaveData>(bytes);
+    case kFuzzBootData: return LoadWriteReload<cBootData>(bytes);
+    case kFuzzFreeListData: return LoadWriteReload<cFreeData>(bytes);
+    case kFuzzReplayListData: return LoadWriteReload<cReplayData>(bytes);
+    case kFuzzRanking: return LoadWriteReload<cRanking>(bytes);
     default: return true;
   }
 }

@@ -183,6 +183,26 @@ TEST_F(AudioOgg, TheFileHeldIsNotOpenedAgain) {
   EXPECT_EQ(ogg.FilesOpened(), 3u);
 }
 
+// A file whose headers end after its first page (the stream's start, then nothing the decoder can
+// read) is refused and not opened again while it stays the same: the decoder loses a few bytes each
+// time it refuses such headers. Once the file is whole it loads.
+TEST_F(AudioOgg, AFileOfBrokenHeadersIsNotOpenedAgain) {
+  const std::vector<uint8_t> song = SineOggBytes(48000, 480, 1000.0);
+  ASSERT_GT(song.size(), 28u);
+  size_t firstPage = 27 + song[26];
+  for (size_t i = 0; i < song[26]; ++i) firstPage += song[27 + i];
+  const std::string path = TestTempPath("audio_ogg_test_first_page.ogg");
+  ASSERT_TRUE(WriteBytes(path, std::vector<uint8_t>(song.begin(), song.begin() + firstPage)));
+  cOggStream ogg(mixer);
+  EXPECT_EQ(ogg.LoadFile(path), eOggLoad::kNotOgg);
+  EXPECT_EQ(ogg.LoadFile(path), eOggLoad::kRefusedBefore);
+  EXPECT_EQ(ogg.FilesOpened(), 1u);
+  ASSERT_TRUE(WriteBytes(path, song));
+  EXPECT_EQ(ogg.LoadFile(path), eOggLoad::kLoaded);
+  EXPECT_EQ(ogg.FilesOpened(), 2u);
+  std::remove(path.c_str());
+}
+
 // A chained file of more links than any song holds is refused before the decoder walks it, and not
 // looked at again while it stays the same; a few links play as before. What an open file holds is
 // charged to the music memory and given back when it goes.

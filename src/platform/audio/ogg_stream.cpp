@@ -82,7 +82,9 @@ eOggLoad cOggStream::LoadFile(const std::string& path) {
   if (identified && m_bRefused && m_refused == identity) return eOggLoad::kRefusedBefore;
   m_bRefused = false;
   const eOggLoad result = Open(path, identified ? &identity : nullptr);
-  if (result == eOggLoad::kTooManyLinks && identified) {
+  // A refused file is not opened again while it stays the same: the decoder, refusing a file whose
+  // headers fail, loses a few bytes each time it reads them.
+  if ((result == eOggLoad::kTooManyLinks || result == eOggLoad::kNotOgg) && identified) {
     m_bRefused = true;
     m_refused = identity;
   }

@@ -19,7 +19,7 @@ enum class eOggLoad {
   kNotOgg,         // no file, or not Ogg Vorbis the decoder can play
   kTooManyLinks,   // a chained file past the bounds of ogg_links.h
   kNoRoom,         // the music memory has no room for it
-  kRefusedBefore,  // the file refused by the last load, named again and still unchanged
+  kRefusedBefore,  // the file refused by the last load (kNotOgg, kTooManyLinks), named again and unchanged
 };
 
 class cOggStream : public cAudioSource {
