@@ -278,3 +278,6 @@ bool RunClosing() {
   return g_bQuit.load() != 0 || StopSignalReceived() != 0 || thGame.QuitAsked() || thPause.QuitAsked() ||
          thRanking.QuitAsked();
 }
+
+// The loader thread too: the close asks it to end before the game thread, and waits for it.
+bool LoadShouldStop() { return RunClosing() || thLoad.QuitAsked(); }

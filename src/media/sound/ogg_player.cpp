@@ -16,6 +16,8 @@ void cOggPlayer::SetOggChannels(int channels) {
   for (int i = 0; i < m_nChannels; ++i) {
     auto player = std::make_unique<cOggStream>();
     if (!player) OutOfMemoryQuit();
+    // A long file's open gives way to a closing run (the player's refusal then says nothing).
+    player->SetLoadStop(LoadShouldStop);
     m_apPlayers.push_back(std::move(player));
   }
 }
