@@ -14,12 +14,10 @@
 
 // Set once by a fatal stop, never cleared.
 extern std::atomic<int> g_bQuit;
-// Whether a load that may run for seconds (a music file, a picture, a stage's set-up) should give
-// up between its chunks: the run is closing. That is the fatal stop, but also a stop signal or the
-// window's close once it goes ahead, which do not set g_bQuit (the files a normal close writes are
-// still written): the same answer as RunClosing (core/thread.h). A load given up is the run ending,
-// never a damaged file: no message, nothing written.
-bool LoadShouldStop();
+// Whether a long load should give up between its chunks for a fatal stop. A stop signal and the
+// window's close do not set g_bQuit (the files a normal close writes are still written): a load that
+// gives way to them as well asks RunClosing (core/thread.h), which includes this.
+inline bool LoadShouldStop() { return g_bQuit.load(std::memory_order_relaxed) != 0; }
 // The main window, target of the fatal stop's WM_CLOSE (null before it exists and after WM_DESTROY).
 extern std::atomic<HWND> g_hMainWnd;
 

@@ -362,7 +362,7 @@ int whyNotRegular(const struct stat& st) {
 }
 
 template <class Buffer>
-bool readWhole(std::string_view gamePath, size_t maxBytes, Buffer& out, eReadFail* why) {
+bool readWhole(std::string_view gamePath, size_t maxBytes, Buffer& out, eReadFail* why, tLoadStop stop) {
   // errno tells the system's reason to callers that name it.
   auto fail = [&](eReadFail reason, int error) {
     if (why) *why = reason;
@@ -393,7 +393,12 @@ bool readWhole(std::string_view gamePath, size_t maxBytes, Buffer& out, eReadFai
       if (out.size() > maxBytes) break;
       out.resize(std::min(maxBytes + 1, std::max<size_t>(out.size() * 2, 4096)));
     }
-    ssize_t n = read(fd, reinterpret_cast<char*>(out.data()) + got, out.size() - got);
+    if (got > 0 && LoadStopAsked(stop)) {
+      close(fd);
+      return fail(eReadFail::Stopped, EINTR);
+    }
+    const size_t chunk = std::min(out.size() - got, kReadChunkBytes);
+    ssize_t n = read(fd, reinterpret_cast<char*>(out.data()) + got, chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
@@ -917,12 +922,13 @@ bool WriteFileAtomically(std::string_view gamePath, const std::vector<char>& byt
   return WriteFileAtomically(gamePath, bytes.data(), bytes.size());
 }
 
-bool ReadWholeFile(std::string_view gamePath, size_t maxBytes, std::vector<uint8_t>& out, eReadFail* why) {
-  return readWhole(gamePath, maxBytes, out, why);
+bool ReadWholeFile(std::string_view gamePath, size_t maxBytes, std::vector<uint8_t>& out, eReadFail* why,
+                   tLoadStop stop) {
+  return readWhole(gamePath, maxBytes, out, why, stop);
 }
 
 bool ReadWholeFile(std::string_view gamePath, size_t maxBytes, std::string& out, eReadFail* why) {
-  return readWhole(gamePath, maxBytes, out, why);
+  return readWhole(gamePath, maxBytes, out, why, nullptr);
 }
 
 void ForgetFolderListings() {

@@ -1,8 +1,9 @@
 // Loads that run for seconds give way to a close: each case makes a game whose load is long (a
-// chained Ogg near the link bound, a 16 MB MIDI song, a huge bitmap, a stage of long messages shown
-// before it starts, a huge stage map), starts qc4 on it headless, sends SIGTERM once the load is under
-// way, and expects the run to end the normal way (status 143) within a second of the signal. The
-// limit checked is looser (3 s) so that a loaded machine does not fail it; the figures are printed.
+// chained Ogg near the link bound, a 16 MB MIDI song, a stage of long messages shown before it
+// starts, a stage of millions of placements), starts qc4 on it headless, sends SIGTERM while the load
+// is under way, and expects the run to end the normal way (status 143) within a second of the signal.
+// The limit checked is looser (3 s), so that a loaded machine does not fail it; the figures are
+// printed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -34,9 +35,11 @@ using namespace stage_builders;
 using namespace stage_runs;
 using Clock = std::chrono::steady_clock;
 
-// How long after its start a run is signalled: past the start-up of a headless run (some tens of
-// milliseconds), far before the end of each case's load (seconds before the loads gave way).
-constexpr auto kSignalAfter = std::chrono::milliseconds(700);
+// How long after its start a run is signalled: within its start-up or its load, far before the end
+// of the load (seconds, before the loads gave way). A signal during start-up waits for the load just
+// as well: nothing takes it before the load is done.
+constexpr auto kSignalEarly = std::chrono::milliseconds(300);
+constexpr auto kSignalLate = std::chrono::milliseconds(700);
 // What the run may take from the signal to its end: a second, and room for a loaded machine.
 constexpr auto kCloseLimit = std::chrono::seconds(3);
 
@@ -68,6 +71,7 @@ struct cLoadCase {
   const char* name;
   // Writes the case's files into a fresh demo game; returns qc4's arguments after --headless.
   std::vector<std::string> (*prepare)(const fs::path& game);
+  std::chrono::milliseconds signalAfter = kSignalLate;
 };
 
 void PrintTo(const cLoadCase& c, std::ostream* os) { *os << c.name; }
@@ -77,32 +81,39 @@ std::vector<std::string> TestPlay(const fs::path& game, const cBytes& stage) {
   return {"--input", AnswersFile().string(), "--test-play", "data\\stg4\\load.stg4", game.string()};
 }
 
+// A stage of `count` placed blocks, all in one cell: a file of some 54 bytes each, read and put on
+// the map one by one.
+cBytes StageOfPlacedBlocks(size_t count) {
+  cStageBytes s = SmallStage(8, 4);
+  s.blocks.assign(count, PlacedBlock(0, 3));
+  return StageOf(s);
+}
+
 const cLoadCase kCases[] = {
-    // The title's music: 250 links of a second each, each opened by the decoder in turn.
+    // The title's music: 250 links of four seconds each, each opened by the decoder in turn.
     {"ChainedOggNearTheLinkBound",
      [](const fs::path& game) -> std::vector<std::string> {
        const std::vector<uint8_t> link = test_audio::SineOggBytes(44100, 44100 * 4, 440.0);
        test_audio::WriteBytes((game / "bgm" / "Title.ogg").string(), test_audio::ChainedOgg(link, 250));
        return {game.string()};
-     }},
-    // The stage's music, a 16 MB song.
+     },
+     kSignalEarly},
+    // The music of the demo's first stage, a 16 MB song (some 5 million notes).
     {"SixteenMegabyteMidiSong",
-     [](const fs::path& game) {
-       const std::vector<uint8_t> song = LongSong();
-       test_audio::WriteBytes((game / "bgm" / "Stage.mid").string(), song);
-       return TestPlay(game, HeroFlows({}));
-     }},
+     [](const fs::path& game) -> std::vector<std::string> {
+       test_audio::WriteBytes((game / "bgm" / "Stage.mid").string(), LongSong());
+       return {"--input", AnswersFile().string(), "--test-play", "data\\stg4\\c01-1.stg4", game.string()};
+     },
+     kSignalEarly},
     // A stage whose hero, before the stage starts, shows a hundred one-line messages of a million
     // characters each.
     {"HundredMessagesOfAMillionCharacters",
      [](const fs::path& game) {
-       return TestPlay(game, HeroFlows({Flow(kBeforeStageStart, {Repeat(100, 1), StayingMessage(std::string(1000000, 'a'))})}));
+       const cBytes message = StayingMessage(std::string(1000000, 'a'));
+       return TestPlay(game, HeroFlows({Flow(kBeforeStageStart, {Repeat(100, 1), message})}));
      }},
-    // A stage map of 4000 x 4000 cells, a block in every cell of its bottom row.
-    {"HugeStageMap",
-     [](const fs::path& game) {
-       return TestPlay(game, StageOf(SmallStage(4000, 4000)));
-     }},
+    // Two million placed blocks: a stage file of some 100 MB.
+    {"TwoMillionPlacedBlocks", [](const fs::path& game) { return TestPlay(game, StageOfPlacedBlocks(2000000)); }},
 };
 
 class ClosableLoadTest : public testing::TestWithParam<cLoadCase> {};
@@ -130,7 +141,7 @@ TEST_P(ClosableLoadTest, SigtermEndsTheRunWithinASecond) {
   ASSERT_EQ(posix_spawn(&pid, kQc4.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
   posix_spawn_file_actions_destroy(&actions);
 
-  std::this_thread::sleep_for(kSignalAfter);
+  std::this_thread::sleep_for(c.signalAfter);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "qc4 ended before the signal:\n" << readFile(output);
   ASSERT_EQ(kill(pid, SIGTERM), 0);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/log.h"
+#include "core/thread.h"
 #include "media/sound/music_slots.h"
 #include "platform/files.h"
 #include "platform/midi/midi_file_player.h"
@@ -13,7 +13,7 @@ namespace {
 cMidiFilePlayer& Player() {
   static cMidiFilePlayer* player = [] {
     auto* made = new cMidiFilePlayer;
-    made->SetLoadStop(LoadShouldStop);
+    made->SetLoadStop(RunClosing);
     return made;
   }();
   return *player;

@@ -1,6 +1,7 @@
 #include "media/sound/ogg_player.h"
 
 #include "core/log.h"
+#include "core/thread.h"
 #include "media/sound/music_slots.h"
 #include "platform/files.h"
 
@@ -17,7 +18,7 @@ void cOggPlayer::SetOggChannels(int channels) {
     auto player = std::make_unique<cOggStream>();
     if (!player) OutOfMemoryQuit();
     // A long file's open gives way to a closing run (the player's refusal then says nothing).
-    player->SetLoadStop(LoadShouldStop);
+    player->SetLoadStop(RunClosing);
     m_apPlayers.push_back(std::move(player));
   }
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/log.h"
+#include "core/thread.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/files.h"
 
@@ -54,7 +55,7 @@ bool ReadTrack(const uint8_t* p, size_t begin, size_t end, std::vector<uint8_t>&
   bool ok = false;
   for (size_t steps = 1; at < end; ++steps) {
     // A track of megabytes converts for a while: it gives way to a closing run.
-    if (steps % kEventsBetweenStopChecks == 0 && LoadShouldStop()) {
+    if (steps % kEventsBetweenStopChecks == 0 && RunClosing()) {
       stopped = true;
       break;
     }
