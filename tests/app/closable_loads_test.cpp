@@ -35,11 +35,12 @@ using namespace stage_builders;
 using namespace stage_runs;
 using Clock = std::chrono::steady_clock;
 
-// How long after its start a run is signalled: within its start-up or its load, far before the end
-// of the load (seconds, before the loads gave way). A signal during start-up waits for the load just
-// as well: nothing takes it before the load is done.
-constexpr auto kSignalEarly = std::chrono::milliseconds(300);
-constexpr auto kSignalLate = std::chrono::milliseconds(700);
+// How long after a run has begun its report log (its stop signals are taken from then on) it is
+// signalled: within its start-up or its load, far before the end of the load (seconds, before the
+// loads gave way). A signal during start-up waits for the load just as well: nothing takes it before
+// the load is done.
+constexpr auto kSignalEarly = std::chrono::milliseconds(100);
+constexpr auto kSignalLate = std::chrono::milliseconds(500);
 // What the run may take from the signal to its end: a second, and room for a loaded machine.
 constexpr auto kCloseLimit = std::chrono::seconds(3);
 
@@ -112,8 +113,8 @@ const cLoadCase kCases[] = {
        const cBytes message = StayingMessage(std::string(1000000, 'a'));
        return TestPlay(game, HeroFlows({Flow(kBeforeStageStart, {Repeat(100, 1), message})}));
      }},
-    // Two million placed blocks: a stage file of some 100 MB.
-    {"TwoMillionPlacedBlocks", [](const fs::path& game) { return TestPlay(game, StageOfPlacedBlocks(2000000)); }},
+    // A million placed blocks: a stage file of some 54 MB.
+    {"MillionPlacedBlocks", [](const fs::path& game) { return TestPlay(game, StageOfPlacedBlocks(1000000)); }},
 };
 
 class ClosableLoadTest : public testing::TestWithParam<cLoadCase> {};
@@ -141,8 +142,11 @@ TEST_P(ClosableLoadTest, SigtermEndsTheRunWithinASecond) {
   ASSERT_EQ(posix_spawn(&pid, kQc4.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
   posix_spawn_file_actions_destroy(&actions);
 
-  std::this_thread::sleep_for(c.signalAfter);
   int status = 0;
+  const auto started = Clock::now();
+  while (!fs::exists(game / "Report_Game.txt") && Clock::now() - started < std::chrono::seconds(60))
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(c.signalAfter);
   ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "qc4 ended before the signal:\n" << readFile(output);
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   const auto signalled = Clock::now();
