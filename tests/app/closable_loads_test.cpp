@@ -41,6 +41,8 @@ using Clock = std::chrono::steady_clock;
 // the load is done.
 constexpr auto kSignalEarly = std::chrono::milliseconds(100);
 constexpr auto kSignalLate = std::chrono::milliseconds(500);
+// A stage's music loads once its play begins (a signal before that closes the run before the load).
+constexpr auto kSignalAtStageStart = std::chrono::milliseconds(300);
 // What the run may take from the signal to its end: a second, and room for a loaded machine.
 constexpr auto kCloseLimit = std::chrono::seconds(3);
 
@@ -105,7 +107,7 @@ const cLoadCase kCases[] = {
        test_audio::WriteBytes((game / "bgm" / "Stage.mid").string(), LongSong());
        return {"--input", AnswersFile().string(), "--test-play", "data\\stg4\\c01-1.stg4", game.string()};
      },
-     kSignalEarly},
+     kSignalAtStageStart},
     // A stage whose hero, before the stage starts, shows a hundred one-line messages of a million
     // characters each.
     {"HundredMessagesOfAMillionCharacters",
