@@ -14,8 +14,10 @@
 
 // Set once by a fatal stop, never cleared.
 extern std::atomic<int> g_bQuit;
-// Whether a long load should give up between its chunks: the run is closing.
-inline bool LoadShouldStop() { return g_bQuit != 0; }
+// Whether a long load should give up between its chunks for a fatal stop. A stop signal and the
+// window's close do not set g_bQuit (the files a normal close writes are still written): a load that
+// gives way to them as well asks RunClosing (core/thread.h), which includes this.
+inline bool LoadShouldStop() { return g_bQuit.load(std::memory_order_relaxed) != 0; }
 // The main window, target of the fatal stop's WM_CLOSE (null before it exists and after WM_DESTROY).
 extern std::atomic<HWND> g_hMainWnd;
 

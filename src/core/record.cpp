@@ -169,7 +169,9 @@ std::unique_ptr<cDataFile> OpenDataFileR(const char* path) {
   std::vector<uint8_t> bytes;
   t_lastReadFault = cReadFault{};
   eReadFail why = eReadFail::None;
-  if (!ReadWholeFile(name, kMaxDataFileBytes, bytes, &why)) {
+  // A file of hundreds of megabytes (a stage of millions of placements) gives way to a closing run
+  // between the chunks it is read in.
+  if (!ReadWholeFile(name, kMaxDataFileBytes, bytes, &why, RunClosing)) {
     const int error = errno;
     t_lastReadFault.kind = why == eReadFail::Missing    ? eReadFault::Missing
                            : why == eReadFail::TooLarge ? eReadFault::TooLarge

@@ -282,6 +282,8 @@ void cThread::SafePoint() {
 }
 
 bool RunClosing() {
-  return g_bQuit.load() != 0 || StopSignalReceived() != 0 || thGame.QuitAsked() || thPause.QuitAsked() ||
-         thRanking.QuitAsked();
+  // The loader thread's quit too: the close asks it to end first, and waits for it, before it asks the
+  // thread that runs game frames.
+  return LoadShouldStop() || StopSignalReceived() != 0 || thGame.QuitAsked() || thPause.QuitAsked() ||
+         thRanking.QuitAsked() || thLoad.QuitAsked();
 }

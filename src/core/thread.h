@@ -92,6 +92,6 @@ extern cThread thLoad;     // reads a stage file while its caller keeps pumping 
 
 // Whether the run is closing: the fatal stop, a stop signal (Ctrl-C, SIGTERM: the close it asks for
 // comes without a question), or the close asking a thread that runs game frames to end. Long loads
-// (a stage's pictures, the sounds, a stage file) look at it between files and give up quietly: a
-// load cut by a close is not a damaged file.
+// (a stage's pictures, the sounds, a stage file) look at it between files, and a long file between
+// its chunks, and give up quietly: a load cut by a close is not a damaged file.
 bool RunClosing();

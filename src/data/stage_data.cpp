@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/containers.h"
+#include "core/thread.h"
 #include "data/data_queries.h"
 #include "data/field_names.h"
 #include "data/palette.h"
@@ -203,17 +204,23 @@ void cStageData::ResetStageData() {
 }
 
 namespace {
-// Placed entries: int32 count, then per entry an int32 (written 0, ignored) and the type's body. As
-// every counted list, the entries are all made before the first one loads.
+// How many placements are read between two looks at whether the load is to stop.
+constexpr int32_t kPlacementsBetweenStopChecks = 4096;
+
+// Placed entries: int32 count, then per entry an int32 (written 0, ignored) and the type's body.
 template <class T>
 bool LoadPlacedList(cDataFile& file, std::vector<T>& list) {
   int32_t n = 0;
   if (!ReadListCount(file, n, 4 + 8, sizeof(T))) return false;
   list.clear();
-  list.resize(static_cast<size_t>(std::max<int32_t>(n, 0)));
-  for (T& e : list) {
+  list.reserve(static_cast<size_t>(std::max<int32_t>(n, 0)));
+  for (int32_t i = 0; i < n; ++i) {
+    // A stage of millions of placements (or of thousands carrying their flows) reads for seconds: it
+    // gives way to a closing run, which the caller tells from a damaged file. Each entry is made as
+    // it is reached, so that the making is cut short too.
+    if (i % kPlacementsBetweenStopChecks == 0 && i > 0 && RunClosing()) return false;
     int32_t ignored = 0;
-    if (!file.ReadInt32(ignored) || !e.Load(file)) return false;
+    if (!file.ReadInt32(ignored) || !list.emplace_back().Load(file)) return false;
   }
   return true;
 }

@@ -362,7 +362,7 @@ int whyNotRegular(const struct stat& st) {
 }
 
 template <class Buffer>
-bool readWhole(std::string_view gamePath, size_t maxBytes, Buffer& out, eReadFail* why) {
+bool readWhole(std::string_view gamePath, size_t maxBytes, Buffer& out, eReadFail* why, tLoadStop stop) {
   // errno tells the system's reason to callers that name it.
   auto fail = [&](eReadFail reason, int error) {
     if (why) *why = reason;
@@ -384,16 +384,33 @@ bool readWhole(std::string_view gamePath, size_t maxBytes, Buffer& out, eReadFai
     close(fd);
     return fail(eReadFail::TooLarge, EFBIG);
   }
+  // Made a chunk at a time within room kept for the whole: a file of hundreds of megabytes is not
+  // written over with zeros first, out of reach of the looks between chunks.
+  const size_t size = static_cast<size_t>(st.st_size);
   out.clear();
-  out.resize(static_cast<size_t>(st.st_size));
+  out.reserve(size);
   size_t got = 0;
   for (;;) {
-    // The file may grow while it is read: keep reading, one byte past the limit at most.
-    if (got == out.size()) {
-      if (out.size() > maxBytes) break;
-      out.resize(std::min(maxBytes + 1, std::max<size_t>(out.size() * 2, 4096)));
+    int64_t n = 0;
+    if (got < size) {
+      // Between two chunks of the file's size.
+      if (got > 0 && LoadStopAsked(stop)) {
+        close(fd);
+        return fail(eReadFail::Stopped, EINTR);
+      }
+      if (got == out.size()) out.resize(std::min(size, got + kReadChunkBytes));
+      n = read(fd, reinterpret_cast<char*>(out.data()) + got, out.size() - got);
+    } else {
+      // The file may grow while it is read: keep reading, one byte past the limit at most. Whether
+      // it did is asked of a small buffer, so that the whole is not moved to learn it did not.
+      if (got > maxBytes) break;
+      char more[4096];
+      n = read(fd, more, std::min(sizeof more, maxBytes + 1 - got));
+      if (n > 0) {
+        out.resize(got);
+        out.insert(out.end(), more, more + n);
+      }
     }
-    ssize_t n = read(fd, reinterpret_cast<char*>(out.data()) + got, out.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
@@ -917,12 +934,13 @@ bool WriteFileAtomically(std::string_view gamePath, const std::vector<char>& byt
   return WriteFileAtomically(gamePath, bytes.data(), bytes.size());
 }
 
-bool ReadWholeFile(std::string_view gamePath, size_t maxBytes, std::vector<uint8_t>& out, eReadFail* why) {
-  return readWhole(gamePath, maxBytes, out, why);
+bool ReadWholeFile(std::string_view gamePath, size_t maxBytes, std::vector<uint8_t>& out, eReadFail* why,
+                   tLoadStop stop) {
+  return readWhole(gamePath, maxBytes, out, why, stop);
 }
 
 bool ReadWholeFile(std::string_view gamePath, size_t maxBytes, std::string& out, eReadFail* why) {
-  return readWhole(gamePath, maxBytes, out, why);
+  return readWhole(gamePath, maxBytes, out, why, nullptr);
 }
 
 void ForgetFolderListings() {

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/load_stop.h"
+
 // Finds an existing file or folder. On success diskPath holds the path to give the system.
 bool FindOnDisk(std::string_view gamePath, std::string& diskPath);
 
@@ -155,8 +157,13 @@ int OpenRegularFileForAppending(const std::string& diskPath);
 
 // Reads a whole file, refusing one larger than maxBytes before reading anything. On failure errno
 // holds the system's reason (ENOENT for a missing file, EISDIR for a folder, EFBIG for a large one).
-enum class eReadFail { None, Missing, TooLarge, Unreadable };
-bool ReadWholeFile(std::string_view gamePath, size_t maxBytes, std::vector<uint8_t>& out, eReadFail* why = nullptr);
+// A file of more than one chunk (kReadChunkBytes) is read chunk by chunk, and gives up (Stopped,
+// errno EINTR) when `stop` asks between two: a file of hundreds of megabytes reads for seconds on a
+// slow disk. A smaller file (every player file) is read whole whatever `stop` says.
+enum class eReadFail { None, Missing, TooLarge, Unreadable, Stopped };
+constexpr size_t kReadChunkBytes = 16u << 20;
+bool ReadWholeFile(std::string_view gamePath, size_t maxBytes, std::vector<uint8_t>& out, eReadFail* why = nullptr,
+                   tLoadStop stop = nullptr);
 bool ReadWholeFile(std::string_view gamePath, size_t maxBytes, std::string& out, eReadFail* why = nullptr);
 
 // Drops every cached listing (after changes made behind this layer's back).

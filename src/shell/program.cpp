@@ -44,8 +44,9 @@ std::atomic<bool> s_bStartRefused{false};
 bool StartNamedPlay(const std::string& path) {
   const uint64_t boxes = MessageBoxCount();
   if (s_startDirectly && s_startDirectly(path)) return true;
-  // A start that the closing run stopped is no refusal: the run ends as the close asked.
-  if (DataLoadStopAsked()) return false;
+  // A load that gave way to a closing run (Ctrl-C, SIGTERM) was not refused: the run ends as the
+  // close says.
+  if (RunClosing() || DataLoadStopAsked()) return false;
   std::string why = "see the report log Report_Game.txt";
   if (MessageBoxCount() != boxes) why = Cp932ToUtf8(LastMessageBoxText());
   // The box's lines make one line here.

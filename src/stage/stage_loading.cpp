@@ -102,6 +102,8 @@ int RefuseDamagedStage(const std::string& path) {
 
 // What follows a read of g_StagePath into g_StageFile, read or failed with the fault.
 int TakeLoadedStage(bool read, const cReadFault& fault, cStageData* settingsOut, cCharaType* heroOut) {
+  // A read that gave way to a closing run is no damaged file: nothing to tell.
+  if (!read && RunClosing()) return 0;
   if (!read) {
     // A map side beyond what placements can name is damage, as a missing trailer is.
     if (fault.kind == eReadFault::BeyondLimit)

@@ -11,6 +11,7 @@
 #include "core/containers.h"
 #include "core/log.h"
 #include "core/numbers.h"
+#include "core/thread.h"
 #include "core/timing.h"
 #include "data/game_data.h"
 #include "flow/picture_decoding.h"
@@ -42,6 +43,13 @@ namespace {
 constexpr int kMarginCells = 10;
 constexpr int kCell = 32;
 constexpr int kTriggerBeforeStart = 25;
+
+// How many placements are put on the map (or characters started) between two looks at whether the
+// set-up is to stop: a stage of millions of placements takes seconds to set up, and gives way to a
+// closing run as the load of its pictures does (the set-up ends where it stands, and the closing
+// scene steps no more).
+constexpr size_t kSetupStepsBetweenStopChecks = 4096;
+bool SetupShouldStop(size_t steps) { return steps % kSetupStepsBetweenStopChecks == 0 && RunClosing(); }
 
 // One scroll axis over cells map cells: the 10-cell margins, the block table's row layout (x axis),
 // the automatic scroll and the range limits of the stage's settings.
@@ -258,7 +266,9 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   }
   const int shift = m_ScrollX.m_nShift;
   int32_t blocksLeftOut = 0;
+  size_t blocksPlaced = 0;
   for (const cBlockType& placed : g_StageFile.m_aBlocks) {
+    if (SetupShouldStop(++blocksPlaced)) return;
     // A placement in the margin around the map (a map made smaller after blocks were placed) lands
     // in its margin cell, as any placement does; one beyond the table's row or rows (a damaged file)
     // is left out, and the report log says so.
@@ -331,7 +341,9 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   // Placed characters, then the items no character carries. A character carries the placed item its
   // placement names; that placement is then not put on the map.
   std::vector<bool> carriedPlacements(g_StageFile.m_aItems.size(), false);
+  size_t objectsPlaced = 0;
   for (cCharaType& placed : g_StageFile.m_aCharas) {
+    if (SetupShouldStop(++objectsPlaced)) return;
     if (placed.m_nControl != 1) continue;
     const int carried = placed.m_nCarriedItem;
     // Made only for a character that carries one.
@@ -348,6 +360,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
                          placed.m_nOpt6);
   }
   for (size_t i = 0; i < g_StageFile.m_aItems.size(); ++i) {
+    if (SetupShouldStop(++objectsPlaced)) return;
     cItemType& placed = g_StageFile.m_aItems[i];
     if (!carriedPlacements[i]) CreateItemsFromType(placed.m_nCellX, placed.m_nCellY, placed);
   }
@@ -421,7 +434,9 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   const bool everyChara = StartFlowsOfEveryChara();
   if (!everyChara) StepActivity();
   TriggerFlows(hero, kTriggerBeforeStart);
+  size_t charasStarted = 0;
   for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
+    if (SetupShouldStop(++charasStarted)) return;
     if (!everyChara && !it->m_bActive) {
       ++it;
       continue;

@@ -275,4 +275,25 @@ TEST(OggLinks, CountsLinksAsTheDecoderFindsThem) {
   std::remove(path.c_str());
 }
 
+bool AlwaysStop() { return true; }
+
+// A closing run stops the scan between the blocks it reads: the file is then not found within the
+// bounds (nor opened), and is left at its start.
+TEST(OggLinks, AClosingRunStopsTheScan) {
+  const std::string path = TestTempPath("ogg_links_stop_test.ogg");
+  ASSERT_TRUE(WriteBytes(path, SineOggBytes(48000, 480, 1000.0)));
+  FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_FALSE(OggLinksWithinBounds(file, kMaxOggLinks, kMaxOggStreamsPerLink, AlwaysStop));
+  EXPECT_EQ(std::ftell(file), 0L);
+  EXPECT_TRUE(OggLinksWithinBounds(file, kMaxOggLinks, kMaxOggStreamsPerLink, nullptr));
+  std::fclose(file);
+  cOggStream ogg;
+  ogg.SetLoadStop(AlwaysStop);
+  EXPECT_EQ(ogg.LoadFile(path), eOggLoad::kStopped);
+  ogg.SetLoadStop(nullptr);
+  EXPECT_EQ(ogg.LoadFile(path), eOggLoad::kLoaded);
+  std::remove(path.c_str());
+}
+
 }  // namespace

@@ -640,6 +640,24 @@ TEST_F(FilesTest, ReadWholeFileRefusesWhatItShouldNotRead) {
   EXPECT_EQ(why, eReadFail::Unreadable);
 }
 
+bool AlwaysStop() { return true; }
+
+// A file of more than one chunk gives up between its chunks when the run is closing; one of a chunk
+// at most (every player file) is read whole all the same.
+TEST_F(FilesTest, ReadWholeFileGivesWayBetweenChunksOnly) {
+  MakeDiskFile("small.dat", std::string(kReadChunkBytes, 'a'));
+  MakeDiskFile("large.dat", std::string(kReadChunkBytes + 1, 'b'));
+  std::vector<uint8_t> bytes;
+  eReadFail why;
+  ASSERT_TRUE(ReadWholeFile("small.dat", 64u << 20, bytes, &why, AlwaysStop));
+  EXPECT_EQ(bytes.size(), kReadChunkBytes);
+  EXPECT_FALSE(ReadWholeFile("large.dat", 64u << 20, bytes, &why, AlwaysStop));
+  EXPECT_EQ(why, eReadFail::Stopped);
+  EXPECT_TRUE(bytes.empty());
+  ASSERT_TRUE(ReadWholeFile("large.dat", 64u << 20, bytes, &why));
+  EXPECT_EQ(bytes.size(), kReadChunkBytes + 1);
+}
+
 // Every reader of game files opens them through one opener: a regular file (also through a link)
 // opens, a folder, FIFO or socket is refused before it is opened, so nothing ever waits on a writer.
 TEST_F(FilesTest, TheReadingOpenerTakesRegularFilesOnly) {

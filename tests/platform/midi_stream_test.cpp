@@ -157,6 +157,21 @@ TEST(MidiSmfSong, MergesTracksInTimeThenTrackOrder) {
   EXPECT_EQ(song.endTick, 112u);
 }
 
+bool AlwaysStop() { return true; }
+
+// A song of many events gives way to a closing run between runs of its events: nothing is kept.
+TEST(MidiSmfSong, AClosingRunStopsALongSong) {
+  std::vector<uint8_t> track = {0x00, 0x90, 0x3C, 0x40};
+  for (int i = 0; i < 100000; ++i) track.insert(track.end(), {0x01, 0x3C, static_cast<uint8_t>(i % 2 ? 0x40 : 0x00)});
+  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+  const auto bytes = Smf(0, 96, {track});
+  cSmfSong song;
+  EXPECT_FALSE(ParseSmfSong(bytes.data(), bytes.size(), song, AlwaysStop));
+  EXPECT_TRUE(song.events.empty());
+  ASSERT_TRUE(ParseSmfSong(bytes.data(), bytes.size(), song));
+  EXPECT_EQ(song.events.size(), 100001u);
+}
+
 TEST(MidiSmfSong, EveryTestFileIsReadOrRefusedCleanly) {
   int read = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(QC4_TESTDATA_DIR) + "/midi")) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/thread.h"
 #include "media/sound/music_slots.h"
 #include "platform/files.h"
 #include "platform/midi/midi_file_player.h"
@@ -10,7 +11,11 @@ namespace {
 // The component's one player, shared by every wrapper as the loaded library's state is.
 // Never destroyed: g_BgmPlayer may still close it during static destruction.
 cMidiFilePlayer& Player() {
-  static cMidiFilePlayer* player = new cMidiFilePlayer;
+  static cMidiFilePlayer* player = [] {
+    auto* made = new cMidiFilePlayer;
+    made->SetLoadStop(RunClosing);
+    return made;
+  }();
   return *player;
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "media/sound/ogg_player.h"
 
 #include "core/log.h"
+#include "core/thread.h"
 #include "media/sound/music_slots.h"
 #include "platform/files.h"
 
@@ -16,6 +17,8 @@ void cOggPlayer::SetOggChannels(int channels) {
   for (int i = 0; i < m_nChannels; ++i) {
     auto player = std::make_unique<cOggStream>();
     if (!player) OutOfMemoryQuit();
+    // A long file's open gives way to a closing run (the player's refusal then says nothing).
+    player->SetLoadStop(RunClosing);
     m_apPlayers.push_back(std::move(player));
   }
 }

@@ -8,12 +8,15 @@
 #include <utility>
 
 #include "core/log.h"
+#include "core/thread.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/files.h"
 
 namespace {
 
 constexpr size_t kMaxSmfFile = 16u << 20;
+// How many events of a track are read between two looks at whether the load is to stop.
+constexpr size_t kEventsBetweenStopChecks = 1u << 16;
 
 // One event of a track: its absolute time and where its bytes (status and data as they go into the
 // image, without the delta) lie in the shared byte pool. Kept small, as a file may hold millions.
@@ -31,8 +34,9 @@ void AppendWithLength(std::vector<uint8_t>& pool, uint8_t status, const uint8_t*
 
 // Reads one track's events (up to its end-of-track event or the end of its chunk) into `events`,
 // their bytes into `pool`. False when the track is malformed; the events before the fault are kept.
+// False with `stopped` set when the load is to stop.
 bool ReadTrack(const uint8_t* p, size_t begin, size_t end, std::vector<uint8_t>& pool, std::vector<cTimedEvent>& events,
-               uint64_t& endTime) {
+               uint64_t& endTime, bool& stopped) {
   size_t at = begin;
   uint64_t time = 0;
   uint8_t running = 0;
@@ -49,7 +53,12 @@ bool ReadTrack(const uint8_t* p, size_t begin, size_t end, std::vector<uint8_t>&
     sysex.clear();
   };
   bool ok = false;
-  while (at < end) {
+  for (size_t steps = 1; at < end; ++steps) {
+    // A track of megabytes converts for a while: it gives way to a closing run.
+    if (steps % kEventsBetweenStopChecks == 0 && RunClosing()) {
+      stopped = true;
+      break;
+    }
     uint32_t delta;
     if (!ReadVarLen(p, end, at, delta) || at >= end) break;
     time += delta;
@@ -171,7 +180,13 @@ bool ConvertSmf(const uint8_t* p, size_t size, std::vector<uint8_t>& image, std:
     ++t;
     std::vector<cTimedEvent> events;
     uint64_t endTime = 0;
-    if (!ReadTrack(p, begin, end, pool, events, endTime)) damaged = true;
+    bool stopped = false;
+    if (!ReadTrack(p, begin, end, pool, events, endTime, stopped)) damaged = true;
+    if (stopped) {
+      // Given up for a closing run: no image, and nothing to report of the file.
+      error.clear();
+      return false;
+    }
     latest = std::max(latest, endTime);
     tracks.push_back(std::move(events));
   }

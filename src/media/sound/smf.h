@@ -23,7 +23,8 @@ constexpr size_t kSmfImageHeader = 22;
 
 // Converts a file image; on failure `error` holds the report text's tail after the file name (for
 // example "Init 標準MIDIでない(4)") and the result is false. A damaged track is read up to its fault:
-// the result is true and `error` says so; otherwise `error` is empty.
+// the result is true and `error` says so; otherwise `error` is empty. A conversion that gave way to a
+// closing run (RunClosing, looked at between runs of events) is false with `error` empty.
 bool ConvertSmf(const uint8_t* bytes, size_t size, std::vector<uint8_t>& image, std::string& error);
 
 // What a file converts into: the image (empty when the file is refused) and the report text's tail

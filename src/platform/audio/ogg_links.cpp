@@ -15,11 +15,16 @@ constexpr uint8_t kBeginningOfStream = 0x02;
 // A window of the file, read in blocks: only the page headers are looked at, bodies are skipped.
 class PageReader {
  public:
-  explicit PageReader(std::FILE* file) : m_pFile(file), m_buffer(65536) {}
+  PageReader(std::FILE* file, tLoadStop stop) : m_pFile(file), m_pStop(stop), m_buffer(65536) {}
 
-  // Makes the bytes [at, at + count) readable; false when the file ends before them.
+  // Makes the bytes [at, at + count) readable; false when the file ends before them, or when the
+  // load is to stop (looked at once a block: a file of a gigabyte is some seconds of reading).
   bool Have(uint64_t at, size_t count) {
     if (at >= m_nStart && at + count <= m_nStart + m_nLength) return true;
+    if (LoadStopAsked(m_pStop)) {
+      m_bStopped = true;
+      return false;
+    }
     if (fseeko(m_pFile, static_cast<off_t>(at), SEEK_SET) != 0) return false;
     m_nStart = at;
     m_nLength = std::fread(m_buffer.data(), 1, m_buffer.size(), m_pFile);
@@ -27,9 +32,12 @@ class PageReader {
   }
   const uint8_t* At(uint64_t at) const { return m_buffer.data() + (at - m_nStart); }
   uint64_t BufferEnd() const { return m_nStart + m_nLength; }
+  bool Stopped() const { return m_bStopped; }
 
  private:
   std::FILE* m_pFile;
+  tLoadStop m_pStop;
+  bool m_bStopped = false;
   std::vector<uint8_t> m_buffer;
   uint64_t m_nStart = 0;
   size_t m_nLength = 0;
@@ -56,8 +64,8 @@ bool FindCapture(PageReader& reader, uint64_t& from) {
 
 }  // namespace
 
-bool OggLinksWithinBounds(std::FILE* file, int maxLinks, int maxStreams) {
-  PageReader reader(file);
+bool OggLinksWithinBounds(std::FILE* file, int maxLinks, int maxStreams, tLoadStop stop) {
+  PageReader reader(file, stop);
   std::vector<uint32_t> streams;  // the serial numbers of the current link's streams
   bool inBeginnings = false;      // the last page began a stream
   int links = 0;
@@ -94,5 +102,5 @@ bool OggLinksWithinBounds(std::FILE* file, int maxLinks, int maxStreams) {
     at += kPageHeaderBytes + segments + body;
   }
   std::rewind(file);
-  return within;
+  return within && !reader.Stopped();
 }

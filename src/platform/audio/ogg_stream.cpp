@@ -2,13 +2,43 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <sys/types.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/files.h"
 
 #include "platform/audio/music_level.h"
 #include "platform/audio/ogg_links.h"
+
+namespace {
+// The file as the decoder reads it, through the callbacks below: while the decoder opens it (which
+// walks every link of a chained file), each read first asks whether the load is to stop.
+struct cOggSource {
+  std::FILE* file = nullptr;
+  tLoadStop stop = nullptr;
+  bool opening = false;
+  bool stopped = false;
+};
+
+size_t ReadSource(void* into, size_t size, size_t count, void* sourcePointer) {
+  auto* source = static_cast<cOggSource*>(sourcePointer);
+  if (source->opening && LoadStopAsked(source->stop)) {
+    source->stopped = true;
+    errno = EINTR;  // a failed read, not the file's end: the open fails
+    return 0;
+  }
+  return std::fread(into, size, count, source->file);
+}
+int SeekSource(void* source, ogg_int64_t offset, int whence) {
+  return fseeko(static_cast<cOggSource*>(source)->file, static_cast<off_t>(offset), whence);
+}
+int CloseSource(void* source) { return std::fclose(static_cast<cOggSource*>(source)->file); }
+long TellSource(void* source) { return static_cast<long>(ftello(static_cast<cOggSource*>(source)->file)); }
+constexpr ov_callbacks kSourceCallbacks = {ReadSource, SeekSource, CloseSource, TellSource};
+}  // namespace
 
 struct cOggStream::cDecoder {
   OggVorbis_File file{};
@@ -17,6 +47,7 @@ struct cOggStream::cDecoder {
   bool identified = false;
   cMusicMemory* memory = nullptr;  // what the charge was taken from
   size_t charged = 0;
+  cOggSource source;
 };
 
 namespace {
@@ -105,20 +136,30 @@ eOggLoad cOggStream::Open(const std::string& path, const FileIdentity* identity)
   // the same files.
   const bool scanned =
       identity != nullptr && std::find(m_scanned.begin(), m_scanned.end(), *identity) != m_scanned.end();
-  if (!scanned && !OggLinksWithinBounds(source)) {
+  if (!scanned && !OggLinksWithinBounds(source, kMaxOggLinks, kMaxOggStreamsPerLink, m_pLoadStop)) {
     std::fclose(source);
-    return eOggLoad::kTooManyLinks;
+    return LoadStopAsked(m_pLoadStop) ? eOggLoad::kStopped : eOggLoad::kTooManyLinks;
   }
   if (!scanned && identity != nullptr) {
     if (m_scanned.size() >= kScannedFilesKept) m_scanned.erase(m_scanned.begin());
     m_scanned.push_back(*identity);
   }
   auto* decoder = new cDecoder;
+  decoder->source.file = source;
+  decoder->source.stop = m_pLoadStop;
+  decoder->source.opening = true;
   // The decoder closes the file from here on, but not when it refuses it.
-  if (ov_open_callbacks(source, &decoder->file, nullptr, 0, OV_CALLBACKS_DEFAULT) != 0) {
+  const int opened = ov_open_callbacks(&decoder->source, &decoder->file, nullptr, 0, kSourceCallbacks);
+  decoder->source.opening = false;
+  if (opened != 0) {
     std::fclose(source);
+    const bool stopped = decoder->source.stopped;
     delete decoder;
-    return eOggLoad::kNotOgg;
+    return stopped ? eOggLoad::kStopped : eOggLoad::kNotOgg;
+  }
+  if (decoder->source.stopped) {  // opened from the reads before the stop: not the whole file
+    Free(decoder);
+    return eOggLoad::kStopped;
   }
   const vorbis_info* info = ov_info(&decoder->file, -1);
   // A rate far beyond any real recording would make each mixed frame decode thousands of frames.

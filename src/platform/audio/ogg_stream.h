@@ -12,6 +12,7 @@
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/files.h"
+#include "platform/load_stop.h"
 
 // How a load ended.
 enum class eOggLoad {
@@ -20,6 +21,7 @@ enum class eOggLoad {
   kTooManyLinks,   // a chained file past the bounds of ogg_links.h
   kNoRoom,         // the music memory has no room for it
   kRefusedBefore,  // the file refused by the last load (kNotOgg, kTooManyLinks), named again and unchanged
+  kStopped,        // given up as the load stop asked (the run is closing): no fault of the file
 };
 
 class cOggStream : public cAudioSource {
@@ -31,6 +33,9 @@ class cOggStream : public cAudioSource {
   cOggStream(const cOggStream&) = delete;
   cOggStream& operator=(const cOggStream&) = delete;
 
+  // What the loads ask between the blocks they read (the link scan, the decoder's open, which walks
+  // every link of a chained file): a file of seconds of reading gives way to a closing run.
+  void SetLoadStop(tLoadStop stop) { m_pLoadStop = stop; }
   void Prepare();                              // stop, forget the current file, volume 1, no loops
   eOggLoad LoadFile(const std::string& path);  // opens the file (see eOggLoad)
   bool Load(const std::string& path) { return LoadFile(path) == eOggLoad::kLoaded; }
@@ -53,6 +58,7 @@ class cOggStream : public cAudioSource {
   void Rewind();
 
   cAudioMixer& m_mixer;
+  tLoadStop m_pLoadStop = nullptr;
   std::mutex m_lock;
   static void Free(cDecoder* decoder);
 

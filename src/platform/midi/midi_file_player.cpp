@@ -45,9 +45,9 @@ bool cMidiFilePlayer::IsOpen() {
 int cMidiFilePlayer::AddListFromFile(const std::string& path, int id) {
   const std::shared_ptr<const cKeptSmfSong> kept = m_kept.Get(
       path, cAudioMixer::Shared().MusicMemory(),
-      [](const std::string& diskPath) {
+      [stop = m_pLoadStop](const std::string& diskPath) {
         auto read = std::make_unique<cKeptSmfSong>();
-        read->valid = LoadSmfSong(diskPath, read->song);
+        read->valid = LoadSmfSong(diskPath, read->song, stop);
         if (!read->valid) read->song = cSmfSong{};
         return read;
       },

@@ -42,6 +42,9 @@ class cMidiFilePlayer : public cMidiSequencer {
   void CloseDevice();
   bool IsOpen();
 
+  // What the reading of a song asks between runs of its events: a song of megabytes gives way to a
+  // closing run (the file is then not added).
+  void SetLoadStop(tLoadStop stop) { m_pLoadStop = stop; }
   // Adds the song of a file to the list as `id`. A file added before (under any name, unchanged
   // since) is not read or parsed again.
   int AddListFromFile(const std::string& path, int id);
@@ -59,6 +62,7 @@ class cMidiFilePlayer : public cMidiSequencer {
 
  private:
   std::mutex m_lock;
+  tLoadStop m_pLoadStop = nullptr;
   cMidiRenderer* m_pRenderer = nullptr;
   cKeptMusic<cKeptSmfSong> m_kept;
   std::map<int, std::shared_ptr<const cSmfSong>> m_songs;

@@ -10,10 +10,12 @@
 namespace {
 
 constexpr size_t kMaxSmfFile = 16u << 20;
+// How many events of a track are read between two looks at whether the load is to stop.
+constexpr size_t kEventsBetweenStopChecks = 1u << 16;
 
 }  // namespace
 
-bool ParseSmfSong(const uint8_t* p, size_t size, cSmfSong& song) {
+bool ParseSmfSong(const uint8_t* p, size_t size, cSmfSong& song, tLoadStop stop) {
   song = cSmfSong{};
   if (size < 14 || std::memcmp(p, "MThd", 4) != 0 || ReadBe32(p + 4) < 6) return false;
   const uint16_t format = ReadBe16(p + 8);
@@ -34,7 +36,11 @@ bool ParseSmfSong(const uint8_t* p, size_t size, cSmfSong& song) {
     size_t at = begin;
     uint64_t tick = 0;
     uint8_t running = 0;
-    while (at < end) {
+    for (size_t steps = 1; at < end; ++steps) {
+      if (steps % kEventsBetweenStopChecks == 0 && LoadStopAsked(stop)) {
+        song = cSmfSong{};
+        return false;
+      }
       uint32_t delta;
       if (!ReadVarLen(p, end, at, delta) || at >= end) break;
       tick += delta;
@@ -91,7 +97,7 @@ bool ParseSmfSong(const uint8_t* p, size_t size, cSmfSong& song) {
   return true;
 }
 
-bool LoadSmfSong(const std::string& path, cSmfSong& song) {
+bool LoadSmfSong(const std::string& path, cSmfSong& song, tLoadStop stop) {
   FILE* file = OpenRegularFileStream(path);
   if (file == nullptr) return false;
   std::vector<uint8_t> bytes;
@@ -101,5 +107,5 @@ bool LoadSmfSong(const std::string& path, cSmfSong& song) {
     bytes.insert(bytes.end(), block, block + got);
   std::fclose(file);
   if (bytes.size() > kMaxSmfFile) return false;
-  return ParseSmfSong(bytes.data(), bytes.size(), song);
+  return ParseSmfSong(bytes.data(), bytes.size(), song, stop);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/load_stop.h"
+
 struct cSmfEvent {
   uint64_t tick = 0;
   uint32_t offset = 0;  // where its bytes lie in the song's byte pool
@@ -28,5 +30,7 @@ struct cSmfSong {
   }
 };
 
-bool ParseSmfSong(const uint8_t* bytes, size_t size, cSmfSong& song);
-bool LoadSmfSong(const std::string& path, cSmfSong& song);
+// False for a file that is no song, and when `stop` asks (looked at between runs of events: a song
+// of megabytes reads for a while).
+bool ParseSmfSong(const uint8_t* bytes, size_t size, cSmfSong& song, tLoadStop stop = nullptr);
+bool LoadSmfSong(const std::string& path, cSmfSong& song, tLoadStop stop = nullptr);
