@@ -14,6 +14,14 @@ void NoteStopSignal(int signal) {
   s_nPending.store(signal);
   s_nReceived.store(signal);
 }
+
+// A terminal that closes hangs up more than once (its shell passes the hang-up on to its jobs, then
+// the terminal's own follows): only the first is noted, the later ones change nothing, so that the
+// close they asked for runs to its end.
+void NoteHangUp(int signal) {
+  int none = 0;
+  if (s_nReceived.compare_exchange_strong(none, signal)) s_nPending.store(signal);
+}
 }  // namespace
 
 void InstallStopSignals() {
@@ -27,7 +35,13 @@ void InstallStopSignals() {
   // The terminal that started the game closed, or the session hung up: the player's files are kept
   // as at any close. A run started to outlive its terminal (nohup) keeps the hang-up ignored.
   struct sigaction hangUp = {};
-  if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
+  if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) {
+    hangUp = {};
+    hangUp.sa_handler = NoteHangUp;
+    sigemptyset(&hangUp.sa_mask);
+    hangUp.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &hangUp, nullptr);
+  }
   // A write to a connection whose other end went (the display's, when the window system drops the
   // game's connection) fails instead of ending the process: the display's loss is then met where it
   // is read, and the game closes the normal way, its player files written.

@@ -238,7 +238,7 @@ TEST_F(TestPlayTest, AStageThatDoesNotLoadEndsTheRunWithWhy) {
 // SIGTERM, or a hang-up (SIGHUP: the terminal that started the run closed), in the middle of a
 // headless play without an end: the game closes the normal way, its list positions, the trace, the
 // replay and the frame dump are written (nothing else is left beside them, no temporary file), and the
-// status says which signal ended the run.
+// status says which signal ended the run. A hang-up comes twice, as from a closing terminal.
 TEST_F(TestPlayTest, AStopSignalClosesTheRunWithItsOutputsAndPlayerFilesWritten) {
   Stage("endless.stg4_000", StageFile(986, SmallStage(12, 6)));
   for (const int signal : {SIGTERM, SIGHUP}) {
@@ -253,7 +253,16 @@ TEST_F(TestPlayTest, AStopSignalClosesTheRunWithItsOutputsAndPlayerFilesWritten)
                 replay.string() + "' --dump-frame '" + frame.string() + "'");
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    // The hang-up's own handling, also where this test runs with hang-ups ignored (under nohup).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t hangUp;
+    sigemptyset(&hangUp);
+    sigaddset(&hangUp, SIGHUP);
+    posix_spawnattr_setsigdefault(&attributes, &hangUp);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, &attributes, const_cast<char**>(argv), environ), 0);
+    posix_spawnattr_destroy(&attributes);
     // The lines come as the frames run (into a file beside the trace until the run ends).
     // A file may go between the listing and its size (the start's write probes are removed at once).
     auto linesWritten = [&] {
@@ -269,6 +278,9 @@ TEST_F(TestPlayTest, AStopSignalClosesTheRunWithItsOutputsAndPlayerFilesWritten)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(linesWritten()) << Output();
     kill(pid, signal);
+    // A closing terminal hangs up twice (its shell passes the hang-up on, then the terminal's own
+    // follows): the second must not cut the close short.
+    if (signal == SIGHUP) kill(pid, SIGHUP);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << Output();

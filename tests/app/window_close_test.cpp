@@ -120,8 +120,9 @@ bool WaitUntil(F holds, std::chrono::seconds limit) {
 }
 
 // A challenge played from the title (by scripted keys): in play, the quit question is asked by Esc or
-// by the window manager's close. Either way N answers it No (a real key, pressed on the window that
-// has the keyboard), the box goes and the play goes on. Then SIGTERM ends the run.
+// by the window manager's close. Alt+Enter and F11 leave it unanswered; N answers it No (a real key,
+// pressed on the window that has the keyboard), the box goes and the play goes on. Then SIGTERM ends
+// the run.
 TEST_F(WindowCloseTest, TheQuitQuestionOfTheWindowManagersCloseTakesTheKeyboardAsEscsDoes) {
   enum class eAsk { Escape, WindowManagersClose };
   struct Case {
@@ -157,6 +158,11 @@ TEST_F(WindowCloseTest, TheQuitQuestionOfTheWindowManagersCloseTakesTheKeyboardA
         << "the quit question did not come:\n"
         << output();
     const int asked = LastTracedFrame(traceDir);
+    // The full-screen switch's keys pass the box unanswered: a player reaching for full screen does
+    // not answer the question (its Yes has the focus).
+    ASSERT_NO_FATAL_FAILURE(pressKeys(server, {"alt+Return", "F11"}));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(BoxShown(server.Connection(), window)) << "a switch key answered the quit question:\n" << output();
 
     ASSERT_NO_FATAL_FAILURE(pressKeys(server, {"n"}));
     // The play goes on (a second's frames), without the box.

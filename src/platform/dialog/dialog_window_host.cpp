@@ -433,7 +433,9 @@ class WindowDialogHost : public DialogHost {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) DialogCloseBox(dialog);
         otherEvent(e);
         return;
-      case SDL_KEYDOWN: dialogKeyDown(dialog, e.key); return;
+      case SDL_KEYDOWN:
+        if (!IsFullscreenSwitchKey(e.key)) dialogKeyDown(dialog, e.key);
+        return;
       case SDL_KEYUP: {
         const int vk = VirtualKeyFromScancode(e.key.keysym.scancode);
         if (!vk) return;
@@ -484,6 +486,7 @@ bool WindowDialogHost::ChooseFile(const FileChooserRequest& request, std::string
     SDL_Event e;
     while (SDL_PollEvent(&e)) {  // polled, not waited for: see WindowDialogHost::Run
       anyEvent = true;
+      if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && IsFullscreenSwitchKey(e.key)) continue;
       if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) action = -1;
       if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) action = -1;
       if (e.type == SDL_KEYDOWN &&

@@ -421,6 +421,11 @@ void SetZoomKeyCount(int count) { s_window.zoomKeys = std::clamp(count, 0, 9); }
 
 int ZoomKeyCount() { return s_window.zoomKeys; }
 
+bool IsFullscreenSwitchKey(const SDL_KeyboardEvent& key) {
+  const int vk = VirtualKeyFromScancode(key.keysym.scancode);
+  return vk == kVkF11 || (vk == VK_RETURN && (key.keysym.mod & KMOD_ALT));
+}
+
 void PumpWindowEvents() {
   if (s_window.headless || !s_window.initialised) return;
   SDL_Event e;
@@ -455,7 +460,7 @@ void PumpWindowEvents() {
         bool down = e.type == SDL_KEYDOWN;
         // Alt+Enter and F11 switch between the window and full screen, wherever the game is; the game
         // does not see them pressed.
-        if (down && (vk == kVkF11 || (vk == VK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+        if (down && IsFullscreenSwitchKey(e.key)) {
           if (!e.key.repeat) GameWindowSwitchFullscreen();
           break;
         }

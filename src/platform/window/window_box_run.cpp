@@ -77,7 +77,7 @@ int handleEvent(const SDL_Event& e, const BoxScreen& screen, cWindowBox& box, bo
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const int vk = VirtualKeyFromScancode(e.key.keysym.scancode);
-      if (!vk) return 0;
+      if (!vk || IsFullscreenSwitchKey(e.key)) return 0;
       SetKeyState(vk, e.type == SDL_KEYDOWN);
       if (e.type == SDL_KEYUP) return 0;
       *redraw = true;
