@@ -22,6 +22,7 @@
 
 #include "platform/encoding.h"
 #include "platform/game_folder_walk.h"
+#include "platform/read_only_game_folder.h"
 
 namespace {
 
@@ -600,6 +601,11 @@ namespace {
 // saves' rule (inside the game folder); errno is kept for the caller and the listings are dropped.
 template <class Change>
 bool changeEntry(const std::string& diskPath, Change change) {
+  // A game folder found read-only is changed nowhere, also where a folder of it could be written.
+  if (GameFolderReadOnly()) {
+    errno = EROFS;
+    return false;
+  }
   std::string name;
   const int dirFd = OpenParentForChanges(diskPath, name);
   if (dirFd < 0) return false;
@@ -816,6 +822,12 @@ int openTargetFolder(std::string& target, bool playerPath, std::string& name) {
 // The atomic replacement of the regular file at a path of this system. Whatever else stands in its
 // place (a link, folder, device, FIFO or socket) is left alone and the write refused.
 bool writeAtomicallyAt(std::string target, const void* data, size_t size, AtomicWrite how) {
+  // The player was told at the start that a read-only game folder keeps nothing: no file of the game
+  // folder is written then, also where its saves folder could be (a shared install's "user_data").
+  if (!how.playerPath && GameFolderReadOnly()) {
+    errno = EROFS;
+    return false;
+  }
   std::string name;
   const int dirFd = openTargetFolder(target, how.playerPath, name);
   if (dirFd < 0) return false;

@@ -62,16 +62,21 @@ class ReadOnlyGameTest : public testing::Test {
   // The command that runs qc4 headless on the game folder mounted read-only, with `args` and the input
   // script `input`, its output into `output` (in the test's folder); the shell, the mount namespace and
   // qc4 are one process, each replacing the one before.
-  std::string ReadOnlyCommand(const std::string& args, const std::string& input, const std::string& output) {
+  // `mounts` makes the folders read-only ($0 the game folder, $3 the test's own folder of saves).
+  std::string ReadOnlyCommand(const std::string& args, const std::string& input, const std::string& output,
+                              const std::string& mounts = kWholeFolderReadOnly) {
     const fs::path script = m_Dir / (output + ".input");
     std::ofstream(script) << input;
-    return "exec unshare " + m_strUnshare + " sh -c 'mount --bind -o ro \"$0\" \"$0\" && exec env " +
+    return "exec unshare " + m_strUnshare + " sh -c '" + mounts + " && exec env " +
            "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"$1\" --headless --input \"$2\" " + args + " \"$0\"' " +
-           quoted(m_Game) + " '" + kQc4 + "' " + quoted(script) + " >" + quoted(m_Dir / output) + " 2>&1";
+           quoted(m_Game) + " '" + kQc4 + "' " + quoted(script) + " " + quoted(m_Dir / "saves") + " >" +
+           quoted(m_Dir / output) + " 2>&1";
   }
+  static constexpr const char* kWholeFolderReadOnly = "mount --bind -o ro \"$0\" \"$0\"";
   // Runs it to its end: its exit status.
-  int RunReadOnly(const std::string& args, const std::string& input, const std::string& output = "qc4.out") {
-    const int status = std::system(ReadOnlyCommand(args, input, output).c_str());
+  int RunReadOnly(const std::string& args, const std::string& input, const std::string& output = "qc4.out",
+                  const std::string& mounts = kWholeFolderReadOnly) {
+    const int status = std::system(ReadOnlyCommand(args, input, output, mounts).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Output() const { return readFile(m_Dir / "qc4.out"); }
@@ -144,6 +149,39 @@ TEST_F(ReadOnlyGameTest, AGameWhoseDataWouldBeMadeFromItsDefaultCannotStartAndSa
   EXPECT_EQ(out.find("already runs"), std::string::npos) << out;
   EXPECT_EQ(out.find("lock"), std::string::npos) << out;
   EXPECT_EQ(Listing(), before);
+}
+
+// Read-only in part: the saves folder alone (left by another user, or mounted so), or the game folder
+// with a saves folder that can be written (a shared install). Either way the game keeps nothing: it
+// plays, says once that nothing is saved, takes no lock in the saves folder (it is not told that it
+// runs twice), and writes nothing, the saves folder included.
+TEST_F(ReadOnlyGameTest, AGameReadOnlyInPartPlaysAndSaysOnceThatNothingIsSaved) {
+  struct Case {
+    const char* name;
+    const char* mounts;
+  };
+  const Case cases[] = {
+      {"the saves folder read-only", "mount --bind -o ro \"$0/user_data\" \"$0/user_data\""},
+      {"the game folder read-only, its saves folder not",
+       "mount --bind -o ro \"$0\" \"$0\" && mount --bind \"$3\" \"$0/user_data\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(m_Game / "user_data");
+    fs::create_directories(m_Game / "user_data");
+    fs::remove_all(m_Dir / "saves");
+    fs::create_directories(m_Dir / "saves");
+    const std::vector<std::string> before = Listing();
+    ASSERT_EQ(RunReadOnly("--frames 400", kOptionsAndBack, "qc4.out", c.mounts), 0) << Output();
+    const std::string out = Output();
+    EXPECT_EQ(count(out, "read-only"), 1u) << out;
+    EXPECT_NE(out.find("nothing is saved"), std::string::npos) << out;
+    EXPECT_EQ(out.find('['), std::string::npos) << out;
+    EXPECT_EQ(out.find("lock"), std::string::npos) << out;
+    EXPECT_EQ(out.find("already runs"), std::string::npos) << out;
+    EXPECT_EQ(Listing(), before);
+    EXPECT_TRUE(fs::is_empty(m_Dir / "saves")) << "a save was written into the saves folder";
+  }
 }
 
 }  // namespace
