@@ -173,8 +173,10 @@ std::unique_ptr<cDataFile> OpenDataFileR(const char* path) {
   // between the chunks it is read in.
   if (!ReadWholeFile(name, kMaxDataFileBytes, bytes, &why, RunClosing)) {
     const int error = errno;
+    // A read the closing run cut short is no fault of the file: its callers end without a message.
     t_lastReadFault.kind = why == eReadFail::Missing    ? eReadFault::Missing
                            : why == eReadFail::TooLarge ? eReadFault::TooLarge
+                           : why == eReadFail::Stopped  ? eReadFault::Stopped
                                                         : eReadFault::Unreadable;
     t_lastReadFault.error = error;
     return nullptr;

@@ -16,7 +16,7 @@
 namespace {
 // The file as the decoder reads it, through the callbacks below: while the decoder opens it (which
 // walks every link of a chained file), each read first asks whether the load is to stop.
-struct cOggSource {
+struct OggSource {
   std::FILE* file = nullptr;
   tLoadStop stop = nullptr;
   bool opening = false;
@@ -24,7 +24,7 @@ struct cOggSource {
 };
 
 size_t ReadSource(void* into, size_t size, size_t count, void* sourcePointer) {
-  auto* source = static_cast<cOggSource*>(sourcePointer);
+  auto* source = static_cast<OggSource*>(sourcePointer);
   if (source->opening && LoadStopAsked(source->stop)) {
     source->stopped = true;
     errno = EINTR;  // a failed read, not the file's end: the open fails
@@ -33,10 +33,10 @@ size_t ReadSource(void* into, size_t size, size_t count, void* sourcePointer) {
   return std::fread(into, size, count, source->file);
 }
 int SeekSource(void* source, ogg_int64_t offset, int whence) {
-  return fseeko(static_cast<cOggSource*>(source)->file, static_cast<off_t>(offset), whence);
+  return fseeko(static_cast<OggSource*>(source)->file, static_cast<off_t>(offset), whence);
 }
-int CloseSource(void* source) { return std::fclose(static_cast<cOggSource*>(source)->file); }
-long TellSource(void* source) { return static_cast<long>(ftello(static_cast<cOggSource*>(source)->file)); }
+int CloseSource(void* source) { return std::fclose(static_cast<OggSource*>(source)->file); }
+long TellSource(void* source) { return static_cast<long>(ftello(static_cast<OggSource*>(source)->file)); }
 constexpr ov_callbacks kSourceCallbacks = {ReadSource, SeekSource, CloseSource, TellSource};
 }  // namespace
 
@@ -47,7 +47,7 @@ struct cOggStream::cDecoder {
   bool identified = false;
   cMusicMemory* memory = nullptr;  // what the charge was taken from
   size_t charged = 0;
-  cOggSource source;
+  OggSource source;
 };
 
 namespace {
