@@ -125,24 +125,11 @@ TEST_P(ClosableLoadTest, SigtermEndsTheRunWithinASecond) {
   const cLoadCase& c = GetParam();
   const fs::path game = TestTempDir() / (std::string("closable_") + c.name);
   ASSERT_TRUE(MakeDemoGame(game)) << "qc4-make-demo failed; is it built?";
-  std::vector<std::string> args = {kQc4, "--headless"};
+  std::vector<std::string> args = {"--headless"};
   for (const std::string& a : c.prepare(game)) args.push_back(a);
   const fs::path output = game.string() + ".out";
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, kQc4.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = SpawnQc4(args, output);
+  ASSERT_GT(pid, 0);
 
   int status = 0;
   const auto started = Clock::now();

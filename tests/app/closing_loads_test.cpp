@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using stage_runs::ResidentKb;
+using stage_runs::SpawnQc4;
 
 void PutI32(std::ofstream& out, int32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); }
 void PutI16(std::ofstream& out, int16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); }
@@ -95,25 +96,9 @@ struct cSignalledRun {
 // Starts qc4 headless with args, sends SIGTERM once its resident memory passes residentKb (the load
 // is under way), and waits for its end.
 cSignalledRun RunAndSignal(const std::vector<std::string>& args, long residentKb, const fs::path& outputPath) {
-  std::vector<std::string> all{kQc4};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
   cSignalledRun run;
-  const int spawned = posix_spawn(&pid, kQc4.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
+  const pid_t pid = SpawnQc4(args, outputPath);
+  if (pid < 0) {
     run.status = -2;
     return run;
   }

@@ -130,21 +130,8 @@ TEST(HostilePictureLoadTest, SigtermWhileLoadingEndsTheRunAtOnce) {
   WriteBytes(game / "data" / "stg4" / "sigterm.stg4_000", HeroFlows({}));
   const fs::path output = TestTempDir() / "sigterm.out";
   const std::vector<std::string> args = TestPlayArgs(game, "sigterm.stg4", kFrames, TestTempDir() / "sigterm.trace");
-  std::vector<char*> argv{const_cast<char*>(kQc4.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> env{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, kQc4.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = SpawnQc4(args, output);
+  ASSERT_GT(pid, 0);
   // The pictures are loading once the process holds a few of them (up to 64 MB each): nothing else
   // of the run comes near.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);

@@ -88,30 +88,37 @@ inline std::chrono::milliseconds ProcessorTime(pid_t pid) {
 
 inline double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
-// Runs qc4 with these arguments, its output (both streams) into outputPath, killing it past a limit.
-inline cRunResult RunBounded(const std::vector<std::string>& args, const std::filesystem::path& outputPath,
-                             const cRunLimits& limits = {}) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.emplace_back("SDL_VIDEODRIVER=dummy");
-  env.emplace_back("SDL_AUDIODRIVER=dummy");
-  if (limits.stageMemoryMb > 0) env.emplace_back("QC4_STAGE_MEMORY_MB=" + std::to_string(limits.stageMemoryMb));
-  std::vector<char*> argv, envp;
-  argv.push_back(const_cast<char*>(kQc4.c_str()));
+// Starts qc4 with these arguments (after the program's name), with SDL's dummy drivers (no window
+// system, no sound device) and the environment additions `env` before the test's own environment,
+// its output (both streams) into outputPath: its process id, or -1 when it could not be started.
+inline pid_t SpawnQc4(const std::vector<std::string>& args, const std::filesystem::path& outputPath,
+                      const std::vector<std::string>& env = {}) {
+  std::vector<std::string> all{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  all.insert(all.end(), env.begin(), env.end());
+  for (char** e = environ; *e; ++e) all.emplace_back(*e);
+  std::vector<char*> argv{const_cast<char*>(kQc4.c_str())}, envp;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
+  for (std::string& e : all) envp.push_back(e.data());
   envp.push_back(nullptr);
-
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  cRunResult result;
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, kQc4.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
+  return spawned == 0 ? pid : -1;
+}
+
+// Runs qc4 with these arguments, its output (both streams) into outputPath, killing it past a limit.
+inline cRunResult RunBounded(const std::vector<std::string>& args, const std::filesystem::path& outputPath,
+                             const cRunLimits& limits = {}) {
+  std::vector<std::string> env;
+  if (limits.stageMemoryMb > 0) env.emplace_back("QC4_STAGE_MEMORY_MB=" + std::to_string(limits.stageMemoryMb));
+  cRunResult result;
+  const pid_t pid = SpawnQc4(args, outputPath, env);
+  if (pid < 0) {
     result.status = -2;
     return result;
   }
