@@ -3,7 +3,6 @@
 // it turns with its walk. A headless test play of the first stage walks right and then left, and the
 // frame shown after each walk has the hero's eye on the side it walks to.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "test_support/program_run.h"
+#include "test_support/rgb_picture.h"
 #include "test_support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -24,29 +24,6 @@ namespace {
 // first column and row; the first screen of the stage does not scroll.
 constexpr double kFieldMargin = 10 * 32;
 
-struct cPicture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  bool Is(int x, int y, uint8_t r, uint8_t g, uint8_t b) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return false;
-    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-    return rgb[at] == r && rgb[at + 1] == g && rgb[at + 2] == b;
-  }
-};
-
-bool ReadPicture(const fs::path& path, cPicture& picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return true;
-  png_image_free(&image);
-  return false;
-}
-
 double member(const std::string& line, const std::string& key) {
   const size_t at = line.find("\"" + key + "\":");
   return at == std::string::npos ? -1e9 : std::stod(line.substr(at + key.size() + 3));
@@ -55,7 +32,7 @@ double member(const std::string& line, const std::string& key) {
 // Which way the hero looks in the picture, around its trace position: -1 left, +1 right, 0 when its
 // picture is not found. Its shirt (the demo's red) is the body, its eye the black dots on its head;
 // the eye stands on the side the hero looks to.
-int LookingSide(const cPicture& picture, double heroX, double heroY) {
+int LookingSide(const cRgbPicture& picture, double heroX, double heroY) {
   const int x0 = static_cast<int>(heroX - kFieldMargin) - 24;
   const int y0 = static_cast<int>(heroY - kFieldMargin) - 48;
   int shirtLeft = 1 << 20, shirtRight = -1, shirtTop = 1 << 20;
@@ -106,8 +83,8 @@ TEST(DemoHeroFacing, TheHeroLooksTheWayItWalks) {
     std::string line, last;
     while (std::getline(trace, line)) last = line;
     ASSERT_FALSE(last.empty()) << readFile(base + ".out");
-    cPicture picture;
-    ASSERT_TRUE(ReadPicture(base + ".png", picture));
+    cRgbPicture picture;
+    ASSERT_TRUE(ReadRgbPicture(base + ".png", picture));
     EXPECT_EQ(LookingSide(picture, member(last, "x"), member(last, "y")), c.side) << last;
   }
 }

@@ -8,7 +8,6 @@
 // DirectDraw; Direct3D (as on a card whose textures are at most 4096 dots wide) draws them otherwise,
 // so the frame's picture is looked at in a DirectDraw run.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include "app/stage_runs.h"
 #include "test_support/program_run.h"
 #include "test_support/report_log_lines.h"
+#include "test_support/rgb_picture.h"
 #include "test_support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -38,25 +38,6 @@ using namespace stage_runs;
 // at 1000 %, 9.6 million dots at 1 %, below the frame's bound of 2^24.
 constexpr int kFrames = 40;
 const std::string kCutSaid = "as many as a frame may";
-
-struct cRgbPicture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  int Red(int x, int y) const { return rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 3]; }
-};
-
-bool ReadPicture(const fs::path& path, cRgbPicture& picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return true;
-  png_image_free(&image);
-  return false;
-}
 
 struct cEffectsRun {
   cRunResult run;
@@ -122,7 +103,7 @@ TEST_P(HostileEffectsTest, FramesDrawWhatIsClippedToTheScreenUpToTheirBoundAndPl
   // Each huge effect or picture shows its centre, 64 x 48 of its dots at ten times their size: its
   // four quarters meet at the screen's centre, where the frame's first ones were drawn.
   cRgbPicture picture;
-  ASSERT_TRUE(ReadPicture(drawn.frame, picture));
+  ASSERT_TRUE(ReadRgbPicture(drawn.frame, picture));
   ASSERT_EQ(picture.width, 640);
   ASSERT_EQ(picture.height, 480);
   struct cSpot {

@@ -66,6 +66,23 @@ cScreenPicture ReadScreenPicture(Display* display, Window window) {
   return seen;
 }
 
+// Waits for the window to fill the screen and show the picture between black bars: nothing lit where
+// the bars are, the game's picture between.
+void ExpectPictureBetweenBars(Display* display, Window window, const fs::path& out) {
+  const std::pair<int, int> screen{kScreenWidth, kScreenHeight};
+  EXPECT_TRUE(WaitUntil([&] { return ClientSize(display, window) == screen; }, kWaitForChange))
+      << ClientSize(display, window).first << " x " << ClientSize(display, window).second << "\n"
+      << readFile(out);
+  cScreenPicture seen;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        seen = ReadScreenPicture(display, window);
+        return seen.barsLit == 0 && seen.pictureLit > 960 * 720 / 10;
+      },
+      kWaitForChange))
+      << "lit in the bars: " << seen.barsLit << ", in the picture: " << seen.pictureLit;
+}
+
 // Asks the window manager, as a desktop's own key or menu would, to make `window` full screen
 // (`add` true) or to bring it back: the window manager's state message to the root window.
 void AskWindowManagerForFullscreen(Display* display, Window window, bool add) {
@@ -126,18 +143,7 @@ TEST(WindowFullscreenTest, AltEnterFillsTheScreenWithThePicturesAspectAndF11Brin
 
     ASSERT_NO_FATAL_FAILURE(pressKeys(server, {"alt+Return"}));
     const std::pair<int, int> screen{kScreenWidth, kScreenHeight};
-    EXPECT_TRUE(WaitUntil([&] { return ClientSize(display, window) == screen; }, kWaitForChange))
-        << ClientSize(display, window).first << " x " << ClientSize(display, window).second << "\n"
-        << readFile(out);
-    // The picture between black bars: nothing lit where the bars are, the game's picture between.
-    cScreenPicture seen;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-          seen = ReadScreenPicture(display, window);
-          return seen.barsLit == 0 && seen.pictureLit > 960 * 720 / 10;
-        },
-        kWaitForChange))
-        << "lit in the bars: " << seen.barsLit << ", in the picture: " << seen.pictureLit;
+    ExpectPictureBetweenBars(display, window, out);
 
     ASSERT_NO_FATAL_FAILURE(pressKeys(server, {"F11"}));
     EXPECT_TRUE(WaitUntil([&] { return ClientSize(display, window) == windowed; }, kWaitForChange))
@@ -186,17 +192,7 @@ TEST(WindowFullscreenTest, TheWindowManagersFullScreenShowsThePictureAsTheGamesS
   ASSERT_EQ(ClientSize(display, window), windowed);
 
   AskWindowManagerForFullscreen(display, window, true);
-  EXPECT_TRUE(WaitUntil([&] { return ClientSize(display, window) == screen; }, kWaitForChange))
-      << ClientSize(display, window).first << " x " << ClientSize(display, window).second << "\n"
-      << readFile(out);
-  cScreenPicture seen;
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        seen = ReadScreenPicture(display, window);
-        return seen.barsLit == 0 && seen.pictureLit > 960 * 720 / 10;
-      },
-      kWaitForChange))
-      << "lit in the bars: " << seen.barsLit << ", in the picture: " << seen.pictureLit;
+  ExpectPictureBetweenBars(display, window, out);
   // The picture reaches the screen's foot: the title's bottom rows are not left black.
   long footLit = 0;
   EXPECT_TRUE(WaitUntil(
