@@ -279,8 +279,12 @@ TEST_F(TestPlayTest, AStopSignalClosesTheRunWithItsOutputsAndPlayerFilesWritten)
     ASSERT_TRUE(linesWritten()) << Output();
     kill(pid, signal);
     // A closing terminal hangs up twice (its shell passes the hang-up on, then the terminal's own
-    // follows): the second must not cut the close short.
-    if (signal == SIGHUP) kill(pid, SIGHUP);
+    // follows): the second, once the first was taken (two pending at once are one), must not cut the
+    // close short.
+    if (signal == SIGHUP) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      kill(pid, SIGHUP);
+    }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << Output();

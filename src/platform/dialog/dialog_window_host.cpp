@@ -438,7 +438,7 @@ class WindowDialogHost : public DialogHost {
         return;
       case SDL_KEYUP: {
         const int vk = VirtualKeyFromScancode(e.key.keysym.scancode);
-        if (!vk) return;
+        if (!vk || IsFullscreenSwitchKey(e.key)) return;
         SetKeyState(vk, false);
         DialogKey(dialog, vk, false);
         return;
