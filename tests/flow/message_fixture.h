@@ -14,27 +14,8 @@
 #include "flow/mes_window.h"
 #include "media/graphics/font.h"
 #include "media/graphics/graphics_fixture.h"
+#include "test_support/fixed_metric_font.h"
 #include "test_support/flow_harness.h"
-
-// The message font (g_Font[1]) measures on a grid of 8 x 16 dots while it lives.
-class cFixedMetricFont {
- public:
-  cFixedMetricFont(int cellWidth = 8, int cellHeight = 16)
-      : m_nOldWidth(g_Font[1].m_nCellWidth), m_nOldHeight(g_Font[1].m_nCellHeight) {
-    g_Font[1].m_nCellWidth = cellWidth;
-    g_Font[1].m_nCellHeight = cellHeight;
-  }
-  ~cFixedMetricFont() {
-    g_Font[1].m_nCellWidth = m_nOldWidth;
-    g_Font[1].m_nCellHeight = m_nOldHeight;
-  }
-  cFixedMetricFont(const cFixedMetricFont&) = delete;
-  cFixedMetricFont& operator=(const cFixedMetricFont&) = delete;
-
- private:
-  int m_nOldWidth;
-  int m_nOldHeight;
-};
 
 class MessageStage : public ::testing::Test {
  protected:

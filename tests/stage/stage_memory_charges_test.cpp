@@ -26,6 +26,7 @@
 #include "objects/stage_memory.h"
 #include "platform/large_page_blocks.h"
 #include "stage/summons.h"
+#include "test_support/fixed_metric_font.h"
 #include "test_support/flow_harness.h"
 
 namespace {
@@ -102,25 +103,6 @@ cBlockType BlockWithLists() {
   type.m_strName = "a block with a long name of its own";
   return type;
 }
-
-// The message font measures on a grid of 8 x 16 dots while it lives (a text window's size).
-class cFixedMetricFont {
- public:
-  cFixedMetricFont() : m_nOldWidth(g_Font[1].m_nCellWidth), m_nOldHeight(g_Font[1].m_nCellHeight) {
-    g_Font[1].m_nCellWidth = 8;
-    g_Font[1].m_nCellHeight = 16;
-  }
-  ~cFixedMetricFont() {
-    g_Font[1].m_nCellWidth = m_nOldWidth;
-    g_Font[1].m_nCellHeight = m_nOldHeight;
-  }
-  cFixedMetricFont(const cFixedMetricFont&) = delete;
-  cFixedMetricFont& operator=(const cFixedMetricFont&) = delete;
-
- private:
-  int m_nOldWidth;
-  int m_nOldHeight;
-};
 
 // A display that makes real surfaces, a picture file of 20 x 10 and an effect of four frames in the
 // database, for the windows, pictures and effects a flow shows.
