@@ -1,5 +1,5 @@
 #pragma once
-// The trails (cWalkAhead) of the walks over the stage's character list and shot list: each of these
+// The trails (cWalkAhead) of the walks over the stage's character, item and shot lists: each of these
 // walks leaves the objects' addresses for the next walk over the same list to fetch ahead. Per
 // thread, keeping their capacity, so that a walk allocates nothing once they have grown to the
 // stage.
@@ -7,3 +7,4 @@
 
 std::vector<const char*>& CharaListTrail();
 std::vector<const char*>& ShotListTrail();
+std::vector<const char*>& ItemListTrail();

@@ -1,10 +1,12 @@
 // The objects of one depth layer of the stage picture: the hero, the items, the characters and the
 // shots, and the ends of the hero's and the characters' defeat displays.
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <list>
 #include <vector>
 
+#include "core/walk_ahead.h"
 #include "media/graphics/display.h"
 #include "media/graphics/layer.h"
 #include "media/graphics/surface.h"
@@ -13,6 +15,7 @@
 #include "objects/play_objects.h"
 #include "objects/shot.h"
 #include "stage/deferred_removals.h"
+#include "stage/list_trails.h"
 #include "stage/object_layers.h"
 #include "stage/project_rules.h"
 #include "stage/scene_stage.h"
@@ -120,8 +123,12 @@ void DrawItemIfShown(cItem& item, int frozen) {
 void DrawLayerItems(int layer, bool all, int frozen) {
   DDBeginLayer(1);
   DDLayerAddTexture(&g_SurfaceData[kSlotIconSheet]);
-  for (cItem& item : g_ItemList)
+  // A long list's walk waits on memory: it fetches ahead the items it reads.
+  cWalkAhead walk(ItemListTrail());
+  for (cItem& item : g_ItemList) {
+    walk.Reach(&item, {{-kListLinkBytes, static_cast<std::ptrdiff_t>(sizeof(cItem))}});
     if (all || DepthLayerOf(item.m_Type.m_nLayer) == layer) DrawItemIfShown(item, frozen);
+  }
   DDEndLayer();
 }
 
@@ -168,8 +175,11 @@ void DrawLayerByWalking(cSceneStage& scene, int layer, int frozen) {
     }
   });
   DDBeginLayer(0);
-  for (cShot& shot : scene.m_ShotList)
+  cWalkAhead walk(ShotListTrail());
+  for (cShot& shot : scene.m_ShotList) {
+    walk.Reach(&shot, {{-kListLinkBytes, static_cast<std::ptrdiff_t>(sizeof(cShot))}});
     if (all || DepthLayerOf(shot.m_nLayer) == layer) DrawShotIfOnScreen(shot, frozen);
+  }
   DDEndLayer();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/numbers.h"
+#include "core/walk_ahead.h"
 #include "data/save_data.h"
 #include "objects/chara.h"
 #include "objects/flow_state.h"
@@ -16,6 +17,8 @@
 #include "objects/shot.h"
 #include "objects/stage_state.h"
 #include "platform/host_file_stream.h"
+#include "stage/list_trails.h"
+#include "stage/state_hash.h"
 
 namespace {
 constexpr int kTracedVars = 16;
@@ -26,58 +29,34 @@ std::string g_traceText;
 // The file of a file trace (open while one runs).
 HostFileStream g_traceFile;
 
-class cStateHash {
- public:
-  template <class T>
-  void Add(const T& value) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    for (unsigned char b : bytes) {
-      m_nHash ^= b;
-      m_nHash *= 0x100000001b3ULL;
-    }
+// The hash's part of a character: its place, motion, points, variables and flows.
+void AddChara(cStateHash& hash, const cCharaBase& c) {
+  hash.Add(c.m_dX);
+  hash.Add(c.m_dY);
+  hash.Add(c.m_dSpeedX);
+  hash.Add(c.m_dSpeedY);
+  hash.Add(c.m_dImpactX);
+  hash.Add(c.m_dImpactY);
+  hash.Add(c.m_nHp);
+  hash.Add(c.m_nSp);
+  hash.Add(c.m_bDead);
+  hash.AddBytes(c.m_anVars.data(), c.m_anVars.size() * sizeof(int32_t));
+  for (const cFlowState& flow : c.m_aFlowStates) {
+    hash.Add(flow.m_bRunning);
+    hash.Add(flow.m_bSuspended);
+    hash.Add(flow.m_bHalted);
+    hash.Add(flow.m_nFrontier);
+    hash.Add(flow.m_nStepsRun);
+    hash.Add(flow.m_anFlowVars);
+    flow.ForEachMadeCmd([&hash](const cCmdState& cmd) {
+      hash.Add(cmd.m_bDone);
+      hash.Add(cmd.m_nRemaining);
+    });
+    // A state not yet made is neither done nor prepared: done and remaining are 0.
+    const uint64_t unmade = static_cast<uint64_t>(flow.CmdCount() - flow.MadeCmdCount());
+    hash.AddZeroBytes(unmade * (sizeof(int32_t) + sizeof(int32_t)));
   }
-  // `count` zero bytes: each only multiplies by the prime, so they multiply by its count-th power.
-  void AddZeroBytes(uint64_t count) {
-    uint64_t factor = 0x100000001b3ULL;
-    for (; count > 0; count >>= 1) {
-      if (count & 1) m_nHash *= factor;
-      factor *= factor;
-    }
-  }
-  void AddChara(const cCharaBase& c) {
-    Add(c.m_dX);
-    Add(c.m_dY);
-    Add(c.m_dSpeedX);
-    Add(c.m_dSpeedY);
-    Add(c.m_dImpactX);
-    Add(c.m_dImpactY);
-    Add(c.m_nHp);
-    Add(c.m_nSp);
-    Add(c.m_bDead);
-    for (int32_t v : c.m_anVars) Add(v);
-    for (const cFlowState& flow : c.m_aFlowStates) {
-      Add(flow.m_bRunning);
-      Add(flow.m_bSuspended);
-      Add(flow.m_bHalted);
-      Add(flow.m_nFrontier);
-      Add(flow.m_nStepsRun);
-      Add(flow.m_anFlowVars);
-      flow.ForEachMadeCmd([this](const cCmdState& cmd) {
-        Add(cmd.m_bDone);
-        Add(cmd.m_nRemaining);
-      });
-      // A state not yet made is neither done nor prepared: done and remaining are 0.
-      const uint64_t unmade = static_cast<uint64_t>(flow.CmdCount() - flow.MadeCmdCount());
-      AddZeroBytes(unmade * (sizeof(int32_t) + sizeof(int32_t)));
-    }
-  }
-  uint64_t Get() const { return m_nHash; }
-
- private:
-  uint64_t m_nHash = 0xcbf29ce484222325ULL;
-};
+}
 
 void AppendDouble(std::string& out, double v) {
   char text[40];
@@ -98,9 +77,20 @@ void AppendVars(std::string& out, const std::vector<int32_t>* vars) {
 
 uint64_t PlayStateHash() {
   cStateHash hash;
-  for (const cHero& hero : g_HeroList) hash.AddChara(hero);
-  for (const cChara& chara : g_CharaList) hash.AddChara(chara);
+  for (const cHero& hero : g_HeroList) AddChara(hash, hero);
+  // The walks over the lists fetch ahead what they read (the hash of a long list waits on memory).
+  {
+    cWalkAhead walk(CharaListTrail());
+    for (const cChara& chara : g_CharaList) {
+      walk.Reach(&chara, {{-kListLinkBytes, 0}, {OffsetIn(chara, chara.m_dX), EndIn(chara, chara.m_dImpactY)}});
+      AddChara(hash, chara);
+    }
+  }
+  cWalkAhead items(ItemListTrail());
   for (const cItem& item : g_ItemList) {
+    items.Reach(&item, {{-kListLinkBytes, 0},
+                        {OffsetIn(item, item.m_dX), EndIn(item, item.m_dSpeedY)},
+                        {OffsetIn(item, item.m_anFlowVars), EndIn(item, item.m_nLifetime)}});
     hash.Add(item.m_dX);
     hash.Add(item.m_dY);
     hash.Add(item.m_dSpeedX);
@@ -109,8 +99,13 @@ uint64_t PlayStateHash() {
     hash.Add(item.m_bTaken);
     hash.Add(item.m_nLifetime);
   }
+  cWalkAhead shots(ShotListTrail());
   if (g_lpSceneStage)
     for (const cShot& shot : g_lpSceneStage->m_ShotList) {
+      shots.Reach(&shot, {{-kListLinkBytes, 0},
+                          {OffsetIn(shot, shot.m_dX), EndIn(shot, shot.m_dSpeedY)},
+                          {OffsetIn(shot, shot.m_dVelX), EndIn(shot, shot.m_dVelY)},
+                          {OffsetIn(shot, shot.m_nDistanceCount), EndIn(shot, shot.m_nSwordFrame)}});
       hash.Add(shot.m_dX);
       hash.Add(shot.m_dY);
       hash.Add(shot.m_dSpeedX);

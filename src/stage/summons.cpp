@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <list>
+#include <memory>
 
 #include "core/containers.h"
 #include "core/numbers.h"
@@ -221,18 +223,22 @@ void SummonItemInto(std::list<cItem>& list, double x, double y, const cItemType&
     scaled = type;
     from = &scaled;
   }
-  // Made in its place at the list's end, and dropped there when it is not kept.
-  cItem& item = list.emplace_back();
+  // Made in the spare node, which joins the list's end when the item is kept.
+  std::list<cItem>& spare = g_PlayObjects.m_SpareItem;
+  if (spare.empty()) spare.emplace_back();
+  cItem& item = spare.front();
   const int32_t refusals = StageMemoryRefusals();
   item.InitItem(idCounter, const_cast<cItemType&>(*from), 0);
   PutHitBoxAt(item, x + type.m_nValue5, y + type.m_nValue6);
   if (!item.IsInsideStage(1) || !KeepMadeItem(item, refusals)) {
-    list.pop_back();
+    std::destroy_at(&item);
+    std::construct_at(&item);
     return;
   }
   item.ClampToStageX(2);
   item.ClampToStageY(2);
   if (SummonHasLifetime(settings)) item.m_nLifetime = LifetimeSubSteps(settings);
+  list.splice(list.end(), spare, spare.begin());
   if (&list == &g_ItemList) g_PlayObjects.m_KeptItems.ItemListed(std::prev(list.end()));
   ++idCounter;
 }

@@ -338,19 +338,39 @@ inline cBytes ItemsComingAndGoing() {
 // Play frame at which the boss summons: its flow waits one tenth of a second (frames 1 to 6) first.
 constexpr int kSummonFrame = 7;
 
-// A boss beside the hero whose flow waits a tenth of a second, then summons `minions` minions at
-// once ("キャラ召喚" of 8 in a row, `minions` / 8 times over, above it), then waits for good; each
-// minion acts wherever it is, with one flow of `minionCmds`.
-inline cBytes SummoningBoss(int minions, const cByteList& minionCmds) {
-  constexpr int kColumns = 30, kRows = 12;
-  cStageBytes s = FloorStage(kColumns, kRows);
-  s.palCharas[1] = Chara(1, 0, 0, {Flow(kAlways, minionCmds)}, {{kFieldActivityRange, kEverywhere}});
+// "キャラ召喚" of `minions` minions at once: 8 in a row, `minions` / 8 times over, above the summoner.
+inline cBytes SummonMinions(int minions) {
   cCmdBytes summon = Command(kCmdSummonChara, {0}, 1);
   // 8 in a row (S1), S13 + 1 rows at the same place, upward (S5 = 6), one half block each (S26), of
   // entry 1 (S59) of the stage's palette (S58).
   summon.shot = SettingsBody(EdShotSpec(), 986, {{1, 8}, {5, 6}, {13, minions / 8 - 1}, {26, 1}, {58, 1}, {59, 1}});
-  const cBytes bossFlow = Flow(kAlways, {Wait(1), CmdBody(986, summon), Wait(30000)});
+  return CmdBody(986, summon);
+}
+
+// A stage of 30 x 12 cells whose palette's character 1 is a minion acting wherever it is, with one
+// flow of `minionCmds`.
+inline cStageBytes MinionStage(const cByteList& minionCmds) {
+  cStageBytes s = FloorStage(30, 12);
+  s.palCharas[1] = Chara(1, 0, 0, {Flow(kAlways, minionCmds)}, {{kFieldActivityRange, kEverywhere}});
+  return s;
+}
+
+// A boss beside the hero whose flow waits a tenth of a second, then summons `minions` minions at
+// once, then waits for good.
+inline cBytes SummoningBoss(int minions, const cByteList& minionCmds) {
+  cStageBytes s = MinionStage(minionCmds);
+  const cBytes bossFlow = Flow(kAlways, {Wait(1), SummonMinions(minions), Wait(30000)});
   s.charas.push_back(Chara(1, 15, 6, {bossFlow}, {{kFieldActivityRange, kEverywhere}}));
+  return StageOf(s);
+}
+
+// `bosses` bosses side by side, each summoning `minionsEach` minions at once in the first play frame,
+// then waiting for good.
+inline cBytes SummoningBosses(int bosses, int minionsEach, const cByteList& minionCmds) {
+  cStageBytes s = MinionStage(minionCmds);
+  const cBytes bossFlow = Flow(kAlways, {SummonMinions(minionsEach), Wait(30000)});
+  for (int i = 0; i < bosses; ++i)
+    s.charas.push_back(Chara(1, static_cast<int16_t>(11 + 2 * i), 6, {bossFlow}, {{kFieldActivityRange, kEverywhere}}));
   return StageOf(s);
 }
 

@@ -47,16 +47,17 @@ template <int64_t kEnemies>
 int64_t LapsOf(int playFrame) {
   return kEnemies * ((playFrame - 1) / kLapFrames);
 }
-// The characters besides the boss: none before its summon, kMinions from that frame on.
-template <int64_t kMinions>
+// The characters besides the kBosses bosses: none before their summons at play frame kAt, kMinions in
+// all from that frame on.
+template <int64_t kMinions, int64_t kBosses = 1, int kAt = kSummonFrame>
 int64_t BossAndMinions(int playFrame) {
-  return 1 + (playFrame >= kSummonFrame ? kMinions : 0);
+  return kBosses + (playFrame >= kAt ? kMinions : 0);
 }
-// Each minion adds 1 to common variable 2 in its first frame of acting: the frame after the summon,
-// as the summon's frame had found which characters act before they were made.
-template <int64_t kMinions>
+// Each minion adds 1 to common variable 2 in its first frame of acting: the frame after the summon at
+// play frame kAt, as the summon's frame had found which characters act before they were made.
+template <int64_t kMinions, int kAt = kSummonFrame>
 int64_t MinionsRun(int playFrame) {
-  return playFrame > kSummonFrame ? kMinions : 0;
+  return playFrame > kAt ? kMinions : 0;
 }
 
 // Common variable 2 counts the laps of kMinions patrols begun in the frame after the summon: each
@@ -212,6 +213,10 @@ const cLegitCase kPlayCases[] = {
     // commands each, summoned in one frame: every minion made, each counting its laps.
     {"BossSummoning600PatrollingMinions", [] { return SummoningBoss(600, LapCountingMinion(666)); }, 40,
      BossAndMinions<600>, nullptr, nullptr, MinionLapsOf<600>},
+    // Five bosses each summoning 400 minions of 300 commands in play frame 1: all 2,005 characters
+    // made in that frame, every minion running its flow from the next.
+    {"FiveBossesSummoning400MinionsEach", [] { return SummoningBosses(5, 400, MinionOfPlainCommands(300)); }, 12,
+     BossAndMinions<2000, 5, 1>, nullptr, nullptr, MinionsRun<2000, 1>},
 };
 INSTANTIATE_TEST_SUITE_P(Flows, LegitimateStageTest, testing::ValuesIn(kPlayCases), CaseName);
 

@@ -1,0 +1,71 @@
+#pragma once
+// The 64-bit FNV-1a hash of the play state that each trace line ends with, over the values' bytes in
+// memory order. A zero byte only multiplies the hash by the prime, so a run of them is one multiply
+// by the prime's power: the zero bytes at either end of each 8-byte piece of a value (the low bytes
+// of most doubles, the high bytes of small counts, whole zero speeds and flags) cost one multiply
+// instead of one step a byte, and the hash stays that of the byte-wise walk.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+constexpr uint64_t kFnvPrime = 0x100000001b3ULL;
+// The prime's n-th power: the hash's factor for a run of n zero bytes.
+constexpr uint64_t FnvPrimePower(int n) { return n == 0 ? 1 : kFnvPrime * FnvPrimePower(n - 1); }
+
+class cStateHash {
+ public:
+  template <class T>
+  void Add(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    AddBytes(&value, sizeof(T));
+  }
+  void AddBytes(const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t at = 0;
+    for (; at + 8 <= size; at += 8) AddPiece(bytes + at, 8);
+    if (at < size) AddPiece(bytes + at, size - at);
+  }
+  // `count` zero bytes.
+  void AddZeroBytes(uint64_t count) {
+    uint64_t factor = kPrime;
+    for (; count > 0; count >>= 1) {
+      if (count & 1) m_nHash *= factor;
+      factor *= factor;
+    }
+  }
+  uint64_t Get() const { return m_nHash; }
+
+ private:
+  static constexpr uint64_t kPrime = kFnvPrime;
+  static constexpr uint64_t kPrimePowers[9] = {FnvPrimePower(0), FnvPrimePower(1), FnvPrimePower(2),
+                                               FnvPrimePower(3), FnvPrimePower(4), FnvPrimePower(5),
+                                               FnvPrimePower(6), FnvPrimePower(7), FnvPrimePower(8)};
+
+  // `size` bytes (1 to 8) in memory order: the zero bytes before the first other one and after the
+  // last other one as runs, the bytes between one by one.
+  void AddPiece(const unsigned char* bytes, size_t size) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, size);  // the first byte in the low bits on a little-endian machine
+    if constexpr (std::endian::native != std::endian::little) {
+      for (size_t i = 0; i < size; ++i) Step(bytes[i]);
+      return;
+    }
+    if (word == 0) {
+      m_nHash *= kPrimePowers[size];
+      return;
+    }
+    const int first = std::countr_zero(word) / 8;
+    const int last = 7 - std::countl_zero(word) / 8;
+    m_nHash *= kPrimePowers[first];
+    for (int i = first; i <= last; ++i) Step(bytes[i]);
+    m_nHash *= kPrimePowers[static_cast<int>(size) - 1 - last];
+  }
+  void Step(unsigned char byte) {
+    m_nHash ^= byte;
+    m_nHash *= kPrime;
+  }
+
+  uint64_t m_nHash = 0xcbf29ce484222325ULL;
+};
