@@ -35,7 +35,7 @@ std::unique_ptr<cDataFile> cDataFile::FromBytes(std::vector<uint8_t> bytes, std:
   return f;
 }
 
-std::unique_ptr<cDataFile> cDataFile::FromReader(std::shared_ptr<cFileReader> reader, std::string name) {
+std::unique_ptr<cDataFile> cDataFile::FromReader(std::shared_ptr<FileReader> reader, std::string name) {
   std::unique_ptr<cDataFile> f(new cDataFile);
   f->m_nSize = static_cast<size_t>(reader->Size());
   f->m_pReader = std::move(reader);
@@ -152,7 +152,8 @@ bool cDataFile::ChargeAccount(size_t bytes) {
 
 bool cDataFile::Checkpoint() {
   if (!m_bWatchForStop || m_bWriter) return !m_bFailed;
-  if (!m_pReader && m_nPos > m_nReleased) m_nReleased += ReleaseReadPages(m_aBytes.data() + m_nReleased, m_nPos - m_nReleased);
+  if (!m_pReader && m_nPos > m_nReleased)
+    m_nReleased += ReleaseReadPages(m_aBytes.data() + m_nReleased, m_nPos - m_nReleased);
   return !StopAsked();
 }
 
@@ -244,7 +245,7 @@ std::unique_ptr<cDataFile> OpenDataFileWindowedR(const char* path) {
   std::string name = (path && *path) ? path : "err";
   t_lastReadFault = cReadFault{};
   eReadFail why = eReadFail::None;
-  auto reader = cFileReader::Open(name, kMaxDataFileBytes, &why);
+  auto reader = FileReader::Open(name, kMaxDataFileBytes, &why);
   if (!reader) {
     const int error = errno;
     t_lastReadFault.kind = why == eReadFail::Missing    ? eReadFault::Missing

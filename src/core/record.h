@@ -20,7 +20,7 @@
 
 #include "core/data_memory.h"
 
-class cFileReader;
+class FileReader;
 
 constexpr uint32_t kDataVersion = 986;
 
@@ -81,7 +81,7 @@ class cDataFile {
   // Reads the file on disk a window at a time (kDataWindowBytes, or one read's bytes when more):
   // the bytes read past are not kept, and a file that watches for a stop looks for it each time the
   // window moves on.
-  static std::unique_ptr<cDataFile> FromReader(std::shared_ptr<cFileReader> reader, std::string name = "");
+  static std::unique_ptr<cDataFile> FromReader(std::shared_ptr<FileReader> reader, std::string name = "");
   static std::unique_ptr<cDataFile> ForWriting(std::string path);
   ~cDataFile();
 
@@ -103,7 +103,7 @@ class cDataFile {
   size_t Remaining() const { return m_bWriter ? 0 : m_nSize - m_nPos; }
   // The file on disk a windowed reader reads (null for the others): what reads on past the load (a
   // replay's input, read as it plays) holds it.
-  const std::shared_ptr<cFileReader>& Reader() const { return m_pReader; }
+  const std::shared_ptr<FileReader>& Reader() const { return m_pReader; }
   // Moves past n bytes without reading them; false (and the file failed) when fewer are left.
   bool Skip(size_t n);
 
@@ -165,7 +165,7 @@ class cDataFile {
   size_t m_nPos = 0;
   size_t m_nSize = 0;  // a reader's file size
   size_t m_nWindowStart = 0;
-  std::shared_ptr<cFileReader> m_pReader;
+  std::shared_ptr<FileReader> m_pReader;
   bool m_bWriter = false;
   bool m_bFailed = false;
   bool m_bExactCounts = false;

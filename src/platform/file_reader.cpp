@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-std::shared_ptr<cFileReader> cFileReader::Open(std::string_view gamePath, size_t maxBytes, eReadFail* why) {
+std::shared_ptr<FileReader> FileReader::Open(std::string_view gamePath, size_t maxBytes, eReadFail* why) {
   auto fail = [&](eReadFail reason, int error) {
     if (why) *why = reason;
     errno = error;
@@ -27,12 +27,12 @@ std::shared_ptr<cFileReader> cFileReader::Open(std::string_view gamePath, size_t
     return fail(eReadFail::TooLarge, EFBIG);
   }
   if (why) *why = eReadFail::None;
-  return std::shared_ptr<cFileReader>(new cFileReader(fd, static_cast<uint64_t>(st.st_size)));
+  return std::shared_ptr<FileReader>(new FileReader(fd, static_cast<uint64_t>(st.st_size)));
 }
 
-cFileReader::~cFileReader() { close(m_nFd); }
+FileReader::~FileReader() { close(m_nFd); }
 
-size_t cFileReader::ReadAt(uint64_t offset, void* dst, size_t n) const {
+size_t FileReader::ReadAt(uint64_t offset, void* dst, size_t n) const {
   if (offset >= m_nSize) return 0;
   if (n > m_nSize - offset) n = static_cast<size_t>(m_nSize - offset);
   size_t got = 0;

@@ -10,15 +10,15 @@
 
 #include "platform/files.h"
 
-class cFileReader {
+class FileReader {
  public:
   // Opens a file of the game folder for reading when it is a regular file of at most maxBytes; null
   // otherwise, with why (and errno) saying why as ReadWholeFile does. Its size is taken once: bytes
   // that a writer adds later are not read, and bytes it takes away read as a short read.
-  static std::shared_ptr<cFileReader> Open(std::string_view gamePath, size_t maxBytes, eReadFail* why = nullptr);
-  ~cFileReader();
-  cFileReader(const cFileReader&) = delete;
-  cFileReader& operator=(const cFileReader&) = delete;
+  static std::shared_ptr<FileReader> Open(std::string_view gamePath, size_t maxBytes, eReadFail* why = nullptr);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
 
   uint64_t Size() const { return m_nSize; }
   // Reads up to n bytes from offset into dst; the bytes read, fewer only at the end of what the file
@@ -26,7 +26,7 @@ class cFileReader {
   size_t ReadAt(uint64_t offset, void* dst, size_t n) const;
 
  private:
-  cFileReader(int fd, uint64_t size) : m_nFd(fd), m_nSize(size) {}
+  FileReader(int fd, uint64_t size) : m_nFd(fd), m_nSize(size) {}
   int m_nFd;
   uint64_t m_nSize;
 };
