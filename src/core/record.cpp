@@ -12,9 +12,9 @@
 #include "core/no_coverage.h"
 #include "core/sjis.h"
 #include "core/thread.h"
+#include "platform/file_reader.h"
 #include "platform/files.h"
 #include "platform/heap_pages.h"
-#include "platform/stop_signals.h"
 
 cFileVersions g_FileVersions;
 
@@ -29,7 +29,16 @@ cReadFault LastReadFault() { return t_lastReadFault; }
 
 std::unique_ptr<cDataFile> cDataFile::FromBytes(std::vector<uint8_t> bytes, std::string name) {
   std::unique_ptr<cDataFile> f(new cDataFile);
+  f->m_nSize = bytes.size();
   f->m_aBytes = std::move(bytes);
+  f->m_strPath = std::move(name);
+  return f;
+}
+
+std::unique_ptr<cDataFile> cDataFile::FromReader(std::shared_ptr<FileReader> reader, std::string name) {
+  std::unique_ptr<cDataFile> f(new cDataFile);
+  f->m_nSize = static_cast<size_t>(reader->Size());
+  f->m_pReader = std::move(reader);
   f->m_strPath = std::move(name);
   return f;
 }
@@ -43,6 +52,8 @@ std::unique_ptr<cDataFile> cDataFile::ForWriting(std::string path) {
   return f;
 }
 
+cDataFile::~cDataFile() = default;
+
 void cDataFile::Fail(eReadFault why, int64_t value, size_t offset) {
   if (m_bFailed) return;
   m_bFailed = true;
@@ -50,30 +61,68 @@ void cDataFile::Fail(eReadFault why, int64_t value, size_t offset) {
   if (!m_bWriter) t_lastReadFault = m_fault;
 }
 
+const uint8_t* cDataFile::At(size_t n) {
+  if (!m_pReader) return m_aBytes.data() + m_nPos;
+  const size_t windowEnd = m_nWindowStart + m_aBytes.size();
+  if (m_nPos >= m_nWindowStart && m_nPos + n <= windowEnd) return m_aBytes.data() + (m_nPos - m_nWindowStart);
+  // The window moves on to start here: what it holds of the bytes asked for stays, the rest is read.
+  // A move is where a closing run stops the read (the window is some MB).
+  if (m_bWatchForStop && StopAsked()) return nullptr;
+  size_t kept = 0;
+  if (m_nPos >= m_nWindowStart && m_nPos < windowEnd) {
+    kept = windowEnd - m_nPos;
+    std::memmove(m_aBytes.data(), m_aBytes.data() + (m_nPos - m_nWindowStart), kept);
+  }
+  const size_t window = std::min(std::max(n, kDataWindowBytes), m_nSize - m_nPos);
+  if (window <= kDataWindowBytes && m_aBytes.capacity() > 2 * kDataWindowBytes) {
+    // The room that one long read needed goes once it is read past.
+    std::vector<uint8_t> room(m_aBytes.begin(), m_aBytes.begin() + static_cast<std::ptrdiff_t>(kept));
+    m_aBytes.swap(room);
+  }
+  m_aBytes.resize(window);
+  m_nWindowStart = m_nPos;
+  const size_t got = m_pReader->ReadAt(m_nPos + kept, m_aBytes.data() + kept, window - kept);
+  // A file cut shorter since it was opened: what is left is what the window holds.
+  m_aBytes.resize(kept + got);
+  return kept + got >= n ? m_aBytes.data() : nullptr;
+}
+
 bool cDataFile::Read(void* dst, size_t n) {
+  const uint8_t* at = (m_bFailed || m_bWriter || n > Remaining()) ? nullptr : At(n);
+  if (!at) {
+    Fail(eReadFault::CutShort, static_cast<int64_t>(n));
+    return false;
+  }
+  if (n) std::memcpy(dst, at, n);
+  m_nPos += n;
+  return true;
+}
+
+bool cDataFile::Skip(size_t n) {
   if (m_bFailed || m_bWriter || n > Remaining()) {
     Fail(eReadFault::CutShort, static_cast<int64_t>(n));
     return false;
   }
-  if (n) std::memcpy(dst, m_aBytes.data() + m_nPos, n);
   m_nPos += n;
   return true;
 }
 
-bool cDataFile::Peek(void* dst, size_t n) const {
+bool cDataFile::Peek(void* dst, size_t n) {
   if (m_bFailed || m_bWriter || n > Remaining()) return false;
-  if (n) std::memcpy(dst, m_aBytes.data() + m_nPos, n);
+  const uint8_t* at = At(n);
+  if (!at) return false;
+  if (n) std::memcpy(dst, at, n);
   return true;
 }
 
 const char* cDataFile::Take(size_t n) {
-  if (m_bFailed || m_bWriter || n > Remaining()) {
+  const uint8_t* at = (m_bFailed || m_bWriter || n > Remaining()) ? nullptr : At(n);
+  if (!at) {
     Fail(eReadFault::CutShort, static_cast<int64_t>(n));
     return nullptr;
   }
-  const char* at = reinterpret_cast<const char*>(m_aBytes.data()) + m_nPos;
   m_nPos += n;
-  return at;
+  return reinterpret_cast<const char*>(at);
 }
 
 bool cDataFile::ReadCount(int32_t& count, size_t minElementBytes) {
@@ -87,7 +136,7 @@ bool cDataFile::ReadCount(int32_t& count, size_t minElementBytes) {
 
 bool cDataFile::ChargeMemory(size_t bytes) {
   m_nCharged += bytes;
-  const size_t room = std::min(m_aBytes.size() * kElementMemoryFactor + kElementMemoryAllowance, kElementMemoryCeiling);
+  const size_t room = std::min(m_nSize * kElementMemoryFactor + kElementMemoryAllowance, kElementMemoryCeiling);
   if (m_nCharged > room) Fail(eReadFault::TooManyElements);
   return !m_bFailed && ChargeAccount(bytes);
 }
@@ -103,13 +152,14 @@ bool cDataFile::ChargeAccount(size_t bytes) {
 
 bool cDataFile::Checkpoint() {
   if (!m_bWatchForStop || m_bWriter) return !m_bFailed;
-  if (m_nPos > m_nReleased) m_nReleased += ReleaseReadPages(m_aBytes.data() + m_nReleased, m_nPos - m_nReleased);
+  if (!m_pReader && m_nPos > m_nReleased)
+    m_nReleased += ReleaseReadPages(m_aBytes.data() + m_nReleased, m_nPos - m_nReleased);
   return !StopAsked();
 }
 
 bool cDataFile::StopAsked() {
   if (!m_bWatchForStop || m_bFailed) return m_bFailed;
-  if (!DataLoadStopAsked()) return false;
+  if (!RunClosing()) return false;
   Fail(eReadFault::Stopped);
   return true;
 }
@@ -191,7 +241,23 @@ std::unique_ptr<cDataFile> OpenDataBytesR(std::vector<uint8_t> bytes, std::strin
   return file;
 }
 
-bool DataLoadStopAsked() { return LoadShouldStop() || StopSignalPending() != 0 || cThread::CurrentQuitAsked(); }
+std::unique_ptr<cDataFile> OpenDataFileWindowedR(const char* path) {
+  std::string name = (path && *path) ? path : "err";
+  t_lastReadFault = cReadFault{};
+  eReadFail why = eReadFail::None;
+  auto reader = FileReader::Open(name, kMaxDataFileBytes, &why);
+  if (!reader) {
+    const int error = errno;
+    t_lastReadFault.kind = why == eReadFail::Missing    ? eReadFault::Missing
+                           : why == eReadFail::TooLarge ? eReadFault::TooLarge
+                                                        : eReadFault::Unreadable;
+    t_lastReadFault.error = error;
+    return nullptr;
+  }
+  auto file = cDataFile::FromReader(std::move(reader), std::move(name));
+  if (!readDataFileHeader(*file)) return nullptr;
+  return file;
+}
 
 bool IsLaterDataVersion(uint32_t version) {
   return version > g_nDataVersion && version - g_nDataVersion <= g_nDataVersion;
@@ -480,7 +546,7 @@ int cRecord::SaveFile(const char* path) {
 
 bool ReadListCount(cDataFile& file, int32_t& count, size_t minElementBytes, size_t elementBytes) {
   if (!file.ReadCount(count, minElementBytes)) return false;
-  return count <= 0 || file.ChargeMemory(static_cast<size_t>(count) * elementBytes);
+  return count <= 0 || file.ChargeMemory(static_cast<size_t>(count) * elementBytes + kHeapBlockBytes);
 }
 
 bool LoadByteArray(cDataFile& file, std::vector<uint8_t>& bytes) { return LoadValueList(file, bytes); }

@@ -20,6 +20,8 @@
 
 #include "core/data_memory.h"
 
+class FileReader;
+
 constexpr uint32_t kDataVersion = 986;
 
 // The file-version state of a run: this library's part of the per-run state. The game-data context
@@ -70,13 +72,18 @@ struct cReadFault {
 // OpenDataFileR and by every failing read of a cDataFile.
 cReadFault LastReadFault();
 
-// Bounds-checked reader over a whole file in memory, or writer into memory that replaces the target
-// file atomically when it is closed. After the first short read the file is failed: later reads fail
-// too and fill nothing.
+// Bounds-checked reader over a whole file in memory, or over a file on disk read through a window
+// (FromReader), or writer into memory that replaces the target file atomically when it is closed.
+// After the first short read the file is failed: later reads fail too and fill nothing.
 class cDataFile {
  public:
   static std::unique_ptr<cDataFile> FromBytes(std::vector<uint8_t> bytes, std::string name = "");
+  // Reads the file on disk a window at a time (kDataWindowBytes, or one read's bytes when more):
+  // the bytes read past are not kept, and a file that watches for a stop looks for it each time the
+  // window moves on.
+  static std::unique_ptr<cDataFile> FromReader(std::shared_ptr<FileReader> reader, std::string name = "");
   static std::unique_ptr<cDataFile> ForWriting(std::string path);
+  ~cDataFile();
 
   bool IsWriter() const { return m_bWriter; }
   const std::string& Path() const { return m_strPath; }
@@ -92,16 +99,22 @@ class cDataFile {
 
   // A writer's position is the end of what it wrote, and its size the bytes written.
   size_t Position() const { return m_nPos; }
-  size_t Size() const { return m_bWriter ? m_nPos : m_aBytes.size(); }
-  size_t Remaining() const { return m_bWriter ? 0 : m_aBytes.size() - m_nPos; }
+  size_t Size() const { return m_bWriter ? m_nPos : m_nSize; }
+  size_t Remaining() const { return m_bWriter ? 0 : m_nSize - m_nPos; }
+  // The file on disk a windowed reader reads (null for the others): what reads on past the load (a
+  // replay's input, read as it plays) holds it.
+  const std::shared_ptr<FileReader>& Reader() const { return m_pReader; }
+  // Moves past n bytes without reading them; false (and the file failed) when fewer are left.
+  bool Skip(size_t n);
 
   bool Read(void* dst, size_t n);
-  // The next n bytes where they lie in the file (valid while the file lives), skipped over; null
-  // (and the file failed) when fewer are left.
+  // The next n bytes, skipped over: where they lie in the file for a file in memory (valid while the
+  // file lives), in the window for a windowed reader (valid until the next read). Null (and the file
+  // failed) when fewer are left.
   const char* Take(size_t n);
   // Copies the next n bytes without moving past them; false (and nothing else happens) when fewer
   // are left or the file is failed.
-  bool Peek(void* dst, size_t n) const;
+  bool Peek(void* dst, size_t n);
   bool ReadInt32(int32_t& v) { return Read(&v, 4); }
   bool ReadUInt32(uint32_t& v) { return Read(&v, 4); }
   // Reads an int32 count and checks that count elements of at least minElementBytes each can still
@@ -125,15 +138,16 @@ class cDataFile {
   // Between chunks of a long loop: for a file that watches for a stop, gives back the bytes read
   // past and returns false (the file failed) when the run is closing. true otherwise.
   bool Checkpoint();
-  // For a file that watches for a stop: whether the run is closing (a fatal stop, or a stop signal
-  // not yet taken: the loader may run before the loop that takes it). true fails the file.
+  // For a file that watches for a stop: whether the run is closing (RunClosing, core/thread.h). true
+  // fails the file.
   bool StopAsked();
 
   void Write(const void* src, size_t n);
   void WriteInt32(int32_t v) { Write(&v, 4); }
   void WriteUInt32(uint32_t v) { Write(&v, 4); }
 
-  // The file's bytes; a writer's are those written so far.
+  // The file's bytes; a writer's are those written so far. Not for a windowed reader (it holds only
+  // its window).
   const std::vector<uint8_t>& Bytes();
   // Writer only: replaces the target file with the bytes written (temporary file and rename).
   bool Commit();
@@ -142,9 +156,16 @@ class cDataFile {
 
  private:
   cDataFile() = default;
-  // A writer's room: the bytes written (m_nPos of them), then room for more, cut off by Bytes.
+  // The bytes [m_nPos, m_nPos + n) where they lie in m_aBytes: a windowed reader moves its window on
+  // first. Null when the file cannot give them (the caller fails it).
+  const uint8_t* At(size_t n);
+  // A writer's room: the bytes written (m_nPos of them), then room for more, cut off by Bytes. A
+  // windowed reader's window: the file's bytes from m_nWindowStart.
   std::vector<uint8_t> m_aBytes;
   size_t m_nPos = 0;
+  size_t m_nSize = 0;  // a reader's file size
+  size_t m_nWindowStart = 0;
+  std::shared_ptr<FileReader> m_pReader;
   bool m_bWriter = false;
   bool m_bFailed = false;
   bool m_bExactCounts = false;
@@ -157,14 +178,14 @@ class cDataFile {
   std::string m_strPath;
 };
 
-// Whether a load should give up as the run closes: a fatal stop (LoadShouldStop), a stop signal the
-// user-interface loop has not taken yet (a load may run before that loop does), or the calling
-// worker asked to end.
-bool DataLoadStopAsked();
-
 // Opens a data file for reading and reads its version into g_nFileVersion. Refuses (null) a missing
 // file and one newer than g_nDataVersion (then g_bFileTooNew is 1). A null or empty path reads "err".
 std::unique_ptr<cDataFile> OpenDataFileR(const char* path);
+// The same, read from disk through a window (cDataFile::FromReader): for files of many megabytes
+// read once front to back (the database, replays), which then never take their size in memory.
+std::unique_ptr<cDataFile> OpenDataFileWindowedR(const char* path);
+// The bytes a windowed reader holds at once (more only for one read of more).
+constexpr size_t kDataWindowBytes = size_t{4} << 20;
 // The same over the bytes of a whole file already in memory (a replay handed over, a fuzz input):
 // the header is read and checked as from disk; name stands for the path in messages.
 std::unique_ptr<cDataFile> OpenDataBytesR(std::vector<uint8_t> bytes, std::string name = "");
@@ -322,34 +343,52 @@ class cRecord {
 
 // Reads the int32 count of a counted list whose elements take at least minElementBytes each in the
 // file and elementBytes each in memory. The count must fit in the rest of the file and its elements
-// in the file's memory allowance (ChargeMemory); otherwise the file fails. A negative count is
-// returned as is and charges nothing.
+// in the file's memory allowance (ChargeMemory), with the heap's own bytes of the list's block;
+// otherwise the file fails. A count of 0 or less charges nothing.
 bool ReadListCount(cDataFile& file, int32_t& count, size_t minElementBytes, size_t elementBytes);
+
+// What the heap adds to every block it gives (its header and rounding, on the average): charged
+// with each list, so that a file of many small lists is charged what they take.
+constexpr size_t kHeapBlockBytes = 16;
 
 // How often the loaders of long lists look whether the run is closing: every this + 1 elements.
 constexpr size_t kStopCheckMask = 4095;
 // The bytes of a list of plain values read between two checkpoints.
 constexpr size_t kValueChunkBytes = size_t{4} << 20;
 
-// Counted list of records: int32 count, then each element's stream. Reading empties the list and
+// Counted list of records: int32 count, then each element's stream; derivedBytes is what the game
+// makes of each element besides it (charged with it). Reading empties the list and
 // fills it with count new elements (made as their class constructs them) before any of them loads,
 // so that an element may refer to a later one of the same list while it loads (type records take
 // inherited settings from another entry of their palette list); then each element loads in turn. A
 // count <= 0 leaves the list empty. false when the count cannot fit in the rest of the file or in
 // its memory allowance, or an element fails.
 template <class T>
-bool LoadRecordList(cDataFile& file, std::vector<T>& list) {
+bool LoadRecordList(cDataFile& file, std::vector<T>& list, size_t derivedBytes = 0) {
   int32_t n = 0;
   // Every record stream holds at least its two int32 counts.
-  if (!ReadListCount(file, n, 8, sizeof(T))) return false;
+  if (!ReadListCount(file, n, 8, sizeof(T) + derivedBytes)) return false;
   list.clear();
+  if (n <= 0) {
+    std::vector<T>().swap(list);  // an emptied list keeps no room of its defaults
+    return true;
+  }
+  // Made a few thousand at a time, each batch a checkpoint: a list of millions takes seconds to make.
+  list.reserve(static_cast<size_t>(n));
+  const size_t count = static_cast<size_t>(n);
   if constexpr (std::is_copy_constructible_v<T>) {
     // Copies of one record made afresh: its defaults are worked out once, not once per element.
-    if (n > 0) list.assign(static_cast<size_t>(n), T());
+    const T prototype;
+    while (list.size() < count) {
+      if (!list.empty() && !file.Checkpoint()) return false;
+      list.insert(list.end(), std::min(count - list.size(), kStopCheckMask + 1), prototype);
+    }
   } else {
-    list.resize(static_cast<size_t>(std::max<int32_t>(n, 0)));
+    while (list.size() < count) {
+      if (!list.empty() && !file.Checkpoint()) return false;
+      list.resize(list.size() + std::min(count - list.size(), kStopCheckMask + 1));
+    }
   }
-  if (n <= 0) std::vector<T>().swap(list);  // an emptied list keeps no room of its defaults
   size_t loaded = 0;
   for (T& e : list) {
     // Every few thousand elements, a run that is closing stops the load.

@@ -283,7 +283,7 @@ void cThread::SafePoint() {
 
 bool RunClosing() {
   // The loader thread's quit too: the close asks it to end first, and waits for it, before it asks the
-  // thread that runs game frames.
+  // thread that runs game frames. The calling thread's own quit covers any other worker.
   return LoadShouldStop() || StopSignalReceived() != 0 || thGame.QuitAsked() || thPause.QuitAsked() ||
-         thRanking.QuitAsked() || thLoad.QuitAsked();
+         thRanking.QuitAsked() || thLoad.QuitAsked() || cThread::CurrentQuitAsked();
 }

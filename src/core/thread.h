@@ -91,7 +91,8 @@ extern cThread thRanking;  // runs the nested loop that shows the ranking table
 extern cThread thLoad;     // reads a stage file while its caller keeps pumping messages
 
 // Whether the run is closing: the fatal stop, a stop signal (Ctrl-C, SIGTERM: the close it asks for
-// comes without a question), or the close asking a thread that runs game frames to end. Long loads
+// comes without a question; asked before the user-interface loop has taken it, as a load may run
+// first), or the close asking a thread that runs game frames, or the calling thread, to end. Long loads
 // (a stage's pictures, the sounds, a stage file) look at it between files, and a long file between
 // its chunks, and give up quietly: a load cut by a close is not a damaged file.
 bool RunClosing();

@@ -20,28 +20,37 @@ const char* const kFileNames[kDatabaseFileCount] = {
     "CharaEffect.dat", "ScrEffect.dat", "Picture.dat",      "Sound.dat",     "Bgm.dat",
 };
 
+// What start-up makes of an entry beside it: a frame script and its terminator step (a heap block
+// of its own) for animations and effects; a reversed copy and a forward and a reversed player for
+// character and screen effects.
+constexpr size_t kScriptBytes = sizeof(cFrameScript) + 32;
+constexpr size_t kCharaEffectBytes = sizeof(cCharaEffectData) + 2 * sizeof(cCharaEffectPlay);
+constexpr size_t kScrEffectBytes = sizeof(cScrEffectData) + 2 * sizeof(cScrEffectPlay);
+
 // Reads one file into list: an int32 entry count n, then n entries. A count of 0 or less leaves
 // the list as it is. Otherwise the list takes n entries (entries beyond the current ones are
 // copies of a default element) and each loads over what it held, so fields the file's version
 // lacks keep their defaults. A file that ends early or is otherwise broken leaves the list as it
 // was and fails.
 // derivedBytes: what start-up makes of each entry besides it (data/anim_scripts.h), charged
-// with it.
-template <class T>
-bool LoadList(cDataFile& file, std::vector<T>& list, size_t derivedBytes = 0) {
+// with it. load(entry, file) reads one entry.
+template <class T, class Load>
+bool LoadList(cDataFile& file, std::vector<T>& list, size_t derivedBytes, Load load) {
   int32_t n = 0;
   // Every entry holds at least its field count and string count.
   if (!ReadListCount(file, n, 8, sizeof(T) + derivedBytes)) return false;
   if (n > 0) {
-    // The entries load in a copy, so that a broken file leaves the list as it was.
+    // The entries load in a copy, so that a broken file leaves the list as it was. Each is made as
+    // it is reached: a file refused part way has not made the defaults of the entries after it.
     std::vector<T> work;
     work.reserve(static_cast<size_t>(n));
-    work.assign(list.begin(), list.begin() + std::min<ptrdiff_t>(n, std::ssize(list)));
-    work.resize(static_cast<size_t>(n));
-    size_t loaded = 0;
-    for (T& entry : work) {
-      if ((++loaded & kStopCheckMask) == 0 && !file.Checkpoint()) return false;
-      if (!entry.Load(file)) return false;
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+      if (((i + 1) & kStopCheckMask) == 0 && !file.Checkpoint()) return false;
+      if (i < list.size())
+        work.push_back(list[i]);
+      else
+        work.emplace_back();
+      if (!load(work.back(), file)) return false;
     }
     if (file.Failed()) return false;
     if (g_bStripCR)
@@ -52,26 +61,24 @@ bool LoadList(cDataFile& file, std::vector<T>& list, size_t derivedBytes = 0) {
 }
 
 template <class T>
+bool LoadList(cDataFile& file, std::vector<T>& list, size_t derivedBytes = 0) {
+  return LoadList(file, list, derivedBytes, [](T& entry, cDataFile& from) { return entry.Load(from); });
+}
+
+// An animation or effect list: each entry's frames are charged with the script step start-up makes
+// of each (data/anim_scripts.h) as their count is read, so that a list too long for the room left
+// is refused before its frames are made.
+template <class T>
+bool LoadScriptedList(cDataFile& file, std::vector<T>& list) {
+  return LoadList(file, list, kScriptBytes,
+                  [](T& entry, cDataFile& from) { return entry.LoadFrames(from, sizeof(cScriptStep)); });
+}
+
+template <class T>
 void FillDefaults(std::vector<T>& list, size_t count) {
   const T prototype;
   list.assign(count, prototype);
 }
-
-// The steps of the frame scripts start-up makes of a list's frames (one per frame; the terminator
-// was charged with its entry).
-template <class T>
-bool ChargeScriptSteps(cDataFile& file, const std::vector<T>& list) {
-  size_t frames = 0;
-  for (const T& entry : list) frames += entry.m_aFrames.size();
-  return file.ChargeAccount(frames * sizeof(cScriptStep));
-}
-
-// What start-up makes of an entry beside it: a frame script and its terminator step (a heap block
-// of its own) for animations and effects; a reversed copy and a forward and a reversed player for
-// character and screen effects.
-constexpr size_t kScriptBytes = sizeof(cFrameScript) + 32;
-constexpr size_t kCharaEffectBytes = sizeof(cCharaEffectData) + 2 * sizeof(cCharaEffectPlay);
-constexpr size_t kScrEffectBytes = sizeof(cScrEffectData) + 2 * sizeof(cScrEffectPlay);
 
 // Effect 0 always plays nothing, whatever the file said.
 template <class T>
@@ -111,7 +118,8 @@ void cDatabase::SetDatabaseDefaults() {
 bool cDatabase::LoadDatabaseFile(eDatabaseFile which, const std::string& path) {
   // A missing file leaves the too-new flag as it finds it; the load error must speak of this file.
   g_bFileTooNew = 0;
-  auto file = OpenDataFileR(path.c_str());
+  // Read through a window: a list file of a few hundred MB is never held whole beside what it makes.
+  auto file = OpenDataFileWindowedR(path.c_str());
   if (!file) return false;
   const bool ok = LoadDatabaseFile(which, *file);
   CloseDataFile(file);
@@ -132,14 +140,14 @@ bool cDatabase::LoadDatabaseFile(eDatabaseFile which, cDataFile& file) {
 bool cDatabase::LoadListOf(eDatabaseFile which, cDataFile& file) {
   switch (which) {
     case kDbAnimeSet: return LoadList(file, m_aAnimeSet);
-    case kDbAnime: return LoadList(file, m_aAnime, kScriptBytes) && ChargeScriptSteps(file, m_aAnime);
+    case kDbAnime: return LoadScriptedList(file, m_aAnime);
     case kDbBmpCharaExc: return LoadList(file, m_aBmpCharaExc);
     case kDbSwordType:
       if (!LoadList(file, m_aSwordType)) return false;
       if (g_nFileVersion < kSwordTypeLimitFrom && m_aSwordType.size() > kOldSwordTypeLimit)
         m_aSwordType.resize(kOldSwordTypeLimit);
       return true;
-    case kDbEffect: return LoadList(file, m_aEffect, kScriptBytes) && ChargeScriptSteps(file, m_aEffect);
+    case kDbEffect: return LoadScriptedList(file, m_aEffect);
     case kDbCharaEffect:
       if (!LoadList(file, m_aCharaEffect, kCharaEffectBytes)) return false;
       ForceNoneEntry(m_aCharaEffect);

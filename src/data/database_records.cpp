@@ -39,7 +39,11 @@ void cAnimeData::DeclareFields(uint32_t version) {
   QC4_DECLARE(m_strName);
 }
 
-bool cAnimeData::Load(cDataFile& file) { return cRecord::Load(file) && LoadRecordList(file, m_aFrames); }
+bool cAnimeData::Load(cDataFile& file) { return LoadFrames(file, 0); }
+
+bool cAnimeData::LoadFrames(cDataFile& file, size_t stepBytes) {
+  return cRecord::Load(file) && LoadRecordList(file, m_aFrames, stepBytes);
+}
 
 bool cAnimeData::Save(cDataFile& file) { return cRecord::Save(file) && SaveRecordList(file, m_aFrames); }
 
@@ -69,7 +73,8 @@ bool cAnimeSetData::Load(cDataFile& file) {
   if (!cRecord::Load(file) || !LoadRecordList(file, m_aAnimes)) return false;
   // The basic animations an older file lacks are made here, at the cost of their defaults.
   if (g_nFileVersion < 128 && m_aAnimes.size() < 4 &&
-      !file.ChargeMemory((4 - m_aAnimes.size()) * (sizeof(cAnimeData) + sizeof(cAnimeFrame))))
+      !file.ChargeMemory((4 - m_aAnimes.size()) * (sizeof(cAnimeData) + sizeof(cAnimeFrame) + kHeapBlockBytes) +
+                         kHeapBlockBytes))
     return false;
   if (g_nFileVersion < 119) m_aAnimes.resize(4);
   if (g_nFileVersion < 128) {
@@ -187,8 +192,10 @@ void cEffectData::DeclareFields(uint32_t version) {
   QC4_DECLARE(m_strPicture);
 }
 
-bool cEffectData::Load(cDataFile& file) {
-  if (!cRecord::Load(file) || !LoadRecordList(file, m_aFrames)) return false;
+bool cEffectData::Load(cDataFile& file) { return LoadFrames(file, 0); }
+
+bool cEffectData::LoadFrames(cDataFile& file, size_t stepBytes) {
+  if (!cRecord::Load(file) || !LoadRecordList(file, m_aFrames, stepBytes)) return false;
   if (g_nFileVersion < kSettingSValidFrom) m_nSettingS = 0;
   return true;
 }

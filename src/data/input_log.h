@@ -3,9 +3,11 @@
 // channel run-length coded on its own, the result of every modal choice, the random seed of the
 // play and whether it cleared the stage; plus the cursors that play it back.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/record.h"
+#include "data/input_runs_file.h"
 
 class cInputLog : public cRecord {
  public:
@@ -14,7 +16,9 @@ class cInputLog : public cRecord {
   void DeclareFields(uint32_t version) override;
   // The record body, then the direction states, the button states, the choice values (from version
   // 974), the direction runs and the button runs, each as an int32 count and its elements. A count
-  // of 0 or less leaves that list as it was.
+  // of 0 or less leaves that list as it was. An empty log read from a file on disk (a windowed
+  // reader) leaves states and runs of more than kInputRunsHeldBytes there, read as it plays
+  // (cInputRunsFile).
   bool Load(cDataFile& file) override;
   bool Save(cDataFile& file) override;
 
@@ -45,6 +49,10 @@ class cInputLog : public cRecord {
   bool IsPlayable() const;
   // Frames the log lasts (the direction channel's total).
   int64_t RecordedFrames() const;
+  // Whether the log holds no direction state: no play recorded.
+  bool IsEmpty() const;
+  // Reads the states and runs a log plays from its file into the lists (tools that show them).
+  void HoldRunsInMemory();
 
   std::vector<int16_t> m_anDirStates;     // channel 0: distinct successive direction words
   std::vector<int16_t> m_anButtonStates;  // channel 1: distinct successive button words
@@ -58,7 +66,19 @@ class cInputLog : public cRecord {
   uint32_t m_nValueIndex = 0;             // playback: next choice value (not stored)
   int32_t m_nDirRunPos = 0;               // playback: frames played of the current direction state
   int32_t m_nButtonRunPos = 0;            // playback: frames played of the current button state
+
+ private:
+  // The states and runs where they lie in the replay file, or null: then the lists hold them. While
+  // set, the four lists of states and runs are empty.
+  std::shared_ptr<const cInputRunsFile> m_pRunsFile;
+  cInputRunsWindow m_aRunsWindows[2];  // playback from the file, per channel
+  bool SaveRunsFile(cDataFile& file) const;
 };
+
+// The states and runs of a log read from a file on disk are held in memory up to this many bytes
+// (some 90,000 runs a channel, far more than an hour's play of most games), and left in the file and
+// read as they play past it.
+constexpr size_t kInputRunsHeldBytes = size_t{1} << 20;
 
 // Replay files carry choice values from this version on.
 constexpr uint32_t kReplayValuesVersion = 974;

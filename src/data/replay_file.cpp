@@ -113,7 +113,8 @@ int LoadOpenedReplay(std::unique_ptr<cDataFile> file, cInputLog& log, cStageData
 
 int LoadReplayFile(const char* path, cInputLog& log, cStageData& stageFile, cStageData& stageCopy, cSaveData& progress,
                    uint32_t* version) {
-  return LoadOpenedReplay(OpenDataFileR(path), log, stageFile, stageCopy, progress, version);
+  // Read through a window: a replay of hours of play is never held whole.
+  return LoadOpenedReplay(OpenDataFileWindowedR(path), log, stageFile, stageCopy, progress, version);
 }
 
 int LoadReplayBytes(std::vector<uint8_t> bytes, cInputLog& log, cStageData& stageFile, cStageData& stageCopy,

@@ -46,7 +46,7 @@ bool StartNamedPlay(const std::string& path) {
   if (s_startDirectly && s_startDirectly(path)) return true;
   // A load that gave way to a closing run (Ctrl-C, SIGTERM) was not refused: the run ends as the
   // close says.
-  if (RunClosing() || DataLoadStopAsked()) return false;
+  if (RunClosing()) return false;
   std::string why = "see the report log Report_Game.txt";
   if (MessageBoxCount() != boxes) why = Cp932ToUtf8(LastMessageBoxText());
   // The box's lines make one line here.

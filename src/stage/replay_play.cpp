@@ -127,10 +127,10 @@ bool FinishReplayRun(std::string* error) {
     // The last play with frames: this one, or, when the run ended while a restart set up the next
     // attempt (a miss in a test play) before its first play frame, the attempt before it, which the
     // restart kept as the previous play. Both played this stage: another stage empties both logs.
-    const bool thisPlay = !g_InputLog.m_anDirStates.empty();
+    const bool thisPlay = !g_InputLog.IsEmpty();
     cInputLog& log = thisPlay ? g_InputLog : g_PrevInputLog;
     cSaveData& start = thisPlay ? g_PlayStartSave : g_PrevPlayStartSave;
-    if (log.m_anDirStates.empty()) {
+    if (log.IsEmpty()) {
       fail("no play was recorded; " + g_runOptions.strRecordPath + " not written");
     } else {
       const std::vector<uint8_t> bytes = ReplayFileBytes(log, g_StageFile, g_StageData, start);

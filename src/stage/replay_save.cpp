@@ -80,7 +80,7 @@ int AutoSaveReplay() {
     ReportLogPuts(kLowSpaceText);
     return 0;
   }
-  if (g_InputLog.m_anDirStates.empty()) return 0;
+  if (g_InputLog.IsEmpty()) return 0;
   g_ReplaySaveWhich = 0;
   std::string name;
   // No free name (every numbered form taken): the report log says so, and the play goes on unsaved.
@@ -102,9 +102,9 @@ int CheckReplayKeys() {
 
   int whichPlay = -1;
   if (GetAsyncKeyState(VK_F1) & 0x8000) {
-    if (!g_InputLog.m_anDirStates.empty() && allowed) whichPlay = 0;
+    if (!g_InputLog.IsEmpty() && allowed) whichPlay = 0;
   } else if (GetAsyncKeyState(VK_F2) & 0x8000) {
-    if (!g_PrevInputLog.m_anDirStates.empty() && allowed) whichPlay = 1;
+    if (!g_PrevInputLog.IsEmpty() && allowed) whichPlay = 1;
   } else {
     return 0;
   }

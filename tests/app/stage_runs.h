@@ -44,6 +44,8 @@ struct cRunLimits {
   // under the sanitizers, whose memory is several times the program's, a smaller ledger keeps their
   // runs within the memory limit while they meet the same refusals.
   int stageMemoryMb = 0;
+  // The game's data ledger (the database and replays) for the run, in MB (0: the game's own limit).
+  int dataMemoryMb = 0;
 };
 
 struct cRunResult {
@@ -116,6 +118,7 @@ inline cRunResult RunBounded(const std::vector<std::string>& args, const std::fi
                              const cRunLimits& limits = {}) {
   std::vector<std::string> env;
   if (limits.stageMemoryMb > 0) env.emplace_back("QC4_STAGE_MEMORY_MB=" + std::to_string(limits.stageMemoryMb));
+  if (limits.dataMemoryMb > 0) env.emplace_back("QC4_DATA_MEMORY_MB=" + std::to_string(limits.dataMemoryMb));
   cRunResult result;
   const pid_t pid = SpawnQc4(args, outputPath, env);
   if (pid < 0) {

@@ -313,6 +313,66 @@ TEST_F(RecordTest, LargeDataFilesOpenUpToTheBound) {
   }
 }
 
+// A file read from disk through a window reads as the same file read whole: a list of records
+// whose bodies and texts cross the window's edges, the fault of a file cut short, a text longer than
+// a window; the window never holds the whole file.
+TEST_F(RecordTest, AWindowedReadReadsAsTheWholeFile) {
+  class cTexts : public cSample {
+   public:
+    std::vector<cSample> m_aList;
+    bool Load(cDataFile& file) override { return cSample::Load(file) && LoadRecordList(file, m_aList); }
+    bool Save(cDataFile& file) override { return cSample::Save(file) && SaveRecordList(file, m_aList); }
+  };
+  cTexts written;
+  written.m_aList.resize(100000);  // some 4.5 MB: past one window
+  for (size_t i = 0; i < written.m_aList.size(); ++i) {
+    written.m_aList[i].m_nA = static_cast<int32_t>(i);
+    written.m_aList[i].m_strName = "entry " + std::to_string(i);
+  }
+  written.m_aList[70000].m_strNote = std::string(kFormatBufferSize - 1, 'n');
+  written.m_strName = std::string(kFormatBufferSize - 1, 'x');
+  const std::vector<uint8_t> bytes = written.SaveToBytes();
+  const std::string path = (dir / "windowed.dat").string();
+  struct Case {
+    const char* name;
+    size_t keep;  // bytes of the file kept
+  };
+  for (const Case& c : {Case{"whole", bytes.size()}, Case{"cut in the second window", bytes.size() - 1000}}) {
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(c.keep));
+    }
+    const std::vector<uint8_t> kept(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.keep));
+    cTexts whole, windowed;
+    const int wholeLoaded = whole.LoadFromBytes(kept);
+    const cReadFault wholeFault = LastReadFault();
+    auto file = OpenDataFileWindowedR(path.c_str());
+    ASSERT_TRUE(file) << c.name;
+    const int windowedLoaded = windowed.LoadFromFile(*file);
+    EXPECT_EQ(windowedLoaded, wholeLoaded) << c.name;
+    EXPECT_EQ(windowed.SaveToBytes(), whole.SaveToBytes()) << c.name;
+    EXPECT_EQ(file->Fault().kind, wholeFault.kind) << c.name;
+    EXPECT_EQ(file->Fault().offset, wholeFault.offset) << c.name;
+    EXPECT_LE(file->Bytes().size(), kDataWindowBytes) << c.name;
+  }
+  // A text of 5 MB, read at once: the window grows for it.
+  {
+    Bytes text;
+    text.u32(986).i32(5 << 20);
+    text.b.resize(text.b.size() + (5 << 20) - 1, 't');
+    text.u8(0);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(text.b.data()), static_cast<std::streamsize>(text.b.size()));
+  }
+  auto file = OpenDataFileWindowedR(path.c_str());
+  ASSERT_TRUE(file);
+  std::string read;
+  ASSERT_TRUE(LoadCountedText(*file, read));
+  EXPECT_EQ(read, std::string((5 << 20) - 1, 't'));
+  EXPECT_EQ(OpenDataFileWindowedR((dir / "none.dat").string().c_str()), nullptr);
+  EXPECT_EQ(LastReadFault().kind, eReadFault::Missing);
+}
+
 TEST_F(RecordTest, LongStringsAreCutAtTheCopyBufferWithoutSplittingACharacter) {
   cSample r;
   r.m_strName = std::string(6000, 'a');

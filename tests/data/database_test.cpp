@@ -4,6 +4,7 @@
 
 #include "byte_builder.h"
 #include "core/log.h"
+#include "data/anim_scripts.h"
 #include "platform/message_box.h"
 #include "temp_folder.h"
 #include "test_support/fresh_game_data.h"
@@ -283,6 +284,23 @@ TEST_P(DatabaseMemoryTest, AFilePastTheRoomIsRefusedAsBroken) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DatabaseMemoryTest, ::testing::ValuesIn(kDataMemoryCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Frames whose records fit the room but not with the script step start-up makes of each: refused at
+// their count, before a frame is made.
+TEST_F(DatabaseTest, FramesAreChargedWithTheirScriptStepsAtTheirCount) {
+  g_DataMemory.Reset();
+  g_DataMemory.nLimit = kSmallRoom;
+  constexpr int kFrames = 27'000;  // 864 KB of frames, 1.2 MB with their steps
+  ASSERT_LT(kFrames * sizeof(cAnimeFrame), static_cast<size_t>(kSmallRoom));
+  ASSERT_GT(kFrames * (sizeof(cAnimeFrame) + sizeof(cScriptStep)), static_cast<size_t>(kSmallRoom));
+  Put("Anime.dat", AnimationOfFrames(kFrames));
+  cDatabase db;
+  EXPECT_EQ(db.LoadDatabase(m_folder.Prefix()), 0);
+  EXPECT_EQ(LastReadFault().kind, eReadFault::OverDataMemory);
+  // Header, entry count, the entry's fields and name, then the frame count.
+  EXPECT_EQ(LastReadFault().offset, size_t{4 + 4 + 4 + 5 + 4 + 9 + 4});
+  g_DataMemory.Reset();
+}
 
 }  // namespace
 

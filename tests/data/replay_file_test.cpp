@@ -367,11 +367,13 @@ TEST_F(ReplayDiskTest, ASavedReplayIsReadOnlyNeverReplacedAndReadsBack) {
   g_SaveData.m_nScore = 0;
   ASSERT_EQ(LoadReplayFile(path, g_InputLog, g_StageFile, g_StageData, g_SaveData), 1);
   EXPECT_EQ(g_InputLog.m_nSeed, 42);
-  EXPECT_EQ(g_InputLog.m_anDirRuns, (std::vector<int32_t>{10, 10, 10}));
   EXPECT_EQ(g_SaveData.m_nScore, 5);
   const std::vector<uint8_t> reread = ReplayFileBytes(g_InputLog, g_StageFile, g_StageData, g_SaveData);
   EXPECT_EQ(reread.size(), written.size());
   EXPECT_EQ(FirstDifference(reread, written), written.size());
+  // The runs, which the log reads from the file as it plays, read whole.
+  g_InputLog.HoldRunsInMemory();
+  EXPECT_EQ(g_InputLog.m_anDirRuns, (std::vector<int32_t>{10, 10, 10}));
   EXPECT_EQ(LoadReplayFile("user_data\\rpl4\\none.rpl4_986", g_InputLog, g_StageFile, g_StageData, g_SaveData), 0);
 }
 
@@ -554,4 +556,92 @@ TEST_F(ReplayFileTest, InputIsHeldAsStoredAndChargedToTheDataMemory) {
   EXPECT_EQ(Load(file), 0);
   EXPECT_EQ(LastReadFault().kind, eReadFault::OverDataMemory);
   EXPECT_TRUE(g_InputLog.m_anDirStates.empty());
+}
+
+// ---- replays read from disk ----
+
+// Every frame a log plays back, until it ends.
+std::vector<std::pair<int16_t, int16_t>> PlayedFrames(cInputLog& log) {
+  std::vector<std::pair<int16_t, int16_t>> frames;
+  int16_t dir = 0, button = 0;
+  while (!log.PlayInputFrame(dir, button)) frames.emplace_back(dir, button);
+  return frames;
+}
+
+// A replay read from its file plays as the same bytes read whole, written again the same bytes: a
+// short log held in memory and charged, a long one (past kInputRunsHeldBytes) left in the file and
+// read in chunks as it plays, nothing of its runs charged.
+TEST_F(ReplayDiskTest, AReplayReadFromItsFilePlaysAsTheBytesReadWhole) {
+  cReplayBytes longPlay = Golden("long", 9, 1, {}, {}, {}, {}, {4, 2});
+  for (int i = 0; i < 99999; ++i) {  // 1.2 MB of runs, in several chunks
+    longPlay.dirStates.push_back(static_cast<int16_t>(i % 7));
+    longPlay.dirRuns.push_back(1 + i % 3);
+    longPlay.buttonStates.push_back(static_cast<int16_t>(i % 5));
+    longPlay.buttonRuns.push_back(3 - i % 3);
+  }
+  struct Case {
+    cReplayBytes replay;
+    bool inFile;
+  };
+  std::vector<Case> cases;
+  for (const GoldenCase& c : kGoldenCases) cases.push_back({c.replay, false});
+  cases.push_back({longPlay, true});
+  const char* path = "user_data\\rpl4\\disk.rpl4_986";
+  for (const Case& c : cases) {
+    const cReplayBytes& r = c.replay;
+    const std::vector<uint8_t> bytes = ReplayFile(986, r);
+    WriteFileAtomically("user_data/rpl4/disk.rpl4_986", bytes);
+    cInputLog whole;
+    cStageData wholeStage, wholeSettings;
+    cSaveData wholeProgress;
+    ASSERT_EQ(LoadReplayBytes(bytes, whole, wholeStage, wholeSettings, wholeProgress), 1) << r.stage.name;
+    const int64_t runBytes = static_cast<int64_t>(6 * (r.dirRuns.size() + r.buttonRuns.size()));
+    ASSERT_EQ(LoadReplayFile(path, g_InputLog, g_StageFile, g_StageData, g_SaveData), 1) << r.stage.name;
+    EXPECT_EQ(DataMemoryHeld(kDataMemReplayInput),
+              static_cast<int64_t>(4 * r.values.size()) + (c.inFile ? 0 : runBytes))
+        << r.stage.name;
+    EXPECT_EQ(g_InputLog.m_anDirRuns, c.inFile ? std::vector<int32_t>{} : r.dirRuns) << r.stage.name;
+    EXPECT_EQ(g_InputLog.IsEmpty(), whole.IsEmpty()) << r.stage.name;
+    EXPECT_EQ(g_InputLog.RecordedFrames(), whole.RecordedFrames()) << r.stage.name;
+    EXPECT_EQ(ReplayFileBytes(g_InputLog, g_StageFile, g_StageData, g_SaveData), bytes) << r.stage.name;
+    // A copy plays from the same file on its own cursors.
+    cInputLog copy;
+    copy.AssignInputLog(g_InputLog);
+    const auto frames = PlayedFrames(whole);
+    EXPECT_EQ(PlayedFrames(g_InputLog), frames) << r.stage.name;
+    EXPECT_EQ(PlayedFrames(copy), frames) << r.stage.name;
+  }
+}
+
+// Damaged files are refused read from disk as read whole.
+TEST_F(ReplayDiskTest, DamagedFilesAreRefusedFromDiskToo) {
+  for (const DamagedCase& c : kDamagedCases) {
+    WriteFileAtomically("user_data/rpl4/damaged.rpl4_986", c.make());
+    EXPECT_EQ(LoadReplayFile("user_data\\rpl4\\damaged.rpl4_986", g_InputLog, g_StageFile, g_StageData, g_SaveData), 0)
+        << c.name;
+    EXPECT_TRUE(g_InputLog.IsEmpty()) << c.name;
+  }
+}
+
+// A file cut short while its replay plays ends the play where it was cut: no frame is made up.
+TEST_F(ReplayDiskTest, AFileCutWhileItPlaysEndsThePlayThere) {
+  cReplayBytes r = Golden("cut", 1, 0, {}, {}, {}, {}, {});
+  for (int i = 0; i < 100000; ++i) {  // left in the file
+    r.dirStates.push_back(static_cast<int16_t>(i & 1));
+    r.buttonStates.push_back(0);
+  }
+  r.dirRuns.assign(100000, 1);
+  r.buttonRuns.assign(100000, 1);
+  const std::vector<uint8_t> bytes = ReplayFile(986, r);
+  std::filesystem::create_directories("user_data/rpl4");
+  {
+    std::ofstream out("user_data/rpl4/cut.rpl4_986", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  ASSERT_EQ(LoadReplayFile("user_data\\rpl4\\cut.rpl4_986", g_InputLog, g_StageFile, g_StageData, g_SaveData), 1);
+  // Into the button runs, the last list but the progress: their first chunk stays.
+  std::filesystem::resize_file("user_data/rpl4/cut.rpl4_986", bytes.size() - 300000);
+  const size_t played = PlayedFrames(g_InputLog).size();
+  EXPECT_GT(played, 0u);
+  EXPECT_LT(played, 100000u);
 }

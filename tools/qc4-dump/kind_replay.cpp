@@ -50,6 +50,8 @@ bool DumpReplay(const std::string& path, cJsonWriter& out, std::string& error) {
   out.EndObject();
   out.EndObject();
 
+  // The states and runs, which a replay leaves in its file as it plays, shown whole.
+  log.HoldRunsInMemory();
   out.Key("cInputLog");
   out.BeginObject();
   WriteRecordFields(out, log);

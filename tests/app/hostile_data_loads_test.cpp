@@ -1,0 +1,190 @@
+// Hostile database and replay files, each under the file bound of 256 MB: script files of 240 MB
+// that describe gigabytes of frames and animations, a replay of 22 million input runs. Each case is
+// a qc4 process with processor-time and memory limits: a file past the game's data memory is refused
+// as a broken one, named in the report log, at once; what loads does so within the limits; and a
+// SIGTERM while a long load is under way ends the run the normal way (status 143) within a second.
+// The figures (processor time, peak resident memory, the time from the signal to the end) are
+// printed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/hostile_data_files.h"
+#include "app/stage_runs.h"
+#include "test_support/program_run.h"
+#include "test_support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace hostile_data;
+using namespace stage_runs;
+using Clock = std::chrono::steady_clock;
+
+// A file of 240 MB, the largest a hostile game ships under the file bound with room to spare.
+constexpr uintmax_t kFileBytes = uintmax_t{240} << 20;
+// From the issue: what a load may take at most.
+constexpr long kPeakLimitKb = 1200L * 1024;
+// A run's own processor time: far above what the loads take now (a fraction of a second, a few with
+// the sanitizers), far below what they took (20-30 s).
+constexpr std::chrono::seconds kProcessorLimit{10};
+// What the run may take from the signal to its end: a second, and room for a loaded machine.
+constexpr auto kCloseLimit = std::chrono::seconds(3);
+
+struct cDataLoadCase {
+  const char* name;
+  // Writes the case's files into a fresh demo game; returns qc4's arguments besides --headless and
+  // the frame count.
+  std::vector<std::string> (*prepare)(const fs::path& game);
+  int status;              // how the run ends unsignalled: 0 played, 1 start-up refused a file
+  const char* reportLine;  // what the report log says of the refused file, or null
+  int dataMemoryMb = 0;    // the ledger's limit for the run (0: the game's own)
+  bool longLoad = false;   // whether the load lasts long enough to be signalled within it
+};
+
+void PrintTo(const cDataLoadCase& c, std::ostream* os) { *os << c.name; }
+
+fs::path Database(const fs::path& game, const char* file) { return game / "data" / "database" / file; }
+
+int32_t FramesFilling(uintmax_t bytes) { return static_cast<int32_t>((bytes - 20) / 8); }
+
+const cDataLoadCase kCases[] = {
+    // Old animation sets of 12 bytes that make four animations each, and an animation and an effect
+    // of 31 million frames: some 20 GB described, refused at the first file's count.
+    {"ThreeScriptFilesOf240MB",
+     [](const fs::path& game) -> std::vector<std::string> {
+       WriteOldAnimationSets(Database(game, "AnimeSet.dat"), static_cast<int32_t>((kFileBytes - 8) / 12));
+       WriteFramesFile(Database(game, "Anime.dat"), FramesFilling(kFileBytes));
+       WriteFramesFile(Database(game, "Effect.dat"), FramesFilling(kFileBytes));
+       return {game.string()};
+     },
+     1, "AnimeSet.dat: too many elements"},
+    // One of them alone: its frames with the script steps made of them pass what the game may hold,
+    // refused at the frame count before a frame is made.
+    {"AnimeDatOf240MB",
+     [](const fs::path& game) -> std::vector<std::string> {
+       WriteFramesFile(Database(game, "Anime.dat"), FramesFilling(kFileBytes));
+       return {game.string()};
+     },
+     1, "Anime.dat: too many elements"},
+    {"EffectDatOf240MB",
+     [](const fs::path& game) -> std::vector<std::string> {
+       WriteFramesFile(Database(game, "Effect.dat"), FramesFilling(kFileBytes));
+       return {game.string()};
+     },
+     1, "Effect.dat: too many elements"},
+    // 2.5 million old sets (30 MB) making 10 million animations: refused part way (some 350 MB
+    // made, each set as it is reached).
+    {"AnimationSetsPastTheirFile",
+     [](const fs::path& game) -> std::vector<std::string> {
+       WriteOldAnimationSets(Database(game, "AnimeSet.dat"), 2'500'000);
+       return {game.string()};
+     },
+     1, "AnimeSet.dat: too many elements", 0, true},
+    // Four million frames within the file's allowance, but past a ledger of 64 MB: refused at the count.
+    {"FramesPastTheLedger",
+     [](const fs::path& game) -> std::vector<std::string> {
+       WriteFramesFile(Database(game, "Anime.dat"), 4'000'000);
+       return {game.string()};
+     },
+     1, "Anime.dat: more than the game's data may hold in memory (64 MiB)", 64},
+    // The same within the game's own ledger: some 180 MB made, and the title shown.
+    {"FourMillionFramesLoaded",
+     [](const fs::path& game) -> std::vector<std::string> {
+       WriteFramesFile(Database(game, "Anime.dat"), 4'000'000);
+       return {game.string()};
+     },
+     0, nullptr, 0, true},
+    // A replay of 22 million runs a channel (252 MB): its runs are read once as it loads and then as
+    // it plays.
+    {"ReplayOf22MillionRuns",
+     [](const fs::path& game) -> std::vector<std::string> {
+       const fs::path replay = game / "long.rpl4";
+       WriteLongReplay(fs::path(QC4_TESTDATA_DIR) / "replays" / "c01-1.rpl4", replay, 22'000'000);
+       return {"--play-replay", replay.string(), game.string()};
+     },
+     0, nullptr, 0, true},
+};
+
+class HostileDataLoadTest : public testing::TestWithParam<cDataLoadCase> {
+ protected:
+  // A demo game with the case's files; qc4's arguments for a run of `frames` frames.
+  std::vector<std::string> Prepare(const char* suffix, int frames) {
+    const cDataLoadCase& c = GetParam();
+    m_game = TestTempDir() / (std::string("hostile_data_") + c.name + suffix);
+    fs::remove_all(m_game);
+    if (!MakeDemoGame(m_game)) return {};
+    std::vector<std::string> args = {"--headless", "--frames", std::to_string(frames)};
+    for (const std::string& a : c.prepare(m_game)) args.push_back(a);
+    return args;
+  }
+  void TearDown() override {
+    if (!m_game.empty()) fs::remove_all(m_game);
+  }
+  fs::path m_game;
+};
+
+TEST_P(HostileDataLoadTest, LoadsOrIsRefusedWithinTheLimits) {
+  const cDataLoadCase& c = GetParam();
+  const std::vector<std::string> args = Prepare("", 30);
+  ASSERT_FALSE(args.empty()) << "qc4-make-demo failed; is it built?";
+  cRunLimits limits;
+  limits.processorTime = kProcessorLimit;
+  limits.memoryKb = kPeakLimitKb;
+  limits.dataMemoryMb = c.dataMemoryMb;
+  const cRunResult run = RunBounded(args, m_game.string() + ".out", limits);
+  std::cout << c.name << ": " << run.processorSeconds << " s of processor time, " << run.peakKb / 1024
+            << " MB peak resident\n";
+  ASSERT_FALSE(Killed(run)) << RunFaults(run, limits) << OutputShown(run.output);
+  EXPECT_EQ(run.status, c.status) << OutputShown(run.output);
+  EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << OutputShown(run.output);
+  if (c.reportLine)
+    EXPECT_NE(readFile(m_game / "Report_Game.txt").find(c.reportLine), std::string::npos)
+        << readFile(m_game / "Report_Game.txt");
+}
+
+TEST_P(HostileDataLoadTest, SigtermDuringTheLoadEndsTheRunWithinASecond) {
+  const cDataLoadCase& c = GetParam();
+  if (!c.longLoad) GTEST_SKIP() << "refused before any of it is made: no load to signal";
+  const std::vector<std::string> args = Prepare("_signalled", 100000);
+  ASSERT_FALSE(args.empty()) << "qc4-make-demo failed; is it built?";
+  const fs::path output = m_game.string() + ".out";
+  const pid_t pid = SpawnQc4(args, output);
+  ASSERT_GT(pid, 0);
+  // Once start-up has used some processor time past its own (its report log begun): within the
+  // load, which takes a few hundred ms.
+  int status = 0;
+  const auto started = Clock::now();
+  while (ProcessorTime(pid) < std::chrono::milliseconds(150) && Clock::now() - started < std::chrono::seconds(60))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "qc4 ended before the signal:\n" << readFile(output);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  const auto signalled = Clock::now();
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (Clock::now() - signalled > std::chrono::seconds(60)) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+  std::cout << c.name << ": ended " << waited.count() << " ms after SIGTERM\n";
+  EXPECT_EQ(exitStatus(status), 128 + SIGTERM) << OutputShown(readFile(output));
+  EXPECT_LE(waited, kCloseLimit) << OutputShown(readFile(output));
+}
+
+std::string CaseName(const testing::TestParamInfo<cDataLoadCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileDataLoadTest, testing::ValuesIn(kCases), CaseName);
+
+}  // namespace
