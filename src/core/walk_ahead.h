@@ -47,9 +47,10 @@ class cWalkAhead {
   cWalkAhead& operator=(const cWalkAhead&) = delete;
 
   // The walk reaches object (in list order): its address goes on the trail, and the bytes it
-  // reads of the object kAhead places on are asked for. Out of line: inlined into the walks, the
-  // walks measured slower.
-  [[gnu::noinline]] void Reach(const void* object, std::initializer_list<cBytes> read) {
+  // reads of the object kAhead places on are asked for. Inlined whole, so that the bytes, known
+  // when the walk is compiled, become a few fetches at fixed offsets: out of line, their loops cost
+  // a walk more than the fetches save.
+  [[gnu::always_inline]] void Reach(const void* object, std::initializer_list<cBytes> read) {
     if (m_nAt + kAhead < m_Trail.size()) {
       const char* ahead = m_Trail[m_nAt + kAhead];
       for (const cBytes& bytes : read) Fetch(ahead, bytes);
@@ -71,7 +72,7 @@ class cWalkAhead {
 
  private:
   // The address is reckoned as a number: an object on the trail may be gone.
-  static void Fetch(const char* object, const cBytes& bytes) {
+  [[gnu::always_inline]] static void Fetch(const char* object, const cBytes& bytes) {
     const uintptr_t start = reinterpret_cast<uintptr_t>(object);
     for (std::ptrdiff_t offset = bytes.from; offset < bytes.to; offset += kLine)
       __builtin_prefetch(reinterpret_cast<const void*>(start + static_cast<uintptr_t>(offset)));

@@ -176,9 +176,12 @@ void DrawDistanceAreas(DDSURFACEDATA* target) {
   const bool paletteCycles = g_nDisplayBpp == 8 && g_SystemData.m_nPaletteOpt289;
   const uint32_t phase = paletteCycles ? 0 : static_cast<uint32_t>(stage->m_nAreaFrame / 8);
   DDBeginFillBatch();
-  for (const std::list<cCharaBase*>& group : stage->CharaGroups()) {
-    for (cCharaBase* chara : group) {
-      if (!chara || chara->m_bDead || !chara->IsOnScreen()) continue;
+  const double scrollX = stage->m_ScrollX.m_dPosition;
+  const double scrollY = stage->m_ScrollY.m_dPosition;
+  for (size_t g = 0; g < stage->CharaGroups().size(); ++g) {
+    // Drawing changes no group, and moves no view.
+    for (cCharaBase* chara : stage->CharaGroupRow(g)) {
+      if (!chara || chara->m_bDead || !chara->IsOnScreenAt(scrollX, scrollY)) continue;
       if (!(chara->m_Type.m_bCondLatch && chara->m_bCondLatch))
         for (const cCond& cond : chara->m_Type.m_aConds) DrawArea(target, *stage, *chara, cond, phase);
       for (const cFlowState& state : chara->m_aFlowStates) {

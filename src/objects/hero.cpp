@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kViewWidth = 640;
-constexpr int kViewHeight = 480;
 // Item-context kind of the arrange command, which is not itself arranged.
 constexpr int kItemCmdArrange = 23;
 

@@ -9,14 +9,13 @@
 #include "objects/cell_math.h"
 #include "objects/chara_search_index.h"
 #include "objects/play_objects.h"
+#include "objects/screen_origin.h"
 #include "objects/scroll_axis.h"
 #include "objects/stage_physics.h"
 #include "objects/stage_state.h"
 
 namespace {
 
-constexpr int kViewWidth = 640;
-constexpr int kViewHeight = 480;
 // Mirrored twins of the system bitmaps stand this many slots after their originals.
 constexpr int kTwinOffset = 18;
 
@@ -270,37 +269,13 @@ bool StepTowardZero(double& value, double step) {
 
 int cObject::FacingSign() const { return m_nFacing ? 1 : -1; }
 
-// The truncations differ by case on purpose: what is drawn where depends on them to the dot. Edges
-// are held within kFarDots of the view: an object may lie billions of dots away.
 void cObject::UpdateScreenRect() {
   const cStageState* stage = g_lpSceneStage;
   if (!stage) return;
-  const double sx = stage->m_ScrollX.m_dPosition;
-  const double sy = stage->m_ScrollY.m_dPosition;
-  if (!m_bGravityFree) {
-    m_ScreenRect.left = HoldWithinFar(TruncToInt(m_dX - m_nHitOffsetX - TruncToInt(sx)));
-  } else if (RunningAutoScroll(stage->m_ScrollX) != 0) {
-    m_ScreenRect.left = HoldWithinFar(m_bSyncScroll ? int64_t{TruncToInt(m_dX - sx)} - m_nHitOffsetX
-                                                    : TruncToInt(m_dX - m_nHitOffsetX - TruncToInt(sx)));
-  } else {
-    m_ScreenRect.left = HoldWithinFar(int64_t{TruncToInt(m_dX)} - TruncToInt(sx) - m_nHitOffsetX);
-  }
-  m_ScreenRect.right = SaturateToInt(int64_t{m_ScreenRect.left} + m_nGraphicWidth - 1);
-  if (!m_bGravityFree)
-    m_ScreenRect.top = HoldWithinFar(TruncToInt(m_dY - m_nHitOffsetY - TruncToInt(sy)));
-  else if (RunningAutoScroll(stage->m_ScrollY) != 0)
-    m_ScreenRect.top = HoldWithinFar(int64_t{TruncToInt(m_dY - sy)} - m_nHitOffsetY + 1);
-  else
-    m_ScreenRect.top = HoldWithinFar(int64_t{TruncToInt(m_dY)} - TruncToInt(sy) - m_nHitOffsetY);
-  m_ScreenRect.bottom = SaturateToInt(int64_t{m_ScreenRect.top} + m_nGraphicHeight - 1);
-  SearchKeyMayHaveChanged();
+  UpdateScreenRectFrom(ScreenOriginOf(stage->m_ScrollX, stage->m_ScrollY));
 }
 
 bool cObject::IsOnScreen() const { return IsOnScreenAxes(0, 0); }
-
-bool cObject::IsOnScreenAt(double scrollX, double scrollY) const {
-  return m_dX2 >= scrollX && scrollX + kViewWidth > m_dX && m_dY2 >= scrollY && scrollY + kViewHeight > m_dY;
-}
 
 bool cObject::IsOnScreenAxes(int skipX, int skipY) const {
   const cStageState* stage = g_lpSceneStage;

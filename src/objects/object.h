@@ -20,6 +20,7 @@ class cCharaBase;
 class cCmdState;
 class cEdMove;
 class cStageState;
+struct cScreenOrigin;
 
 // Result codes of ClampToStageX / ClampToStageY (mode 2 gives all of them).
 enum : int {
@@ -34,6 +35,10 @@ enum : int {
 
 class cObject {
  public:
+  // The view's size in dots.
+  static constexpr int kViewWidth = 640;
+  static constexpr int kViewHeight = 480;
+
   // Zeroes the rectangles, boxes, position, cells, speeds, impacts and flags.
   cObject() = default;
   cObject(const cObject&) = default;
@@ -97,12 +102,16 @@ class cObject {
   int FacingSign() const;
   // The graphic box on screen from the position and the scroll.
   void UpdateScreenRect();
+  // The same with the scroll taken beforehand (objects/screen_origin.h), for a pass over many objects.
+  inline void UpdateScreenRectFrom(const cScreenOrigin& origin);
   // The hit box overlaps the 640 x 480 view.
   bool IsOnScreen() const;
   // IsOnScreen leaving out the axes asked for.
   bool IsOnScreenAxes(int skipX, int skipY) const;
   // IsOnScreen with the view's top-left at (scrollX, scrollY).
-  bool IsOnScreenAt(double scrollX, double scrollY) const;
+  bool IsOnScreenAt(double scrollX, double scrollY) const {
+    return m_dX2 >= scrollX && scrollX + kViewWidth > m_dX && m_dY2 >= scrollY && scrollY + kViewHeight > m_dY;
+  }
   // Inside the whole map (1) or the outer limits (0).
   bool IsInsideStage(int wholeMap) const;
   // Beyond a keep area around the view (never while on screen; always at the map's edge).

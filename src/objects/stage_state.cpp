@@ -57,6 +57,19 @@ void cStageState::LeaveCharaGroup(cCharaBase& chara) {
   m_LivingTally.Leave(chara);
 }
 
+const std::vector<cCharaBase*>& cStageState::CharaGroupRow(size_t g) {
+  if (m_aCharaGroupRows.size() != m_aCharaGroups.size()) {
+    m_aCharaGroupRows.resize(m_aCharaGroups.size());
+    m_anCharaGroupRowStamps.assign(m_aCharaGroups.size(), 0);
+  }
+  std::vector<cCharaBase*>& row = m_aCharaGroupRows[g];
+  if (m_anCharaGroupRowStamps[g] != m_anCharaGroupStamps[g]) {
+    row.assign(m_aCharaGroups[g].begin(), m_aCharaGroups[g].end());
+    m_anCharaGroupRowStamps[g] = m_anCharaGroupStamps[g];
+  }
+  return row;
+}
+
 int cStageState::GroupOf(const cCharaBase& chara) const {
   const auto joined = m_CharaGroupPlaces.find(&chara);
   return joined == m_CharaGroupPlaces.end() ? -1 : static_cast<int>(joined->second.nGroup);

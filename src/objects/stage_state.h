@@ -57,6 +57,10 @@ class cStageState {
   // Changes with every join to or leave from group g (a value no group of any stage had before):
   // a copy of the group's list taken at one value is still the list while the value stays.
   uint64_t CharaGroupStamp(size_t g) const { return g < m_anCharaGroupStamps.size() ? m_anCharaGroupStamps[g] : 0; }
+  // Group g's characters in its list's order, in a row (g within the groups): copied again only
+  // after the group changed. A pass over a group's row fetches several characters at a time, where
+  // following the list's links waits on one node after the other.
+  const std::vector<cCharaBase*>& CharaGroupRow(size_t g);
   // The groups' characters filed by screen centre, for the searches of large groups.
   cCharaSearchIndex& CharaIndex() { return m_CharaIndex; }
   // The living among the characters of the groups, kept as they join, leave and change.
@@ -141,6 +145,9 @@ class cStageState {
   // group of thousands.
   std::vector<std::list<cCharaBase*>> m_aCharaGroups;
   std::vector<uint64_t> m_anCharaGroupStamps;
+  // The groups' rows (CharaGroupRow) and the stamps they were copied at.
+  std::vector<std::vector<cCharaBase*>> m_aCharaGroupRows;
+  std::vector<uint64_t> m_anCharaGroupRowStamps;
   struct cCharaGroupPlace {
     size_t nGroup = 0;
     std::list<cCharaBase*>::iterator place;

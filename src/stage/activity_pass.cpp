@@ -37,6 +37,9 @@ void StepActivity(cStageState& stage) {
     stage.m_LivingTally.Recount(hero);
   }
   std::fill(stage.m_abActiveGroups.begin(), stage.m_abActiveGroups.end(), 0);
+  // Nothing here moves the view.
+  const double scrollX = stage.m_ScrollX.m_dPosition;
+  const double scrollY = stage.m_ScrollY.m_dPosition;
   // Nothing here adds or removes a character, so the two passes walk the list's characters taken
   // once: their addresses in a row let the processor fetch several characters at a time, where
   // following the list's links fetches one after the other.
@@ -75,7 +78,7 @@ void StepActivity(cStageState& stage) {
     }
     chara->m_bActive = 1;
     stage.m_LivingTally.Recount(*chara);
-    chara->SetOnScreen(chara->IsOnScreen());
+    chara->SetOnScreen(chara->IsOnScreenAt(scrollX, scrollY));
     chara->CheckActiveRange(stage.m_abActiveGroups);
     if (chara->StaysInactiveNow())
       chara->m_bActing = 0;
@@ -95,13 +98,12 @@ void StepActivity(cStageState& stage) {
          {OffsetIn(*chara, chara->m_Type.m_bGroupFlag), EndIn(*chara, chara->m_Type.m_nActiveMode)}});
     chara->m_bActing = chara->IsActiveNow(stage.m_abActiveGroups);
   }
-  g_PlayObjects.m_KeptItems.StepActivity(stage.m_ScrollX.m_dPosition, stage.m_ScrollY.m_dPosition,
-                                         [](cItem& item) { return AppearanceHolds(item); });
+  g_PlayObjects.m_KeptItems.StepActivity(scrollX, scrollY, [](cItem& item) { return AppearanceHolds(item); });
   cWalkAhead walk(ShotListTrail());
   for (cShot& shot : stage.m_ShotList) {
     walk.Reach(&shot, {{-kListLinkBytes, EndIn(shot, shot.m_bOnScreen)}});
     shot.m_bActive = 1;
-    shot.m_bOnScreen = shot.IsOnScreen();
+    shot.m_bOnScreen = shot.IsOnScreenAt(scrollX, scrollY);
   }
 }
 

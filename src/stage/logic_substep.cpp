@@ -10,6 +10,7 @@
 #include "media/sound/sound_effects.h"
 #include "objects/flow_runner.h"
 #include "objects/play_objects.h"
+#include "objects/screen_origin.h"
 #include "objects/stage_state.h"
 #include "stage/acting_charas.h"
 #include "stage/activity_pass.h"
@@ -292,6 +293,7 @@ int RunLogicSubStep(const cSubStepEnds& ends) {
   // each may follow the other's removal.
   const bool countLifetimes = !hero.m_bDead;
   const bool screenRects = !NoScreenRectPerSubStep();
+  const cScreenOrigin origin = ScreenOriginOf(stage->m_ScrollX, stage->m_ScrollY);
   cWalkAhead walk(CharaListTrail());
   for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
     cChara& chara = *it;
@@ -305,7 +307,7 @@ int RunLogicSubStep(const cSubStepEnds& ends) {
     chara.TickInvincible();
     chara.ClearContacts();
     chara.SavePrevRect();
-    if (screenRects) chara.UpdateScreenRect();
+    if (screenRects) chara.UpdateScreenRectFrom(origin);
     if (chara.m_bActing) acting.Add(it);
     blocks.Offer(chara);
     ++it;

@@ -99,4 +99,27 @@ TEST(CharaGroups, AStampChangesWithEveryChangeOfItsGroupAlone) {
   EXPECT_EQ(stage.CharaGroupStamp(1), before);
 }
 
+// A group's row is its list in order after every join, leave and clear, though it is copied only
+// when the group changed: one read between the changes must not leave a stale row behind.
+TEST(CharaGroups, AGroupsRowFollowsItsListThroughEveryChange) {
+  cStageState stage;
+  cChara a, b, c;
+  a.m_nKind = b.m_nKind = c.m_nKind = 1;
+  const auto rowIs = [&stage](std::vector<cCharaBase*> expected) {
+    EXPECT_EQ(stage.CharaGroupRow(1), expected);
+    EXPECT_EQ(stage.CharaGroupRow(1), expected);  // read again, unchanged
+  };
+  rowIs({});
+  stage.JoinCharaGroup(a);
+  rowIs({&a});
+  stage.JoinCharaGroup(b);
+  stage.JoinCharaGroup(c);
+  rowIs({&a, &b, &c});
+  EXPECT_TRUE(stage.CharaGroupRow(2).empty());
+  stage.LeaveCharaGroup(b);
+  rowIs({&a, &c});
+  stage.ClearCharaGroups();
+  rowIs({});
+}
+
 }  // namespace
