@@ -334,6 +334,19 @@ void cRecord::DeclareString(std::string* p, int32_t count, const char* name) {
     m_pDeclaring->strings.push_back(cStringDesc{reinterpret_cast<char*>(p) - reinterpret_cast<char*>(this), name});
 }
 
+void cRecord::DeclareSharedText(cSharedText* p, const char* name) {
+  if (!m_pDeclaring) return;
+  m_pDeclaring->strings.push_back(cStringDesc{reinterpret_cast<char*>(p) - reinterpret_cast<char*>(this), name, true});
+}
+
+void cRecord::SetStringAt(const cStringDesc& d, std::string text) {
+  if (d.shared) {
+    SharedTextAt(d) = std::move(text);
+  } else {
+    PlainStringAt(d) = std::move(text);
+  }
+}
+
 namespace {
 size_t fieldBytes(const cFieldDesc& d) { return static_cast<size_t>(d.count) * static_cast<size_t>(d.size); }
 
@@ -432,12 +445,46 @@ bool cRecord::LoadStringsWith(const cFieldTables& tables, cDataFile& file) {
     file.Fail(eReadFault::BadValue, m, file.Position() - 4);
     return false;
   }
-  for (int32_t i = 0; i < m; ++i)
-    if (!readCountedBytes(file, StringAt(tables.strings[static_cast<size_t>(i)]))) return false;
+  for (int32_t i = 0; i < m; ++i) {
+    const cStringDesc& d = tables.strings[static_cast<size_t>(i)];
+    if (!d.shared) {
+      if (!readCountedBytes(file, PlainStringAt(d))) return false;
+      continue;
+    }
+    std::string text;
+    if (!readCountedBytes(file, text)) return false;
+    SharedTextAt(d) = std::move(text);
+  }
   // Every declared string loses its CR bytes, not only those the file held.
   if (g_bStripCR)
-    for (const cStringDesc& d : tables.strings) removeCR(StringAt(d));
+    for (const cStringDesc& d : tables.strings) StripCRAt(d);
   return true;
+}
+
+void cRecord::StripCRAt(const cStringDesc& d) {
+  if (!d.shared) {
+    removeCR(PlainStringAt(d));
+    return;
+  }
+  // A shared text is changed only when it holds a CR: its copies keep sharing it otherwise.
+  cSharedText& text = SharedTextAt(d);
+  if (text.Str().find('\r') != std::string::npos) removeCR(text.Edit());
+}
+
+void cRecord::SaveStringAt(cDataFile& file, const cStringDesc& d) {
+  if (!d.shared) {
+    SaveCountedText(file, PlainStringAt(d));
+    return;
+  }
+  // Written as a plain text is, and cut as it would be in memory too, but only a text the cut
+  // changes is made the record's own.
+  cSharedText& text = SharedTextAt(d);
+  const std::string& held = text.Str();
+  size_t len = strnlen(held.c_str(), held.size());
+  if (len > kFormatBufferSize - 1) len = SjisFitLength(held.data(), len, kFormatBufferSize - 1);
+  if (len != held.size()) text.Edit().resize(len);
+  file.WriteInt32(static_cast<int32_t>(len + 1));
+  if (len) file.Write(text.data(), len + 1);
 }
 
 bool cRecord::Save(cDataFile& file) {
@@ -446,14 +493,14 @@ bool cRecord::Save(cDataFile& file) {
   for (size_t i = 0; i < tables.fields.size(); i += tables.runs[i])
     file.Write(FieldAddress(tables.fields[i]), runBytes(tables, i, tables.runs[i]));
   file.WriteInt32(static_cast<int32_t>(tables.strings.size()));
-  for (const cStringDesc& d : tables.strings) SaveCountedText(file, StringAt(d));
+  for (const cStringDesc& d : tables.strings) SaveStringAt(file, d);
   return true;
 }
 
 bool cRecord::SaveStrings(cDataFile& file) {
   const cFieldTables& tables = Tables(g_nDataVersion);
   file.WriteInt32(static_cast<int32_t>(tables.strings.size()));
-  for (const cStringDesc& d : tables.strings) SaveCountedText(file, StringAt(d));
+  for (const cStringDesc& d : tables.strings) SaveStringAt(file, d);
   return true;
 }
 
@@ -461,7 +508,13 @@ void cRecord::ResetFields() {
   const cFieldTables& tables = Tables(g_nDataVersion);
   for (size_t i = 0; i < tables.fields.size(); i += tables.runs[i])
     std::memset(FieldAddress(tables.fields[i]), 0, runBytes(tables, i, tables.runs[i]));
-  for (const cStringDesc& d : tables.strings) StringAt(d).clear();
+  for (const cStringDesc& d : tables.strings) {
+    if (d.shared) {
+      SharedTextAt(d).clear();
+    } else {
+      PlainStringAt(d).clear();
+    }
+  }
 }
 
 void cRecord::CopyFields(const cRecord& source) {
@@ -475,7 +528,17 @@ void cRecord::CopyFields(const cRecord& source) {
     std::memmove(FieldAddress(d), source.FieldAddress(s), bytes);
   }
   size_t ns = std::min(mine.strings.size(), theirs.strings.size());
-  for (size_t i = 0; i < ns; ++i) StringAt(mine.strings[i]) = source.StringAt(theirs.strings[i]);
+  for (size_t i = 0; i < ns; ++i) {
+    const cStringDesc& d = mine.strings[i];
+    const cStringDesc& from = theirs.strings[i];
+    if (d.shared && from.shared) {
+      SharedTextAt(d) = source.SharedTextAt(from);  // shared, not copied
+    } else if (d.shared) {
+      SharedTextAt(d) = source.StringAt(from);
+    } else {
+      PlainStringAt(d) = source.StringAt(from);
+    }
+  }
 }
 
 void cRecord::AssignRecord(const cRecord& source) {
@@ -485,7 +548,7 @@ void cRecord::AssignRecord(const cRecord& source) {
 }
 
 void cRecord::StripCR() {
-  for (const cStringDesc& d : Tables(g_nDataVersion).strings) removeCR(StringAt(d));
+  for (const cStringDesc& d : Tables(g_nDataVersion).strings) StripCRAt(d);
 }
 
 std::vector<uint8_t> cRecord::SaveToBytes() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/data_memory.h"
+#include "core/shared_text.h"
 
 class FileReader;
 
@@ -222,6 +223,7 @@ struct cFieldDesc {
 struct cStringDesc {
   std::ptrdiff_t offset;
   const char* name;
+  bool shared = false;  // a cSharedText, not a std::string
 };
 
 // A record's field tables for one file version, made by its DeclareFields.
@@ -293,12 +295,13 @@ class cRecord {
   std::vector<cStringDesc> StringTable() const { return DescribeFields(g_nDataVersion).strings; }
   void* FieldAddress(const cFieldDesc& d) { return reinterpret_cast<char*>(this) + d.offset; }
   const void* FieldAddress(const cFieldDesc& d) const { return reinterpret_cast<const char*>(this) + d.offset; }
-  std::string& StringAt(const cStringDesc& d) {
-    return *reinterpret_cast<std::string*>(reinterpret_cast<char*>(this) + d.offset);
-  }
+  // A declared string's text, whichever kind holds it.
   const std::string& StringAt(const cStringDesc& d) const {
+    if (d.shared) return SharedTextAt(d).Str();
     return *reinterpret_cast<const std::string*>(reinterpret_cast<const char*>(this) + d.offset);
   }
+  // Sets a declared string's text.
+  void SetStringAt(const cStringDesc& d, std::string text);
 
  protected:
   void ClearFieldTables() {
@@ -314,6 +317,7 @@ class cRecord {
   void DeclareByte(uint8_t* p, int32_t count = 1, const char* name = nullptr) { AddField(p, count, 1, name); }
   void DeclareDouble(double* p, int32_t count = 1, const char* name = nullptr) { AddField(p, count, 8, name); }
   void DeclareString(std::string* p, int32_t count = 1, const char* name = nullptr);
+  void DeclareSharedText(cSharedText* p, const char* name = nullptr);
 
   // Declares a member by its own type and extent: QC4_DECLARE(m_anValues) for int32_t m_anValues[4]
   // is one descriptor of four 4-byte elements named "m_anValues".
@@ -322,6 +326,8 @@ class cRecord {
     using E = std::remove_all_extents_t<T>;
     if constexpr (std::is_same_v<E, std::string>) {
       DeclareString(reinterpret_cast<std::string*>(&member), 1, name);
+    } else if constexpr (std::is_same_v<T, cSharedText>) {
+      DeclareSharedText(&member, name);
     } else {
       static_assert(std::is_arithmetic_v<E> && (sizeof(E) == 1 || sizeof(E) == 2 || sizeof(E) == 4 || sizeof(E) == 8),
                     "record fields are 1, 2, 4 or 8-byte numbers");
@@ -330,6 +336,19 @@ class cRecord {
   }
 
  private:
+  std::string& PlainStringAt(const cStringDesc& d) {
+    return *reinterpret_cast<std::string*>(reinterpret_cast<char*>(this) + d.offset);
+  }
+  cSharedText& SharedTextAt(const cStringDesc& d) {
+    return *reinterpret_cast<cSharedText*>(reinterpret_cast<char*>(this) + d.offset);
+  }
+  const cSharedText& SharedTextAt(const cStringDesc& d) const {
+    return *reinterpret_cast<const cSharedText*>(reinterpret_cast<const char*>(this) + d.offset);
+  }
+  // Takes the CR bytes out of a declared string, and cuts it as the writer does (SaveCountedText).
+  void StripCRAt(const cStringDesc& d);
+  void SaveStringAt(cDataFile& file, const cStringDesc& d);
+
   // Load from a file positioned after its header; a broken file puts the previous contents back
   // (from saved, the record's SaveToBytes form, or else from its body written here first).
   int LoadOrRestore(cDataFile& file, const std::vector<uint8_t>* saved = nullptr);

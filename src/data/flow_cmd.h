@@ -10,6 +10,7 @@
 
 #include "core/containers.h"
 #include "core/record.h"
+#include "core/shared_text.h"
 #include "data/cond.h"
 #include "data/move_shot.h"
 
@@ -57,7 +58,8 @@ class cFlowCmd : public cRecord {
   int8_t m_nContext = 0;  // 0 character context, otherwise the item context
   int8_t m_nKind = 0;     // row of the context's kind table
   std::vector<int32_t> m_anParams;
-  std::string m_strText;
+  // Copies share it: a repeat written out refers to the one text of each command it copies.
+  cSharedText m_strText;
   std::shared_ptr<cEdMove> m_pMove;
   std::shared_ptr<cEdShot> m_pShot;
   int16_t m_nUseTime = 0;        // tenths of a second

@@ -56,7 +56,11 @@ void CmdGameWait(cCharaBase&, const cFlowCmd& cmd) {
 
 void CmdMessage(cCharaBase& actor, const cFlowCmd& cmd, int continuation) {
   cFlowStage* stage = FlowStage();
-  if (!stage || stage->m_bAbort || !RoomForMessageCmd(*stage, cmd.m_strText.size())) return;
+  if (!stage || stage->m_bAbort) return;
+  // Codes and choice tags are looked for character by character; a text without them is only looked
+  // through for its line ends.
+  const bool formats = Param(cmd, 9) != 0 || Param(cmd, 19) != 0;
+  if (!RoomForMessageCmd(*stage, cmd.m_strText, formats)) return;
   const auto P = [&](int i) { return Param(cmd, i); };
   const int32_t erase = P(15);
   const int32_t numbered = P(12);
@@ -79,10 +83,14 @@ void CmdMessage(cCharaBase& actor, const cFlowCmd& cmd, int continuation) {
       windows.erase(shown);
       return;
     } else {
-      std::string text = cmd.m_strText;
-      if (P(9) && P(19)) FormatMesText(text, P(9), P(19), nullptr, 0);
       int width = 0, height = 0;
-      MeasureText(text, width, height);
+      if (P(9) && P(19)) {
+        std::string text = cmd.m_strText;
+        FormatMesText(text, P(9), P(19), nullptr, 0);
+        MeasureText(text, width, height);
+      } else {
+        MeasureText(cmd.m_strText, width, height);
+      }
       if (width == shown->m_nWidth && height == shown->m_nHeight) {
         reused = shown;
       } else {

@@ -239,17 +239,18 @@ void FormatMesText(std::string& text, int expandCodes, int allowChoices, std::ve
 }
 
 void MeasureText(const std::string& text, int& width, int& height) {
-  int w = 0, h = 0;
-  if (lpDTCon) {
-    GetTextBlockSize(&g_Font[1], &w, &h, text.c_str());
-  } else {
-    MeasureText(text.c_str(), &w, &h);
-  }
   // A window's surface is made at this size: a text larger than the largest surface (a designer's
   // message of 64 KB on one line, or of thousands of lines) is shown cut at that size, and one both
-  // wide and long keeps the rows that fit in the largest surface's pixels, from the top.
+  // wide and long keeps the rows that fit in the largest surface's pixels, from the top. So a line
+  // is measured only as far as the largest surface's width.
   int largestWidth = 0, largestHeight = 0;
   DDLargestSurfaceSize(&largestWidth, &largestHeight);
+  int w = 0, h = 0;
+  if (lpDTCon) {
+    GetTextBlockSize(&g_Font[1], &w, &h, text.c_str(), largestWidth);
+  } else {
+    g_Font[1].Measure(text.c_str(), &w, &h, largestWidth);
+  }
   width = static_cast<int>(std::min<int64_t>(int64_t{w} + 2, largestWidth));
   const int64_t rowsThatFit = DDLargestSurfacePixels() / std::max(width, 1);
   height = static_cast<int>(std::min<int64_t>({int64_t{h} + 2, largestHeight, rowsThatFit}));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "core/containers.h"
 #include "core/log.h"
@@ -37,10 +38,15 @@ int32_t OffersChoices(const MESWINDOWARGS& args) { return args.nCloseMode == 0 ?
 
 // The text a window of these values shows, formatted from `text` (the values' own), and for the
 // kinds that have one its size (width and height stay as they are for the others).
-void LayOutMesText(const MESWINDOWARGS& args, std::vector<cChoiceEntry>* choices, std::string& text, int& width,
+void LayOutMesText(const MESWINDOWARGS& args, std::vector<cChoiceEntry>* choices, cSharedText& text, int& width,
                    int& height) {
   const int32_t offersChoices = OffersChoices(args);
-  if (args.bExpandCodes || offersChoices) FormatMesText(text, args.bExpandCodes, offersChoices, choices, 0);
+  if (args.bExpandCodes || offersChoices) {
+    std::string formatted = text.Str();
+    FormatMesText(formatted, args.bExpandCodes, offersChoices, choices, 0);
+    // A text the codes did not change stays shared with the text passed in.
+    if (formatted != text.Str()) text = std::move(formatted);
+  }
   if (args.nKind == kMesText) {
     MeasureText(text, width, height);
   } else if (args.nKind == kMesGraphic || args.nKind == kMesExtraLife) {
@@ -60,11 +66,11 @@ cMesWindow::cMesWindow(const MESWINDOWARGS& args) {
 void cMesWindow::ChargeMesWindowHeld() { m_Memory.Settle(MesWindowBytes(*this)); }
 
 int64_t MesWindowBytesFor(const MESWINDOWARGS& args) {
-  std::string text = args.strText;
+  cSharedText text = args.strText;
   int width = 0, height = 0;
   LayOutMesText(args, nullptr, text, width, height);
   const int64_t pixels = args.nKind == kMesText ? int64_t{width} * height : 0;
-  return MesWindowBytes(pixels, static_cast<int64_t>(args.strText.size() + text.size()));
+  return MesWindowBytes(pixels, MesTextsBytes(args.strText, text));
 }
 
 void cMesWindow::ResetMesWindow(const MESWINDOWARGS& args) { SetupMes(args, 0); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shared_text.h"
 #include "flow/game_wait.h"
 #include "media/graphics/surface_data.h"
 #include "objects/stage_memory_charge.h"
@@ -26,7 +27,7 @@ enum : int32_t {
 // The set-up values of a window, in the order the message command passes them.
 struct MESWINDOWARGS {
   int32_t nKind = kMesTimer;
-  std::string strText;
+  cSharedText strText;        // shared with the command that shows it
   int32_t anGraphic[3] = {};  // graphic reference of kind 2: kind, number, pattern
   int32_t nAnchor = 0;        // 0-10
   int32_t nUnit = 0;          // anchors 7-10: 0 blocks, 1 dots
@@ -109,8 +110,10 @@ class cMesWindow {
   cFlowStage* m_lpStage = nullptr;
   cStageMemoryCharge m_Memory;  // what it holds (MesWindowBytes), charged to the stage's memory
   int32_t m_nKind = kMesTimer;
-  std::string m_strText;        // the text after escape-code expansion
-  std::string m_strSource;      // the text passed in
+  // The text passed in, shared with its command, and the text after escape-code expansion: the same
+  // text, held once, when the expansion changed nothing.
+  cSharedText m_strText;
+  cSharedText m_strSource;
   int32_t m_anGraphic[3] = {};  // graphic reference drawn by kind 2
   int32_t m_bExpandCodes = 0;
   int32_t m_bRefresh = 0;  // re-format the text periodically

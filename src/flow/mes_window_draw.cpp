@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "core/numbers.h"
 #include "core/sjis.h"
@@ -64,7 +65,7 @@ void cMesWindow::RefreshMesText() {
   m_bRefreshDue = false;
   std::string text;
   if (periodFrame) {
-    text = m_strSource;
+    text = m_strSource.Str();
     FormatMesText(text, m_bExpandCodes, m_bChoices, nullptr, 1);
   } else {
     text.swap(m_strOwedText);
@@ -93,7 +94,7 @@ void cMesWindow::RefreshMesText() {
     if (stage) CountMesWindowRendered(*stage, kMesSurfaceMakingWork + int64_t{width} * height);
     return;
   }
-  m_strText = text;
+  m_strText = std::move(text);
   if (resized) {
     m_nWidth = width;
     m_nHeight = height;

@@ -9,6 +9,8 @@
 #include "flow/flow_stage.h"
 #include "flow/mes_window.h"
 #include "flow/screen_picture.h"
+#include "media/graphics/font.h"
+#include "media/graphics/surface.h"
 #include "media/graphics/surface_data.h"
 #include "objects/heap_bytes.h"
 #include "objects/stage_memory.h"
@@ -18,8 +20,11 @@ int64_t MesWindowPixels(const cMesWindow& window) {
   return window.m_lpSurface ? int64_t{window.m_lpSurface->nWidth} * window.m_lpSurface->nHeight : 0;
 }
 
-int64_t MesWindowTextBytes(const cMesWindow& window) {
-  return static_cast<int64_t>(window.m_strSource.size() + window.m_strText.size());
+int64_t MesWindowTextBytes(const cMesWindow& window) { return MesTextsBytes(window.m_strSource, window.m_strText); }
+
+int64_t MesTextsBytes(const cSharedText& source, const cSharedText& shown) {
+  const bool heldOnce = source.Identity() == shown.Identity();
+  return static_cast<int64_t>(source.size() + (heldOnce ? 0 : shown.size()));
 }
 
 namespace {
@@ -73,6 +78,19 @@ bool RoomForItemMesWindow() { return AskStageMemory(MesWindowBytes(0, 0), "the r
 
 namespace {
 
+// The stage's set-up runs as frame 0.
+constexpr int32_t kSetupFrame = 0;
+
+// The width in dots of the characters of a text a window shows at most: each line's as far as the
+// largest surface's width, a character the message font's cell (or character) wide.
+int64_t ShownDots(const std::string& text) {
+  int largestWidth = 0, largestHeight = 0;
+  DDLargestSurfaceSize(&largestWidth, &largestHeight);
+  const int64_t charWidth = std::max({g_Font[1].m_nCellWidth, g_Font[1].m_nCharWidth, 1});
+  const int64_t lines = std::count(text.begin(), text.end(), '\n') + 1;
+  return std::min(static_cast<int64_t>(text.size()) * charWidth, lines * largestWidth);
+}
+
 // The frame's counts, renewed when a new frame begins (the report stays said).
 cShownInFrame& ShownInFrame(cFlowStage& stage) {
   cShownInFrame& frame = stage.m_ShownInFrame;
@@ -82,7 +100,8 @@ cShownInFrame& ShownInFrame(cFlowStage& stage) {
 
 bool RoomForShownCmd(cFlowStage& stage, int64_t work, const char* what) {
   cShownInFrame& frame = ShownInFrame(stage);
-  if (work <= kMaxShownWorkPerFrame - frame.nWork) {
+  const int64_t bound = stage.m_nFrameCount == kSetupFrame ? kMaxShownWorkAtSetup : kMaxShownWorkPerFrame;
+  if (work <= bound - frame.nWork) {
     frame.nWork += work;
     return true;
   }
@@ -95,8 +114,10 @@ bool RoomForShownCmd(cFlowStage& stage, int64_t work, const char* what) {
 
 }  // namespace
 
-bool RoomForMessageCmd(cFlowStage& stage, size_t textBytes) {
-  const int64_t work = 1 + static_cast<int64_t>(stage.m_MesWindows.size()) + static_cast<int64_t>(textBytes);
+bool RoomForMessageCmd(cFlowStage& stage, const std::string& text, bool formatted) {
+  const int64_t bytes = static_cast<int64_t>(text.size());
+  const int64_t textWork = bytes / (formatted ? 1 : kPlainTextBytesPerWork) + ShownDots(text) * kShownDotWork;
+  const int64_t work = 1 + static_cast<int64_t>(stage.m_MesWindows.size()) + textWork;
   return RoomForShownCmd(stage, work, "message");
 }
 

@@ -8,6 +8,9 @@
 // its memory holds (the rising picture of every coin taken among them).
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "core/shared_text.h"
 
 class cFlowStage;
 class cMesWindow;
@@ -39,9 +42,20 @@ bool RoomForItemMesWindow();
 // may run some hundred thousand a frame. Past the bound the command does nothing, nor waits; the
 // first refusal in a stage is reported.
 constexpr int64_t kMaxShownWorkPerFrame = int64_t{1} << 22;
-// A message command's text is measured and drawn again each time it runs: its work also counts one
-// for each byte of its text. The picture files picture commands decode are bounded on their own, by
-// what a frame can afford (flow/picture_decoding.h).
+// A message command's text is formatted, measured and drawn again each time it runs, though only as
+// far as a window shows it. A text whose codes are expanded (or choice tags looked for) is walked
+// character by character, and its work counts one for each byte; any other is only looked through
+// for its line ends (a search of its bytes, some fifty times as fast), and counts one for every
+// kPlainTextBytesPerWork bytes. The characters a window shows, each line's as far as the largest
+// surface's width, are measured and drawn glyph by glyph: kShownDotWork for each dot of their
+// width (a text of half-width characters 16 each, as it weighed when it counted each byte). The stage's set-up,
+// which is not a frame, may do kMaxShownWorkAtSetup: so a stage shows a hundred lines of a million
+// characters before it starts, as the original did, while a frame's messages draw some hundred
+// thousand characters and look through some hundreds of MB at most. The picture files picture
+// commands decode are bounded on their own, by what a frame can afford (flow/picture_decoding.h).
+constexpr int64_t kPlainTextBytesPerWork = 64;
+constexpr int64_t kShownDotWork = 2;
+constexpr int64_t kMaxShownWorkAtSetup = int64_t{1} << 24;
 // Effects a frame may start, each weighing 1 and the steps of the frame script it copies (a script's
 // length comes from the game's data): past the bound, or the ledger, an effect is not started. What
 // the running effects hold (each its own copy of its script) is the ledger's.
@@ -80,6 +94,8 @@ bool RoomToChangeMesWindow(const cMesWindow& window, int64_t pixels, int64_t tex
 // What a window holds: the pixels of its surface, the bytes of its texts.
 int64_t MesWindowPixels(const cMesWindow& window);
 int64_t MesWindowTextBytes(const cMesWindow& window);
+// The bytes of a window's texts, the one passed in and the one shown: one text when they are the same.
+int64_t MesTextsBytes(const cSharedText& source, const cSharedText& shown);
 
 struct cShownInFrame {
   int32_t nFrame = -1;  // the frame the work is for
@@ -87,9 +103,9 @@ struct cShownInFrame {
   int64_t nEffectWork = 0;
   int32_t bRefusalSaid = 0;
 };
-// Whether one more message command (of a text of `textBytes`), or picture command, may run in this
-// frame; true counts its work.
-bool RoomForMessageCmd(cFlowStage& stage, size_t textBytes);
+// Whether one more message command (of a text of `textBytes`, formatted or plain), or picture
+// command, may run in this frame; true counts its work.
+bool RoomForMessageCmd(cFlowStage& stage, const std::string& text, bool formatted);
 bool RoomForPictureCmd(cFlowStage& stage);
 // Whether an effect whose frame script holds `scriptSteps` steps may start now, in the frame's work
 // and in the ledger (the effect charges its copy of the script once started); true counts its work.

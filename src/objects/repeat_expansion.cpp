@@ -35,6 +35,23 @@ int64_t CopiesOfRepeat(const cFlowCmd& repeat, int64_t after, int64_t& block) {
   return int64_t{times} - 1;
 }
 
+// The bytes of a list being written out: its commands beside their texts, and the texts of its
+// commands other than repeats once each. The copies share the texts they copy, and the repeats go, so
+// that the texts weigh the same before and after.
+int64_t TextsBytes(const std::vector<cFlowCmd>& cmds) {
+  int64_t bytes = 0;
+  cTextsCounted texts;
+  for (const cFlowCmd& cmd : cmds)
+    if (!IsRepeatCmd(cmd)) bytes += texts.Count(cmd.m_strText);
+  return bytes;
+}
+
+int64_t BytesBesideTexts(std::vector<cFlowCmd>::const_iterator first, std::vector<cFlowCmd>::const_iterator last) {
+  int64_t bytes = 0;
+  for (; first != last; ++first) bytes += CmdBytesBesideText(*first);
+  return bytes;
+}
+
 // Whether `copies` copies of a block of `blockBytes` fit beside a list of `listBytes` in `room`.
 bool CopiesFit(int64_t copies, int64_t blockBytes, int64_t listBytes, int64_t room) {
   if (listBytes > room) return false;
@@ -50,9 +67,11 @@ int ExpandOneRepeat(std::vector<cFlowCmd>& cmds, int64_t roomBytes) {
   int64_t block = 0;
   const int64_t copies = CopiesOfRepeat(*repeat, static_cast<int64_t>(cmds.size()) - at - 1, block);
   if (copies > 0) {
-    const int64_t blockBytes = CmdsBytes(std::vector<cFlowCmd>(repeat + 1, repeat + 1 + block));
+    const int64_t blockBytes = BytesBesideTexts(repeat + 1, repeat + 1 + block);
     // The list as it will stand (the repeat gone) and the copies must fit the room.
-    if (!CopiesFit(copies, blockBytes, CmdsBytes(cmds) - CmdBytes(*repeat), roomBytes)) return -1;
+    const int64_t listBytes =
+        BytesBesideTexts(cmds.begin(), cmds.end()) - CmdBytesBesideText(*repeat) + TextsBytes(cmds);
+    if (!CopiesFit(copies, blockBytes, listBytes, roomBytes)) return -1;
     std::vector<cFlowCmd> added;
     added.reserve(static_cast<size_t>(copies * block));
     for (int64_t c = 0; c < copies; ++c) added.insert(added.end(), repeat + 1, repeat + 1 + block);
@@ -65,8 +84,9 @@ int ExpandOneRepeat(std::vector<cFlowCmd>& cmds, int64_t roomBytes) {
 // Expands as ExpandOneRepeat until none is left, in time linear in what it writes: the commands
 // before the first repeat are final (every repeat before it is gone), so they move once into
 // `done`, and the rest waits in `rest` back to front, so that the repeat goes and its copies come
-// at the back of a vector. Beside them are the running sums of their bytes (`restSums[i]`: the
-// bytes of rest[0] to rest[i - 1]), so that a block is weighed at once, not walked.
+// at the back of a vector. Beside them are the running sums of their bytes beside their texts
+// (`restSums[i]`: the bytes of rest[0] to rest[i - 1]), so that a block is weighed at once, not
+// walked; the texts, which copies share, weigh the same throughout.
 bool ExpandRepeats(std::vector<cFlowCmd>& cmds, int64_t roomBytes) {
   // Most lists hold no repeat: they stay where they are.
   if (std::none_of(cmds.begin(), cmds.end(), IsRepeatCmd)) return true;
@@ -74,7 +94,8 @@ bool ExpandRepeats(std::vector<cFlowCmd>& cmds, int64_t roomBytes) {
   std::vector<int64_t> restSums;
   restSums.reserve(rest.size() + 1);
   restSums.push_back(0);
-  for (const cFlowCmd& cmd : rest) restSums.push_back(restSums.back() + CmdBytes(cmd));
+  for (const cFlowCmd& cmd : rest) restSums.push_back(restSums.back() + CmdBytesBesideText(cmd));
+  const int64_t textsBytes = TextsBytes(cmds);
   std::vector<cFlowCmd> done;
   done.reserve(cmds.size());
   int64_t doneBytes = 0;
@@ -101,7 +122,7 @@ bool ExpandRepeats(std::vector<cFlowCmd>& cmds, int64_t roomBytes) {
       const int64_t blockBytes = restSums[rest.size()] - restSums[first];
       // The list as it stands (the repeat gone) and the copies must fit the room; the list is left
       // as it was when they do not.
-      if (!CopiesFit(copies, blockBytes, doneBytes + restSums.back(), roomBytes)) return false;
+      if (!CopiesFit(copies, blockBytes, doneBytes + restSums.back() + textsBytes, roomBytes)) return false;
       // Grown by at least half again, so that many small expansions do not move the list each.
       const size_t needed = rest.size() + static_cast<size_t>(copies * block);
       if (needed > rest.capacity()) {

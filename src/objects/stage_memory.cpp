@@ -206,19 +206,26 @@ void ReportStageMemoryRefused() {
             kAccountNames[most - std::begin(ledger.anHeld)], static_cast<long long>(*most >> 20));
 }
 
-int64_t CmdBytes(const cFlowCmd& cmd) {
-  int64_t bytes =
-      static_cast<int64_t>(sizeof(cFlowCmd) + cmd.m_anParams.size() * sizeof(int32_t) + cmd.m_strText.size());
+int64_t CmdBytesBesideText(const cFlowCmd& cmd) {
+  int64_t bytes = static_cast<int64_t>(sizeof(cFlowCmd) + cmd.m_anParams.size() * sizeof(int32_t));
   if (cmd.m_pMove) bytes += static_cast<int64_t>(sizeof(cEdMove));
   if (cmd.m_pShot) bytes += static_cast<int64_t>(sizeof(cEdShot));
   if (cmd.m_pCondList) bytes += static_cast<int64_t>(sizeof(cCondList)) + CondsBytes(cmd.m_pCondList->m_aConds);
   return bytes + FlowsBytes(cmd.m_aFlows);
 }
 
+int64_t CmdBytes(const cFlowCmd& cmd) { return CmdBytesBesideText(cmd) + static_cast<int64_t>(cmd.m_strText.size()); }
+
 int64_t CmdsBytes(const std::vector<cFlowCmd>& cmds) {
   int64_t bytes = 0;
-  for (const cFlowCmd& cmd : cmds) bytes += CmdBytes(cmd);
+  cTextsCounted texts;
+  for (const cFlowCmd& cmd : cmds) bytes += CmdBytesBesideText(cmd) + texts.Count(cmd.m_strText);
   return bytes;
+}
+
+int64_t cTextsCounted::Count(const cSharedText& text) {
+  if (text.empty() || !m_Seen.insert(text.Identity()).second) return 0;
+  return static_cast<int64_t>(text.size());
 }
 
 int64_t FlowsBytes(const std::vector<cFlow>& flows) {

@@ -14,8 +14,10 @@
 // a stage's memory grows with its types and their repeats, not with its characters times their
 // commands.
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
+#include "core/shared_text.h"
 #include "data/block_type.h"
 #include "data/cmd_list.h"
 #include "data/flow.h"
@@ -77,8 +79,19 @@ void ReportStageMemoryRefused();
 
 // The bytes of what objects hold, as the allocator hands them out (objects/heap_bytes.h): the object's
 // node in its list, its containers, and its entries in the stage's indexes.
+// A command's text is held once by all its copies (a repeat's written-out commands share it): a list
+// counts each text once, and a copy weighs what it holds beside its text.
 int64_t CmdBytes(const cFlowCmd& cmd);
+int64_t CmdBytesBesideText(const cFlowCmd& cmd);
 int64_t CmdsBytes(const std::vector<cFlowCmd>& cmds);
+// The texts of a list counted once each: Count gives a text's bytes the first time it is met, 0 after.
+class cTextsCounted {
+ public:
+  int64_t Count(const cSharedText& text);
+
+ private:
+  std::unordered_set<const void*> m_Seen;
+};
 int64_t FlowsBytes(const std::vector<cFlow>& flows);
 // A character: itself, its flow states with the command states made so far, its own (changed)
 // command lists and the commands of the item it carries. Shared command lists are the commands

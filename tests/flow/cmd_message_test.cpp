@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,10 @@
 #include "data/play_mode.h"
 #include "data/save_data.h"
 #include "data/system_data.h"
+#include "flow/shown_bounds.h"
+#include "media/graphics/surface.h"
 #include "message_fixture.h"
+#include "objects/flow_runner.h"
 #include "objects/play_objects.h"
 #include "test_support/report_log_lines.h"
 #include "test_support/stage_memory_room.h"
@@ -196,6 +200,42 @@ TEST_F(Message, AMessagePastTheStagesMemoryShowsNothingNorWaits) {
   Run("shown", {});
   EXPECT_EQ(Texts(), (std::vector<std::string>{"THREE", "shown"}));
   std::filesystem::remove(log);
+}
+
+// A hundred one-line messages of a million characters, shown by one message repeated before the stage
+// starts (the set-up, frame 0): all are shown, each window cut at the largest surface's width, and the
+// repeat's copies and the windows hold the one text. A text whose codes are expanded is walked
+// character by character and weighs its bytes: a play frame shows four such texts of a million.
+TEST_F(Message, AHundredLinesOfAMillionCharactersAreShownHoldingTheirTextOnce) {
+  struct cCase {
+    int32_t frame;
+    bool expanded;
+    size_t shown;
+  };
+  for (const cCase& c : {cCase{0, false, 100}, cCase{1, true, 4}}) {
+    SCOPED_TRACE(c.expanded);
+    h.Stage().m_MesWindows.clear();
+    h.Stage().m_nFrameCount = c.frame;
+    h.Stage().m_ShownInFrame = {};
+    cFlowCmd repeat;
+    repeat.m_nKind = 39;
+    repeat.m_anParams = {100, 1};
+    std::vector<cFlowCmd> cmds = {repeat, MessageCmd(std::string(1000000, 'a'), Params({{6, 1}, {9, c.expanded}}))};
+    ASSERT_TRUE(ExpandRepeats(cmds));
+    ASSERT_EQ(cmds.size(), 100u);
+    for (const cFlowCmd& cmd : cmds) CmdMessage(h.Hero(), cmd, 0);
+    const std::list<cMesWindow>& windows = h.Stage().m_MesWindows;
+    int largestWidth = 0, largestHeight = 0;
+    DDLargestSurfaceSize(&largestWidth, &largestHeight);
+    EXPECT_EQ(windows.size(), c.shown);
+    for (const cMesWindow& window : windows) {
+      EXPECT_EQ(window.m_strSource.Identity(), cmds.front().m_strText.Identity());
+      // No code changed the text: the window holds it once.
+      EXPECT_EQ(window.m_strText.Identity(), window.m_strSource.Identity());
+      EXPECT_EQ(window.m_nWidth, largestWidth);
+      EXPECT_EQ(window.m_nHeight, 16 + 2);
+    }
+  }
 }
 
 // A choice message: yes (10) and no (20).

@@ -470,8 +470,8 @@ TEST_F(MesWindow, ANewOrRemadeSurfaceHoldsColourZeroAroundItsText) {
 
 // A window is charged to the stage's memory for what it holds, as the allocator hands it out, as it
 // is made, grows, gives its surface back and goes: its node in the stage's list, its texts (as given
-// and as shown), and a text window's surface (its record and descriptor in the pool's lists, the back
-// end's record, the surface object) with its pixels at 4 bytes (8 x 16 dots a letter, 2 more each way).
+// and as shown, one text when no code changed it), and a text window's surface (its record and descriptor in the pool's
+// lists, the back end's record, the surface object) with its pixels at 4 bytes (8 x 16 dots a letter, 2 more each way).
 TEST_F(MesWindow, AWindowsChargeFollowsWhatItHolds) {
   const int64_t before = ShownMemoryHeld();
   const int64_t window = ListNodeBytes<cMesWindow>();
@@ -484,7 +484,7 @@ TEST_F(MesWindow, AWindowsChargeFollowsWhatItHolds) {
   args.bExpandCodes = 1;
   args.bRefresh = 1;
   args.nRefreshFrames = 1;
-  const int64_t plainBytes = window + surface(18 * 18) + (2 + 2);
+  const int64_t plainBytes = window + surface(18 * 18) + 2;
   EXPECT_EQ(MesWindowBytesFor(TextArgs("ab")), plainBytes);
   EXPECT_EQ(MesWindowBytesFor(args), window + surface(10 * 18) + (3 + 1));
   cMesWindow& plain = h.Stage().m_MesWindows.emplace_back(TextArgs("ab"));

@@ -263,13 +263,14 @@ TEST_F(StageSetupTest, FlowsPastTheStagesMemoryFailAsALackOfMemoryDoes) {
     const char* what;
     int heroFlows, charaFlows, charaCopies, times;
     bool refused;
-    size_t textBytes = 0;  // the repeated command's text: every copy holds it again
+    size_t textBytes = 0;  // the repeated command's text, which its copies share
   };
   const Case cases[] = {
       {"the hero's many flows", 40, 0, 0, 8000, true},
       {"one placed character's many flows", 0, 40, 0, 8000, true},
       {"within the memory", 4, 4, 3, 8000, false},
-      {"a long text copied by the hero's repeats", 1, 0, 0, 8000, true, 8000},
+      // 8000 copies of 8000 bytes would be 64 MB: held once, they are some MB.
+      {"a long text copied by the hero's repeats", 1, 0, 0, 8000, false, 8000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -103,6 +103,14 @@ int CountLineChars(const char* text, int len) {
   return n;
 }
 
+int CountLineCharsUpTo(const char* text, int len, int64_t most) {
+  int n = 0;
+  for (int i = 0; i < len && n < most; ++i, ++n) {
+    if (i + 1 < len && IsDoubleByte(text + i)) ++i;
+  }
+  return n;
+}
+
 cFont::cFont() = default;
 cFont::~cFont() { Release(); }
 
@@ -263,13 +271,16 @@ int cFont::LineWidth(const char* text, int len) {
   return 0;
 }
 
-void GetTextBlockSize(const cFont* font, int* width, int* height, const char* text) {
+void GetTextBlockSize(const cFont* font, int* width, int* height, const char* text, int64_t widestShown) {
   int widest = 0, lines = 0;
   const char* p = text ? text : "";
+  // Characters past the widest shown need not be counted: a line is counted in pieces as far as it.
+  const int64_t cell = font ? std::max(font->m_nCellWidth, 1) : 1;
+  const int64_t charsShown = widestShown == INT64_MAX ? INT64_MAX : widestShown / cell + 1;
   while (true) {
     const char* end = std::strchr(p, '\n');
     const int len = end ? static_cast<int>(end - p) : static_cast<int>(std::strlen(p));
-    widest = std::max(widest, CountLineChars(p, len));
+    widest = std::max(widest, CountLineCharsUpTo(p, len, charsShown));
     ++lines;
     if (!end) break;
     p = end + 1;
@@ -278,9 +289,9 @@ void GetTextBlockSize(const cFont* font, int* width, int* height, const char* te
   if (height) *height = font ? lines * font->m_nCellHeight : 0;
 }
 
-void cFont::Measure(const char* text, int* w, int* h) {
+void cFont::Measure(const char* text, int* w, int* h, int64_t widestShown) {
   if (m_nCellWidth) {
-    GetTextBlockSize(this, w, h, text);
+    GetTextBlockSize(this, w, h, text, widestShown);
     return;
   }
   int width = 0, lines = 0;
@@ -429,8 +440,11 @@ void cFont::DrawBody(DDSURFACEDATA* target, int x, int y, const char* text, bool
       const unsigned char b = static_cast<unsigned char>(*p);
       if (c >= shown.right && b != '\n') {
         // Past the right edge until the line ends: nothing more of the line shows (the position
-        // stays past the edge, and a line of megabytes cannot carry it past the int range).
-        p += IsDoubleByte(p) ? 2 : 1;
+        // stays past the edge, and a line of megabytes cannot carry it past the int range). A line
+        // feed is never the second byte of a character, so the line ends at the next one.
+        const char* end = std::strchr(p, '\n');
+        if (!end) break;
+        p = end;
         continue;
       }
       if (IsDoubleByte(p)) {
@@ -527,8 +541,10 @@ void cFont::DrawString(DDSURFACEDATA* dst, int x, int y, const char* text, int b
       return;
     }
   }
+  // Measured as far as the destination shows the text: the work surface is filled and blitted only
+  // there.
   int w = 0, h = 0;
-  Measure(text, &w, &h);
+  Measure(text, &w, &h, dst->nWidth > 0 ? std::max<int64_t>(int64_t{dst->nWidth} - x, 0) : INT64_MAX);
   if (lpDTCon && !m_WorkSD.lpDT) MakeWorkSurface();
   DDFillRect(&m_WorkSD, 0, 0, w, h, 0);
   if (lpDTCon && Caching()) {

@@ -64,8 +64,10 @@ class cFont {
   void DrawBoxStringEx(DDSURFACEDATA* dst, int x, int y, int w, int h, const char* text, int margin);
   void DrawBoxStringF(DDSURFACEDATA* dst, int x, int y, int w, int h, const char* format, ...)
       __attribute__((format(printf, 7, 8)));
-  // Width and height of a text as this font lays it out (lines split at "\n").
-  void Measure(const char* text, int* w, int* h);
+  // Width and height of a text as this font lays it out (lines split at "\n"). A line is measured on
+  // the font's grid only as far as `widestShown` dots: the width given is then at least that (a
+  // caller that shows no more need not walk a line of megabytes).
+  void Measure(const char* text, int* w, int* h, int64_t widestShown = INT64_MAX);
   void Restore();
   void OnLostDevice();
   void OnResetDevice();
@@ -132,7 +134,10 @@ void ReleaseFont(cFont* font);
 void MeasureText(const char* text, int* w, int* h);
 // Characters of a line: a double-byte character counts one.
 int CountLineChars(const char* text, int len);
+// The same, counting no more than `most`.
+int CountLineCharsUpTo(const char* text, int len, int64_t most);
 // Width and height in pixels of a multi-line text on the font's grid (lines split at line feeds):
 // the widest line's character count times the cell width, the number of lines times the line
-// height. A text without a line feed is one line, an empty text one empty line.
-void GetTextBlockSize(const cFont* font, int* width, int* height, const char* text);
+// height. A text without a line feed is one line, an empty text one empty line. Lines are counted
+// only as far as `widestShown` dots: the width given is then at least that, the height exact.
+void GetTextBlockSize(const cFont* font, int* width, int* height, const char* text, int64_t widestShown = INT64_MAX);
