@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kStatusOp = 22;
 
 std::vector<int> FlowIds(const cCharaBase& chara) {
   std::vector<int> ids;
