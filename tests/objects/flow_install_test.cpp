@@ -244,7 +244,8 @@ TEST_F(FlowInstallTest, HomingAndJumpValues) {
 
 TEST_F(FlowInstallTest, ChangesWhileTheFlowsRunWaitForTheEndOfTheFrameStep) {
   // Flows: 0 runs the changes; 1 has id 2 and gives its place to the new flows; 2 has id 4.
-  m_Chara.m_Type.m_aFlows = {InstallFlow({InstallCmd(kStatusOp), InstallCmd(kWait)}, 9), InstallFlow({InstallCmd(kWait)}, 9, 2), InstallFlow({InstallCmd(kWait)}, 9, 4)};
+  m_Chara.m_Type.m_aFlows = {InstallFlow({InstallCmd(kStatusOp), InstallCmd(kWait)}, 9),
+                             InstallFlow({InstallCmd(kWait)}, 9, 2), InstallFlow({InstallCmd(kWait)}, 9, 4)};
   InstallFlows(m_Chara, m_Chara.m_Type.m_aFlows, 0, -1);
   const std::vector<cFlow> given = {InstallFlow({InstallCmd(kStatusOp)}, 7), InstallFlow({InstallCmd(kStatusOp)}, 8)};
   m_Bodies.m_Action = [&](cCharaBase& actor, cCmdState& cmd) {

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 using FlowTriggerTest = cFlowTest;
 
 }  // namespace

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 cAnimeFrame Frame(int pattern, int tenths, int lockFrom = 0) {
   cAnimeFrame frame;
   frame.m_nPattern = pattern;

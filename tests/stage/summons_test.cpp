@@ -79,12 +79,12 @@ TEST(SummonCells, ColumnAndRowAreCheckedOnTheirOwnAgainstTheMapWithItsMargins) {
       {SummonCellDot(0), SummonCellDot(-1), true, 10, 9},        // the top margin
       {SummonCellDot(0), SummonCellDot(4), true, 10, 14},        // the bottom margin
       {SummonCellDot(14), SummonCellDot(13), true, 24, 23},      // the last cell of the margins
-      {15.5, 15.4, true, 1, 0},                      // the corner row
-      {15.4, 47.4, true, 0, 1},                      // the margin column
-      {15.4, 15.4, false, 0, 0},                     // cell 0
+      {15.5, 15.4, true, 1, 0},                                  // the corner row
+      {15.4, 47.4, true, 0, 1},                                  // the margin column
+      {15.4, 15.4, false, 0, 0},                                 // cell 0
       {SummonCellDot(15), SummonCellDot(1), false, 0, 0},        // past the right margin, inside the table's row
-      {43 * 32.0, SummonCellDot(1), false, 0, 0},          // would reach into the next row
-      {-17.5, 47.5, false, 0, 0},                    // column -1: the end of the row above
+      {43 * 32.0, SummonCellDot(1), false, 0, 0},                // would reach into the next row
+      {-17.5, 47.5, false, 0, 0},                                // column -1: the end of the row above
       {SummonCellDot(0), SummonCellDot(14), false, 0, 0},        // past the bottom margin: beyond the table
       {-5000, SummonCellDot(1), false, 0, 0},
       {SummonCellDot(1), 1e12, false, 0, 0},
@@ -194,12 +194,15 @@ TEST(SummonBlocks, ARefusingSummonKeepsTheOldCellWhereTheHeroStands) {
   cStageHarness h({".....", "H....", "#####", "....."});
   cHero& hero = h.Hero();
   const cHarnessPlacement& at = h.Placement('H');
-  EXPECT_EQ(SummonBlockAt(SummonCellDot(at.nColumn), SummonCellDot(at.nRow), BlockSettings(kSummonPlace, true), NewBlock()), 0);
+  EXPECT_EQ(
+      SummonBlockAt(SummonCellDot(at.nColumn), SummonCellDot(at.nRow), BlockSettings(kSummonPlace, true), NewBlock()),
+      0);
   EXPECT_EQ(h.Cell(at.nColumn, at.nRow).m_nGraphic, 0);
   EXPECT_EQ(hero.m_anBlockSummon[0], 2);
   hero.m_anBlockSummon[0] = 0;
   // Refusing only other characters: the hero is counted, the block stands.
-  EXPECT_EQ(SummonBlockAt(SummonCellDot(at.nColumn), SummonCellDot(at.nRow), BlockSettings(kSummonPlace, false, true), NewBlock()),
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(at.nColumn), SummonCellDot(at.nRow), BlockSettings(kSummonPlace, false, true),
+                          NewBlock()),
             1);
   EXPECT_EQ(h.Cell(at.nColumn, at.nRow).m_nGraphic, 7);
   EXPECT_EQ(hero.m_anBlockSummon[0], 2);
@@ -215,8 +218,9 @@ TEST(SummonBlocks, ObjectsFlyingThroughBlocksOccupyACellOnlyUnderTheProjectSwitc
     hero.m_bGravityFree = 1;
     hero.m_nFlightMode = 0;
     const cHarnessPlacement& at = h.Placement('H');
-    EXPECT_EQ(SummonBlockAt(SummonCellDot(at.nColumn), SummonCellDot(at.nRow), BlockSettings(kSummonPlace, true), NewBlock()),
-              counted ? 0 : 1)
+    EXPECT_EQ(
+        SummonBlockAt(SummonCellDot(at.nColumn), SummonCellDot(at.nRow), BlockSettings(kSummonPlace, true), NewBlock()),
+        counted ? 0 : 1)
         << counted;
     EXPECT_EQ(hero.m_anBlockSummon[0], counted ? 2 : 0);
   }
@@ -295,7 +299,8 @@ TEST(SummonCharas, ThreeNudgesFreeACharacterOrItIsDiscardedWithoutUsingAnId) {
   ASSERT_EQ(g_CharaList.size(), 1u);
   const double drop = SummonCellDot(3) - std::trunc(g_CharaList.back().m_dY2);  // the floor row's top - y2
   const double freeY = g_CharaList.back().m_dY;
-  SummonCharaInto(g_CharaList, SummonCellDot(3), SummonCellDot(1) + drop, type, cEdShot(), stage.m_nNextCharaId, nullptr);
+  SummonCharaInto(g_CharaList, SummonCellDot(3), SummonCellDot(1) + drop, type, cEdShot(), stage.m_nNextCharaId,
+                  nullptr);
   ASSERT_EQ(g_CharaList.size(), 2u);
   EXPECT_EQ(g_CharaList.back().m_dY, freeY + drop - 1);  // nudged up by one dot
 
