@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 using test_wave::cDumpWave;
 using test_wave::ReadDumpWave;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace audio_dump_run_test {
 namespace {
 
 constexpr size_t kPerFrame = 800;  // 48000 sample frames a second, 60 frames a second
@@ -195,3 +197,4 @@ TEST_F(AudioDumpRunTest, IsRefusedWithoutHeadlessOrWithAFileThatCannotBeWritten)
 }
 
 }  // namespace
+}  // namespace audio_dump_run_test

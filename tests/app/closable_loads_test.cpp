@@ -29,6 +29,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace closable_loads_test {
 namespace {
 
 using namespace stage_builders;
@@ -159,3 +161,4 @@ std::string CaseName(const testing::TestParamInfo<cLoadCase>& info) { return inf
 INSTANTIATE_TEST_SUITE_P(Loads, ClosableLoadTest, testing::ValuesIn(kCases), CaseName);
 
 }  // namespace
+}  // namespace closable_loads_test

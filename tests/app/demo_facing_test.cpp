@@ -18,6 +18,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace demo_facing_test {
 namespace {
 
 // The trace's positions count from the play field's left and top edges, ten cells before the map's
@@ -90,3 +92,4 @@ TEST(DemoHeroFacing, TheHeroLooksTheWayItWalks) {
 }
 
 }  // namespace
+}  // namespace demo_facing_test

@@ -14,6 +14,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace demo_key_taps_test {
 namespace {
 
 double member(const std::string& line, const std::string& key) {
@@ -64,3 +66,4 @@ TEST(DemoKeyTaps, ATapShorterThanAFrameJumpsEveryTime) {
 }
 
 }  // namespace
+}  // namespace demo_key_taps_test

@@ -20,6 +20,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace demo_stages_test {
 namespace {
 
 const fs::path kInputs = fs::path(QC4_SOURCE_DIR) / "tests" / "data" / "replays";
@@ -163,3 +165,4 @@ INSTANTIATE_TEST_SUITE_P(Demo, DemoStages,
                                          cDemoStageCase{3, 24, 24, true, true, eTreasure::Gem}));
 
 }  // namespace
+}  // namespace demo_stages_test

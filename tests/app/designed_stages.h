@@ -258,7 +258,7 @@ inline cBytes RepeatedCodeBeforeStart(int times) {
 inline cBytes StartThisFlowWhile(const CondFields& condition) {
   cByteBuilder list;
   list.I32(2).U8(1).U8(0).I32(0).I32(1).Bytes(CondBody(986, condition));
-  cCmdBytes c = Command(kCmdFlowOp, {0, 0, 0, 0, 0}, 1);
+  cCmdBytes c = Command(stage_builders::kCmdFlowOp, {0, 0, 0, 0, 0}, 1);
   c.condList = list.Get();
   return CmdBody(986, c);
 }
@@ -340,7 +340,7 @@ constexpr int kSummonFrame = 7;
 
 // "キャラ召喚" of `minions` minions at once: 8 in a row, `minions` / 8 times over, above the summoner.
 inline cBytes SummonMinions(int minions) {
-  cCmdBytes summon = Command(kCmdSummonChara, {0}, 1);
+  cCmdBytes summon = Command(stage_builders::kCmdSummonChara, {0}, 1);
   // 8 in a row (S1), S13 + 1 rows at the same place, upward (S5 = 6), one half block each (S26), of
   // entry 1 (S59) of the stage's palette (S58).
   summon.shot = SettingsBody(EdShotSpec(), 986, {{1, 8}, {5, 6}, {13, minions / 8 - 1}, {26, 1}, {58, 1}, {59, 1}});
@@ -429,7 +429,7 @@ inline cBytes BlockSummonsOnALargeMap(int blocks) {
 inline cBytes CrowdCountingTheLiving(int count) {
   constexpr int kColumns = 400, kRows = 40;
   cStageBytes s = FloorStage(kColumns, kRows);
-  const cBytes flow = Flow(kAlways, {SummonUpward(kCmdSummonChara, 1), Code("C2 = C2 + fA"),
+  const cBytes flow = Flow(kAlways, {SummonUpward(stage_builders::kCmdSummonChara, 1), Code("C2 = C2 + fA"),
                                      Cmd(kCmdVanish, {2, 0, 0, 1}, 1), Code("C3 = C3 + fA"), Wait(30000)});
   const int width = kColumns - kFreeColumns;
   for (int i = 0; i < count; ++i)

@@ -47,6 +47,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace golden_frames_test {
 namespace {
 
 // The program played: this build's, or the one QC4_GOLDEN_PROGRAM names (another build's, to check
@@ -400,3 +402,4 @@ TEST(GoldenFramesRuns, TwoRunsShowTheSameFrame) {
 }
 
 }  // namespace
+}  // namespace golden_frames_test

@@ -28,6 +28,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace hostile_effects_test {
 namespace {
 
 using namespace hostile_picture_stages;
@@ -126,3 +128,4 @@ const cHugeCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Huge, HostileEffectsTest, testing::ValuesIn(kCases), CaseName);
 
 }  // namespace
+}  // namespace hostile_effects_test

@@ -15,6 +15,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace hostile_music_run_test {
 namespace {
 
 constexpr size_t kPerFrame = 800;  // sample frames of the dumped sound per game frame
@@ -47,3 +49,4 @@ TEST(HostileMusicRun, AChainedOggOfThousandsOfLinksIsRefusedAndTheGamePlaysOn) {
 }
 
 }  // namespace
+}  // namespace hostile_music_run_test

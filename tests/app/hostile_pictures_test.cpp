@@ -31,6 +31,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace hostile_pictures_test {
 namespace {
 
 using namespace hostile_picture_stages;
@@ -166,3 +168,4 @@ TEST(HostilePictureLoadTest, SigtermWhileLoadingEndsTheRunAtOnce) {
 }
 
 }  // namespace
+}  // namespace hostile_pictures_test

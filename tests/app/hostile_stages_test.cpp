@@ -33,6 +33,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace hostile_stages_test {
 namespace {
 
 using namespace stage_builders;
@@ -581,3 +583,4 @@ const cHostileCase kHeldCases[] = {
 INSTANTIATE_TEST_SUITE_P(Held, HostileStageTest, testing::ValuesIn(kHeldCases), CaseName);
 
 }  // namespace
+}  // namespace hostile_stages_test

@@ -25,6 +25,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace legitimate_stages_test {
 namespace {
 
 using namespace designed_stages;
@@ -282,3 +284,4 @@ const cLegitCase kBeforeStartCases[] = {
 INSTANTIATE_TEST_SUITE_P(BeforeStart, LegitimateStageTest, testing::ValuesIn(kBeforeStartCases), CaseName);
 
 }  // namespace
+}  // namespace legitimate_stages_test

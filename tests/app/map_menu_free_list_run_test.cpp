@@ -22,6 +22,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace map_menu_free_list_run_test {
 namespace {
 
 // The keys, frame by frame (Z is button 1, X button 2). "はじめから" and the first slot start the
@@ -94,3 +96,4 @@ TEST_F(MapMenuFreeListRunTest, TheMenuSavesIntoTheChosenSlotAndTheFreeListRememb
 }
 
 }  // namespace
+}  // namespace map_menu_free_list_run_test

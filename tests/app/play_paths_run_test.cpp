@@ -21,6 +21,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace play_paths_run_test {
 namespace {
 
 // Keys, frame by frame (Z button 1, X button 2, Space the pause key): one key pressed for two frames.
@@ -352,3 +354,4 @@ INSTANTIATE_TEST_SUITE_P(Free, PlayPaths, testing::ValuesIn(kFreeCases), CaseNam
 INSTANTIATE_TEST_SUITE_P(TestPlay, PlayPaths, testing::ValuesIn(kTestPlayCases), CaseName);
 
 }  // namespace
+}  // namespace play_paths_run_test

@@ -22,6 +22,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace play_script_test {
 namespace {
 
 std::string ReadText(const fs::path& path) {
@@ -143,3 +145,4 @@ TEST(PlayScript, AnswersAndRefusesBeforeItBuilds) {
 }
 
 }  // namespace
+}  // namespace play_script_test

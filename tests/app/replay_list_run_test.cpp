@@ -26,6 +26,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace replay_list_run_test {
 namespace {
 
 // The older replay comes first in the list's first order, the newer one first after one sort.
@@ -120,3 +122,4 @@ TEST_F(ReplayListRunTest, TheListIsLeftAndEnteredAgainSortedAndTheChosenReplayPl
 }
 
 }  // namespace
+}  // namespace replay_list_run_test

@@ -26,6 +26,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace replay_regression_test {
 namespace {
 
 const fs::path kCaseDir = fs::path(QC4_TESTDATA_DIR) / "replays";
@@ -166,3 +168,4 @@ INSTANTIATE_TEST_SUITE_P(Demo, ReplayRegression, testing::ValuesIn(CaseNames()),
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReplayRegression);
 
 }  // namespace
+}  // namespace replay_regression_test

@@ -14,6 +14,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace sound_device_run_test {
 namespace {
 
 std::vector<std::string> lines(const std::string& text) {
@@ -55,3 +57,4 @@ TEST(SoundDeviceRun, NoDeviceIsSaidInOneLine) {
 }
 
 }  // namespace
+}  // namespace sound_device_run_test

@@ -24,6 +24,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace startup_test {
 namespace {
 
 // Narrow literals here are CP932; paths and output are UTF-8.
@@ -579,3 +581,4 @@ TEST_F(StartupTest, ADisplayThatCannotBeOpenedEndsTheRunAsNoDisplay) {
 }
 
 }  // namespace
+}  // namespace startup_test

@@ -33,6 +33,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace test_play_test {
 namespace {
 
 std::vector<std::string> lines(const std::string& text) {
@@ -309,3 +311,4 @@ TEST_F(TestPlayTest, AStopSignalClosesTheRunWithItsOutputsAndPlayerFilesWritten)
 }
 
 }  // namespace
+}  // namespace test_play_test

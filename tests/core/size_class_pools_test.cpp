@@ -12,6 +12,8 @@
 
 #include "platform/large_page_blocks.h"
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace size_class_pools_test {
 namespace {
 
 uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
@@ -133,3 +135,4 @@ TEST_F(SizeClassPoolsDeathTest, TheAddressCheckerStopsATouchOfMemoryNotYetHanded
 #endif
 
 }  // namespace
+}  // namespace size_class_pools_test

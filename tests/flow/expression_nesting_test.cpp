@@ -11,6 +11,8 @@
 #include "flow/eval_world.h"
 #include "flow/expression.h"
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace expression_nesting_test {
 namespace {
 
 std::string Repeat(const std::string& part, size_t times) {
@@ -64,3 +66,4 @@ TEST(ExpressionNesting, GroupsAndCallsAsDeepAsTheTextNestsThemGiveTheirValue) {
 }
 
 }  // namespace
+}  // namespace expression_nesting_test

@@ -26,14 +26,14 @@ struct cCall {
   DDTRACECALL call;
   int icons = 0;
 };
-std::vector<cCall> g_calls;
+std::vector<cCall> g_panelCalls;
 
-void Record(const DDTRACECALL& call) { g_calls.push_back({call, g_Font[1].m_bIcons}); }
+void RecordPanelCall(const DDTRACECALL& call) { g_panelCalls.push_back({call, g_Font[1].m_bIcons}); }
 
 class PanelTest : public ::testing::Test {
  protected:
   PanelTest() {
-    g_calls.clear();
+    g_panelCalls.clear();
     g_ModeIndex = 0;
     g_IniSettings.English = 0;
     g_DirectPlay = 0;
@@ -52,7 +52,7 @@ class PanelTest : public ::testing::Test {
   }
   static std::vector<cCall> Named(const char* name) {
     std::vector<cCall> out;
-    for (const cCall& c : g_calls)
+    for (const cCall& c : g_panelCalls)
       if (c.call.strName == name) out.push_back(c);
     return out;
   }
@@ -68,7 +68,7 @@ class PanelTest : public ::testing::Test {
   }
 
   cFreshGameData m_Fresh;
-  cHooksGuard<cDrawTraceHooks> m_Trace{SetDrawTraceHooks, {.record = Record}};
+  cHooksGuard<cDrawTraceHooks> m_Trace{SetDrawTraceHooks, {.record = RecordPanelCall}};
   DDSURFACEDATA m_Surface{};
 };
 
@@ -156,16 +156,16 @@ TEST_F(PanelTest, PlayTotalsShowTheKindsTheModeAndTheStageBothTake) {
   ASSERT_EQ(blits.size(), 1u);
   ExpectArgs(blits[0], {336, 224, 16, 16, 16, 48, 1});
   // the stage scene's list of places draws the same; a short list places nothing past its end
-  g_calls.clear();
+  g_panelCalls.clear();
   EXPECT_EQ(DrawPlayTotals(&m_Surface, 336, 224, std::vector<int32_t>{-1, -1, 3}), 2);
   ASSERT_EQ(Named("DDBlt").size(), 1u);
   ExpectArgs(Named("DDBlt")[0], {336, 224});
-  g_calls.clear();
+  g_panelCalls.clear();
   EXPECT_EQ(DrawPlayTotals(&m_Surface, 336, 224, std::vector<int32_t>{0}), 2);
   ASSERT_EQ(Named("DDBlt").size(), 1u);
   ExpectArgs(Named("DDBlt")[0], {336, 224});
   // every place taken gets a cell, kinds not shown included, stacked 16 apart in kind order
-  g_calls.clear();
+  g_panelCalls.clear();
   EXPECT_EQ(DrawPlayTotals(&m_Surface, 336, 224, std::vector<int32_t>{-1, 4, 3, -1, 7}), 2);
   const std::vector<cCall> stacked = Named("DDBlt");
   ASSERT_EQ(stacked.size(), 3u);
@@ -181,7 +181,7 @@ TEST_F(PanelTest, ADirectStartShowsTheStagesKindsAndNoKindShowsNothing) {
   g_SaveData.m_nRemainHpTotal = 1000;
   const int32_t none[5] = {-1, -1, -1, -1, -1};
   EXPECT_EQ(DrawPlayTotals(&m_Surface, 0, 0, none), 0);
-  EXPECT_TRUE(g_calls.empty());
+  EXPECT_TRUE(g_panelCalls.empty());
   g_DirectPlay = 1;
   EXPECT_EQ(DrawPlayTotals(&m_Surface, 0, 0, none), 2);
   const std::vector<cCall> boxes = Named("cFont::DrawBox");
@@ -226,10 +226,10 @@ TEST_F(PanelTest, TheSlotListShowsNumbersTimesAndDamagedSlots) {
   ExpectArgs(lines[0], {152, 175, 320, 1, 240});
   ExpectArgs(lines[1], {152, 191, 320, 1, 240});
   // the rows past the list, and a row above its first slot, stay blank
-  g_calls.clear();
+  g_panelCalls.clear();
   DrawSlotList(&m_Surface, 0, 0, list, 97, 3);
   EXPECT_EQ(Named("cFont::DrawString").size(), 2u);
-  g_calls.clear();
+  g_panelCalls.clear();
   DrawSlotList(&m_Surface, 0, 0, list, -1, 2);
   const std::vector<cCall> top = Named("cFont::DrawString");
   ASSERT_EQ(top.size(), 2u);

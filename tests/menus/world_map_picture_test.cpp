@@ -11,6 +11,8 @@
 #include "test_support/fresh_game_data.h"
 #include "test_support/hooks_guard.h"
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace world_map_picture_test {
 namespace {
 
 std::vector<DDTRACECALL> g_calls;
@@ -122,3 +124,4 @@ TEST_F(WorldMapPictureTest, PicturesADamagedMapCannotNameAreLeftOut) {
 }
 
 }  // namespace
+}  // namespace world_map_picture_test

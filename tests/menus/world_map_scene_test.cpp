@@ -30,6 +30,8 @@
 #include "test_support/fresh_game_data.h"
 #include "test_support/hooks_guard.h"
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace world_map_scene_test {
 namespace {
 
 std::vector<DDTRACECALL> g_calls;
@@ -638,3 +640,4 @@ TEST_F(WorldMapSceneTest, AProgressOffTheMapPutsTheHeroOnItsEdge) {
 }
 
 }  // namespace
+}  // namespace world_map_scene_test

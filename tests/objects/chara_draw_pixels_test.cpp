@@ -12,6 +12,8 @@
 
 using namespace gfxtest;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace chara_draw_pixels_test {
 namespace {
 
 constexpr int kBackground = 7;
@@ -84,3 +86,4 @@ INSTANTIATE_TEST_SUITE_P(Modes, CharaPixelTest, ::testing::ValuesIn(kModes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace chara_draw_pixels_test

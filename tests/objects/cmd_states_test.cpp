@@ -23,16 +23,10 @@
 
 namespace {
 
-constexpr int kWait = 1;
-constexpr int kStraightMove = 2;
 constexpr int kTurnaroundMove = 3;
-constexpr int kCircleMove = 4;
 constexpr int kChargeMove = 5;
-constexpr int kHomingMove = 6;
 constexpr int kAvoidMove = 7;
-constexpr int kJump = 10;
 constexpr int kActionKind = 12;  // at most 15: not run before the stage starts
-constexpr int kStatusOp = 22;
 constexpr int kTriggerBeforeStart = 25;
 
 cFlowCmd Cmd(int kind, int useTime = 0, int runOn = 0) {

@@ -19,15 +19,9 @@
 
 namespace {
 
-constexpr int kWait = 1;
-constexpr int kStraightMove = 2;
-constexpr int kCircleMove = 4;
-constexpr int kHomingMove = 6;
-constexpr int kJump = 10;
-constexpr int kStatusOp = 22;
 constexpr int kRepeat = 39;
 
-cFlowCmd Cmd(int kind, int useTime = 0, int runOn = 0, std::vector<int32_t> params = {}) {
+cFlowCmd InstallCmd(int kind, int useTime = 0, int runOn = 0, std::vector<int32_t> params = {}) {
   cFlowCmd cmd;
   cmd.m_nKind = static_cast<int8_t>(kind);
   cmd.m_nUseTime = static_cast<int16_t>(useTime);
@@ -36,7 +30,7 @@ cFlowCmd Cmd(int kind, int useTime = 0, int runOn = 0, std::vector<int32_t> para
   return cmd;
 }
 
-cFlow Flow(std::vector<cFlowCmd> cmds, int trigger = 9, int id = 0) {
+cFlow InstallFlow(std::vector<cFlowCmd> cmds, int trigger = 9, int id = 0) {
   cFlow flow;
   flow.m_nTrigger = static_cast<int8_t>(trigger);
   flow.m_nFlowId = static_cast<int8_t>(id);
@@ -58,7 +52,7 @@ class FlowInstallTest : public cFlowTest {
 
   // The character's first command state after installing a flow of this one command.
   cCmdState& InstallOne(const cFlowCmd& cmd) {
-    m_Chara.m_Type.m_aFlows = {Flow({cmd})};
+    m_Chara.m_Type.m_aFlows = {InstallFlow({cmd})};
     InstallFlows(m_Chara, m_Chara.m_Type.m_aFlows, 0, -1);
     return *m_Chara.m_aFlowStates.at(0).ReachCmd(0);
   }
@@ -69,7 +63,7 @@ class FlowInstallTest : public cFlowTest {
 TEST_F(FlowInstallTest, EveryFlowGetsAStateAndEveryCommandItsRunningValues) {
   g_StageFile.SetHitCheckLevel(4);
   m_Chara.m_nClone = 2;
-  cFlowCmd move = Cmd(kStraightMove, 3);
+  cFlowCmd move = InstallCmd(kStraightMove, 3);
   move.m_nUseTimeFactor = 5;
   cEdMove& settings = Move(move);
   settings.m_nSpeed = 30;
@@ -77,9 +71,9 @@ TEST_F(FlowInstallTest, EveryFlowGetsAStateAndEveryCommandItsRunningValues) {
   settings.m_bSecondSpeed = 1;
   settings.m_nSecondSpeed = 8;
   settings.m_nDirection = 3;
-  cFlow first = Flow({Cmd(kRepeat, 0, 0, {3, 1}), move, Cmd(kWait, 2)});
+  cFlow first = InstallFlow({InstallCmd(kRepeat, 0, 0, {3, 1}), move, InstallCmd(kWait, 2)});
   first.m_aKeyConds.resize(2);
-  m_Chara.m_Type.m_aFlows = {first, Flow({Cmd(kStatusOp)})};
+  m_Chara.m_Type.m_aFlows = {first, InstallFlow({InstallCmd(kStatusOp)})};
   m_Chara.m_nFlowSerial = 10;
 
   EXPECT_EQ(InstallFlows(m_Chara, m_Chara.m_Type.m_aFlows, 0, -1), 2);
@@ -112,7 +106,7 @@ TEST_F(FlowInstallTest, EveryFlowGetsAStateAndEveryCommandItsRunningValues) {
 TEST_F(FlowInstallTest, DurationsBeyondTheIntRangeAreHeldAtItsEnd) {
   g_StageFile.SetHitCheckLevel(9);
   m_Chara.m_nClone = 32767;
-  cFlowCmd cmd = Cmd(kWait, 32767);
+  cFlowCmd cmd = InstallCmd(kWait, 32767);
   cmd.m_nUseTimeFactor = 32767;
   EXPECT_EQ(InstallOne(cmd).m_nDuration, 2147483647);
   cmd.m_nUseTimeFactor = -32768;
@@ -120,13 +114,13 @@ TEST_F(FlowInstallTest, DurationsBeyondTheIntRangeAreHeldAtItsEnd) {
 }
 
 TEST_F(FlowInstallTest, FlowsAddedAtAPlaceBindTheOthersAgain) {
-  m_Chara.m_Type.m_aFlows = {Flow({Cmd(kStatusOp, 1)}), Flow({Cmd(kWait, 5)})};
+  m_Chara.m_Type.m_aFlows = {InstallFlow({InstallCmd(kStatusOp, 1)}), InstallFlow({InstallCmd(kWait, 5)})};
   InstallFlows(m_Chara, m_Chara.m_Type.m_aFlows, 0, -1);
   m_Stage.m_lpCurObject = &m_Chara;
   StartFlow(m_Chara.m_aFlowStates[1]);
   m_Stage.m_lpCurObject = nullptr;
 
-  cFlow added = Flow({Cmd(kStatusOp), Cmd(kWait)});
+  cFlow added = InstallFlow({InstallCmd(kStatusOp), InstallCmd(kWait)});
   added.m_aKeyConds.resize(1);
   cFlow repeated = added;
   repeated.m_bKeyRepeat = 1;
@@ -145,8 +139,8 @@ TEST_F(FlowInstallTest, FlowsAddedAtAPlaceBindTheOthersAgain) {
   EXPECT_EQ(m_Chara.m_aFlowStates[1].CmdCount(), 2);
 
   // No place, or one beyond the flows: at the end.
-  InstallFlows(m_Chara, {Flow({Cmd(kJump + 30)})}, 1, -1);
-  InstallFlows(m_Chara, {Flow({Cmd(kJump + 31)})}, 1, 99);
+  InstallFlows(m_Chara, {InstallFlow({InstallCmd(kJump + 30)})}, 1, -1);
+  InstallFlows(m_Chara, {InstallFlow({InstallCmd(kJump + 31)})}, 1, 99);
   ASSERT_EQ(m_Chara.m_Type.m_aFlows.size(), 6u);
   EXPECT_EQ(m_Chara.m_Type.m_aFlows[4].m_aCmds[0].m_nKind, kJump + 30);
   EXPECT_EQ(m_Chara.m_Type.m_aFlows[5].m_aCmds[0].m_nKind, kJump + 31);
@@ -173,7 +167,7 @@ TEST_F(FlowInstallTest, MovesThatCoverADistance) {
   for (const Case& c : cases) {
     g_SystemData.m_bLegacy695 = c.legacy695;
     m_Chara.m_nClone = static_cast<int16_t>(c.clone);
-    cFlowCmd cmd = Cmd(kStraightMove, c.useTime);
+    cFlowCmd cmd = InstallCmd(kStraightMove, c.useTime);
     cEdMove& move = Move(cmd);
     move.m_nM23 = static_cast<int8_t>(c.m23);
     move.m_nM26 = static_cast<int16_t>(c.m26);
@@ -202,7 +196,7 @@ TEST_F(FlowInstallTest, TheCircleMoveTakesItsRadiusAndAngles) {
   for (const Case& c : cases) {
     m_Chara.m_Type.m_nFacing = static_cast<int8_t>(c.typeFacing);
     m_Chara.m_nClone = 1;
-    cFlowCmd cmd = Cmd(kCircleMove, 3);
+    cFlowCmd cmd = InstallCmd(kCircleMove, 3);
     cEdMove& move = Move(cmd);
     move.m_bMirrorX = static_cast<int8_t>(c.mirrorX);
     move.m_bMirrorY = static_cast<int8_t>(c.mirrorY);
@@ -234,13 +228,13 @@ TEST_F(FlowInstallTest, TheCircleMoveTakesItsRadiusAndAngles) {
 TEST_F(FlowInstallTest, HomingAndJumpValues) {
   g_StageFile.SetHitCheckLevel(3);
   m_Chara.m_nClone = 2;
-  cFlowCmd homing = Cmd(kHomingMove, 1);
+  cFlowCmd homing = InstallCmd(kHomingMove, 1);
   cEdMove& move = Move(homing);
   move.m_nM29 = 4;
   move.m_nM30 = 1;
   EXPECT_EQ(InstallOne(homing).m_nInterval, (1 * 2 + 4) * 3);
 
-  cFlowCmd jump = Cmd(kJump, 0, 0, {0, 0, 6});
+  cFlowCmd jump = InstallCmd(kJump, 0, 0, {0, 0, 6});
   const cCmdState& state = InstallOne(jump);
   const int tenths = m_Chara.JumpDurationTenths(6);
   EXPECT_DOUBLE_EQ(state.m_dSpeed, m_Chara.JumpSpeedHbl(6));
@@ -250,15 +244,16 @@ TEST_F(FlowInstallTest, HomingAndJumpValues) {
 
 TEST_F(FlowInstallTest, ChangesWhileTheFlowsRunWaitForTheEndOfTheFrameStep) {
   // Flows: 0 runs the changes; 1 has id 2 and gives its place to the new flows; 2 has id 4.
-  m_Chara.m_Type.m_aFlows = {Flow({Cmd(kStatusOp), Cmd(kWait)}, 9), Flow({Cmd(kWait)}, 9, 2), Flow({Cmd(kWait)}, 9, 4)};
+  m_Chara.m_Type.m_aFlows = {InstallFlow({InstallCmd(kStatusOp), InstallCmd(kWait)}, 9),
+                             InstallFlow({InstallCmd(kWait)}, 9, 2), InstallFlow({InstallCmd(kWait)}, 9, 4)};
   InstallFlows(m_Chara, m_Chara.m_Type.m_aFlows, 0, -1);
-  const std::vector<cFlow> given = {Flow({Cmd(kStatusOp)}, 7), Flow({Cmd(kStatusOp)}, 8)};
+  const std::vector<cFlow> given = {InstallFlow({InstallCmd(kStatusOp)}, 7), InstallFlow({InstallCmd(kStatusOp)}, 8)};
   m_Bodies.m_Action = [&](cCharaBase& actor, cCmdState& cmd) {
     if (cmd.m_lpCmd->m_nKind != kStatusOp) return;
     const int place = RemoveFlowsByGroup(actor, 2);
     EXPECT_EQ(place, 1);
     EXPECT_EQ(InstallFlows(actor, given, 1, place), 2);
-    InstallFlows(actor, {Flow({Cmd(kWait)}, 6)}, 1, -1);
+    InstallFlows(actor, {InstallFlow({InstallCmd(kWait)}, 6)}, 1, -1);
     EXPECT_EQ(actor.m_aFlowStates.size(), 3u);  // nothing changes yet
   };
   m_Stage.m_lpCurObject = &m_Chara;
@@ -294,7 +289,7 @@ TEST_F(FlowInstallTest, AFlowThatAddsAndWaitsCountsAlikeAtEverySubStepCount) {
     g_StageFile.SetHitCheckLevel(n);
     cChara chara;
     GiveFlowIdBytes(chara);
-    chara.m_Type.m_aFlows = {Flow({Cmd(kStatusOp, 0, 1), Cmd(kWait, 1)}, 0)};
+    chara.m_Type.m_aFlows = {InstallFlow({InstallCmd(kStatusOp, 0, 1), InstallCmd(kWait, 1)}, 0)};
     InstallFlows(chara, chara.m_Type.m_aFlows, 0, -1);
     m_Bodies.m_Calls.clear();
     std::vector<int> addFrames;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kStatusOp = 22;
-
 std::vector<int> FlowIds(const cCharaBase& chara) {
   std::vector<int> ids;
   for (const cFlow& flow : chara.m_Type.m_aFlows) ids.push_back(flow.m_nFlowId);

@@ -16,10 +16,8 @@
 namespace {
 
 // Kinds used as plain bodies: none of them is a message, arrange or repeat.
-constexpr int kWait = 1;
 constexpr int kMove = 2;
 constexpr int kStageClear = 17;
-constexpr int kStatusOp = 22;
 constexpr int kCode = 37;
 constexpr int kMessage = 19;
 constexpr int kArrange = 38;

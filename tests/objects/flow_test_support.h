@@ -123,6 +123,14 @@ class cTestConditions {
   cHooksGuard<cStageHooks> m_Guard;
 };
 
+// The command kinds the flow tests name.
+inline constexpr int kWait = 1;
+inline constexpr int kStraightMove = 2;
+inline constexpr int kCircleMove = 4;
+inline constexpr int kHomingMove = 6;
+inline constexpr int kJump = 10;
+inline constexpr int kStatusOp = 22;
+
 // A command of a hand-made flow: its kind, run-on flag, running duration in sub-steps and
 // parameters.
 struct cTestCmd {

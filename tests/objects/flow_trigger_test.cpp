@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kStatusOp = 22;
-
 using FlowTriggerTest = cFlowTest;
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "test_support/fresh_game_data.h"
 #include "test_support/hooks_guard.h"
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace graphic_source_test {
 namespace {
 
 DDRAWSURFACEDATA g_FakeHalf;
@@ -338,3 +340,4 @@ INSTANTIATE_TEST_SUITE_P(Modes, GraphicSourceModeTest, ::testing::Values(gfxtest
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace graphic_source_test

@@ -16,7 +16,7 @@ cHarnessSetup ItemStage(const cItemType& type, std::vector<std::string> map = {"
   return setup;
 }
 
-cFlowCmd Cmd(int kind, std::vector<int32_t> params = {}) {
+cFlowCmd ItemCmd(int kind, std::vector<int32_t> params = {}) {
   cFlowCmd cmd;
   cmd.m_nContext = 1;
   cmd.m_nKind = static_cast<int8_t>(kind);
@@ -89,7 +89,7 @@ TEST(Items, AScaleOfZeroIsOneAndTheTypeIsCorrected) {
 
 TEST(Items, RepeatCommandsAreExpandedWhenTheItemIsBuilt) {
   cItemType type = HarnessItemType();
-  type.m_aCmds = {Cmd(24, {3, 2}), Cmd(7), Cmd(8), Cmd(9)};
+  type.m_aCmds = {ItemCmd(24, {3, 2}), ItemCmd(7), ItemCmd(8), ItemCmd(9)};
   cStageHarness h(ItemStage(type));
   std::vector<int> kinds;
   for (const cFlowCmd& cmd : h.Item(0).m_Type.m_aCmds) kinds.push_back(cmd.m_nKind);

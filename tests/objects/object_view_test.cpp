@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<std::string> OpenMap(int columns, int rows) {
+std::vector<std::string> OpenViewMap(int columns, int rows) {
   std::vector<std::string> map(rows, std::string(columns, '.'));
   map[0][0] = 'H';
   return map;
@@ -19,7 +19,7 @@ std::vector<std::string> OpenMap(int columns, int rows) {
 
 class ObjectViewTest : public ::testing::Test {
  protected:
-  ObjectViewTest() : h(OpenMap(40, 30)) {}
+  ObjectViewTest() : h(OpenViewMap(40, 30)) {}
   void ScrollTo(double x, double y) {
     h.Stage().m_ScrollX.m_dPosition = x;
     h.Stage().m_ScrollY.m_dPosition = y;

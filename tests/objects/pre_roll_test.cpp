@@ -16,10 +16,6 @@
 
 namespace {
 
-constexpr int kWait = 1;
-constexpr int kStatusOp = 22;
-constexpr int kJump = 10;
-
 cAnimeFrame Frame(int pattern, int tenths, int lockFrom = 0) {
   cAnimeFrame frame;
   frame.m_nPattern = pattern;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-9;
+constexpr double kPatternTolerance = 1e-9;
 
 class ShotPatternTest : public ::testing::Test {
  protected:
@@ -91,7 +91,7 @@ TEST_F(ShotPatternTest, ExtraLaunchesStepTheAngleAndTheSpeed) {
   ASSERT_EQ(shots.size(), 3u);
   for (int i = 0; i < 3; ++i) {
     EXPECT_NEAR(FlightAngle(*shots[i]), 30.0 * i, 1e-6) << i;
-    EXPECT_NEAR(std::hypot(shots[i]->m_dVelX, shots[i]->m_dVelY), 6.0 + i, kTolerance) << i;
+    EXPECT_NEAR(std::hypot(shots[i]->m_dVelX, shots[i]->m_dVelY), 6.0 + i, kPatternTolerance) << i;
   }
 }
 
@@ -245,7 +245,7 @@ TEST_F(ShotPatternTest, LightningFallsInColumnsOverTheTarget) {
       const cShot& shot = *shots[c * 3 + k];
       EXPECT_EQ(shot.m_dX, firstX + c * 32);
       EXPECT_EQ(shot.m_dY, top - 16 - k * 32);
-      EXPECT_NEAR(shot.m_dVelY, 6.0, kTolerance);
+      EXPECT_NEAR(shot.m_dVelY, 6.0, kPatternTolerance);
     }
   }
 }
@@ -281,8 +281,8 @@ TEST_F(ShotPatternTest, SurroundPlacesTheShotsOnACircleAroundTheTarget) {
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(shots[k]->m_dX, c.at[k][0]) << k;
       EXPECT_EQ(shots[k]->m_dY, c.at[k][1]) << k;
-      EXPECT_NEAR(shots[k]->m_dVelX, c.velocity[k][0], kTolerance) << k;
-      EXPECT_NEAR(shots[k]->m_dVelY, c.velocity[k][1], kTolerance) << k;
+      EXPECT_NEAR(shots[k]->m_dVelX, c.velocity[k][0], kPatternTolerance) << k;
+      EXPECT_NEAR(shots[k]->m_dVelY, c.velocity[k][1], kPatternTolerance) << k;
     }
   }
 }

@@ -26,6 +26,8 @@
 
 #include "platform/encoding.h"
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace files_test {
 namespace {
 
 std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
@@ -800,3 +802,4 @@ TEST_F(FilesTest, FileInfoAndCurrentFolder) {
 }
 
 }  // namespace
+}  // namespace files_test

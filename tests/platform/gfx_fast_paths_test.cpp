@@ -18,6 +18,8 @@
 #include "test_support/xorshift_sequence.h"
 
 namespace gfx {
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace gfx_fast_paths_test {
 namespace {
 
 // Each test file starts the shared sequence at a seed of its own.
@@ -676,4 +678,5 @@ TEST(FastPixelRows, MailboxPostReusesTheHolderOfAFrameNoReaderHolds) {
 }
 
 }  // namespace
+}  // namespace gfx_fast_paths_test
 }  // namespace gfx

@@ -13,6 +13,8 @@
 #include "test_support/xorshift_sequence.h"
 
 namespace gfx {
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace gfx_hides_target_test {
 namespace {
 
 // Each test file starts the shared sequence at a seed of its own.
@@ -180,4 +182,5 @@ TEST(QuadHidesTarget, ARectangleOfOpaqueTexelsHidesTheTarget) {
 }
 
 }  // namespace
+}  // namespace gfx_hides_target_test
 }  // namespace gfx

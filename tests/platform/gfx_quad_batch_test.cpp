@@ -17,6 +17,8 @@
 #include "test_support/xorshift_sequence.h"
 
 namespace gfx {
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace gfx_quad_batch_test {
 namespace {
 
 // Each test file starts the shared sequence at a seed of its own.
@@ -290,4 +292,5 @@ TEST(QuadBatch, RefusedOutsideAScene) {
 }
 
 }  // namespace
+}  // namespace gfx_quad_batch_test
 }  // namespace gfx

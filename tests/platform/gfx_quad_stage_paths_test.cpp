@@ -16,6 +16,8 @@
 #include "test_support/xorshift_sequence.h"
 
 namespace gfx {
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace gfx_quad_stage_paths_test {
 namespace {
 
 // Each test file starts the shared sequence at a seed of its own.
@@ -193,4 +195,5 @@ TEST(QuadStagePaths, StretchedAndWrappedQuadsMatchTheTrianglePath) {
 }
 
 }  // namespace
+}  // namespace gfx_quad_stage_paths_test
 }  // namespace gfx

@@ -13,6 +13,8 @@
 #include "platform/gfx/pixel_format.h"
 
 namespace gfx {
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace gfx_quad_test {
 namespace {
 
 struct Fixture {
@@ -657,4 +659,5 @@ TEST(QuadDevice, RenderTargetReadBackAndUpload) {
 }
 
 }  // namespace
+}  // namespace gfx_quad_test
 }  // namespace gfx

@@ -15,6 +15,8 @@
 #include "test_support/xorshift_sequence.h"
 
 namespace gfx {
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace gfx_texel_columns_test {
 namespace {
 
 // Each test file starts the shared sequence at a seed of its own.
@@ -109,4 +111,5 @@ TEST(TexelColumns, OneTexelPerPixelMatchesTheTrianglePath) {
 }
 
 }  // namespace
+}  // namespace gfx_texel_columns_test
 }  // namespace gfx

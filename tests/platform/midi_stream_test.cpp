@@ -18,6 +18,8 @@
 #include "platform/midi/midi_stream_out.h"
 #include "platform/midi/smf_song.h"
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace midi_stream_test {
 namespace {
 
 using test_audio::cRecordingSink;
@@ -508,3 +510,4 @@ TEST(MidiFluidSynth, RendersANoteThatIsNotSilent) {
 }
 
 }  // namespace
+}  // namespace midi_stream_test

@@ -11,6 +11,8 @@
 #include "platform/files.h"
 #include "platform/png_writer.h"
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace png_writer_test {
 namespace {
 
 // Reads a PNG back with libpng's simplified reader as 0xFFRRGGBB pixels.
@@ -89,3 +91,4 @@ TEST_F(PngWriterTest, InvalidFramesAndFailedWritesKeepTheOldFile) {
 }
 
 }  // namespace
+}  // namespace png_writer_test

@@ -41,12 +41,18 @@ std::atomic<int> g_requestsMade{0};
 std::atomic<int> g_stepsFinished{0};
 std::atomic<bool> g_sawQuit{false};
 
-// True once the game thread's queue holds WM_QUIT: the user-interface thread is then inside Exit.
+// True once the game thread's queue holds WM_QUIT: the user-interface thread is then inside Exit. The
+// messages in front of it are taken and passed over, as the game loop does: the start message can
+// come after the first frames on a busy machine, and WM_QUIT behind it was never at the front.
+// WM_QUIT itself stays for the game loop to end on.
 bool waitForQuitMessage() {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
     MSG msg;
-    if (PeekMessage(&msg, false) && msg.message == WM_QUIT) return true;
+    while (PeekMessage(&msg, false)) {
+      if (msg.message == WM_QUIT) return true;
+      PeekMessage(&msg, true);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return false;

@@ -32,6 +32,8 @@
 
 namespace fs = std::filesystem;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace startup_sequence_test {
 namespace {
 
 std::string readFile(const fs::path& p) {
@@ -467,3 +469,4 @@ INSTANTIATE_TEST_SUITE_P(Stages, DirectStartTest,
                          });
 
 }  // namespace
+}  // namespace startup_sequence_test

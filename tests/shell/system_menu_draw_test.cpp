@@ -10,6 +10,8 @@
 
 using namespace gfxtest;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace system_menu_draw_test {
 namespace {
 
 constexpr int kBackground = 7;
@@ -53,3 +55,4 @@ TEST(SystemMenuDraw, OneBoxOfTheMenuFontSizedFromTheTextsAndNothingWithoutEntrie
 }
 
 }  // namespace
+}  // namespace system_menu_draw_test

@@ -22,6 +22,8 @@
 #include "test_support/hooks_guard.h"
 #include "test_support/stage_play_harness.h"
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace screen_colour_test {
 namespace {
 
 std::vector<DDTRACECALL> g_draws;
@@ -344,3 +346,4 @@ TEST_F(ScreenColourSceneTest, ConstructionAndSetUpLeaveNoColour) {
 }
 
 }  // namespace
+}  // namespace screen_colour_test

@@ -29,6 +29,8 @@
 #include "stage/stage_loading.h"
 #include "test_support/stage_play_harness.h"
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace stage_drawing_test {
 namespace {
 
 cHarnessSetup SceneSetup(std::vector<std::string> map, std::map<char, cBlockType> blocks = {}) {
@@ -603,3 +605,4 @@ TEST(BlockPass, VisitsTheCellsUnderTheView) {
 }
 
 }  // namespace
+}  // namespace stage_drawing_test

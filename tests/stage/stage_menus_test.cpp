@@ -34,6 +34,8 @@
 #include "stage/stage_start.h"
 #include "test_support/stage_play_harness.h"
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace stage_menus_test {
 namespace {
 
 constexpr int kWordSheet = 52;
@@ -738,3 +740,4 @@ TEST_F(StageMenusTest, ThePauseKeyOpensThePauseMenuOverGameOver) {
 }
 
 }  // namespace
+}  // namespace stage_menus_test

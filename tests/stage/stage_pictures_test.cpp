@@ -19,6 +19,8 @@
 #include "test_support/fresh_play_objects.h"
 #include "test_support/hooks_guard.h"
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace stage_pictures_test {
 namespace {
 
 std::vector<DDTRACECALL> g_calls;
@@ -230,3 +232,4 @@ INSTANTIATE_TEST_SUITE_P(Modes, PictureCollections,
                          });
 
 }  // namespace
+}  // namespace stage_pictures_test

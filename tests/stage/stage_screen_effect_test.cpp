@@ -25,6 +25,8 @@
 #include "stage/stage_loading.h"
 #include "test_support/stage_play_harness.h"
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace stage_screen_effect_test {
 namespace {
 
 constexpr int kWave = 1;
@@ -189,3 +191,4 @@ TEST_F(StageScreenEffectTest, TheFinishedPictureIsTheWavedOne) {
 }
 
 }  // namespace
+}  // namespace stage_screen_effect_test

@@ -27,7 +27,7 @@ namespace {
 constexpr int kMargin = 10;
 
 // The map dot of a stage cell's left (or top) edge, where a summoning point puts a block into it.
-double CellDot(int stageCell) { return (stageCell + kMargin) * 32.0; }
+double SummonCellDot(int stageCell) { return (stageCell + kMargin) * 32.0; }
 
 cEdShot BlockSettings(int mode, bool refuseHero = false, bool refuseChara = false) {
   cEdShot settings;
@@ -56,7 +56,7 @@ TEST(SummonCells, TheCentreOfTheSummonDecidesTheColumn) {
   EXPECT_EQ(SummonCellCoord(15.5), 1);
   EXPECT_EQ(SummonCellCoord(-16.6), 0);  // trunc(-0.1) is 0: the margin's first column
   EXPECT_EQ(SummonCellCoord(-50), -2);   // left of the map: a negative column
-  EXPECT_EQ(SummonCellCoord(CellDot(0)), kMargin);
+  EXPECT_EQ(SummonCellCoord(SummonCellDot(0)), kMargin);
 }
 
 // A 5 x 4 stage: map columns 10-14 and rows 10-13 are the stage proper, 25 columns and 24 rows with
@@ -72,23 +72,23 @@ TEST(SummonCells, ColumnAndRowAreCheckedOnTheirOwnAgainstTheMapWithItsMargins) {
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
-      {CellDot(0), CellDot(0), true, 10, 10},
-      {CellDot(4), CellDot(3), true, 14, 13},
-      {CellDot(0) - 16.6, CellDot(0), true, 9, 10},  // half a cell left: the margin's last column
-      {CellDot(5), CellDot(0), true, 15, 10},        // the right margin
-      {CellDot(0), CellDot(-1), true, 10, 9},        // the top margin
-      {CellDot(0), CellDot(4), true, 10, 14},        // the bottom margin
-      {CellDot(14), CellDot(13), true, 24, 23},      // the last cell of the margins
-      {15.5, 15.4, true, 1, 0},                      // the corner row
-      {15.4, 47.4, true, 0, 1},                      // the margin column
-      {15.4, 15.4, false, 0, 0},                     // cell 0
-      {CellDot(15), CellDot(1), false, 0, 0},        // past the right margin, inside the table's row
-      {43 * 32.0, CellDot(1), false, 0, 0},          // would reach into the next row
-      {-17.5, 47.5, false, 0, 0},                    // column -1: the end of the row above
-      {CellDot(0), CellDot(14), false, 0, 0},        // past the bottom margin: beyond the table
-      {-5000, CellDot(1), false, 0, 0},
-      {CellDot(1), 1e12, false, 0, 0},
-      {nan, CellDot(1), false, 0, 0},
+      {SummonCellDot(0), SummonCellDot(0), true, 10, 10},
+      {SummonCellDot(4), SummonCellDot(3), true, 14, 13},
+      {SummonCellDot(0) - 16.6, SummonCellDot(0), true, 9, 10},  // half a cell left: the margin's last column
+      {SummonCellDot(5), SummonCellDot(0), true, 15, 10},        // the right margin
+      {SummonCellDot(0), SummonCellDot(-1), true, 10, 9},        // the top margin
+      {SummonCellDot(0), SummonCellDot(4), true, 10, 14},        // the bottom margin
+      {SummonCellDot(14), SummonCellDot(13), true, 24, 23},      // the last cell of the margins
+      {15.5, 15.4, true, 1, 0},                                  // the corner row
+      {15.4, 47.4, true, 0, 1},                                  // the margin column
+      {15.4, 15.4, false, 0, 0},                                 // cell 0
+      {SummonCellDot(15), SummonCellDot(1), false, 0, 0},        // past the right margin, inside the table's row
+      {43 * 32.0, SummonCellDot(1), false, 0, 0},                // would reach into the next row
+      {-17.5, 47.5, false, 0, 0},                                // column -1: the end of the row above
+      {SummonCellDot(0), SummonCellDot(14), false, 0, 0},        // past the bottom margin: beyond the table
+      {-5000, SummonCellDot(1), false, 0, 0},
+      {SummonCellDot(1), 1e12, false, 0, 0},
+      {nan, SummonCellDot(1), false, 0, 0},
   };
   for (const Case& c : cases) {
     cSummonCell cell;
@@ -109,13 +109,13 @@ TEST(SummonBlocks, RefusedPointsLeaveEveryCellAloneAndCellZeroStaysEmpty) {
     return out;
   };
   const auto before = cells();
-  for (double x : {-40.0, 43 * 32.0, CellDot(15)})
-    EXPECT_EQ(SummonBlockAt(x, CellDot(1), BlockSettings(kSummonPlace), NewBlock()), 0);
+  for (double x : {-40.0, 43 * 32.0, SummonCellDot(15)})
+    EXPECT_EQ(SummonBlockAt(x, SummonCellDot(1), BlockSettings(kSummonPlace), NewBlock()), 0);
   EXPECT_EQ(SummonBlockAt(0, 0, BlockSettings(kSummonPlace), NewBlock()), 0);
   EXPECT_EQ(cells(), before);
   EXPECT_EQ(GetBlockContact(g_BlockTable.Read(0), 0), 0);
   // A margin cell takes the block.
-  EXPECT_EQ(SummonBlockAt(15.4, CellDot(1), BlockSettings(kSummonPlace), NewBlock()), 1);
+  EXPECT_EQ(SummonBlockAt(15.4, SummonCellDot(1), BlockSettings(kSummonPlace), NewBlock()), 1);
   EXPECT_EQ(g_BlockTable.Read(11 << h.Stage().BlockRowShift()).m_nGraphic, 7);
 }
 
@@ -130,16 +130,16 @@ TEST(SummonBlocks, ABlockTheStagesMemoryHasNoRoomForIsNotPut) {
   ASSERT_FALSE(StageMemoryFits(limit + 1));  // the objects held counted, as a refusal counts them
   g_PlayObjects.m_nStageMemoryLimit = StageMemoryHeld() + 2 * BlockCellBytes(heavy) + 1000;
   const cEdShot place = BlockSettings(kSummonPlace);
-  EXPECT_EQ(SummonBlockAt(CellDot(1), CellDot(1), place, heavy), 1);
-  EXPECT_EQ(SummonBlockAt(CellDot(2), CellDot(1), place, heavy), 1);
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(1), SummonCellDot(1), place, heavy), 1);
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(2), SummonCellDot(1), place, heavy), 1);
   const int32_t refusals = StageMemoryRefusals();
-  EXPECT_EQ(SummonBlockAt(CellDot(3), CellDot(1), place, heavy), 0);
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(3), SummonCellDot(1), place, heavy), 0);
   EXPECT_EQ(g_BlockTable.Read(h.CellIndex(3, 1)).m_nGraphic, 0);
   EXPECT_FALSE(g_BlockTable.IsMade(h.CellIndex(3, 1)));
   EXPECT_EQ(StageMemoryRefusals(), refusals + 1);
-  EXPECT_EQ(SummonBlockAt(CellDot(1), CellDot(1), place, heavy), 1);
-  EXPECT_EQ(SummonBlockAt(CellDot(2), CellDot(1), BlockSettings(kSummonErase), heavy), 1);
-  EXPECT_EQ(SummonBlockAt(CellDot(3), CellDot(1), place, heavy), 1);
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(1), SummonCellDot(1), place, heavy), 1);
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(2), SummonCellDot(1), BlockSettings(kSummonErase), heavy), 1);
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(3), SummonCellDot(1), place, heavy), 1);
   EXPECT_EQ(g_BlockTable.Read(h.CellIndex(3, 1)).m_nGraphic, 7);
   EXPECT_EQ(StageMemoryRefusals(), refusals + 1);
   g_PlayObjects.m_nStageMemoryLimit = limit;
@@ -148,23 +148,23 @@ TEST(SummonBlocks, ABlockTheStagesMemoryHasNoRoomForIsNotPut) {
 TEST(SummonBlocks, PlaceEraseAndToggleOncePerCell) {
   cStageHarness h({"H....", ".....", "..#..", "....."});
   cBlock& empty = h.Cell(3, 1);
-  EXPECT_EQ(SummonBlockAt(CellDot(3), CellDot(1), BlockSettings(kSummonPlace), NewBlock()), 1);
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(3), SummonCellDot(1), BlockSettings(kSummonPlace), NewBlock()), 1);
   EXPECT_EQ(empty.m_nGraphic, 7);
   EXPECT_EQ(empty.m_nLatch, 0);
 
   cBlock& solid = h.Cell(2, 2);
-  EXPECT_EQ(SummonBlockAt(CellDot(2), CellDot(2), BlockSettings(kSummonErase), NewBlock()), 1);
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(2), SummonCellDot(2), BlockSettings(kSummonErase), NewBlock()), 1);
   EXPECT_EQ(solid.m_nGraphic, 0);
   EXPECT_EQ(GetBlockContact(solid, 0), 0);  // erased: no invisible wall is left behind
 
-  EXPECT_EQ(SummonBlockAt(CellDot(3), CellDot(1), BlockSettings(kSummonToggle), NewBlock()), 1);
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(3), SummonCellDot(1), BlockSettings(kSummonToggle), NewBlock()), 1);
   EXPECT_EQ(empty.m_nGraphic, 0);  // a present block is toggled off
-  EXPECT_EQ(SummonBlockAt(CellDot(3), CellDot(1), BlockSettings(kSummonToggle), NewBlock()), 0);
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(3), SummonCellDot(1), BlockSettings(kSummonToggle), NewBlock()), 0);
   EXPECT_EQ(empty.m_nGraphic, 0);  // the same cell toggles once per stage object
-  EXPECT_EQ(SummonBlockAt(CellDot(4), CellDot(1), BlockSettings(kSummonToggle), NewBlock()), 1);
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(4), SummonCellDot(1), BlockSettings(kSummonToggle), NewBlock()), 1);
   EXPECT_EQ(h.Cell(4, 1).m_nGraphic, 7);  // an empty cell is toggled on
   EXPECT_EQ(h.Stage().m_anReplacedCells, (std::vector<int32_t>{h.CellIndex(3, 1), h.CellIndex(4, 1)}));
-  EXPECT_EQ(SummonBlockAt(CellDot(1), CellDot(1), BlockSettings(7), NewBlock()), 0);
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(1), SummonCellDot(1), BlockSettings(7), NewBlock()), 0);
   EXPECT_EQ(h.Cell(1, 1).m_nGraphic, 0);
 }
 
@@ -174,19 +174,19 @@ TEST(SummonBlocks, AProtectedBlockIsSafeWhilePresentOrAlwaysUnderTheProjectSetti
   g_SaveData.m_anCommonVars.assign(4, 0);
   cBlock& cell = h.Cell(2, 2);
   cell.m_bProtected = 1;
-  EXPECT_EQ(SummonBlockAt(CellDot(2), CellDot(2), BlockSettings(kSummonErase), NewBlock()), 0);
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(2), SummonCellDot(2), BlockSettings(kSummonErase), NewBlock()), 0);
   EXPECT_EQ(cell.m_nGraphic, 1);
   cCond absent;
   absent.m_nKind = kCondCommonVar;
   absent.m_nOperand = 1;  // the variable is 0: the block is not there
   cell.m_aConds = {absent};
-  EXPECT_EQ(SummonBlockAt(CellDot(2), CellDot(2), BlockSettings(kSummonPlace), NewBlock()), 1);
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(2), SummonCellDot(2), BlockSettings(kSummonPlace), NewBlock()), 1);
   EXPECT_EQ(cell.m_nGraphic, 7);
 
   g_SystemData.m_nSummonOpt637 = 1;
   cBlock& flaggedEmpty = h.Cell(1, 1);
   flaggedEmpty.m_bProtected = 1;
-  EXPECT_EQ(SummonBlockAt(CellDot(1), CellDot(1), BlockSettings(kSummonPlace), NewBlock()), 0);
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(1), SummonCellDot(1), BlockSettings(kSummonPlace), NewBlock()), 0);
   EXPECT_EQ(flaggedEmpty.m_nGraphic, 0);
 }
 
@@ -194,12 +194,15 @@ TEST(SummonBlocks, ARefusingSummonKeepsTheOldCellWhereTheHeroStands) {
   cStageHarness h({".....", "H....", "#####", "....."});
   cHero& hero = h.Hero();
   const cHarnessPlacement& at = h.Placement('H');
-  EXPECT_EQ(SummonBlockAt(CellDot(at.nColumn), CellDot(at.nRow), BlockSettings(kSummonPlace, true), NewBlock()), 0);
+  EXPECT_EQ(
+      SummonBlockAt(SummonCellDot(at.nColumn), SummonCellDot(at.nRow), BlockSettings(kSummonPlace, true), NewBlock()),
+      0);
   EXPECT_EQ(h.Cell(at.nColumn, at.nRow).m_nGraphic, 0);
   EXPECT_EQ(hero.m_anBlockSummon[0], 2);
   hero.m_anBlockSummon[0] = 0;
   // Refusing only other characters: the hero is counted, the block stands.
-  EXPECT_EQ(SummonBlockAt(CellDot(at.nColumn), CellDot(at.nRow), BlockSettings(kSummonPlace, false, true), NewBlock()),
+  EXPECT_EQ(SummonBlockAt(SummonCellDot(at.nColumn), SummonCellDot(at.nRow), BlockSettings(kSummonPlace, false, true),
+                          NewBlock()),
             1);
   EXPECT_EQ(h.Cell(at.nColumn, at.nRow).m_nGraphic, 7);
   EXPECT_EQ(hero.m_anBlockSummon[0], 2);
@@ -215,8 +218,9 @@ TEST(SummonBlocks, ObjectsFlyingThroughBlocksOccupyACellOnlyUnderTheProjectSwitc
     hero.m_bGravityFree = 1;
     hero.m_nFlightMode = 0;
     const cHarnessPlacement& at = h.Placement('H');
-    EXPECT_EQ(SummonBlockAt(CellDot(at.nColumn), CellDot(at.nRow), BlockSettings(kSummonPlace, true), NewBlock()),
-              counted ? 0 : 1)
+    EXPECT_EQ(
+        SummonBlockAt(SummonCellDot(at.nColumn), SummonCellDot(at.nRow), BlockSettings(kSummonPlace, true), NewBlock()),
+        counted ? 0 : 1)
         << counted;
     EXPECT_EQ(hero.m_anBlockSummon[0], counted ? 2 : 0);
   }
@@ -234,7 +238,7 @@ TEST(SummonCharas, ASummonedCharacterIsLinkedJoinsItsGroupAndTakesTheNextId) {
   settings.m_nTime = 5;
   settings.m_nS63 = 1;
   settings.m_nS64 = 6;
-  SummonCharaInto(g_CharaList, CellDot(2), CellDot(1), type, settings, stage.m_nNextCharaId, &summoner);
+  SummonCharaInto(g_CharaList, SummonCellDot(2), SummonCellDot(1), type, settings, stage.m_nNextCharaId, &summoner);
   ASSERT_EQ(g_CharaList.size(), 2u);
   cChara& chara = g_CharaList.back();
   EXPECT_EQ(chara.m_nNumber, firstId);
@@ -250,9 +254,9 @@ TEST(SummonCharas, ASummonedCharacterIsLinkedJoinsItsGroupAndTakesTheNextId) {
   EXPECT_EQ(chara.m_bCountsForParent, 1);
   EXPECT_EQ(chara.m_nParentArg, 6);
   // Its graphic box on the summoning point, its home at the point's cell centre.
-  EXPECT_EQ(chara.m_dX - chara.m_nHitOffsetX, CellDot(2));
-  EXPECT_EQ(chara.m_dHomeX, CellDot(2) + 16);
-  EXPECT_EQ(chara.m_dHomeY, CellDot(1) + 16);
+  EXPECT_EQ(chara.m_dX - chara.m_nHitOffsetX, SummonCellDot(2));
+  EXPECT_EQ(chara.m_dHomeX, SummonCellDot(2) + 16);
+  EXPECT_EQ(chara.m_dHomeY, SummonCellDot(1) + 16);
 }
 
 TEST(SummonCharas, RepeatsArePlacedByTheTypesOffsetsAndOutsidersAreDropped) {
@@ -263,25 +267,25 @@ TEST(SummonCharas, RepeatsArePlacedByTheTypesOffsetsAndOutsidersAreDropped) {
   type.m_nPlaceStepX = 32;
   type.m_nPlaceOffsetY = -8;
   const int32_t firstId = stage.m_nNextCharaId;
-  SummonCharaInto(g_CharaList, CellDot(1), CellDot(1), type, cEdShot(), stage.m_nNextCharaId, nullptr);
+  SummonCharaInto(g_CharaList, SummonCellDot(1), SummonCellDot(1), type, cEdShot(), stage.m_nNextCharaId, nullptr);
   ASSERT_EQ(g_CharaList.size(), 3u);
   int i = 0;
   for (const cChara& chara : g_CharaList) {
     EXPECT_EQ(chara.m_nNumber, firstId + i);
-    EXPECT_EQ(chara.m_dX - chara.m_nHitOffsetX, CellDot(1) + 32 * i);
-    EXPECT_EQ(chara.m_dY - chara.m_nHitOffsetY, CellDot(1) - 8);
-    EXPECT_EQ(chara.m_dHomeX, CellDot(1) + 16 + 32 * i);
+    EXPECT_EQ(chara.m_dX - chara.m_nHitOffsetX, SummonCellDot(1) + 32 * i);
+    EXPECT_EQ(chara.m_dY - chara.m_nHitOffsetY, SummonCellDot(1) - 8);
+    EXPECT_EQ(chara.m_dHomeX, SummonCellDot(1) + 16 + 32 * i);
     EXPECT_EQ(chara.m_nLifetime, 2147483647);  // no lifetime in the settings
     ++i;
   }
   g_SystemData.m_bLegacy768 = 1;  // older projects: the home stays on the summoning point
   type.m_nOpt6 = 0;
-  SummonCharaInto(g_CharaList, CellDot(1), CellDot(1), type, cEdShot(), stage.m_nNextCharaId, nullptr);
-  EXPECT_EQ(g_CharaList.back().m_dHomeY, CellDot(1) + 16);
+  SummonCharaInto(g_CharaList, SummonCellDot(1), SummonCellDot(1), type, cEdShot(), stage.m_nNextCharaId, nullptr);
+  EXPECT_EQ(g_CharaList.back().m_dHomeY, SummonCellDot(1) + 16);
 
   const size_t count = g_CharaList.size();
   const int32_t next = stage.m_nNextCharaId;
-  SummonCharaInto(g_CharaList, -3000, CellDot(1), type, cEdShot(), stage.m_nNextCharaId, nullptr);
+  SummonCharaInto(g_CharaList, -3000, SummonCellDot(1), type, cEdShot(), stage.m_nNextCharaId, nullptr);
   EXPECT_EQ(g_CharaList.size(), count);
   EXPECT_EQ(stage.m_nNextCharaId, next);
 }
@@ -291,17 +295,18 @@ TEST(SummonCharas, ThreeNudgesFreeACharacterOrItIsDiscardedWithoutUsingAnId) {
   cStageState& stage = h.Stage();
   const cCharaType type = HarnessCharaType();
   // Where a free summon's bottom lies, so that one dot lower it stands a dot inside the floor.
-  SummonCharaInto(g_CharaList, CellDot(3), CellDot(1), type, cEdShot(), stage.m_nNextCharaId, nullptr);
+  SummonCharaInto(g_CharaList, SummonCellDot(3), SummonCellDot(1), type, cEdShot(), stage.m_nNextCharaId, nullptr);
   ASSERT_EQ(g_CharaList.size(), 1u);
-  const double drop = CellDot(3) - std::trunc(g_CharaList.back().m_dY2);  // the floor row's top - y2
+  const double drop = SummonCellDot(3) - std::trunc(g_CharaList.back().m_dY2);  // the floor row's top - y2
   const double freeY = g_CharaList.back().m_dY;
-  SummonCharaInto(g_CharaList, CellDot(3), CellDot(1) + drop, type, cEdShot(), stage.m_nNextCharaId, nullptr);
+  SummonCharaInto(g_CharaList, SummonCellDot(3), SummonCellDot(1) + drop, type, cEdShot(), stage.m_nNextCharaId,
+                  nullptr);
   ASSERT_EQ(g_CharaList.size(), 2u);
   EXPECT_EQ(g_CharaList.back().m_dY, freeY + drop - 1);  // nudged up by one dot
 
   const size_t count = g_CharaList.size();
   const int32_t next = stage.m_nNextCharaId;
-  SummonCharaInto(g_CharaList, CellDot(3), CellDot(3), type, cEdShot(), stage.m_nNextCharaId, nullptr);
+  SummonCharaInto(g_CharaList, SummonCellDot(3), SummonCellDot(3), type, cEdShot(), stage.m_nNextCharaId, nullptr);
   EXPECT_EQ(g_CharaList.size(), count);  // inside the floor: discarded
   EXPECT_EQ(stage.m_nNextCharaId, next);
 }
@@ -317,15 +322,15 @@ TEST(SummonItems, AnItemInsideTheMapIsClampedAndTimedOutsidersAreNotMade) {
   settings.m_bTimeLimit = 1;
   settings.m_nTime = 2;
   const int32_t firstId = stage.m_nNextItemId;
-  SummonItemInto(g_ItemList, CellDot(2), CellDot(1), type, settings, stage.m_nNextItemId);
+  SummonItemInto(g_ItemList, SummonCellDot(2), SummonCellDot(1), type, settings, stage.m_nNextItemId);
   ASSERT_EQ(g_ItemList.size(), count + 1);
   const cItem& item = g_ItemList.back();
   EXPECT_EQ(item.m_nNumber, firstId);
   EXPECT_EQ(stage.m_nNextItemId, firstId + 1);
-  EXPECT_EQ(item.m_dX, CellDot(2) + 4 + item.m_nHitOffsetX);
-  EXPECT_EQ(item.m_dY, CellDot(1) - 2 + item.m_nHitOffsetY);
+  EXPECT_EQ(item.m_dX, SummonCellDot(2) + 4 + item.m_nHitOffsetX);
+  EXPECT_EQ(item.m_dY, SummonCellDot(1) - 2 + item.m_nHitOffsetY);
   EXPECT_EQ(item.m_nLifetime, 2 * StageSubSteps6());
-  SummonItemInto(g_ItemList, -500, CellDot(1), type, settings, stage.m_nNextItemId);
+  SummonItemInto(g_ItemList, -500, SummonCellDot(1), type, settings, stage.m_nNextItemId);
   EXPECT_EQ(g_ItemList.size(), count + 1);
   EXPECT_EQ(stage.m_nNextItemId, firstId + 1);
   // The item made after an outsider starts as fresh as the first: untimed, it lasts for good, and it

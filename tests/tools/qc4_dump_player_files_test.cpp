@@ -26,6 +26,8 @@
 #include "shell/list_positions.h"
 #include "shell/window_data.h"
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace qc4_dump_player_files_test {
 namespace {
 
 std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
@@ -261,3 +263,4 @@ TEST_F(DumpPlayerFilesTest, CutFilesOfEveryPlayerKindAreRefusedWithoutACrash) {
 }
 
 }  // namespace
+}  // namespace qc4_dump_player_files_test

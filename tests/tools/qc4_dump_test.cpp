@@ -18,6 +18,8 @@
 #include "data/temp_folder.h"
 #include "platform/encoding.h"
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace qc4_dump_test {
 namespace {
 
 // The program prints UTF-8, while narrow literals here are CP932.
@@ -272,3 +274,4 @@ TEST_F(DumpToolTest, TruncatedFilesOfEveryKindAreRefusedWithoutACrash) {
 }
 
 }  // namespace
+}  // namespace qc4_dump_test

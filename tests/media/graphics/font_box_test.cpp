@@ -8,6 +8,8 @@
 
 using namespace gfxtest;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace font_box_test {
 namespace {
 
 constexpr int kBackground = 7;
@@ -113,3 +115,4 @@ TEST(FontBox, AFontWithoutASkinDrawsNoBox) {
 }
 
 }  // namespace
+}  // namespace font_box_test

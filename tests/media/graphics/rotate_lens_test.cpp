@@ -13,6 +13,8 @@
 
 using namespace fxtest;
 
+// A namespace of this file's own: its test program compiles several test files as one.
+namespace rotate_lens_test {
 namespace {
 
 constexpr int kDstW = 24, kDstH = 20;
@@ -370,3 +372,4 @@ TEST_P(GeometryDirect3DTest, RotationQuadTurnsAboutThePivotWithTheCurrentState) 
 INSTANTIATE_TEST_SUITE_P(Direct3D, GeometryDirect3DTest, ::testing::Values(kEffectModes[0], kEffectModes[2]), ModeName);
 
 }  // namespace
+}  // namespace rotate_lens_test
