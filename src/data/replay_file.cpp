@@ -36,7 +36,9 @@ std::vector<uint8_t> ReplayFileBytes(cInputLog& log, cStageData& stageFile, cSta
                                      cSaveData& snapshot) {
   auto file = cDataFile::ForWriting("");
   file->WriteUInt32(g_nDataVersion);
-  WriteReplay(*file, log, stageFile, stageCopy, snapshot);
+  // A log that plays from a file cut or changed since it loaded cannot be written whole: no bytes,
+  // never a replay cut part way.
+  if (!WriteReplay(*file, log, stageFile, stageCopy, snapshot)) return {};
   return file->Bytes();
 }
 

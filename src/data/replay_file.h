@@ -20,7 +20,8 @@ constexpr const char* kReplayFolder = "user_data\\rpl4\\";
 // Writes the replay body after the file's version header: the stage (settings from stageCopy,
 // types from stageFile), the log, the progress snapshot.
 bool WriteReplay(cDataFile& file, cInputLog& log, cStageData& stageFile, cStageData& stageCopy, cSaveData& snapshot);
-// The bytes of a whole replay file, version header included.
+// The bytes of a whole replay file, version header included; none when the log cannot be written
+// whole (it plays from a file cut or changed since it loaded).
 std::vector<uint8_t> ReplayFileBytes(cInputLog& log, cStageData& stageFile, cStageData& stageCopy, cSaveData& snapshot);
 // Writes the replay file at the game path (replaced atomically, then made read-only). 0 when it
 // cannot be written, after a fatal stop, or when a file of that name exists (replays are never

@@ -134,7 +134,10 @@ bool FinishReplayRun(std::string* error) {
       fail("no play was recorded; " + g_runOptions.strRecordPath + " not written");
     } else {
       const std::vector<uint8_t> bytes = ReplayFileBytes(log, g_StageFile, g_StageData, start);
-      if (!WriteHostFileAtomically(g_runOptions.strRecordPath, bytes.data(), bytes.size()))
+      if (bytes.empty())
+        fail("the replay cannot be written whole (the replay it plays from changed on disk); " +
+             g_runOptions.strRecordPath + " not written");
+      else if (!WriteHostFileAtomically(g_runOptions.strRecordPath, bytes.data(), bytes.size()))
         fail("cannot write the replay " + g_runOptions.strRecordPath + " (" + std::strerror(errno) + ")");
     }
   }

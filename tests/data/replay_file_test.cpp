@@ -2,6 +2,7 @@
 // files read and written back byte for byte, older versions, damaged files, saving and naming.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -644,4 +645,55 @@ TEST_F(ReplayDiskTest, AFileCutWhileItPlaysEndsThePlayThere) {
   const size_t played = PlayedFrames(g_InputLog).size();
   EXPECT_GT(played, 0u);
   EXPECT_LT(played, 100000u);
+}
+
+// A file cut short or written over in place while its replay plays: the play ends where the file
+// no longer holds what the load read, every frame played is the replay's own, and the log is never
+// written again part way or with other input.
+TEST_F(ReplayDiskTest, AFileChangedWhileItPlaysPlaysOnlyItsOwnInputAndIsNotWrittenAgain) {
+  cReplayBytes r = Golden("changed", 1, 0, {}, {}, {}, {}, {});
+  for (int i = 0; i < 100000; ++i) {  // left in the file
+    r.dirStates.push_back(static_cast<int16_t>(i & 1));
+    r.buttonStates.push_back(static_cast<int16_t>(i % 3));
+  }
+  r.dirRuns.assign(100000, 1);
+  r.buttonRuns.assign(100000, 1);
+  const std::vector<uint8_t> bytes = ReplayFile(986, r);
+  cInputLog whole;
+  cStageData wholeStage, wholeSettings;
+  cSaveData wholeProgress;
+  ASSERT_EQ(LoadReplayBytes(bytes, whole, wholeStage, wholeSettings, wholeProgress), 1);
+  const auto wholeFrames = PlayedFrames(whole);
+  ASSERT_EQ(wholeFrames.size(), 100000u);
+  const char* diskPath = "user_data/rpl4/changed.rpl4_986";
+  struct Case {
+    const char* name;
+    void (*change)(const char* path, size_t size);
+  };
+  const Case cases[] = {
+      {"cut into the button runs",
+       [](const char* path, size_t size) { std::filesystem::resize_file(path, size - 300000); }},
+      {"button runs written over, same size",
+       [](const char* path, size_t size) {
+         std::fstream io(path, std::ios::binary | std::ios::in | std::ios::out);
+         io.seekp(static_cast<std::streamoff>(size - 300000));
+         const std::vector<char> other(4000, 0x5a);
+         io.write(other.data(), static_cast<std::streamsize>(other.size()));
+       }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::create_directories("user_data/rpl4");
+    {
+      std::ofstream out(diskPath, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ASSERT_EQ(LoadReplayFile("user_data\\rpl4\\changed.rpl4_986", g_InputLog, g_StageFile, g_StageData, g_SaveData), 1)
+        << c.name;
+    c.change(diskPath, bytes.size());
+    EXPECT_TRUE(ReplayFileBytes(g_InputLog, g_StageFile, g_StageData, g_SaveData).empty()) << c.name;
+    const auto frames = PlayedFrames(g_InputLog);
+    EXPECT_GT(frames.size(), 0u) << c.name;
+    EXPECT_LT(frames.size(), wholeFrames.size()) << c.name;
+    EXPECT_TRUE(std::equal(frames.begin(), frames.end(), wholeFrames.begin())) << c.name;
+  }
 }
