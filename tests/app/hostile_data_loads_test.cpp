@@ -24,6 +24,7 @@
 
 namespace fs = std::filesystem;
 
+namespace hostile_data_loads_test {
 namespace {
 
 using namespace hostile_data;
@@ -188,3 +189,4 @@ std::string CaseName(const testing::TestParamInfo<cDataLoadCase>& info) { return
 INSTANTIATE_TEST_SUITE_P(Files, HostileDataLoadTest, testing::ValuesIn(kCases), CaseName);
 
 }  // namespace
+}  // namespace hostile_data_loads_test

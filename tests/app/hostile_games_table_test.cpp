@@ -34,6 +34,7 @@
 
 namespace fs = std::filesystem;
 
+namespace hostile_games_table_test {
 namespace {
 
 using namespace stage_builders;
@@ -353,3 +354,4 @@ std::string CaseName(const testing::TestParamInfo<cTableCase>& info) { return in
 INSTANTIATE_TEST_SUITE_P(Games, HostileGamesTable, testing::ValuesIn(kCases), CaseName);
 
 }  // namespace
+}  // namespace hostile_games_table_test

@@ -335,11 +335,11 @@ TEST(SummonItems, AnItemInsideTheMapIsClampedAndTimedOutsidersAreNotMade) {
   EXPECT_EQ(stage.m_nNextItemId, firstId + 1);
   // The item made after an outsider starts as fresh as the first: untimed, it lasts for good, and it
   // joins the list's end and the kept items.
-  SummonItemInto(g_ItemList, CellDot(3), CellDot(1), type, cEdShot(), stage.m_nNextItemId);
+  SummonItemInto(g_ItemList, SummonCellDot(3), SummonCellDot(1), type, cEdShot(), stage.m_nNextItemId);
   ASSERT_EQ(g_ItemList.size(), count + 2);
   const cItem& next = g_ItemList.back();
   EXPECT_EQ(next.m_nNumber, firstId + 1);
-  EXPECT_EQ(next.m_dX, CellDot(3) + 4 + next.m_nHitOffsetX);
+  EXPECT_EQ(next.m_dX, SummonCellDot(3) + 4 + next.m_nHitOffsetX);
   EXPECT_EQ(next.m_nLifetime, 2147483647);
   EXPECT_EQ(next.m_bTaken, 0);
   EXPECT_TRUE(g_PlayObjects.m_KeptItems.Listed(next.m_nKeptSlot));
