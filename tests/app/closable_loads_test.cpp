@@ -139,19 +139,10 @@ TEST_P(ClosableLoadTest, SigtermEndsTheRunWithinASecond) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   std::this_thread::sleep_for(c.signalAfter);
   ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "qc4 ended before the signal:\n" << readFile(output);
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
-  const auto signalled = Clock::now();
-  while (waitpid(pid, &status, WNOHANG) != pid) {
-    if (Clock::now() - signalled > std::chrono::seconds(60)) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+  std::chrono::milliseconds waited{};
+  const int ended = TerminateAndWait(pid, waited);
   std::cout << c.name << ": ended " << waited.count() << " ms after SIGTERM\n";
-  EXPECT_EQ(exitStatus(status), 128 + SIGTERM) << OutputShown(readFile(output));
+  EXPECT_EQ(ended, 128 + SIGTERM) << OutputShown(readFile(output));
   EXPECT_LE(waited, kCloseLimit) << OutputShown(readFile(output));
   fs::remove_all(game);
 }

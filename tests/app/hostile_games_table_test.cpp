@@ -200,22 +200,6 @@ const cTableCase kCases[] = {
      std::chrono::milliseconds(100), "", "a message command does nothing"},
 };
 
-// The high-water mark of a running process's resident memory. (The rusage of a child started by
-// posix_spawn counts the parent's memory, which it shared until it started qc4.)
-long PeakResidentKb(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string key;
-  while (in >> key) {
-    if (key == "VmHWM:") {
-      long kb = 0;
-      in >> kb;
-      return kb;
-    }
-    in.ignore(1 << 20, '\n');
-  }
-  return 0;
-}
-
 // A run timed frame by frame: the trace's lines as they come, with the run's processor time then.
 struct cTimedRun {
   cRunResult run;
@@ -333,20 +317,11 @@ TEST_P(HostileGamesTable, SigtermDuringItsLoadEndsTheRunWithinASecond) {
   std::this_thread::sleep_for(c.signalAfter);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "qc4 ended before the signal:\n" << readFile(output);
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
-  const auto signalled = Clock::now();
-  while (waitpid(pid, &status, WNOHANG) != pid) {
-    if (Clock::now() - signalled > std::chrono::seconds(60)) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  const double waited = std::chrono::duration<double>(Clock::now() - signalled).count();
-  std::cout << c.name << ": ended " << waited * 1000 << " ms after SIGTERM\n";
-  EXPECT_EQ(exitStatus(status), 128 + SIGTERM) << OutputShown(readFile(output));
-  EXPECT_LE(waited, kCloseSeconds) << OutputShown(readFile(output));
+  std::chrono::milliseconds waited{};
+  const int ended = TerminateAndWait(pid, waited);
+  std::cout << c.name << ": ended " << waited.count() << " ms after SIGTERM\n";
+  EXPECT_EQ(ended, 128 + SIGTERM) << OutputShown(readFile(output));
+  EXPECT_LE(std::chrono::duration<double>(waited).count(), kCloseSeconds) << OutputShown(readFile(output));
 }
 
 std::string CaseName(const testing::TestParamInfo<cTableCase>& info) { return info.param.name; }

@@ -58,11 +58,12 @@ struct cRunResult {
   std::string output;
 };
 
-inline long ResidentKb(pid_t pid) {
+// A field of a running process's /proc status in kB ("VmRSS:", "VmHWM:"), or 0.
+inline long ProcStatusKb(pid_t pid, const std::string& field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string key;
   while (in >> key) {
-    if (key == "VmRSS:") {
+    if (key == field) {
       long kb = 0;
       in >> kb;
       return kb;
@@ -71,6 +72,10 @@ inline long ResidentKb(pid_t pid) {
   }
   return 0;
 }
+inline long ResidentKb(pid_t pid) { return ProcStatusKb(pid, "VmRSS:"); }
+// The high-water mark of a running process's resident memory. (The rusage of a child started by
+// posix_spawn counts the parent's memory, which it shared until it started qc4.)
+inline long PeakResidentKb(pid_t pid) { return ProcStatusKb(pid, "VmHWM:"); }
 
 // The processor time (user and system, all threads) a running process has used so far.
 inline std::chrono::milliseconds ProcessorTime(pid_t pid) {
@@ -133,7 +138,7 @@ inline cRunResult RunBounded(const std::vector<std::string>& args, const std::fi
   for (;;) {
     const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
-    result.peakKb = std::max(result.peakKb, ResidentKb(pid));
+    result.peakKb = std::max(result.peakKb, PeakResidentKb(pid));
     result.overMemory = result.peakKb > limits.memoryKb;
     const auto now = std::chrono::steady_clock::now();
     const std::chrono::milliseconds used = ProcessorTime(pid);
@@ -154,12 +159,29 @@ inline cRunResult RunBounded(const std::vector<std::string>& args, const std::fi
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  result.peakKb = std::max(result.peakKb, usage.ru_maxrss);
   result.processorSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
   result.status = exitStatus(status);
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.output = readFile(outputPath);
   return result;
+}
+
+// Sends SIGTERM to a running qc4 and waits for its end (a minute at the most, then SIGKILL): its exit
+// status, and how long after the signal it ended in `waited`.
+inline int TerminateAndWait(pid_t pid, std::chrono::milliseconds& waited) {
+  int status = 0;
+  kill(pid, SIGTERM);
+  const auto signalled = std::chrono::steady_clock::now();
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() - signalled > std::chrono::seconds(60)) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+  return exitStatus(status);
 }
 
 inline bool Killed(const cRunResult& run) { return !run.timedOut.empty() || run.overMemory; }
