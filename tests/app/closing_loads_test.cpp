@@ -98,7 +98,7 @@ TEST(ClosingLoadsTest, SigtermWhileTheDatabaseLoadsEndsTheRun) {
 }
 
 // Ten million runs a channel (a 120 MB replay), read through once as it loads (they are left in the
-// file and read as they play): signalled once start-up has used some processor time.
+// file and read as they play): signalled once start-up has used some processor time past its report log.
 TEST(ClosingLoadsTest, SigtermWhileAReplayLoadsEndsTheRun) {
   const fs::path game = TestTempDir() / "closing_replay";
   ASSERT_TRUE(MakeDemoGame(game));
@@ -106,7 +106,11 @@ TEST(ClosingLoadsTest, SigtermWhileAReplayLoadsEndsTheRun) {
   ASSERT_TRUE(WriteLongReplay(fs::path(QC4_TESTDATA_DIR) / "replays" / "c01-1.rpl4", replay, 10'000'000));
   const cSignalledRun run = RunAndSignal(
       {game.string(), "--headless", "--frames", "100000", "--play-replay", replay.string()},
-      [](pid_t pid) { return stage_runs::ProcessorTime(pid) >= std::chrono::milliseconds(60); },
+      // Its report log begun (its stop signals taken): under the sanitizers the start-up before
+      // it may use that much processor time alone.
+      [&game](pid_t pid) {
+        return fs::exists(game / "Report_Game.txt") && stage_runs::ProcessorTime(pid) >= std::chrono::milliseconds(60);
+      },
       TestTempDir() / "closing_replay.out");
   ExpectClosedBySigterm(run);
 }

@@ -35,9 +35,10 @@ using Clock = std::chrono::steady_clock;
 constexpr uintmax_t kFileBytes = uintmax_t{240} << 20;
 // From the issue: what a load may take at most.
 constexpr long kPeakLimitKb = 1200L * 1024;
-// A run's own processor time: far above what the loads take now (a fraction of a second, a few with
-// the sanitizers), far below what they took (20-30 s).
-constexpr std::chrono::seconds kProcessorLimit{10};
+// A run's own processor time: above what the loads take now (a fraction of a second, 3-4 s for the
+// animation sets past their file; three times that with the sanitizers), below what they took
+// (20-30 s).
+constexpr std::chrono::seconds kProcessorLimit{static_cast<int>(10 * std::min(kSanitizedSlowdown, 3.0))};
 // What the run may take from the signal to its end: a second, and room for a loaded machine.
 constexpr auto kCloseLimit = std::chrono::seconds(3);
 
@@ -161,11 +162,13 @@ TEST_P(HostileDataLoadTest, SigtermDuringTheLoadEndsTheRunWithinASecond) {
   const fs::path output = m_game.string() + ".out";
   const pid_t pid = SpawnQc4(args, output);
   ASSERT_GT(pid, 0);
-  // Once start-up has used some processor time past its own (its report log begun): within the
-  // load, which takes a few hundred ms.
+  // Once its report log is begun (its stop signals taken) and it has used some processor time past
+  // its start-up's: within the load, which takes a few hundred ms. Under the sanitizers the start-up
+  // alone may use more than that.
   int status = 0;
   const auto started = Clock::now();
-  while (ProcessorTime(pid) < std::chrono::milliseconds(150) && Clock::now() - started < std::chrono::seconds(60))
+  while ((!fs::exists(m_game / "Report_Game.txt") || ProcessorTime(pid) < std::chrono::milliseconds(150)) &&
+         Clock::now() - started < std::chrono::seconds(60))
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "qc4 ended before the signal:\n" << readFile(output);
   std::chrono::milliseconds waited{};

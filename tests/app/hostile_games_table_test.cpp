@@ -41,17 +41,7 @@ using namespace stage_builders;
 using namespace stage_runs;
 using Clock = std::chrono::steady_clock;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double kSlowdown = 10.0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr double kSlowdown = 10.0;
-#else
-constexpr double kSlowdown = 1.0;
-#endif
-#else
-constexpr double kSlowdown = 1.0;
-#endif
+constexpr double kSlowdown = kSanitizedSlowdown;
 
 constexpr double kFirstFrameSeconds = 2.0 * kSlowdown;
 constexpr double kFrameSeconds = 0.1 * kSlowdown;

@@ -29,6 +29,20 @@
 
 namespace stage_runs {
 
+// How many times slower a run is under the sanitizers than in the release build, for the limits on
+// its processor time.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kSanitizedSlowdown = 10.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr double kSanitizedSlowdown = 10.0;
+#else
+constexpr double kSanitizedSlowdown = 1.0;
+#endif
+#else
+constexpr double kSanitizedSlowdown = 1.0;
+#endif
+
 // What kills a run. The times are far beyond what a sound run takes (a second to a quarter minute of
 // processor time with the sanitizers, and a few hundred MB with their shadow memory; a stage may
 // hold up to 1 GB of commands), far below what the faults took (minutes, gigabytes). The processor
