@@ -131,9 +131,6 @@ struct cTableCase {
   // A line the report log must hold, and one it must not (empty: none).
   const char* logSays = "";
   const char* logLacks = "";
-  // Whether the first frame comes within its limit yet: the songs of 16 MB are read whole before
-  // the stage's first frame, which takes seconds (the figure is printed).
-  bool firstFrameInTime = true;
 };
 
 void PrintTo(const cTableCase& c, std::ostream* os) { *os << c.name; }
@@ -166,7 +163,7 @@ const cTableCase kCases[] = {
        StageOfFlows(game, {Flow(kAlways, {Cmd(kCmdPlayBgm, {kBgmWorldMap, 0}), Cmd(kCmdPlayBgm, {kBgmStage, 0})})});
        return std::string("table.stg4");
      },
-     std::chrono::milliseconds(300), "", "", false},
+     std::chrono::milliseconds(300)},
     // Fifty effects started every frame, each an 8192 x 8192 cell stretched to 1000 %.
     {"FiftyHugeEffectsAFrame",
      [](const fs::path& game) {
@@ -288,7 +285,7 @@ TEST_P(HostileGamesTable, PlaysWithinItsLimits) {
   ASSERT_EQ(RunFaults(timed.run, limits), "") << OutputShown(timed.run.output) << log;
   // Every frame was played (the trace's frames are the stage's, after the intro).
   EXPECT_EQ(TraceValue(timed.lastLine, "frame"), kFrames) << OutputShown(timed.run.output);
-  if (c.firstFrameInTime) EXPECT_LE(timed.firstFrame, kFirstFrameSeconds);
+  EXPECT_LE(timed.firstFrame, kFirstFrameSeconds);
   EXPECT_LE(timed.slowestFrame, kFrameSeconds);
   if (*c.logSays) EXPECT_NE(log.find(c.logSays), std::string::npos) << log;
   if (*c.logLacks) EXPECT_EQ(log.find(c.logLacks), std::string::npos) << log;

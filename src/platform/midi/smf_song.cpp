@@ -15,13 +15,28 @@ constexpr size_t kEventsBetweenStopChecks = 1u << 16;
 
 }  // namespace
 
-bool ParseSmfSong(const uint8_t* p, size_t size, cSmfSong& song, tLoadStop stop) {
-  song = cSmfSong{};
-  if (size < 14 || std::memcmp(p, "MThd", 4) != 0 || ReadBe32(p + 4) < 6) return false;
-  const uint16_t format = ReadBe16(p + 8);
-  const uint16_t tracks = ReadBe16(p + 10);
-  song.division = ReadBe16(p + 12);
-  if (format > 1 || song.division == 0) return false;
+namespace {
+
+// Where a walk over the tracks puts what it reads: counted only, or stored into the song.
+struct cSmfOut {
+  cSmfSong* song = nullptr;  // null: count
+  size_t events = 0, bytes = 0;
+  void Byte(uint8_t b) {
+    if (song) song->bytes.push_back(b);
+    ++bytes;
+  }
+  void Range(const uint8_t* from, size_t n) {
+    if (song) song->bytes.insert(song->bytes.end(), from, from + n);
+    bytes += n;
+  }
+  void Event(uint64_t tick, size_t from) {
+    if (song) song->events.push_back({tick, static_cast<uint32_t>(from), static_cast<uint32_t>(bytes - from)});
+    ++events;
+  }
+};
+
+// Reads every track's events into `out`; false when `stop` asked.
+bool WalkTracks(const uint8_t* p, size_t size, uint16_t tracks, cSmfOut& out, uint64_t& endTick, tLoadStop stop) {
   size_t pos = 8 + static_cast<size_t>(ReadBe32(p + 4));
   for (uint16_t t = 0; t < tracks && pos + 8 <= size; ++t) {
     const uint32_t length = ReadBe32(p + pos + 4);
@@ -37,14 +52,11 @@ bool ParseSmfSong(const uint8_t* p, size_t size, cSmfSong& song, tLoadStop stop)
     uint64_t tick = 0;
     uint8_t running = 0;
     for (size_t steps = 1; at < end; ++steps) {
-      if (steps % kEventsBetweenStopChecks == 0 && LoadStopAsked(stop)) {
-        song = cSmfSong{};
-        return false;
-      }
+      if (steps % kEventsBetweenStopChecks == 0 && LoadStopAsked(stop)) return false;
       uint32_t delta;
       if (!ReadVarLen(p, end, at, delta) || at >= end) break;
       tick += delta;
-      const size_t from = song.bytes.size();
+      const size_t from = out.bytes;
       uint8_t status = p[at];
       if (status == 0xFF) {
         if (at + 2 > end) break;
@@ -53,17 +65,17 @@ bool ParseSmfSong(const uint8_t* p, size_t size, cSmfSong& song, tLoadStop stop)
         uint32_t len;
         if (!ReadBodyLength(p, end, at, len)) break;
         if (type == 0x2F) break;
-        song.bytes.push_back(0xFF);
-        song.bytes.push_back(type);
-        song.bytes.insert(song.bytes.end(), p + at, p + at + len);
+        out.Byte(0xFF);
+        out.Byte(type);
+        out.Range(p + at, len);
         at += len;
         running = 0;
       } else if (status == 0xF0 || status == 0xF7) {
         ++at;
         uint32_t len;
         if (!ReadBodyLength(p, end, at, len)) break;
-        song.bytes.push_back(status);
-        song.bytes.insert(song.bytes.end(), p + at, p + at + len);
+        out.Byte(status);
+        out.Range(p + at, len);
         at += len;
         running = 0;
       } else if (status > 0xF0) {
@@ -81,19 +93,46 @@ bool ParseSmfSong(const uint8_t* p, size_t size, cSmfSong& song, tLoadStop stop)
         }
         const int n = ChannelDataBytes(running);
         if (at + n > end) break;
-        song.bytes.push_back(running);
-        for (int i = 0; i < n; ++i) song.bytes.push_back(p[at + i] & 0x7F);
+        out.Byte(running);
+        for (int i = 0; i < n; ++i) out.Byte(p[at + i] & 0x7F);
         at += n;
       }
-      song.events.push_back({tick, static_cast<uint32_t>(from), static_cast<uint32_t>(song.bytes.size() - from)});
+      out.Event(tick, from);
     }
-    song.endTick = std::max(song.endTick, tick);
+    endTick = std::max(endTick, tick);
   }
-  std::stable_sort(song.events.begin(), song.events.end(),
-                   [](const cSmfEvent& a, const cSmfEvent& b) { return a.tick < b.tick; });
-  // A song may be kept for its next request: it holds no more than it uses.
-  song.events.shrink_to_fit();
-  song.bytes.shrink_to_fit();
+  return true;
+}
+
+}  // namespace
+
+bool ParseSmfSong(const uint8_t* p, size_t size, cSmfSong& song, tLoadStop stop) {
+  song = cSmfSong{};
+  if (size < 14 || std::memcmp(p, "MThd", 4) != 0 || ReadBe32(p + 4) < 6) return false;
+  const uint16_t format = ReadBe16(p + 8);
+  const uint16_t tracks = ReadBe16(p + 10);
+  song.division = ReadBe16(p + 12);
+  if (format > 1 || song.division == 0) return false;
+  // Counted first, then stored into blocks of the exact size: a song of megabytes is then written
+  // once, where vectors grown by doubling and trimmed at the end wrote it some three times over.
+  cSmfOut counted;
+  uint64_t endTick = 0;
+  if (!WalkTracks(p, size, tracks, counted, endTick, stop)) {
+    song = cSmfSong{};
+    return false;
+  }
+  song.events.reserve(counted.events);
+  song.bytes.reserve(counted.bytes);
+  cSmfOut stored{&song};
+  if (!WalkTracks(p, size, tracks, stored, song.endTick, stop)) {
+    song = cSmfSong{};
+    return false;
+  }
+  // One track's events are in order already, and so are those of tracks that follow one another:
+  // only a song whose tracks interleave pays for the sort (and its buffer).
+  const auto earlier = [](const cSmfEvent& a, const cSmfEvent& b) { return a.tick < b.tick; };
+  if (!std::is_sorted(song.events.begin(), song.events.end(), earlier))
+    std::stable_sort(song.events.begin(), song.events.end(), earlier);
   return true;
 }
 
