@@ -18,7 +18,7 @@ constexpr size_t kEventsBetweenStopChecks = 1u << 16;
 namespace {
 
 // Where a walk over the tracks puts what it reads: counted only, or stored into the song.
-struct cSmfOut {
+struct SmfOut {
   cSmfSong* song = nullptr;  // null: count
   size_t events = 0, bytes = 0;
   void Byte(uint8_t b) {
@@ -36,7 +36,7 @@ struct cSmfOut {
 };
 
 // Reads every track's events into `out`; false when `stop` asked.
-bool WalkTracks(const uint8_t* p, size_t size, uint16_t tracks, cSmfOut& out, uint64_t& endTick, tLoadStop stop) {
+bool WalkTracks(const uint8_t* p, size_t size, uint16_t tracks, SmfOut& out, uint64_t& endTick, tLoadStop stop) {
   size_t pos = 8 + static_cast<size_t>(ReadBe32(p + 4));
   for (uint16_t t = 0; t < tracks && pos + 8 <= size; ++t) {
     const uint32_t length = ReadBe32(p + pos + 4);
@@ -115,7 +115,7 @@ bool ParseSmfSong(const uint8_t* p, size_t size, cSmfSong& song, tLoadStop stop)
   if (format > 1 || song.division == 0) return false;
   // Counted first, then stored into blocks of the exact size: a song of megabytes is then written
   // once, where vectors grown by doubling and trimmed at the end wrote it some three times over.
-  cSmfOut counted;
+  SmfOut counted;
   uint64_t endTick = 0;
   if (!WalkTracks(p, size, tracks, counted, endTick, stop)) {
     song = cSmfSong{};
@@ -123,7 +123,7 @@ bool ParseSmfSong(const uint8_t* p, size_t size, cSmfSong& song, tLoadStop stop)
   }
   song.events.reserve(counted.events);
   song.bytes.reserve(counted.bytes);
-  cSmfOut stored{&song};
+  SmfOut stored{&song};
   if (!WalkTracks(p, size, tracks, stored, song.endTick, stop)) {
     song = cSmfSong{};
     return false;
