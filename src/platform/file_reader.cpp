@@ -12,22 +12,12 @@ std::shared_ptr<FileReader> FileReader::Open(std::string_view gamePath, size_t m
     errno = error;
     return nullptr;
   };
-  std::string disk;
-  if (!FindOnDisk(gamePath, disk)) return fail(eReadFail::Missing, ENOENT);
-  const int fd = OpenRegularFileForReading(disk);
-  if (fd < 0) return fail(errno == ENOENT ? eReadFail::Missing : eReadFail::Unreadable, errno);
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    const int error = errno;
-    close(fd);
-    return fail(eReadFail::Unreadable, error);
-  }
-  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
-    close(fd);
-    return fail(eReadFail::TooLarge, EFBIG);
-  }
+  uint64_t size = 0;
+  eReadFail opened = eReadFail::None;
+  const int fd = OpenGameFileWithin(gamePath, maxBytes, size, opened);
+  if (fd < 0) return fail(opened, errno);
   if (why) *why = eReadFail::None;
-  return std::shared_ptr<FileReader>(new FileReader(fd, static_cast<uint64_t>(st.st_size)));
+  return std::shared_ptr<FileReader>(new FileReader(fd, size));
 }
 
 FileReader::~FileReader() { close(m_nFd); }

@@ -371,23 +371,13 @@ bool readWhole(std::string_view gamePath, size_t maxBytes, Buffer& out, eReadFai
     errno = error;
     return false;
   };
-  std::string disk;
-  if (!FindOnDisk(gamePath, disk)) return fail(eReadFail::Missing, ENOENT);
-  int fd = OpenRegularFileForReading(disk);
-  if (fd < 0) return fail(errno == ENOENT ? eReadFail::Missing : eReadFail::Unreadable, errno);
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    const int error = errno;
-    close(fd);
-    return fail(eReadFail::Unreadable, error);
-  }
-  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
-    close(fd);
-    return fail(eReadFail::TooLarge, EFBIG);
-  }
+  uint64_t fileSize = 0;
+  eReadFail opened = eReadFail::None;
+  int fd = OpenGameFileWithin(gamePath, maxBytes, fileSize, opened);
+  if (fd < 0) return fail(opened, errno);
   // Made a chunk at a time within room kept for the whole: a file of hundreds of megabytes is not
   // written over with zeros first, out of reach of the looks between chunks.
-  const size_t size = static_cast<size_t>(st.st_size);
+  const size_t size = static_cast<size_t>(fileSize);
   out.clear();
   out.reserve(size);
   size_t got = 0;
@@ -429,6 +419,31 @@ bool readWhole(std::string_view gamePath, size_t maxBytes, Buffer& out, eReadFai
 }
 
 }  // namespace
+
+int OpenGameFileWithin(std::string_view gamePath, size_t maxBytes, uint64_t& size, eReadFail& why) {
+  auto fail = [&](eReadFail reason, int error) {
+    why = reason;
+    errno = error;
+    return -1;
+  };
+  std::string disk;
+  if (!FindOnDisk(gamePath, disk)) return fail(eReadFail::Missing, ENOENT);
+  const int fd = OpenRegularFileForReading(disk);
+  if (fd < 0) return fail(errno == ENOENT ? eReadFail::Missing : eReadFail::Unreadable, errno);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    const int error = errno;
+    close(fd);
+    return fail(eReadFail::Unreadable, error);
+  }
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    close(fd);
+    return fail(eReadFail::TooLarge, EFBIG);
+  }
+  why = eReadFail::None;
+  size = static_cast<uint64_t>(st.st_size);
+  return fd;
+}
 
 int OpenRegularFileForReading(const std::string& diskPath) {
   // Looked at before it is opened: opening a FIFO waits for a writer, and opening a device may do
