@@ -281,9 +281,21 @@ void cThread::SafePoint() {
   state->held = false;
 }
 
+namespace {
+std::atomic<tWindowCloseCheck> s_windowCloseCheck{nullptr};
+}  // namespace
+
+void SetWindowCloseCheck(tWindowCloseCheck check) { s_windowCloseCheck.store(check); }
+
+bool WindowCloseEndsRun() {
+  const tWindowCloseCheck check = s_windowCloseCheck.load();
+  return check != nullptr && check();
+}
+
 bool RunClosing() {
   // The loader thread's quit too: the close asks it to end first, and waits for it, before it asks the
-  // thread that runs game frames. The calling thread's own quit covers any other worker.
+  // thread that runs game frames. The calling thread's own quit covers any other worker. The window's
+  // check comes last: when nothing else stops the load, it is the one that answers the window.
   return LoadShouldStop() || StopSignalReceived() != 0 || thGame.QuitAsked() || thPause.QuitAsked() ||
-         thRanking.QuitAsked() || thLoad.QuitAsked() || cThread::CurrentQuitAsked();
+         thRanking.QuitAsked() || thLoad.QuitAsked() || cThread::CurrentQuitAsked() || WindowCloseEndsRun();
 }

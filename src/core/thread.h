@@ -94,5 +94,16 @@ extern cThread thLoad;     // reads a stage file while its caller keeps pumping 
 // comes without a question; asked before the user-interface loop has taken it, as a load may run
 // first), or the close asking a thread that runs game frames, or the calling thread, to end. Long loads
 // (a stage's pictures, the sounds, a stage file) look at it between files, and a long file between
-// its chunks, and give up quietly: a load cut by a close is not a damaged file.
+// its chunks, and give up quietly: a load cut by a close is not a damaged file. It also asks the
+// window's check (below): a load on the window's own thread answers the window system meanwhile.
 bool RunClosing();
+
+// The window's part in a closing run, as the layer that owns the window sets it: called from any
+// thread, it answers the window system when called on the window's own thread (which answers nothing
+// else while a load runs on it), and says whether the window's close ends the run. Without a check
+// (headless runs, tools) the window ends nothing.
+using tWindowCloseCheck = bool (*)();
+void SetWindowCloseCheck(tWindowCloseCheck check);
+// The check's answer; what a thread that waits for a load (rather than running it) calls between its
+// waits, so that the window is answered meanwhile.
+bool WindowCloseEndsRun();

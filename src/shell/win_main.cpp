@@ -21,6 +21,7 @@
 #include "shell/editor_notice.h"
 #include "shell/environment_report.h"
 #include "shell/main_window.h"
+#include "shell/window_during_loads.h"
 #include "shell/workers.h"
 
 namespace {
@@ -130,6 +131,7 @@ int runMessageLoop(HWND window) {
 // A start that fails once the window is up: the application shuts down, a waiting editor hears
 // that the test play ended, and the windows and the single-instance lock are given back.
 void abandonStart(HWND window) {
+  StopAnsweringWindowDuringLoads();
   AppExit();
   if (g_TestPlay) NotifyEditorEnd(0);
   GameWindowDestroy();
@@ -178,6 +180,8 @@ int WinMain(const char* cmdLine, int showCmd) {
     return 0;
   }
   MainWndProc(window, WM_CREATE, 0, 0);
+  // Start-up's loads run on this thread before its loop does: they answer the window meanwhile.
+  if (!GameWindowHeadless()) AnswerWindowDuringLoads();
   GameWindowCentre();
   if (g_TestPlay) NotifyEditorStart();
 
@@ -193,6 +197,7 @@ int WinMain(const char* cmdLine, int showCmd) {
     return 0;
   }
   int code = runMessageLoop(window);
+  StopAnsweringWindowDuringLoads();
   AppExit();
   ReleaseInstanceLock();
   return code;

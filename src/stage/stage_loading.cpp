@@ -70,6 +70,9 @@ eLoaderRead ReadOnLoaderThread(cDataFile& file) {
   while (!g_bLoadFinished.load()) {
     MSG msg;
     if (!PeekMessage(&msg, true)) {
+      // Waited for on the window's thread, the load answers the window meanwhile: its close reaches
+      // the loader's own stop checks.
+      WindowCloseEndsRun();
       // A short pause instead of a busy loop, which the loader's end cuts short; messages sent
       // meanwhile are answered within a millisecond.
       WaitForLoadFinished(1);

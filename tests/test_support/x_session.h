@@ -118,27 +118,38 @@ inline int keepXError(Display*, XErrorEvent* event) {
   return 0;
 }
 
-// The mapped top-level window of process `pid` (by the _NET_WM_PID SDL sets on its windows); 0 when
-// there is none yet. Under a window manager it stands inside the manager's frame, a child of the root.
-inline Window findWindowOf(Display* display, pid_t pid, Window parentWindow = 0, int depth = 0) {
+// Whether the window belongs to process `pid` (by the _NET_WM_PID SDL sets on its windows).
+inline bool windowOfProcess(Display* display, Window window, pid_t pid) {
   const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool its = XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                      &after, &data) == Success &&
+                   data && format == 32 && items == 1 &&
+                   static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
+  if (data) XFree(data);
+  return its;
+}
+
+// The mapped top-level window of process `pid`; 0 when there is none yet. Under a window manager it
+// stands inside the manager's frame, a child of the root. With `shownOnly` false, also a window not
+// shown yet (which no manager frames: a child of the root).
+inline Window findWindowOf(Display* display, pid_t pid, Window parentWindow = 0, int depth = 0, bool shownOnly = true) {
   Window root = 0, parent = 0, *children = nullptr, found = 0;
   unsigned int count = 0;
   if (!XQueryTree(display, parentWindow ? parentWindow : DefaultRootWindow(display), &root, &parent, &children, &count))
     return 0;
   for (unsigned int i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                           &data) == Success &&
-        data && format == 32 && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
-      found = children[i];
-    if (data) XFree(data);
-    if (!found && depth < 2) found = findWindowOf(display, pid, children[i], depth + 1);
+    if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
+    if (attributes.map_state != IsViewable) {
+      if (!shownOnly && depth == 0 && windowOfProcess(display, children[i], pid)) found = children[i];
+      continue;
+    }
+    if (windowOfProcess(display, children[i], pid)) found = children[i];
+    if (!found && depth < 2) found = findWindowOf(display, pid, children[i], depth + 1, shownOnly);
   }
   if (children) XFree(children);
   return found;
@@ -316,6 +327,21 @@ inline void askWindowManagerToClose(const cXServer& server, Window window) {
   event.xclient.data.l[0] = CurrentTime;
   event.xclient.data.l[1] = 2;  // asked by a tool acting for the user
   XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display, False);
+}
+
+// Asks the window's program to close it (WM_DELETE_WINDOW), as the window manager does for its close
+// box: also a window not shown yet, which has no close box nor a manager to ask.
+inline void sendDeleteWindow(const cXServer& server, Window window) {
+  Display* display = server.Connection();
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
   XSync(display, False);
 }
 

@@ -426,17 +426,22 @@ bool IsFullscreenSwitchKey(const SDL_KeyboardEvent& key) {
   return vk == kVkF11 || (vk == VK_RETURN && (key.keysym.mod & KMOD_ALT));
 }
 
-void PumpWindowEvents() {
-  if (s_window.headless || !s_window.initialised) return;
+bool PumpWindowEvents() {
+  if (s_window.headless || !s_window.initialised) return false;
+  bool closeAsked = false;
+  auto postClose = [&closeAsked] {
+    post(WM_CLOSE, 0, 0);
+    closeAsked = true;
+  };
   SDL_Event e;
   // A connection that is gone has no more events: only its loss is taken, below.
   while (!DisplayLost() && SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: post(WM_CLOSE, 0, 0); break;
+      case SDL_QUIT: postClose(); break;
       case SDL_SYSWMEVENT: NoteWindowLossEvent(e); break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: post(WM_CLOSE, 0, 0); break;
+          case SDL_WINDOWEVENT_CLOSE: postClose(); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: post(WM_ACTIVATEAPP, 1, 0); break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             ReleaseAllKeys();
@@ -494,9 +499,10 @@ void PumpWindowEvents() {
   // and saves no placement then (GameWindowLost).
   if (TakeWindowLoss()) {
     ReleaseAllKeys();
-    post(WM_CLOSE, 0, 0);
+    postClose();
   }
   RefreshJoysticks();
+  return closeAsked;
 }
 
 bool GameWindowLost() { return WindowLost(); }

@@ -75,8 +75,8 @@ int DesktopBitsPerPixel();
 // Handles pending window-system events: close box, focus, keys (into the keyboard snapshot and as
 // WM_KEYDOWN / WM_KEYUP), mouse buttons, moves and resizes, joystick arrival and removal; then
 // refreshes the joystick readings. A window destroyed from outside the program posts WM_CLOSE once,
-// as its close box would.
-void PumpWindowEvents();
+// as its close box would. true when it posted a close (for a caller that cannot wait for the message).
+bool PumpWindowEvents();
 // Whether the window was destroyed from outside the program (platform/window/window_loss.h): nothing
 // more is drawn into it, and what it would tell of its place and size is not to be believed.
 bool GameWindowLost();
