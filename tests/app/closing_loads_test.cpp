@@ -59,19 +59,10 @@ cSignalledRun RunAndSignal(const std::vector<std::string>& args, const std::func
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  kill(pid, SIGTERM);
-  const auto signalled = std::chrono::steady_clock::now();
-  while (waitpid(pid, &status, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() - signalled > std::chrono::seconds(60)) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      run.status = -4;  // still ran a minute after the signal
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  run.secondsAfterSignal = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
-  if (run.status == 0) run.status = exitStatus(status);
+  // A run still going a minute after the signal is killed: its status then tells no exit.
+  std::chrono::milliseconds waited{};
+  run.status = stage_runs::TerminateAndWait(pid, waited);
+  run.secondsAfterSignal = std::chrono::duration<double>(waited).count();
   run.output = readFile(outputPath);
   return run;
 }

@@ -32,8 +32,7 @@ using namespace x_session;
 // Generous: a sanitizer build on a busy machine starts slowly, and the load must not end first.
 constexpr auto kWaitForLoad = std::chrono::seconds(120);
 // From the close to the run's end: a second, slower by the sanitizers' factor.
-const auto kCloseLimit =
-    std::chrono::milliseconds(static_cast<int>(1000 * stage_runs::kSanitizedSlowdown));
+const auto kCloseLimit = std::chrono::milliseconds(static_cast<int>(1000 * stage_runs::kSanitizedSlowdown));
 constexpr auto kWaitForExit = std::chrono::seconds(60);
 
 struct cLoadCase {
@@ -86,7 +85,8 @@ TEST_P(WindowClosingLoadTest, TheWindowsCloseEndsTheRunWithinASecond) {
   fs::create_directories(dir);
   const fs::path game = dir / "game", output = dir / "qc4.out";
   ASSERT_TRUE(MakeDemoGame(game)) << "qc4-make-demo failed; is it built?";
-  std::ofstream(game / "System.ini", std::ios::binary) << "Direct3D=1\r\nWindowMode=1\r\nVSync=2\r\nShowFps=0\r\nExit\r\n";
+  std::ofstream(game / "System.ini", std::ios::binary)
+      << "Direct3D=1\r\nWindowMode=1\r\nVSync=2\r\nShowFps=0\r\nExit\r\n";
   std::vector<std::string> args = c.prepare(game);
   args.push_back(game.string());
 
