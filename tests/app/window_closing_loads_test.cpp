@@ -4,7 +4,8 @@
 // (status 0, no message of a file that did not load) within a second of the close. The database
 // loads before start-up shows the window: nothing frames it yet, so it is asked to close directly
 // (WM_DELETE_WINDOW, what the window manager sends for its close box); a shown window is closed
-// through the window manager. The figures are printed.
+// through the window manager. Before the close, the window answers the window manager's ping within
+// that second too. The figures are printed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -108,6 +109,16 @@ TEST_P(WindowClosingLoadTest, TheWindowsCloseEndsTheRunWithinASecond) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_NE(window, 0u) << "the load never got under way in a window:\n" << readFile(output);
+
+  // The desktop is answered meanwhile: the window manager's ping comes back within the same limit.
+  const auto pinged = Clock::now();
+  EXPECT_TRUE(answersPing(server.Connection(), window, kCloseLimit)) << "the window does not answer during the load";
+  std::cout << c.name << ": the ping answered after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pinged).count() << " ms\n";
+  if (const int ended = waitFor(m_qc4, std::chrono::milliseconds(0)); ended != -1) {
+    m_qc4 = -1;
+    FAIL() << "the load ended before the close (wait status " << ended << "):\n" << readFile(output);
+  }
 
   if (c.windowShown)
     askWindowManagerToClose(server, window);

@@ -60,38 +60,6 @@ std::set<pid_t> qc4ProcessesOn(const std::string& display) {
   return found;
 }
 
-// Whether the window answers a window manager's ping (_NET_WM_PING) within `limit`: the answer comes
-// back to the root window, where this connection listens for it.
-bool answersPing(Display* display, Window window, std::chrono::seconds limit) {
-  const Window root = DefaultRootWindow(display);
-  XSelectInput(display, root, SubstructureNotifyMask);
-  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-  const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
-  constexpr long kStamp = 4242;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = protocols;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(ping);
-  event.xclient.data.l[1] = kStamp;
-  event.xclient.data.l[2] = static_cast<long>(window);
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-  const auto deadline = Clock::now() + limit;
-  while (Clock::now() < deadline) {
-    while (XPending(display)) {
-      XEvent answer;
-      XNextEvent(display, &answer);
-      if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
-          static_cast<Atom>(answer.xclient.data.l[0]) == ping && answer.xclient.data.l[1] == kStamp)
-        return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 class WindowLossRunTest : public testing::Test {
  protected:
   void SetUp() override {
