@@ -282,14 +282,17 @@ void cThread::SafePoint() {
 }
 
 namespace {
-std::atomic<tWindowCloseCheck> s_windowCloseCheck{nullptr};
+// One function pointer, so atomic: loads on any thread read it while the window's layer sets it.
+std::atomic<bool (*)()> s_windowCloseEndsRun{nullptr};
 }  // namespace
 
-void SetWindowCloseCheck(tWindowCloseCheck check) { s_windowCloseCheck.store(check); }
+cWindowCloseHooks SetWindowCloseHooks(const cWindowCloseHooks& hooks) {
+  return cWindowCloseHooks{s_windowCloseEndsRun.exchange(hooks.closeEndsRun)};
+}
 
 bool WindowCloseEndsRun() {
-  const tWindowCloseCheck check = s_windowCloseCheck.load();
-  return check != nullptr && check();
+  bool (*const closeEndsRun)() = s_windowCloseEndsRun.load();
+  return closeEndsRun != nullptr && closeEndsRun();
 }
 
 bool RunClosing() {

@@ -98,12 +98,15 @@ extern cThread thLoad;     // reads a stage file while its caller keeps pumping 
 // window's check (below): a load on the window's own thread answers the window system meanwhile.
 bool RunClosing();
 
-// The window's part in a closing run, as the layer that owns the window sets it: called from any
-// thread, it answers the window system when called on the window's own thread (which answers nothing
-// else while a load runs on it), and says whether the window's close ends the run. Without a check
-// (headless runs, tools) the window ends nothing.
-using tWindowCloseCheck = bool (*)();
-void SetWindowCloseCheck(tWindowCloseCheck check);
-// The check's answer; what a thread that waits for a load (rather than running it) calls between its
+// The window's part in a closing run, as the layer that owns the window installs it: called from any
+// thread, `closeEndsRun` answers the window system when called on the window's own thread (which
+// answers nothing else while a load runs on it), and says whether the window's close ends the run.
+// Without it (headless runs, tools) the window ends nothing.
+struct cWindowCloseHooks {
+  bool (*closeEndsRun)() = nullptr;
+};
+// Installs the hooks; returns the ones they replace.
+cWindowCloseHooks SetWindowCloseHooks(const cWindowCloseHooks& hooks);
+// The hooks' answer; what a thread that waits for a load (rather than running it) calls between its
 // waits, so that the window is answered meanwhile.
 bool WindowCloseEndsRun();

@@ -63,10 +63,10 @@ void AnswerWindowDuringLoads() {
   s_loads.lastAnswer = Clock::time_point{};
   s_loads.answering = false;
   s_loads.windowThread.store(std::this_thread::get_id());
-  SetWindowCloseCheck(windowCloseEndsRun);
+  SetWindowCloseHooks(cWindowCloseHooks{windowCloseEndsRun});
 }
 
 void StopAnsweringWindowDuringLoads() {
-  SetWindowCloseCheck(nullptr);
+  SetWindowCloseHooks(cWindowCloseHooks{});
   s_loads.windowThread.store(std::thread::id{});
 }
