@@ -14,12 +14,18 @@
 # the sanitizers' suppressions of leaks and races inside outside libraries. The window tests start
 # their own X server and set the driver themselves (NO_DUMMY_DRIVERS).
 #
-#   qc4_add_test_suites(target PREFIX prefix LABELS label... TIMEOUT seconds [NO_DUMMY_DRIVERS])
+# A suite's COST, which orders a first run's tests, is its count of tests times WEIGHT (default 1): a
+# program whose tests each start processes weighs more.
+#
+#   qc4_add_test_suites(target PREFIX prefix LABELS label... TIMEOUT seconds [WEIGHT n] [NO_DUMMY_DRIVERS])
 
 set(QC4_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/test_suites_list.cmake")
 
 function(qc4_add_test_suites target)
-  cmake_parse_arguments(arg "NO_DUMMY_DRIVERS" "PREFIX;TIMEOUT" "LABELS" ${ARGN})
+  cmake_parse_arguments(arg "NO_DUMMY_DRIVERS" "PREFIX;TIMEOUT;WEIGHT" "LABELS" ${ARGN})
+  if(NOT arg_WEIGHT)
+    set(arg_WEIGHT 1)
+  endif()
   set(environment "")
   if(NOT arg_NO_DUMMY_DRIVERS)
     list(APPEND environment SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy)
@@ -37,6 +43,7 @@ set(QC4_SUITES_PROGRAM [==[$<TARGET_FILE:${target}>]==])
 set(QC4_SUITES_PREFIX [==[${arg_PREFIX}]==])
 set(QC4_SUITES_LABELS [==[${arg_LABELS}]==])
 set(QC4_SUITES_TIMEOUT [==[${arg_TIMEOUT}]==])
+set(QC4_SUITES_WEIGHT [==[${arg_WEIGHT}]==])
 set(QC4_SUITES_ENVIRONMENT [==[${environment}]==])
 set(QC4_SUITES_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(QC4_SUITES_LIST_FILE [==[${list_file}]==])

@@ -23,10 +23,24 @@ string(REPLACE ";" "," output "${output}")
 string(REPLACE "[" "(" output "${output}")
 string(REPLACE "]" ")" output "${output}")
 string(REPLACE "\n" ";" lines "${output}")
+# Each suite's COST is its count of tests times the program's weight (QC4_SUITES_WEIGHT): CTest starts
+# the costliest first when it has no times of its own yet (a first run), so that the long suites of the
+# programs that run qc4 as a process do not start last and end the run alone.
 set(content "")
-foreach(line IN LISTS lines)
-  if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+set(suite "")
+set(count 0)
+foreach(line IN LISTS lines ITEMS "=end=")
+  string(REGEX MATCH "^([^ #][^ ]*)\\.( .*)?$" suite_line "${line}")
+  if(suite_line OR line STREQUAL "=end=")
+    if(suite)
+      math(EXPR cost "${count} * ${QC4_SUITES_WEIGHT}")
+      string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES COST ${cost})\n")
+    endif()
+    if(NOT suite_line)
+      break()
+    endif()
     set(suite "${CMAKE_MATCH_1}")
+    set(count 0)
     set(name "${QC4_SUITES_PREFIX}:${suite}")
     string(APPEND content
       "add_test([==[${name}]==] [==[${QC4_SUITES_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
@@ -40,6 +54,8 @@ foreach(line IN LISTS lines)
       # need).
       " SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests\\.\n(\\[  SKIPPED \\][^\n]*\n)*"
       "(\n  YOU HAVE [0-9]+ DISABLED TESTS?\n\n)?$]==])\n")
+  elseif(suite AND line MATCHES "^  [^ ]")
+    math(EXPR count "${count} + 1")
   endif()
 endforeach()
 file(WRITE "${QC4_SUITES_LIST_FILE}" "${content}")

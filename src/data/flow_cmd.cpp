@@ -155,7 +155,7 @@ void ShiftStatusRows(cParamView& P, int threshold) {
   if (P.Get(6) == 2 && P.Get(12) != 2 && P.Get(13) >= threshold) P.Add(13, 1);
 }
 
-int8_t Plus(int8_t v, int d) { return static_cast<int8_t>(v + d); }
+int8_t PlusWrapped(int8_t v, int d) { return static_cast<int8_t>(v + d); }
 }  // namespace
 
 void cFlowCmd::Upgrade(uint32_t v) {
@@ -248,7 +248,7 @@ void cFlowCmd::Upgrade(uint32_t v) {
   }
   if (v < 734) {
     // "消滅" entered the table at 24 (item context: at 9); every later kind moved up one.
-    if (item ? m_nKind >= 9 : m_nKind >= 24) m_nKind = Plus(m_nKind, 1);
+    if (item ? m_nKind >= 9 : m_nKind >= 24) m_nKind = PlusWrapped(m_nKind, 1);
     if (K() == 38 && P.Get(0) >= 24) P.Add(0, 1);
   }
   if (v < 747 && K() == 21) {
@@ -264,7 +264,7 @@ void cFlowCmd::Upgrade(uint32_t v) {
   if (v < 764 && K() == 16) m_pCondList = std::make_shared<cCondList>();  // conditions off
   if (v < 767) {
     if (K() == 9 && P.Get(0) >= 4) P.Add(0, 6);
-    if (K() == 20 && m_pMove && m_pMove->m_nMoveKind >= 2) m_pMove->m_nMoveKind = Plus(m_pMove->m_nMoveKind, 3);
+    if (K() == 20 && m_pMove && m_pMove->m_nMoveKind >= 2) m_pMove->m_nMoveKind = PlusWrapped(m_pMove->m_nMoveKind, 3);
     if (K() == 21) {
       P.Resize(17);
       P.Insert(0, 0);

@@ -29,8 +29,8 @@
 namespace {
 
 // Picture wait modes (P8).
-constexpr int kWaitForKey = 0;
-constexpr int kWaitForTime = 2;
+constexpr int kPictureWaitsForKey = 0;
+constexpr int kPictureWaitsForTime = 2;
 
 // The three lists move together: one position in each.
 struct cPictureSlot {
@@ -221,8 +221,8 @@ int CmdShowPicture(cCharaBase& actor, const cFlowCmd& cmd) {
     // A picture shown until the stage ends ("ステージ終了まで表示", or any other mode) arms no wait
     // of its own: waiting would run on whatever wait was armed last. It stays, as without the wait.
     const int mode = Param(cmd, 8);
-    if (mode != kWaitForKey && mode != kWaitForTime) return 0;
-    if (mode == kWaitForKey)
+    if (mode != kPictureWaitsForKey && mode != kPictureWaitsForTime) return 0;
+    if (mode == kPictureWaitsForKey)
       SetupGameWait(kWaitPicture, 1, 0, 0, nullptr);
     else
       SetupGameWait(kWaitPicture, 0, displayTime, 0, nullptr);

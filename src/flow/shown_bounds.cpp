@@ -79,7 +79,7 @@ bool RoomForItemMesWindow() { return AskStageMemory(MesWindowBytes(0, 0), "the r
 namespace {
 
 // The stage's set-up runs as frame 0.
-constexpr int32_t kSetupFrame = 0;
+constexpr int32_t kFrameCountAtSetup = 0;
 
 // The width in dots of the characters of a text a window shows at most: each line's as far as the
 // largest surface's width, a character the message font's cell (or character) wide.
@@ -100,7 +100,7 @@ cShownInFrame& ShownInFrame(cFlowStage& stage) {
 
 bool RoomForShownCmd(cFlowStage& stage, int64_t work, const char* what) {
   cShownInFrame& frame = ShownInFrame(stage);
-  const int64_t bound = stage.m_nFrameCount == kSetupFrame ? kMaxShownWorkAtSetup : kMaxShownWorkPerFrame;
+  const int64_t bound = stage.m_nFrameCount == kFrameCountAtSetup ? kMaxShownWorkAtSetup : kMaxShownWorkPerFrame;
   if (work <= bound - frame.nWork) {
     frame.nWork += work;
     return true;

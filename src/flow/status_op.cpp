@@ -20,7 +20,7 @@ namespace {
 // Owner codes of P3 and P13.
 constexpr int kOwnerStage = 5;
 // The warp's destination kind "目標座標で指定" (M1 of the movement settings).
-constexpr int8_t kWarpToCoordinates = 5;
+constexpr int8_t kMoveKindWarpToCoordinates = 5;
 
 // Status kinds (P4, P14).
 enum : int {
@@ -343,7 +343,7 @@ namespace {
 bool WarpAxis(int32_t value, cCharaBase& chara, int system, int reference, bool horizontal) {
   const int16_t dots = static_cast<int16_t>(std::clamp(value, -kFlowCoordMax, kFlowCoordMax));
   cEdMove settings;
-  settings.m_nMoveKind = kWarpToCoordinates;
+  settings.m_nMoveKind = kMoveKindWarpToCoordinates;
   settings.m_nM6 = horizontal ? 1 : 0;  // the axes the warp moves
   settings.m_nM7 = horizontal ? 0 : 1;
   settings.m_nOffsetUnit = 1;  // dots

@@ -25,7 +25,7 @@ constexpr int kTimeWidth = 8;  // "mm:ss.hh"
 
 cFont& PanelFont() { return g_Font[1]; }
 
-const std::string& SystemText(int n) { return VecAt(g_SystemData.m_astrTexts, n); }
+const std::string& RankingSystemText(int n) { return VecAt(g_SystemData.m_astrTexts, n); }
 
 // With the project's letter icons on, the title and the names are shown as the letters they are.
 class cLettersAsText {
@@ -75,7 +75,7 @@ int DrawRankTable(cRankTable& table, DDSURFACEDATA* surface, int x, int y, int k
   {
     cLettersAsText letters;
     font.DrawStringF(surface, x, y, g_IniSettings.English ? "Ranking  %s" : "ランキング    %s",
-                     SystemText(kTextKindNames + kind).c_str());
+                     RankingSystemText(kTextKindNames + kind).c_str());
   }
   const int width = kind == kRankKindClearTime ? kTimeWidth : CountDigits(VecAt(table.m_aEntries, 0).m_nValue);
   for (int i = 0; i < kRankRowCount; ++i) {
@@ -96,7 +96,7 @@ int DrawRankTable(cRankTable& table, DDSURFACEDATA* surface, int x, int y, int k
     }
   }
   if (g_SystemData.CountModeFlags(g_ModeIndex) > 1) {
-    const std::string& hint = SystemText(kTextKindHint);
+    const std::string& hint = RankingSystemText(kTextKindHint);
     font.DrawStringF(surface, x + 136 - 8 * CountSjisChars(hint.c_str()), y + kCell * (kRankRowCount + 1), "%s",
                      hint.c_str());
   }
@@ -115,7 +115,7 @@ int DrawPlayTotals(DDSURFACEDATA* surface, int x, int y, const int32_t places[kR
     shown[kind] = FlagAt(g_StageFile.m_anTotalsLines, kind) && (g_DirectPlay || FlagAt(modeKinds, kind));
     if (!shown[kind]) continue;
     ++lines;
-    labelWidth = std::max(labelWidth, CountSjisChars(SystemText(kTextKindNames + kind).c_str()));
+    labelWidth = std::max(labelWidth, CountSjisChars(RankingSystemText(kTextKindNames + kind).c_str()));
     numberWidth = std::max(numberWidth, kind == kRankKindClearTime ? kTimeWidth : CountDigits(TotalOf(kind)));
   }
   if (lines == 0) return 0;
@@ -125,7 +125,7 @@ int DrawPlayTotals(DDSURFACEDATA* surface, int x, int y, const int32_t places[kR
   for (int kind = 0; kind < kRankTableCount; ++kind) {
     if (!shown[kind]) continue;
     const int lineY = y + kCell * line;
-    font.DrawStringF(surface, x + 16, lineY, "%s", SystemText(kTextKindNames + kind).c_str());
+    font.DrawStringF(surface, x + 16, lineY, "%s", RankingSystemText(kTextKindNames + kind).c_str());
     if (kind == kRankKindClearTime) {
       std::string time;
       FormatTime(time, TotalOf(kind));

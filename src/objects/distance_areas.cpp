@@ -30,10 +30,10 @@ constexpr uint32_t kAreaColourBase = 208;
 constexpr int kAreaCircleRadius = 64;  // the radius drawn on the circle surface
 constexpr int kAreaCircleSize = 129;
 
-int32_t ClampToInt(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t ClampToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // Half blocks of the operand plus the extra dots.
-int32_t AreaRange(const cCond& cond) { return ClampToInt(int64_t{cond.m_nOperand} * 16 + cond.m_nRightVarIndex); }
+int32_t AreaRange(const cCond& cond) { return ClampToInt32(int64_t{cond.m_nOperand} * 16 + cond.m_nRightVarIndex); }
 
 bool IsVerticalShape(int shape) { return shape >= kShapeVertical && shape <= kShapeBackY; }
 
@@ -118,8 +118,8 @@ void DrawArea(DDSURFACEDATA* target, cStageState& stage, cCharaBase& chara, cons
     if (range > kAreaCircleRadius && stage.m_lpAreaCircle) {
       DDFillSurface(stage.m_lpAreaCircle, 0);
       DDCircle(stage.m_lpAreaCircle, kAreaCircleRadius, kAreaCircleRadius, kAreaCircleRadius, colour);
-      DDBltStretch(target, ClampToInt(int64_t{cx} - range), ClampToInt(int64_t{cy} - range),
-                   ClampToInt(int64_t{range} * 2), ClampToInt(int64_t{range} * 2), stage.m_lpAreaCircle, 0, 0,
+      DDBltStretch(target, ClampToInt32(int64_t{cx} - range), ClampToInt32(int64_t{cy} - range),
+                   ClampToInt32(int64_t{range} * 2), ClampToInt32(int64_t{range} * 2), stage.m_lpAreaCircle, 0, 0,
                    kAreaCircleSize, kAreaCircleSize, 1);
     } else {
       DDCircle(target, cx, cy, range, colour);
@@ -131,11 +131,11 @@ void DrawArea(DDSURFACEDATA* target, cStageState& stage, cCharaBase& chara, cons
   int64_t hi = 0;
   AreaSpan(chara, shape, range, lo, hi);
   if (IsVerticalShape(shape)) {
-    DDFillRect(target, 0, ClampToInt(lo), 640, 1, colour);
-    DDFillRect(target, 0, ClampToInt(hi), 640, 1, colour);
+    DDFillRect(target, 0, ClampToInt32(lo), 640, 1, colour);
+    DDFillRect(target, 0, ClampToInt32(hi), 640, 1, colour);
   } else {
-    DDFillRect(target, ClampToInt(lo), 0, 1, 480, colour);
-    DDFillRect(target, ClampToInt(hi), 0, 1, 480, colour);
+    DDFillRect(target, ClampToInt32(lo), 0, 1, 480, colour);
+    DDFillRect(target, ClampToInt32(hi), 0, 1, 480, colour);
   }
 }
 

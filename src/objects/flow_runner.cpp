@@ -62,7 +62,7 @@ constexpr int64_t kMaxNestedSetupWork = int64_t{1} << 25;
 constexpr cNestingLimits kSetupBeforeStartLimits{kMaxNestedSetupWork, INT64_MAX, kMaxNestedSetupWorkPerRun,
                                                  kNestedRunWork};
 // The stage's set-up runs as frame 0; play begins with frame 1.
-constexpr int32_t kSetupFrame = 0;
+constexpr int32_t kFrameCountAtSetup = 0;
 
 // Whether a pending arrange entry names the command's kind (item commands take the character
 // numbering): only then is the command changed (an entry too short to name one takes the checked
@@ -168,7 +168,7 @@ void StartFlow(cFlowState& state) {
   if (runsBeforeStart && g_lpSceneStage) {
     cNestingBudget& budget = g_lpSceneStage->m_BeforeStartRuns;
     const int32_t frame = g_lpSceneStage->m_nFrameCount;
-    const cNestingLimits& limits = frame == kSetupFrame ? kSetupBeforeStartLimits : kBeforeStartLimits;
+    const cNestingLimits& limits = frame == kFrameCountAtSetup ? kSetupBeforeStartLimits : kBeforeStartLimits;
     run.emplace(budget, frame, limits.Lowered(g_PlayObjects.m_nNestedWorkShift), state.m_nRunWork);
     if (!run->Entered()) {
       // The start is cut: the flow stays as the operation that started it left it.

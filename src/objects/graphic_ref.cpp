@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kRefSize = 16;
-constexpr int kCell = 32;
+constexpr int kSheetCell = 32;
 
 // A cell of a sheet shrunk to the reference's size, with the colour key.
 void DrawShrunk(DDSURFACEDATA* target, int x, int y, DDSURFACEDATA* sheet, int sx, int sy, int size) {
@@ -38,11 +38,11 @@ void DrawCharaExcRef(DDSURFACEDATA* target, int x, int y, int number, int patter
     // A cell multiplier or a count of cells per row of 0 (broken data) leaves the values unchanged.
     const int64_t m = entry.m_nCellUnits;
     const int64_t perRow = DivOrKeep(16, m);
-    const int64_t cell = kCell * m;
+    const int64_t cell = kSheetCell * m;
     DrawShrunk(target, x, y, source.lpSD, SaturateToInt(ModOrKeep(pattern, perRow) * cell),
                SaturateToInt(DivOrKeep(pattern, perRow) * cell), SaturateToInt(cell));
   } else {
-    DrawShrunk(target, x, y, source.lpSD, (pattern & 15) * kCell, (pattern & ~15) * 2, kCell);
+    DrawShrunk(target, x, y, source.lpSD, (pattern & 15) * kSheetCell, (pattern & ~15) * 2, kSheetCell);
   }
 }
 
@@ -53,13 +53,13 @@ void DrawGraphicRef(DDSURFACEDATA* target, int x, int y, int kind, int number, i
     case 0: {
       // The item sheet: item n in column n / 15 (64 dots, two frames), row n % 15.
       const GRAPHICSOURCE s = GetGraphicSource(kGraphicForPlain, kGraphicKindItem, number, 0, nullptr, 0);
-      if (s.lpSD) DrawShrunk(target, x, y, s.lpSD, s.nSrcX, s.nSrcY, kCell);
+      if (s.lpSD) DrawShrunk(target, x, y, s.lpSD, s.nSrcX, s.nSrcY, kSheetCell);
       break;
     }
     case 1: {
       // Character n of sheet n / 15 in its row n % 15, the pattern across.
       const GRAPHICSOURCE s = GetGraphicSource(kGraphicForPlain, kGraphicKindChara, number, 0, nullptr, pattern);
-      if (s.lpSD) DrawShrunk(target, x, y, s.lpSD, s.nSrcX, s.nSrcY, kCell);
+      if (s.lpSD) DrawShrunk(target, x, y, s.lpSD, s.nSrcX, s.nSrcY, kSheetCell);
       break;
     }
     case 2:
@@ -68,13 +68,13 @@ void DrawGraphicRef(DDSURFACEDATA* target, int x, int y, int kind, int number, i
         ReportDrawProblem("err GraphicRef[%d] ( %d )", number, kind);
         break;
       }
-      DDBlt(target, x, y, kRefSize, kRefSize, &g_SurfaceData[kSlotMiniItemSheet], number / 15 * kCell,
+      DDBlt(target, x, y, kRefSize, kRefSize, &g_SurfaceData[kSlotMiniItemSheet], number / 15 * kSheetCell,
             number % 15 * kRefSize, 1);
       break;
     case 3: {
       // The shot cell sheets: 30 to a column of 64 dots.
       const GRAPHICSOURCE s = GetGraphicSource(kGraphicForPlain, kGraphicKindShot, number, 0, nullptr, 0);
-      if (s.lpSD) DrawShrunk(target, x, y, s.lpSD, s.nSrcX, s.nSrcY, kCell);
+      if (s.lpSD) DrawShrunk(target, x, y, s.lpSD, s.nSrcX, s.nSrcY, kSheetCell);
       break;
     }
     case 4: DrawCharaExcRef(target, x, y, number, pattern); break;

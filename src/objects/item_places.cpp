@@ -5,7 +5,7 @@
 #include "objects/item.h"
 
 namespace {
-constexpr double kCellDots = 64;
+constexpr double kItemCellDots = 64;
 // An item is filed under at most this many cells; a wider one is met by every box.
 constexpr int64_t kMostCellsOfAnItem = 16;
 // A box over more cells than this is not looked up cell by cell: the caller walks every item.
@@ -18,10 +18,10 @@ bool cItemPlaces::CellsOf(const cDblRect& rect, int64_t most, cCells& cells) {
   // The item pass meets an item and a box when each starts no later than the other ends, on both
   // axes: a rectangle turned inside out (its end before its start) still meets some. Two that meet
   // share a cell of their spans from the lower edge to the higher, whichever way round each lies.
-  const double left = std::floor(std::fmin(rect.left, rect.right) / kCellDots);
-  const double right = std::floor(std::fmax(rect.left, rect.right) / kCellDots);
-  const double top = std::floor(std::fmin(rect.top, rect.bottom) / kCellDots);
-  const double bottom = std::floor(std::fmax(rect.top, rect.bottom) / kCellDots);
+  const double left = std::floor(std::fmin(rect.left, rect.right) / kItemCellDots);
+  const double right = std::floor(std::fmax(rect.left, rect.right) / kItemCellDots);
+  const double top = std::floor(std::fmin(rect.top, rect.bottom) / kItemCellDots);
+  const double bottom = std::floor(std::fmax(rect.top, rect.bottom) / kItemCellDots);
   // A NaN or far edge is not looked up cell by cell (fmin and fmax pass over one NaN: checked here).
   constexpr double kFar = 1e12;
   const bool finite = std::fabs(rect.left) <= kFar && std::fabs(rect.right) <= kFar && std::fabs(rect.top) <= kFar &&

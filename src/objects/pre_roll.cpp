@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kCmdJump = 10;
+constexpr int kCmdKindJump = 10;
 constexpr int kAnimeChoiceOwn = 2;
 
 int16_t ClampShort(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
@@ -75,7 +75,7 @@ void BuildPreRoll(cCharaBase& /*chara*/, cFlowState& state) {
       entry.nSkipped = ClampShort(skipped / n);
       entry.nFrames = ClampShort(frames);
       entry.nHoldFrames = ClampShort(int64_t{cmd->m_nUseTime} * kFramesPerTenth);
-      entry.bHold = cmd->m_nKind == kCmdJump || cmd->m_nKind == kCmdSword ? 0 : 1;
+      entry.bHold = cmd->m_nKind == kCmdKindJump || cmd->m_nKind == kCmdSword ? 0 : 1;
       state.m_aPreRoll.push_back(entry);
     }
     if (!cmd->m_bRunOn && c < last) elapsed += InstallDuration(state, c);

@@ -7,7 +7,7 @@
 #include "platform/encoding.h"
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_boxMutex;
 MessageBoxHandler g_handler;
 uint64_t g_nShown = 0;
 std::string g_strLastText;
@@ -21,14 +21,14 @@ int defaultBox(const char* text, const char* caption, unsigned type) {
 }  // namespace
 
 void SetMessageBoxHandler(MessageBoxHandler handler) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_boxMutex);
   g_handler = std::move(handler);
 }
 
 int ShowMessageBox(const char* text, const char* caption, unsigned type) {
   MessageBoxHandler h;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_boxMutex);
     h = g_handler;
     ++g_nShown;
     g_strLastText = text ? text : "";
@@ -37,11 +37,11 @@ int ShowMessageBox(const char* text, const char* caption, unsigned type) {
 }
 
 uint64_t MessageBoxCount() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_boxMutex);
   return g_nShown;
 }
 
 std::string LastMessageBoxText() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_boxMutex);
   return g_strLastText;
 }

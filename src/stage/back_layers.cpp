@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
-constexpr int kCell = 32;
+constexpr int kLayerCell = 32;
 constexpr uint32_t kTransparentColour = 0;
 
 // v mod size, made non-negative (size > 0).
@@ -37,12 +37,12 @@ bool HoldsPicture(const DDSURFACEDATA& surface) {
 }  // namespace
 
 int BackLayerStartX(const cBackLayer& layer, const cScrollAxis& axis) {
-  const int left = TruncToInt(axis.m_dPosition + 0.5) - kCell * axis.m_nMarginCells;
+  const int left = TruncToInt(axis.m_dPosition + 0.5) - kLayerCell * axis.m_nMarginCells;
   return TruncToInt(left * layer.m_dFactorX + (layer.m_bAutoScrollX ? layer.m_dAutoOffsetX : 0.0));
 }
 
 int BackLayerStartY(const cBackLayer& layer, const cScrollAxis& axis) {
-  const int top = TruncToInt(axis.m_dPosition) - kCell * axis.m_nMarginCells;
+  const int top = TruncToInt(axis.m_dPosition) - kLayerCell * axis.m_nMarginCells;
   return TruncToInt(top * layer.m_dFactorY + (layer.m_bAutoScrollY ? layer.m_dAutoOffsetY : 0.0));
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kCell = 16;
+constexpr int kWindowCell = 16;
 
 // The widest enabled caption, in characters.
 int WidestCaption(const std::vector<cCmd>& commands) {
@@ -25,14 +25,14 @@ void DrawCmdWindow(DDSURFACEDATA* surface, int x, int y, const std::vector<cCmd>
   if (widest == 0) return;
   const int count = GetCmdCount(commands);
   cFont& font = g_Font[1];
-  font.DrawBox(surface, x, y, (widest + 1) * kCell, count * kCell);
+  font.DrawBox(surface, x, y, (widest + 1) * kWindowCell, count * kWindowCell);
   for (int row = 0; row < count; ++row)
-    font.DrawString(surface, x + kCell, y + row * kCell,
+    font.DrawString(surface, x + kWindowCell, y + row * kWindowCell,
                     VecAt(commands, GetCmdNum(row, commands)).m_strCaption.c_str());
 }
 
 int GetCmdWindowLeft(int centreX, const std::vector<cCmd>& commands) {
   const int widest = WidestCaption(commands);
   if (widest == 0) return centreX;
-  return centreX - ((widest + 1) * kCell) / 2;
+  return centreX - ((widest + 1) * kWindowCell) / 2;
 }

@@ -35,7 +35,7 @@
 namespace {
 
 constexpr int kSoundHit = 7;
-constexpr int kSoundCharaDefeated = 9;
+constexpr int kHitSoundCharaDefeated = 9;
 constexpr int kTriggerTouchedChara = 6;
 constexpr int kTriggerShotHit = 9;
 constexpr int kTriggerAttackLanded = 24;
@@ -754,7 +754,7 @@ int ShotHitsChara(cShot& shot, cCharaBase& chara, bool& due, bool& stirred) {
     const int gone = chara.TakeShotHit(shot, damage, impact);
     chara.FireShotHitTriggers(shot, damage, impact);
     if (gone) {
-      if (IsComputerOperated(chara)) RequestSound(kSoundCharaDefeated);
+      if (IsComputerOperated(chara)) RequestSound(kHitSoundCharaDefeated);
       stirred = true;
       const int result = DefeatOne(chara);
       if (result == 1 || result == 2) return result;
@@ -968,7 +968,7 @@ int SettleBodyHit(cCharaBase& victim, const cCharaBase& attacker, const cBodyDam
   if (!hit.bDamaged) return 0;
   if (hit.nGone) {
     stirred = true;
-    if (IsComputerOperated(victim)) RequestSound(kSoundCharaDefeated);
+    if (IsComputerOperated(victim)) RequestSound(kHitSoundCharaDefeated);
     const int result = DefeatOne(victim);
     return result == 1 || result == 2 ? result : 0;
   }

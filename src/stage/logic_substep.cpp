@@ -34,7 +34,7 @@ constexpr int kMoveXVanish = 4;
 constexpr int kMoveYKilled = 7;
 constexpr int kMoveYVanish = 8;
 // System sound of a computer-operated character's defeat.
-constexpr int kSoundCharaDefeated = 9;
+constexpr int kSubstepSoundCharaDefeated = 9;
 constexpr int kTriggerAlways = 0;
 
 int DefeatWith(const cSubStepEnds& ends, cCharaBase& chara) { return ends.defeatChara ? ends.defeatChara(chara) : 0; }
@@ -78,7 +78,7 @@ bool DefeatEndedChara(const cSubStepEnds& ends, cCharaList::iterator& it) {
       RemoveCharaQuietly(it);
       return true;
     }
-    RequestSound(kSoundCharaDefeated);
+    RequestSound(kSubstepSoundCharaDefeated);
     ++it;
   } else {
     it = RemoveCharaQuietly(it);
@@ -89,7 +89,7 @@ bool DefeatEndedChara(const cSubStepEnds& ends, cCharaList::iterator& it) {
 // A character killed by its moves, contacts or a crush: defeated and left to its defeat display.
 // True when the frame ends.
 bool DefeatKilledChara(const cSubStepEnds& ends, cCharaList::iterator& it) {
-  RequestSound(kSoundCharaDefeated);
+  RequestSound(kSubstepSoundCharaDefeated);
   const int result = DefeatWith(ends, *it);
   if (result == 1) {
     RemoveCharaQuietly(it);

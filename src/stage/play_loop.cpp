@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kSoundHeroDefeated = 8;
+constexpr int kPlaySoundHeroDefeated = 8;
 // g_ModeIndex of a story play (its row of the project's mode table).
 constexpr int kModeIndexStory = 0;
 cStagePlayHooks g_playHooks;
@@ -131,7 +131,7 @@ int cSceneStage::PhasePlay() {
 
   StepPlayTime();
   if (StepStageTimer(-1) && !hero.m_bDead) {
-    RequestSound(kSoundHeroDefeated);
+    RequestSound(kPlaySoundHeroDefeated);
     if (DefeatChara(hero) == 1) ClearStage();
     if (g_playHooks.afterFrameLogic) g_playHooks.afterFrameLogic(m_nFrameCount);
     return 1;

@@ -18,8 +18,8 @@ namespace {
 
 // The blank screen-sized surface the colour is filled into while the virtual back buffer is on.
 constexpr int kSlotScreenColour = 68;
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
+constexpr int kColourScreenWidth = 640;
+constexpr int kColourScreenHeight = 480;
 // A command's time counts in units of this many frames.
 constexpr int kFramesPerTimeUnit = 6;
 
@@ -50,9 +50,9 @@ void PaintDirect3D(int32_t t, uint8_t red, uint8_t green, uint8_t blue) {
   if (lpDTCon->bVirtualBackBuffer) {
     DDSURFACEDATA* plain = &g_SurfaceData[kSlotScreenColour];
     DDFillSurfaceRGB(plain, 0xFF000000u | uint32_t{red} << 16 | uint32_t{green} << 8 | blue);
-    DDBltTrans(&g_BackBufferSD, 0, 0, kScreenWidth, kScreenHeight, plain, 0, 0, 0, g_BlendTable, t);
+    DDBltTrans(&g_BackBufferSD, 0, 0, kColourScreenWidth, kColourScreenHeight, plain, 0, 0, 0, g_BlendTable, t);
   } else {
-    DDChangeColor(&g_BackBufferSD, 0, 0, kScreenWidth, kScreenHeight, t, red, green, blue);
+    DDChangeColor(&g_BackBufferSD, 0, 0, kColourScreenWidth, kColourScreenHeight, t, red, green, blue);
   }
 }
 

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr uint32_t kTransparentColour = 0;
+constexpr uint32_t kPictureTransparentColour = 0;
 
 // One surface of a collection entry: which of the entry's files it shows, the DirectDraw memory
 // type, the surface of the entry it draws from in Direct3D mode (-1: its own texture) and whether it
@@ -173,7 +173,7 @@ void SetBackLayerPictures(const std::vector<cBackLayer>& layers) {
 void BuildShotCellSheets() {
   DDSURFACEDATA* sheets[2] = {&g_SurfaceData[kSlotShotCells], &g_SurfaceData[kSlotShotCellsMirrored]};
   DDSURFACEDATA* sources[2] = {&g_SurfaceData[kSlotShotSheet], &g_SurfaceData[kSlotShotSheet + 1]};
-  for (DDSURFACEDATA* sheet : sheets) DDFillRect(sheet, 0, 0, sheet->nWidth, sheet->nHeight, kTransparentColour);
+  for (DDSURFACEDATA* sheet : sheets) DDFillRect(sheet, 0, 0, sheet->nWidth, sheet->nHeight, kPictureTransparentColour);
   for (int c = 0; c < 30; ++c) {
     for (int d = 0; d < 4; ++d) {
       for (int k = 0; k < 2; ++k) {

@@ -41,7 +41,7 @@
 namespace {
 
 constexpr int kMarginCells = 10;
-constexpr int kCell = 32;
+constexpr int kSetupCell = 32;
 constexpr int kTriggerBeforeStart = 25;
 
 // How many placements are put on the map (or characters started) between two looks at whether the
@@ -105,7 +105,7 @@ void FailSetupForMemory() {
   FatalStop();
 }
 
-bool AnyMarginOn(const cStageQuad& area) {
+bool AnyMarginOnAtSetup(const cStageQuad& area) {
   return area.m_bLeftOn || area.m_bRightOn || area.m_bTopOn || area.m_bBottomOn;
 }
 
@@ -134,8 +134,8 @@ std::vector<int32_t> SubStepFlags(int n, int k) {
 
 void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, const cItem* carried, int direction,
                                        int repeat) {
-  const double x = (column + kMarginCells) * kCell + 16;
-  const double y = (row + kMarginCells) * kCell + 16;
+  const double x = (column + kMarginCells) * kSetupCell + 16;
+  const double y = (row + kMarginCells) * kSetupCell + 16;
   for (int i = 0; i <= repeat; ++i) {
     // Every placement inside the stage is made, or set-up refuses the stage: no character is made
     // once the stage's memory has refused one.
@@ -305,7 +305,8 @@ void cSceneStage::SetupStage(int restart, int fresh) {
     heroType.m_nFacing = static_cast<int8_t>(g_SaveData.m_nPlaceFacing);
   int column = heroType.m_nCellX;
   int row = heroType.m_nCellY;
-  hero.InitHero(m_nNextCharaId++, heroType, (column + kMarginCells) * kCell + 16, (row + kMarginCells) * kCell + 16, 0);
+  hero.InitHero(m_nNextCharaId++, heroType, (column + kMarginCells) * kSetupCell + 16,
+                (row + kMarginCells) * kSetupCell + 16, 0);
   // A requested place off the map (a damaged progress or replay file, a stage-clear command of
   // another stage's size) is not taken: the hero starts where the stage placed it.
   const bool placeOnMap = g_SaveData.m_nPlaceX >= 0 && g_SaveData.m_nPlaceX < g_StageFile.m_nWidth &&
@@ -376,7 +377,7 @@ void cSceneStage::SetupStage(int restart, int fresh) {
   JoinCharaGroup(hero);
   for (cChara& chara : g_CharaList) JoinCharaGroup(chara);
 
-  for (int i = 0; i < 3; ++i) m_abKeepArea[i] = AnyMarginOn(g_StageFile.m_aKeepAreas[i]) ? 1 : 0;
+  for (int i = 0; i < 3; ++i) m_abKeepArea[i] = AnyMarginOnAtSetup(g_StageFile.m_aKeepAreas[i]) ? 1 : 0;
 
   m_ScrEffect.ClearScrEffect();
   m_ScreenColour.Reset();

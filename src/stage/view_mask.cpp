@@ -12,13 +12,13 @@
 namespace {
 
 constexpr uint32_t kMaskColour = 16;
-constexpr uint32_t kTransparentColour = 0;
+constexpr uint32_t kMaskTransparentColour = 0;
 
 // Fills the hole with the transparent colour: the project's own colour where it gives one (in
 // Direct3D the transparent black that clears a keyed surface), else palette colour 0.
 void FillTransparent(DDSURFACEDATA* surface, int width, int height) {
   if (!ProjectHasOwnTransparentColour()) {
-    DDFillRect(surface, 0, 0, width, height, kTransparentColour);
+    DDFillRect(surface, 0, 0, width, height, kMaskTransparentColour);
     return;
   }
   uint32_t colour = 0;
@@ -57,7 +57,7 @@ void BuildViewMaskFor(int viewRange, int shape) {
   DDFillRect(mask, 0, 0, width, height, kMaskColour);
   if (r == 0) return;
   if (shape != 1 && shape != 2) {
-    DDFillRect(mask, (width >> 1) - r, (height >> 1) - r, 2 * r, 2 * r, kTransparentColour);
+    DDFillRect(mask, (width >> 1) - r, (height >> 1) - r, 2 * r, 2 * r, kMaskTransparentColour);
     return;
   }
   if (!SurfaceOfSize(hole, 2 * r, 2 * r)) {

@@ -11,7 +11,7 @@
 
 namespace {
 // The size the placement is computed from: 290 x 170 dialog units, 507 x 255 pixels.
-constexpr int32_t kHalfWidth = 253, kHalfHeight = 127;
+constexpr int32_t kSaveDialogHalfWidth = 253, kSaveDialogHalfHeight = 127;
 
 // The replay path of the stage being played, cleared or not, and its file name; both empty when no
 // name can be built.
@@ -33,8 +33,8 @@ cReplaySaveDialog::cReplaySaveDialog(uint16_t resourceId, HWND parent, void* par
     : m_lpResult(result), m_nWhichPlay(whichPlay) {
   s_lpLive = this;
   SetCreateInfo(resourceId, parent, param);
-  CentredDialogPos(kHalfWidth, kHalfHeight, &m_nReqX, &m_nReqY);
-  MoveCursorTo(m_nReqX + kHalfWidth, m_nReqY + kHalfHeight - 80);
+  CentredDialogPos(kSaveDialogHalfWidth, kSaveDialogHalfHeight, &m_nReqX, &m_nReqY);
+  MoveCursorTo(m_nReqX + kSaveDialogHalfWidth, m_nReqY + kSaveDialogHalfHeight - 80);
   m_StaticList.push_back(&m_Static);
 }
 

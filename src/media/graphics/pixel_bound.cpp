@@ -4,18 +4,18 @@
 
 namespace {
 // Installed before the game thread starts, read by it alone.
-cPixelBoundHooks s_Hooks;
+cPixelBoundHooks s_BoundHooks;
 }  // namespace
 
 cPixelBoundHooks SetPixelBoundHooks(const cPixelBoundHooks& hooks) {
-  const cPixelBoundHooks previous = s_Hooks;
-  s_Hooks = hooks;
+  const cPixelBoundHooks previous = s_BoundHooks;
+  s_BoundHooks = hooks;
   return previous;
 }
 
 bool DDWithinPixelBound(const DDSURFACEDATA* target, const DDSURFACEDATA* dst, int x, int y, int w, int h) {
-  if (!s_Hooks.boundOf) return true;
-  cPixelBound* bound = s_Hooks.boundOf(target);
+  if (!s_BoundHooks.boundOf) return true;
+  cPixelBound* bound = s_BoundHooks.boundOf(target);
   if (!bound) return true;
   if (bound->bCut) return false;
   // Stretched blits reach the target unclipped in Direct3D mode: only what lands on it counts.

@@ -17,7 +17,7 @@ namespace {
 bool HasFile(const DDSURFACEDATA* sd) { return sd->szPath[0] != '\0' && std::strcmp(sd->szPath, "E") != 0; }
 
 template <class T>
-void ReleaseObject(T*& p) {
+void ReleaseAndClear(T*& p) {
   if (p) p->Release();
   p = nullptr;
 }
@@ -43,11 +43,11 @@ int DDRestoreSurface() {
   for (DDSURFACEDATA* sd : registry) {
     DTSURFACEDATA* dt = sd->lpDT;
     if (!dt || dt->nMemoryKind == DTMEMORYTYPE_SYSTEM) continue;
-    ReleaseObject(dt->lpTexture);
-    ReleaseObject(dt->lpSurface);
+    ReleaseAndClear(dt->lpTexture);
+    ReleaseAndClear(dt->lpSurface);
   }
   for (cFont* font : g_FontList) font->OnLostDevice();
-  if (g_BackBufferSD.lpDT) ReleaseObject(g_BackBufferSD.lpDT->lpSurface);
+  if (g_BackBufferSD.lpDT) ReleaseAndClear(g_BackBufferSD.lpDT->lpSurface);
   if (state != gfx::kErrDeviceNotReset) {
     ECLogPrintf("復旧失敗…リセット可能な状態ではありません…");
     return 0;

@@ -43,7 +43,7 @@ class PageReader {
   size_t m_nLength = 0;
 };
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint32_t OggLe32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 
 // The next "OggS" at or after `from`, as the decoder resynchronises after bytes that are no page;
 // false at the end of the file.
@@ -80,7 +80,7 @@ bool OggLinksWithinBounds(std::FILE* file, int maxLinks, int maxStreams, tLoadSt
       ++at;
       continue;
     }
-    const uint32_t serial = Le32(header + 14);
+    const uint32_t serial = OggLe32(header + 14);
     size_t body = 0;
     for (size_t i = 0; i < segments; ++i) body += header[kPageHeaderBytes + i];
     const bool known = std::find(streams.begin(), streams.end(), serial) != streams.end();

@@ -16,7 +16,7 @@
 #include "platform/window/game_window.h"
 
 namespace {
-constexpr int kPictureWidth = 640, kPictureHeight = 480;
+constexpr int kDialogPictureWidth = 640, kDialogPictureHeight = 480;
 
 struct ItemState {
   uint32_t check = BST_UNCHECKED;
@@ -37,14 +37,14 @@ struct DialogState {
   std::vector<MSG> deferred;  // messages for other windows, posted again when the dialog ends
 };
 
-std::vector<DialogState*> g_open;  // newest last
+std::vector<DialogState*> g_openDialogs;  // newest last
 std::map<std::pair<HWND, std::string>, void*> g_props;
 DialogHost* g_host = nullptr;
 void (*g_onUnanswered)() = nullptr;
 std::atomic<bool> g_unanswered{false};
 
 DialogState* find(HWND dialog) {
-  for (DialogState* s : g_open)
+  for (DialogState* s : g_openDialogs)
     if (s->hwnd == dialog) return s;
   return nullptr;
 }
@@ -90,7 +90,7 @@ ItemState* stateOf(HWND dialog, int id) {
 int DialogBoxParam(const DialogTemplate& tpl, HWND parent, WNDPROC proc, LPARAM param) {
   (void)parent;
   if (!proc) return 0;
-  for (DialogState* open : g_open)
+  for (DialogState* open : g_openDialogs)
     if (open->tpl.id == tpl.id) return 0;
   auto state = std::make_unique<DialogState>();
   DialogState& s = *state;
@@ -104,9 +104,9 @@ int DialogBoxParam(const DialogTemplate& tpl, HWND parent, WNDPROC proc, LPARAM 
   }
   s.focus = firstFocus(tpl);
   // Centred on the picture until the dialog places itself.
-  s.x = (kPictureWidth - DialogUnitsToPixelsX(tpl.width)) / 2;
-  s.y = (kPictureHeight - DialogUnitsToPixelsY(tpl.height)) / 2;
-  g_open.push_back(&s);
+  s.x = (kDialogPictureWidth - DialogUnitsToPixelsX(tpl.width)) / 2;
+  s.y = (kDialogPictureHeight - DialogUnitsToPixelsY(tpl.height)) / 2;
+  g_openDialogs.push_back(&s);
 
   SendMessage(s.hwnd, WM_INITDIALOG, 0, param);
   PumpDialogMessages(s.hwnd);
@@ -126,7 +126,7 @@ int DialogBoxParam(const DialogTemplate& tpl, HWND parent, WNDPROC proc, LPARAM 
   ForgetDlgItems(s.hwnd);
   for (auto it = g_props.begin(); it != g_props.end();)
     it = it->first.first == s.hwnd ? g_props.erase(it) : std::next(it);
-  g_open.erase(std::find(g_open.begin(), g_open.end(), &s));
+  g_openDialogs.erase(std::find(g_openDialogs.begin(), g_openDialogs.end(), &s));
   DestroyMessageWindow(s.hwnd);
   for (const MSG& m : s.deferred) {
     if (m.message == WM_QUIT)
@@ -279,7 +279,7 @@ void NoteDialogCursor(int x, int y) {
   g_cursorY = y;
 }
 
-HWND GetActiveWindow() { return g_open.empty() ? nullptr : g_open.back()->hwnd; }
+HWND GetActiveWindow() { return g_openDialogs.empty() ? nullptr : g_openDialogs.back()->hwnd; }
 
 bool DialogComposing(HWND dialog) {
   DialogState* s = find(dialog);

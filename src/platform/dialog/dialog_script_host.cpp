@@ -47,12 +47,12 @@ void pressKey(HWND dialog, int vk) {
   if (!DialogEnded(dialog)) DialogKey(dialog, vk, false);
 }
 
-std::string utf8(const std::string& cp932) { return Cp932ToUtf8(cp932); }
+std::string utf8Text(const std::string& cp932) { return Cp932ToUtf8(cp932); }
 
 class ScriptedDialogHost : public DialogHost {
  public:
   void Run(HWND dialog) override {
-    std::fprintf(stderr, "[%s] dialog\n", utf8(GetDialogCaption(dialog)).c_str());
+    std::fprintf(stderr, "[%s] dialog\n", utf8Text(GetDialogCaption(dialog)).c_str());
     // A key held when the dialog opened is let go while it is open, as a player's key is.
     struct ReleaseKeysAtEnd {
       ~ReleaseKeysAtEnd() { ReleaseAllKeys(); }
@@ -60,7 +60,7 @@ class ScriptedDialogHost : public DialogHost {
     while (!DialogEnded(dialog)) {
       cScriptAnswer step;
       if (!TakeScriptedDialogStep(&step)) {
-        std::fprintf(stderr, "[%s] dialog -> no scripted answer\n", utf8(GetDialogCaption(dialog)).c_str());
+        std::fprintf(stderr, "[%s] dialog -> no scripted answer\n", utf8Text(GetDialogCaption(dialog)).c_str());
         NoteDialogUnanswered();
         return;
       }
@@ -88,21 +88,21 @@ class ScriptedDialogHost : public DialogHost {
         case cScriptAnswer::Kind::Click: DialogClick(dialog, step.value); break;
         case cScriptAnswer::Kind::File:
           std::fprintf(stderr, "[%s] dialog: a file answer outside a file dialog is ignored\n",
-                       utf8(GetDialogCaption(dialog)).c_str());
+                       utf8Text(GetDialogCaption(dialog)).c_str());
           break;
       }
     }
   }
 
   bool ChooseFile(const FileChooserRequest& request, std::string& path) override {
-    std::fprintf(stderr, "[%s] file dialog\n", utf8(request.title).c_str());
+    std::fprintf(stderr, "[%s] file dialog\n", utf8Text(request.title).c_str());
     struct ReleaseKeysAtEnd {
       ~ReleaseKeysAtEnd() { ReleaseAllKeys(); }
     } release;
     for (;;) {
       cScriptAnswer step;
       if (!TakeScriptedDialogStep(&step)) {
-        std::fprintf(stderr, "[%s] file dialog -> no scripted answer\n", utf8(request.title).c_str());
+        std::fprintf(stderr, "[%s] file dialog -> no scripted answer\n", utf8Text(request.title).c_str());
         NoteDialogUnanswered();
         return false;
       }
@@ -112,19 +112,20 @@ class ScriptedDialogHost : public DialogHost {
       } else if (step.kind == cScriptAnswer::Kind::Answer && (step.value == IDOK || step.value == IDYES)) {
         name = request.initialName;  // the proposed name, as it stands
       } else if (step.kind == cScriptAnswer::Kind::Answer) {
-        std::fprintf(stderr, "[%s] file dialog -> cancelled\n", utf8(request.title).c_str());
+        std::fprintf(stderr, "[%s] file dialog -> cancelled\n", utf8Text(request.title).c_str());
         return false;
       } else {
         continue;
       }
       const std::string target = FileChooserTarget(request, name);
       if (target.empty()) {
-        std::fprintf(stderr, "[%s] file dialog: no file '%s'\n", utf8(request.title).c_str(), utf8(name).c_str());
+        std::fprintf(stderr, "[%s] file dialog: no file '%s'\n", utf8Text(request.title).c_str(),
+                     utf8Text(name).c_str());
         continue;
       }
       if (request.save && !MayChooseForSave(target)) continue;
       path = FileChooserFullPath(target);
-      std::fprintf(stderr, "[%s] file dialog -> %s\n", utf8(request.title).c_str(), utf8(path).c_str());
+      std::fprintf(stderr, "[%s] file dialog -> %s\n", utf8Text(request.title).c_str(), utf8Text(path).c_str());
       return true;
     }
   }

@@ -455,7 +455,7 @@ class WindowDialogHost : public DialogHost {
 };
 
 // The file part of a path (after its last separator, at character boundaries).
-std::string fileNamePart(const std::string& path) {
+std::string fileNameOf(const std::string& path) {
   size_t start = 0;
   for (size_t i = 0; i < path.size(); i += Cp932CharLength(path, i))
     if (path[i] == '\\' || path[i] == '/') start = i + 1;
@@ -474,7 +474,7 @@ bool WindowDialogHost::ChooseFile(const FileChooserRequest& request, std::string
   for (const cFolderEntry& entry : entries)
     if (!entry.isFolder) files.push_back(entry.name);
   std::vector<char> name(1024, '\0');
-  const std::string initial = utf8(fileNamePart(request.initialName));
+  const std::string initial = utf8(fileNameOf(request.initialName));
   std::copy_n(initial.begin(), std::min(initial.size(), name.size() - 1), name.begin());
   const std::string title = utf8(request.title) + "###chooser";
   const std::string filter = utf8(request.description);

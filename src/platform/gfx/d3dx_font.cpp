@@ -31,7 +31,7 @@ void SplitLines(const char* text, int count, std::vector<std::string_view>& line
   }
 }
 
-int RoundUpPow2(int v) {
+int RoundUpPowerOfTwo(int v) {
   int p = 1;
   while (p < v) p <<= 1;
   return p;
@@ -104,7 +104,7 @@ int Font::DrawTextA(Sprite* sprite, const char* text, int count, Rect* rect, uin
   if (sprite && sprite->InBegin()) sprite->Flush();
 
   const DeviceCaps& caps = m_device->Caps();
-  int tw = caps.pow2Textures ? RoundUpPow2(w) : w, th = caps.pow2Textures ? RoundUpPow2(h) : h;
+  int tw = caps.pow2Textures ? RoundUpPowerOfTwo(w) : w, th = caps.pow2Textures ? RoundUpPowerOfTwo(h) : h;
   if (caps.squareOnlyTextures) tw = th = std::max(tw, th);
   if (tw > caps.maxTextureWidth || th > caps.maxTextureHeight) {
     tw = std::min(tw, caps.maxTextureWidth);

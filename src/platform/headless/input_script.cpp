@@ -20,7 +20,7 @@
 #include "platform/window/game_window.h"
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_scriptMutex;
 std::vector<cInputScriptEvent> g_events;
 size_t g_next = 0;
 std::deque<cScriptAnswer> g_answers;
@@ -164,14 +164,14 @@ bool LoadInputScript(const std::string& path, cInputScript& script, std::string*
 }
 
 void UseInputScript(cInputScript script) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_scriptMutex);
   g_events = std::move(script.events);
   g_next = 0;
   g_answers.assign(script.answers.begin(), script.answers.end());
 }
 
 void ApplyInputScript(uint64_t frame) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_scriptMutex);
   while (g_next < g_events.size() && g_events[g_next].frame <= frame) {
     const cInputScriptEvent& e = g_events[g_next++];
     switch (e.kind) {
@@ -201,7 +201,7 @@ void ApplyInputScript(uint64_t frame) {
 }
 
 bool TakeScriptedAnswer(int* answer) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_scriptMutex);
   if (g_answers.empty() || g_answers.front().kind != cScriptAnswer::Kind::Answer) return false;
   if (answer) *answer = g_answers.front().value;
   g_answers.pop_front();
@@ -209,7 +209,7 @@ bool TakeScriptedAnswer(int* answer) {
 }
 
 bool TakeScriptedDialogStep(cScriptAnswer* step) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_scriptMutex);
   if (g_answers.empty()) return false;
   if (step) *step = g_answers.front();
   g_answers.pop_front();

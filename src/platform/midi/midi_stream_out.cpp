@@ -6,7 +6,7 @@
 #include "platform/midi/midi_renderer.h"
 
 namespace {
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint32_t MidiLe32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 }  // namespace
 
 const char* MidiErrorText(int result) {
@@ -138,7 +138,7 @@ uint64_t cMidiStreamOut::TicksPlayed() {
 bool cMidiStreamOut::PlayEvent(MIDIHDR* header, cMidiSink& sink) {
   const uint8_t* p = header->lpData + m_nReadOffset;
   const uint32_t eventOffset = m_nReadOffset;
-  const uint32_t event = Le32(p + 8);
+  const uint32_t event = MidiLe32(p + 8);
   uint32_t size = 12;
   const uint32_t type = (event >> 24) & 0xBF;  // without the callback flag
   if (event & MEVT_F_LONG) {
@@ -191,7 +191,7 @@ void cMidiStreamOut::Advance(int frames, int rate, cMidiSink& sink) {
       m_dTicksWaited = 0;
       continue;
     }
-    const uint32_t delta = Le32(header->lpData + m_nReadOffset);
+    const uint32_t delta = MidiLe32(header->lpData + m_nReadOffset);
     const double perTick = MidiMicrosPerTick(static_cast<uint16_t>(m_nDivision), m_nTempo);
     const double ticksLeft = delta - m_dTicksWaited;
     const double microsNeeded = ticksLeft * perTick;

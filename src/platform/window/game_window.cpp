@@ -51,7 +51,7 @@ State s_window;
 
 // Geometry of the virtual desktop of headless runs.
 // The game picture's size.
-constexpr int kPictureWidth = 640, kPictureHeight = 480;
+constexpr int kWindowPictureWidth = 640, kWindowPictureHeight = 480;
 constexpr QcRect kHeadlessDesktop{0, 0, 1920, 1080};
 constexpr QcRect kHeadlessWorkArea{0, 0, 1920, 1040};
 
@@ -136,7 +136,7 @@ void PreferSoftwarePresentation() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
-std::string utf8(const char* cp932) {
+std::string utf8Title(const char* cp932) {
   std::string out;
   Cp932ToUtf8(cp932 ? cp932 : "", out);
   return out;
@@ -217,7 +217,7 @@ bool GameWindowCreate(HWND target, int x, int y, int clientWidth, int clientHeig
   }
   // Full screen shows the 4:3 picture scaled into the desktop with bars; what is drawn over the picture
   // (dialogs, boxes) works in its 640 x 480 coordinates.
-  SDL_RenderSetLogicalSize(s_window.renderer, kPictureWidth, kPictureHeight);
+  SDL_RenderSetLogicalSize(s_window.renderer, kWindowPictureWidth, kWindowPictureHeight);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   s_window.presenter.Attach(s_window.window, s_window.renderer);
   WatchWindowLoss(s_window.window);
@@ -252,7 +252,7 @@ SDL_Renderer* GameWindowSdlRenderer() { return s_window.renderer; }
 void GameWindowRedrawFrame() { s_window.shownSerial = 0; }
 
 void GameWindowSetTitle(const char* cp932Title) {
-  s_window.title = utf8(cp932Title);
+  s_window.title = utf8Title(cp932Title);
   if (s_window.window) SDL_SetWindowTitle(s_window.window, s_window.title.c_str());
 }
 

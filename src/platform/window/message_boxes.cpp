@@ -21,7 +21,7 @@ struct BoxRequest {
 
 HWND g_boxWindow = nullptr;
 uint32_t g_uiThread = 0;
-std::atomic<bool> g_unanswered{false};
+std::atomic<bool> g_boxUnanswered{false};
 
 std::string utf8(const char* cp932) {
   std::string out;
@@ -75,7 +75,7 @@ void RemoveWindowMessageBoxes() {
 }
 
 void InstallHeadlessMessageBoxes(std::function<void(const std::string& utf8Text)> onUnanswered) {
-  g_unanswered = false;
+  g_boxUnanswered = false;
   SetMessageBoxHandler([onUnanswered](const char* text, const char* caption, unsigned type) -> int {
     std::string t = utf8(text), c = utf8(caption);
     int answer = 0;
@@ -84,10 +84,10 @@ void InstallHeadlessMessageBoxes(std::function<void(const std::string& utf8Text)
       return answer;
     }
     std::fprintf(stderr, "[%s] %s -> no scripted answer\n", c.c_str(), t.c_str());
-    g_unanswered = true;
+    g_boxUnanswered = true;
     if (onUnanswered) onUnanswered(t);
     return defaultAnswer(type);
   });
 }
 
-bool HeadlessBoxUnanswered() { return g_unanswered.load(); }
+bool HeadlessBoxUnanswered() { return g_boxUnanswered.load(); }
