@@ -53,6 +53,7 @@ class cWalkAhead {
   [[gnu::always_inline]] void Reach(const void* object, std::initializer_list<cBytes> read) {
     if (m_nAt + kAhead < m_Trail.size()) {
       const char* ahead = m_Trail[m_nAt + kAhead];
+#pragma GCC unroll 8
       for (const cBytes& bytes : read) Fetch(ahead, bytes);
     }
     if (m_nAt < m_Trail.size())
@@ -62,11 +63,14 @@ class cWalkAhead {
     ++m_nAt;
   }
   // The same for a walk over a row of objects' addresses, which needs no trail: the bytes read of
-  // the object kAhead places on from at.
+  // the object kAhead places on from at. Inlined too: out of line, a function whose only effect is
+  // a fetch hint counts as free of effects, and its calls are dropped.
   template <class T>
-  [[gnu::noinline]] static void ReachInRow(const std::vector<T*>& row, size_t at, std::initializer_list<cBytes> read) {
+  [[gnu::always_inline]] static void ReachInRow(const std::vector<T*>& row, size_t at,
+                                                std::initializer_list<cBytes> read) {
     if (at + kAhead >= row.size()) return;
     const char* ahead = reinterpret_cast<const char*>(row[at + kAhead]);
+#pragma GCC unroll 8
     for (const cBytes& bytes : read) Fetch(ahead, bytes);
   }
 
@@ -74,6 +78,7 @@ class cWalkAhead {
   // The address is reckoned as a number: an object on the trail may be gone.
   [[gnu::always_inline]] static void Fetch(const char* object, const cBytes& bytes) {
     const uintptr_t start = reinterpret_cast<uintptr_t>(object);
+#pragma GCC unroll 8
     for (std::ptrdiff_t offset = bytes.from; offset < bytes.to; offset += kLine)
       __builtin_prefetch(reinterpret_cast<const void*>(start + static_cast<uintptr_t>(offset)));
     __builtin_prefetch(reinterpret_cast<const void*>(start + static_cast<uintptr_t>(bytes.to - 1)));

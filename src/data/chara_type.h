@@ -43,11 +43,20 @@ class cCharaType : public cRecord {
   std::vector<uint8_t> m_abInherit;
   std::vector<cCond> m_aConds;
   std::vector<cFlow> m_aFlows;
+  // What the passes over all of a stage's characters read of a character's type copy (appearance,
+  // activity, block character, hit tests), next to the conditions: a few neighbouring bytes of a
+  // character. The numbers give each field's place in the record, as for the fields below.
+  int8_t m_nCondMode = 0;     // 3
+  int8_t m_bCondLatch = 0;    // 4
+  int8_t m_nOpt32 = 0;        // 32
+  int8_t m_bBlockChara = 0;   // 34: acts as a 32 x 32 block
+  int8_t m_bGroupFlag = 0;    // 50
+  int8_t m_nActiveRange = 0;  // 52
+  int8_t m_nActiveMode = 0;   // 53
+  int16_t m_nGroup = 0;       // 51
 
   int8_t m_nInheritKind = 0;      // 1
   int16_t m_nInheritIndex = 0;    // 2
-  int8_t m_nCondMode = 0;         // 3
-  int8_t m_bCondLatch = 0;        // 4
   int8_t m_nFacing = 0;           // 5: 0 left, 1 right
   int8_t m_nOpt6 = 0;             // 6: cleared for player-controlled types
   int16_t m_nPlaceOffsetX = 0;    // 7
@@ -75,9 +84,7 @@ class cCharaType : public cRecord {
   int8_t m_nCharaId = 0;          // 29: 0-99
   int8_t m_nMoveMode = 0;         // 30: 0 walking, 1-3 flying
   int8_t m_nOpt31 = 1;            // 31
-  int8_t m_nOpt32 = 0;            // 32
   int8_t m_nOpt33 = 0;            // 33
-  int8_t m_bBlockChara = 0;       // 34: acts as a 32 x 32 block
   int8_t m_nScale = 1;            // 35: 1-10
   int8_t m_nOpt36 = 0;            // 36
   int8_t m_nViewMode = 0;         // 37
@@ -93,10 +100,6 @@ class cCharaType : public cRecord {
   int8_t m_nImpactResist = 0;     // 47: 0-20
   int32_t m_nScore = 0;           // 48
   int8_t m_nOpt49 = 1;            // 49
-  int8_t m_bGroupFlag = 0;        // 50
-  int16_t m_nGroup = 0;           // 51
-  int8_t m_nActiveRange = 0;      // 52
-  int8_t m_nActiveMode = 0;       // 53
   std::string m_strName;
 
  private:

@@ -1,6 +1,7 @@
 #include "stage/activity_pass.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "core/walk_ahead.h"
@@ -9,19 +10,51 @@
 #include "objects/shot.h"
 #include "objects/stage_hooks.h"
 #include "objects/stage_state.h"
+#include "stage/block_charas.h"
 #include "stage/chara_removal.h"
 #include "stage/condition_lists.h"
+#include "stage/full_scans.h"
 #include "stage/list_trails.h"
 
 namespace {
-// The characters of a pass, in list order; per thread, keeping its capacity so that a pass
-// allocates nothing once it has grown to the stage.
-thread_local std::vector<cChara*> t_Charas;
+// The characters of a pass, in list order, with what told whether g_CharaList still holds them:
+// per thread, keeping its capacity so that a pass allocates nothing once it has grown to the stage.
+struct cCharaRow {
+  std::vector<cChara*> apCharas;
+  bool bTaken = false;
+  uint64_t nChanges = 0;  // CharaListChanges() when taken
+};
+thread_local cCharaRow t_Charas;
 // Those whose activity the second loop decides, the same way.
 thread_local std::vector<cChara*> t_Undecided;
 
 bool AnyMarginOn(const cStageQuad& area) {
   return area.m_bLeftOn || area.m_bRightOn || area.m_bTopOn || area.m_bBottomOn;
+}
+
+// The row still names g_CharaList's characters in order: none has joined or left since it was
+// taken (the size and the ends as well, for a list changed without the notice).
+bool RowStillHolds(const cCharaRow& row) {
+  const std::vector<cChara*>& charas = row.apCharas;
+  if (!row.bTaken || FullScans() || CharaListChanges() != row.nChanges || charas.size() != g_CharaList.size())
+    return false;
+  return charas.empty() || (charas.front() == &g_CharaList.front() && charas.back() == &g_CharaList.back());
+}
+
+// Most sub-steps follow one in which no character joined or left: the row taken then still holds,
+// and the list's links need not be followed again, one character's fetch after the other.
+const std::vector<cChara*>& CharasInListOrder() {
+  cCharaRow& row = t_Charas;
+  if (RowStillHolds(row)) return row.apCharas;
+  row.apCharas.clear();
+  cWalkAhead walk(CharaListTrail());
+  for (cChara& chara : g_CharaList) {
+    walk.Reach(&chara, {{-kListLinkBytes, 0}});
+    row.apCharas.push_back(&chara);
+  }
+  row.bTaken = true;
+  row.nChanges = CharaListChanges();
+  return row.apCharas;
 }
 }  // namespace
 
@@ -41,17 +74,9 @@ void StepActivity(cStageState& stage) {
   const double scrollX = stage.m_ScrollX.m_dPosition;
   const double scrollY = stage.m_ScrollY.m_dPosition;
   // Nothing here adds or removes a character, so the two passes walk the list's characters taken
-  // once: their addresses in a row let the processor fetch several characters at a time, where
+  // in a row: their addresses let the processor fetch several characters at a time, where
   // following the list's links fetches one after the other.
-  std::vector<cChara*>& charas = t_Charas;
-  charas.clear();
-  {
-    cWalkAhead walk(CharaListTrail());
-    for (cChara& chara : g_CharaList) {
-      walk.Reach(&chara, {{-kListLinkBytes, 0}});
-      charas.push_back(&chara);
-    }
-  }
+  const std::vector<cChara*>& charas = CharasInListOrder();
   // Whether a character acts may wait on the group flags the first loop raises for the characters
   // after it; the others are decided as the first loop meets them. A character that does not
   // appear, or that stays inactive whatever the flags hold, does not act, and its activity test
@@ -67,7 +92,7 @@ void StepActivity(cStageState& stage) {
                             {OffsetIn(*chara, chara->m_bActive), EndIn(*chara, chara->m_bOnScreen)},
                             {OffsetIn(*chara, chara->m_bInAir), EndIn(*chara, chara->m_bTookOff)},
                             {OffsetIn(*chara, chara->m_bCondLatch), EndIn(*chara, chara->m_bLatchedActive)},
-                            {OffsetIn(*chara, chara->m_Type), EndIn(*chara, chara->m_Type.m_nActiveMode)}});
+                            {OffsetIn(*chara, chara->m_Type.m_aConds), EndIn(*chara, chara->m_Type.m_nGroup)}});
     chara->m_bSummonedNow = 0;
     if (!AppearanceHolds(*chara)) {
       chara->m_bActive = 0;
@@ -90,12 +115,11 @@ void StepActivity(cStageState& stage) {
   for (size_t i = 0; i < undecided.size(); ++i) {
     cChara* chara = undecided[i];
     // What the first loop read is still near unless the stage is large: the same again.
-    cWalkAhead::ReachInRow(
-        undecided, i,
-        {{0, EndIn(*chara, chara->m_bOnScreen)},
-         {OffsetIn(*chara, chara->m_bInAir), EndIn(*chara, chara->m_bTookOff)},
-         {OffsetIn(*chara, chara->m_bInRange), EndIn(*chara, chara->m_bLatchedActive)},
-         {OffsetIn(*chara, chara->m_Type.m_bGroupFlag), EndIn(*chara, chara->m_Type.m_nActiveMode)}});
+    cWalkAhead::ReachInRow(undecided, i,
+                           {{0, EndIn(*chara, chara->m_bOnScreen)},
+                            {OffsetIn(*chara, chara->m_bInAir), EndIn(*chara, chara->m_bTookOff)},
+                            {OffsetIn(*chara, chara->m_bInRange), EndIn(*chara, chara->m_bLatchedActive)},
+                            {OffsetIn(*chara, chara->m_Type.m_bGroupFlag), EndIn(*chara, chara->m_Type.m_nGroup)}});
     chara->m_bActing = chara->IsActiveNow(stage.m_abActiveGroups);
   }
   g_PlayObjects.m_KeptItems.StepActivity(scrollX, scrollY, [](cItem& item) { return AppearanceHolds(item); });
@@ -112,7 +136,8 @@ void StepKeepAreas(int subStep) {
   const cStageQuad* areas = g_StageFile.m_aKeepAreas;
   const bool charasOn = AnyMarginOn(areas[0]);
   const bool blockCharasOn = AnyMarginOn(areas[1]);
-  for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
+  // With neither area on, the walk would remove nobody: it is left out.
+  for (auto it = g_CharaList.begin(); (charasOn || blockCharasOn) && it != g_CharaList.end();) {
     const bool block = it->m_Type.m_bBlockChara != 0;
     const bool on = block ? blockCharasOn : charasOn;
     if (on && !it->m_bDead && it->m_bActive && it->IsBeyondKeepArea(areas[block ? 1 : 0]))

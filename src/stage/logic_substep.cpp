@@ -273,7 +273,14 @@ void StartLogicFrame() {
     ResetFlowFrameFlags(hero);
     hero.m_anBlockSummon[0] = hero.m_anBlockSummon[1] = 0;
   }
+  // Fetched ahead along the trail, as the sub-step's walk is: a long list is walked at the pace of
+  // one fetch a character otherwise. Read: the life, the summon flags and the flow states' rows.
+  cWalkAhead walk(CharaListTrail());
   for (cChara& chara : g_CharaList) {
+    walk.Reach(&chara, {{-kListLinkBytes, 0},
+                        {OffsetIn(chara, chara.m_bDead), EndIn(chara, chara.m_bDead)},
+                        {OffsetIn(chara, chara.m_anBlockSummon), EndIn(chara, chara.m_anBlockSummon)},
+                        {OffsetIn(chara, chara.m_aFlowStates), EndIn(chara, chara.m_abStartedFrame)}});
     if (!chara.m_bDead) ResetFlowFrameFlags(chara);
     chara.m_anBlockSummon[0] = chara.m_anBlockSummon[1] = 0;
   }

@@ -1,12 +1,19 @@
 // The activity pass decides who acts only once every group's flag is raised: a group member listed
 // before the member that wakes its group acts all the same, and out of range and out of a woken
-// group only a character finishing a jump acts.
+// group only a character finishing a jump acts; each pass decides for the characters the list holds
+// then.
 #include "stage/activity_pass.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "objects/chara.h"
 #include "objects/play_objects.h"
+#include "stage/chara_removal.h"
+#include "stage/summons.h"
 #include "test_support/stage_harness.h"
 
 namespace {
@@ -99,4 +106,33 @@ TEST(ActivityPass, OutOfRangeOnlyAWalkingJumpOrAWokenGroupActs) {
     EXPECT_EQ(c.m_bLatchedActive, (k.acts || k.latched) ? 1 : 0) << k.what;
     EXPECT_EQ(c.m_bSkipRangeX && c.m_bSkipRangeY, k.activeMode == 1 && k.acts != 0) << k.what;
   }
+}
+
+// Each pass decides for the characters the list holds then: after one has left and another joined
+// (the count unchanged), the newcomer is present and acts, and the one that left is not visited.
+TEST(ActivityPass, DecidesForTheCharactersTheListHoldsNow) {
+  cStageHarness h(std::vector<std::string>{"H.C.C.C.........", "................", "################"});
+  ASSERT_EQ(g_CharaList.size(), 3u);
+  StepActivity(h.Stage());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(h.Chara(i).m_bActing, 1) << i;
+
+  const cChara& last = h.Chara(2);
+  const double x = last.m_dX + 64;
+  const double y = last.m_dY;
+  RemoveCharaQuietly(std::next(g_CharaList.begin()));
+  SummonCharaInto(g_CharaList, x, y, HarnessCharaType(), cEdShot(), h.Stage().m_nNextCharaId, nullptr);
+  ASSERT_EQ(g_CharaList.size(), 3u);
+  cChara& newcomer = g_CharaList.back();
+  newcomer.m_bActing = 0;
+  StepActivity(h.Stage());
+  EXPECT_EQ(newcomer.m_bSummonedNow, 0);
+  EXPECT_EQ(newcomer.m_bActive, 1);
+  EXPECT_EQ(newcomer.m_bActing, 1);
+
+  // Unchanged since, the list is decided as it stands: the newcomer hidden by its condition.
+  newcomer.m_Type.m_aConds.resize(1);  // a condition of no known kind never holds
+  newcomer.m_Type.m_aConds[0].m_nKind = -1;
+  StepActivity(h.Stage());
+  EXPECT_EQ(newcomer.m_bActive, 0);
+  EXPECT_EQ(newcomer.m_bActing, 0);
 }
