@@ -3,6 +3,8 @@
 
 #include "data/stage_data.h"
 #include "media/graphics/blit.h"
+#include "media/graphics/draw_trace.h"
+#include "media/graphics/pixel_bound.h"
 #include "objects/flow_runner.h"
 #include "objects/graphic_source.h"
 #include "objects/shared_cmds.h"
@@ -22,16 +24,20 @@ const std::vector<cFrameScript>& ItemAnimePatterns() {
   return patterns;
 }
 
+// The object part of an item: the stage's item box at the centre of a 32 x 32 graphic box.
+void InitItemObject(cObject& object, int id, int graphic, const std::vector<cFrameScript>* patterns) {
+  const int width = g_StageFile.m_anItemHitBox[0];
+  const int height = g_StageFile.m_anItemHitBox[1];
+  object.InitObject(id, 0, 0, 0, graphic, patterns, 0, 16 - (width >> 1), 16 - (height >> 1), width, height, 32, 32, 0,
+                    1, 0);
+}
+
 }  // namespace
 
 int cItem::InitItem(int id, cItemType& type, int flag) {
   if (type.m_nScale == 0) type.m_nScale = 1;
   m_Type = type;
-
-  const int width = g_StageFile.m_anItemHitBox[0];
-  const int height = g_StageFile.m_anItemHitBox[1];
-  InitObject(id, 0, 0, 0, m_Type.m_nGraphic, &ItemAnimePatterns(), 0, 16 - (width >> 1), 16 - (height >> 1), width,
-             height, 32, 32, 0, 1, 0);
+  InitItemObject(*this, id, m_Type.m_nGraphic, &ItemAnimePatterns());
 
   m_bSyncScroll = 0;
   m_anFlowVars[0] = 0;
@@ -46,6 +52,12 @@ int cItem::InitItem(int id, cItemType& type, int flag) {
   // the stage's memory has no room for are not given (the ledger says so): the item does nothing.
   if (!ShareExpanded(m_Type.m_aCmds)) m_Type.m_aCmds.clear();
   return 0;
+}
+
+void cItem::ShapeLikeItem(cObject& box, const cItemType& type) {
+  InitItemObject(box, 0, type.m_nGraphic, nullptr);
+  // Only the boxes' sizes are wanted: how the item moves as it grows (AdjustAfterResize) is left out.
+  box.SetScale(type.m_nScale == 0 ? 1 : type.m_nScale, 1, 1);
 }
 
 // The graphic's bottom stays where it was: the item grows upward.
@@ -69,6 +81,8 @@ void cItem::DrawItem(DDSURFACEDATA* target, int hold) {
   if (m_Type.m_bInvisible) return;
   int pattern = hold ? m_Anim.CurrentPattern() : m_Anim.StepAnime();
   if (pattern < 0) pattern = 0;
+  // Past the frame's bound on pixels no blit of the item would draw (a draw trace lists them still).
+  if (DDPixelBoundSpent(target) && !DDTracing()) return;
   const GRAPHICSOURCE source = GetGraphicSource(kGraphicForBlockChara, m_Type.m_nGraphicKind, m_nGraphic,
                                                 m_Type.m_nGraphicSub, nullptr, pattern);
   const int x = m_ScreenRect.left;

@@ -30,6 +30,10 @@ class cItem : public cObject {
   // the centre of a 32 x 32 graphic box, gravity-free, the repeat commands expanded; flag = taken
   // from a character (active at once, not rescaled). The result of the repeat expansion.
   int InitItem(int id, cItemType& type, int flag);
+  // Gives `box` the boxes InitItem (flag 0) gives an item of `type`, at its scale: where the item
+  // would lie can be told without the copies of the type that an item falling outside the map would
+  // only drop.
+  static void ShapeLikeItem(cObject& box, const cItemType& type);
   // Places the item on a map cell (x centred on the cell, y from the cell's top) and clamps it.
   void PlaceItemOnGrid(int column, int row, int anchor);
   // Draws the item's graphic (and icon) at its screen rectangle; nothing while invisible.

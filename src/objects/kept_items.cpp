@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "objects/stage_memory.h"
@@ -43,6 +44,11 @@ void cKeptItems::Walk(const std::vector<uint64_t>& bits, size_t from, F&& f) con
   }
 }
 
+cItemHashRecord cItemHashRecord::Of(const cItem& item) {
+  return {item.m_dX,     item.m_dY,       item.m_dSpeedX, item.m_dSpeedY, {item.m_anFlowVars[0], item.m_anFlowVars[1]},
+          item.m_bTaken, item.m_nLifetime};
+}
+
 bool cKeptItems::Conditional(const cItem& item) {
   return !item.m_Type.m_aConds.empty() && !(item.m_Type.m_bCondLatch && item.m_bCondLatch);
 }
@@ -52,9 +58,11 @@ void cKeptItems::ItemListed(cPos pos) {
   const size_t slot = m_Slots.size();
   item.m_nKeptSlot = static_cast<uint32_t>(slot);
   m_Slots.push_back(pos);
+  AddRecord(cItemHashRecord::Of(item));
   Put(m_Listed, slot, true);
   Put(m_Lifetime, slot, item.m_nLifetime != kUnlimitedLifetime);
   Put(m_Tested, slot, Conditional(item));
+  Put(m_OnScreen, slot, item.m_bOnScreen != 0);
   m_nBytes += ItemBytes(item);
   m_Places.Add(static_cast<uint32_t>(slot), item);
 }
@@ -65,8 +73,23 @@ void cKeptItems::ItemLeaving(const cItem& item) {
   Put(m_Listed, slot, false);
   Put(m_Lifetime, slot, false);
   Put(m_Tested, slot, false);
+  Put(m_OnScreen, slot, false);
   ++m_nGone;
   m_nBytes -= ItemBytes(item);
+}
+
+void cKeptItems::ItemChanged(const cItem& item) {
+  const size_t slot = item.m_nKeptSlot;
+  if (slot < m_Slots.size() && Test(m_Listed, slot) && &*m_Slots[slot] == &item)
+    Record(slot) = cItemHashRecord::Of(item);
+}
+
+void cKeptItems::AddRecord(const cItemHashRecord& record) {
+  if (m_RecordBlocks.empty() || m_RecordBlocks.back().size() == kRecordsPerBlock) {
+    m_RecordBlocks.emplace_back();
+    m_RecordBlocks.back().reserve(kRecordsPerBlock);
+  }
+  m_RecordBlocks.back().push_back(record);
 }
 
 void cKeptItems::Clear() { *this = cKeptItems(); }
@@ -74,7 +97,10 @@ void cKeptItems::Clear() { *this = cKeptItems(); }
 void cKeptItems::CountDownLifetimes(std::list<cItem>& list) {
   Walk(m_Lifetime, 0, [&](size_t slot) {
     const cPos pos = m_Slots[slot];
-    if (!LifetimeRunsOut(pos->m_nLifetime)) return;
+    if (!LifetimeRunsOut(pos->m_nLifetime)) {
+      Record(slot).nLifetime = pos->m_nLifetime;
+      return;
+    }
     ItemLeaving(*pos);
     list.erase(pos);
   });
@@ -92,6 +118,7 @@ void cKeptItems::StepActivity(double scrollX, double scrollY, bool (*present)(cI
     cItem& item = *m_Slots[slot];
     item.m_bActive = 1;
     item.m_bOnScreen = item.IsOnScreen();
+    Put(m_OnScreen, slot, item.m_bOnScreen != 0);
   });
   m_nFreshFrom = m_Slots.size();
   // Those with conditions, tested in the list's order; an item whose once-latch caught is present
@@ -101,6 +128,7 @@ void cKeptItems::StepActivity(double scrollX, double scrollY, bool (*present)(cI
     const bool holds = present(item);
     item.m_bActive = holds;
     item.m_bOnScreen = holds && item.IsOnScreen();
+    Put(m_OnScreen, slot, item.m_bOnScreen != 0);
     if (!Conditional(item)) Put(m_Tested, slot, false);
   });
 }
@@ -118,10 +146,12 @@ void cKeptItems::Compact() {
     if (slot < m_nFreshFrom) kept.m_nFreshFrom = to + 1;
     m_Slots[slot]->m_nKeptSlot = static_cast<uint32_t>(to);
     kept.m_Slots.push_back(m_Slots[slot]);
+    kept.AddRecord(Record(slot));
     kept.m_Places.Add(static_cast<uint32_t>(to), *m_Slots[slot]);
     Put(kept.m_Listed, to, true);
     Put(kept.m_Lifetime, to, Test(m_Lifetime, slot));
     Put(kept.m_Tested, to, Test(m_Tested, slot));
+    Put(kept.m_OnScreen, to, Test(m_OnScreen, slot));
   }
   kept.m_nBytes = m_nBytes;
   *this = std::move(kept);
@@ -168,6 +198,11 @@ bool cKeptItems::MatchesList(const std::list<cItem>& list) const {
     lastSlot = static_cast<long long>(slot);
     if (Test(m_Lifetime, slot) != (item.m_nLifetime != kUnlimitedLifetime))
       differs("an item's lifetime is kept wrong", static_cast<long long>(slot));
+    const cItemHashRecord record = cItemHashRecord::Of(item);
+    if (std::memcmp(&record, &Record(slot), sizeof(record)) != 0)
+      differs("an item's hash record is not as the item is", static_cast<long long>(slot));
+    if (Test(m_OnScreen, slot) != (item.m_bOnScreen != 0))
+      differs("an item's place on screen is kept wrong", static_cast<long long>(slot));
     // A tested item whose once-latch caught in the last pass is dropped at the next.
     if (Conditional(item) && !Test(m_Tested, slot)) differs("an item with conditions is not tested", slot);
     // An item without conditions that an activity pass met is present, and on screen as it lies in

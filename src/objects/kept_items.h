@@ -11,8 +11,14 @@
 // - The hero's item pass looks only at the items filed near its item box, and at those taken on
 //   each touch whose number its touch list names: no other item would do anything there.
 // - The bytes the items hold for the stage's memory ledger, which therefore never walks them.
+// - What the trace's state hash reads of each item, in a dense record of its own: the hash reads the
+//   records in the list's order instead of a few cache lines of each item. Only a lifetime counted
+//   down and the flow variables of an item whose commands ran change once an item is listed (it
+//   never moves): what does either refreshes the record (ItemChanged).
+// - Which items are on screen, as the activity pass found them: the drawing walks only those.
 // Whatever adds an item to the list or erases one from it tells this object (ItemListed,
 // ItemLeaving); the list cleared, Clear.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -22,6 +28,20 @@
 #include "objects/item.h"
 #include "objects/item_places.h"
 
+// The values of an item the trace's state hash reads, in the order and with the bytes it reads them.
+struct cItemHashRecord {
+  double dX;
+  double dY;
+  double dSpeedX;
+  double dSpeedY;
+  int32_t anFlowVars[2];
+  int32_t bTaken;
+  int32_t nLifetime;
+
+  static cItemHashRecord Of(const cItem& item);
+};
+static_assert(sizeof(cItemHashRecord) == 4 * sizeof(double) + 4 * sizeof(int32_t), "no padding in a hashed record");
+
 class cKeptItems {
  public:
   using cPos = std::list<cItem>::iterator;
@@ -29,6 +49,8 @@ class cKeptItems {
   // The item at `pos` joined the list at its end, or is about to leave it.
   void ItemListed(cPos pos);
   void ItemLeaving(const cItem& item);
+  // What the state hash reads of the item may have changed (nothing when it is not listed).
+  void ItemChanged(const cItem& item);
   void Clear();
 
   // Counts down the lifetimes of the items that have one, in the list's order; an item whose
@@ -49,6 +71,23 @@ class cKeptItems {
   cPos At(size_t slot) const { return m_Slots[slot]; }
   size_t SlotCount() const { return m_Slots.size(); }
 
+  // The items listed; calls f(record) with the hash record of each, in the list's order.
+  size_t ListedCount() const { return m_Slots.size() - m_nGone; }
+  template <class F>
+  void ForEachHashRecord(F&& f) const {
+    for (size_t word = 0; word < m_Listed.size(); ++word)
+      for (uint64_t left = m_Listed[word]; left; left &= left - 1)
+        f(Record((word << 6) + static_cast<size_t>(std::countr_zero(left))));
+  }
+
+  // Calls f(item) for each listed item on screen, in the list's order; f may not add or remove items.
+  template <class F>
+  void ForEachOnScreen(F&& f) const {
+    for (size_t word = 0; word < m_OnScreen.size(); ++word)
+      for (uint64_t left = m_OnScreen[word]; left; left &= left - 1)
+        f(*m_Slots[(word << 6) + static_cast<size_t>(std::countr_zero(left))]);
+  }
+
   // The bytes the listed items hold (ItemBytes of each).
   int64_t Bytes() const { return m_nBytes; }
   // Whether what is kept equals a walk over the list; a line for each difference goes to standard error.
@@ -67,10 +106,21 @@ class cKeptItems {
   void Compact();
 
   cItemPlaces m_Places;
-  std::vector<cPos> m_Slots;         // in the list's order
+  std::vector<cPos> m_Slots;  // in the list's order
+  // The hash records of the slots' items, as they were when listed or last changed, in blocks of a
+  // fixed size: a growing stage adds a block, never copies the records it has (a copy of a million
+  // of them would take a frame's time).
+  static constexpr size_t kRecordsPerBlock = 4096;
+  std::vector<std::vector<cItemHashRecord>> m_RecordBlocks;
+  const cItemHashRecord& Record(size_t slot) const {
+    return m_RecordBlocks[slot / kRecordsPerBlock][slot % kRecordsPerBlock];
+  }
+  cItemHashRecord& Record(size_t slot) { return m_RecordBlocks[slot / kRecordsPerBlock][slot % kRecordsPerBlock]; }
+  void AddRecord(const cItemHashRecord& record);
   std::vector<uint64_t> m_Listed;    // the slot holds an item of the list
   std::vector<uint64_t> m_Lifetime;  // its item counts a lifetime down
   std::vector<uint64_t> m_Tested;    // its item is tested by its conditions
+  std::vector<uint64_t> m_OnScreen;  // its item is on screen (m_bOnScreen)
   size_t m_nGone = 0;                // slots whose items left
   size_t m_nFreshFrom = 0;           // the first slot the activity pass has not met
   int64_t m_nBytes = 0;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "media/graphics/blit.h"
+#include "media/graphics/draw_trace.h"
+#include "media/graphics/pixel_bound.h"
 #include "media/graphics/surface_table.h"
 #include "objects/graphic_source.h"
 #include "objects/object_bounds.h"
@@ -101,6 +103,8 @@ void cShot::DrawShot(DDSURFACEDATA* target, int hold) {
   const int scale = m_Settings.m_nSize > 0 ? m_Settings.m_nSize : 1;
   if (m_bIsShot) {
     const int pattern = hold ? m_Anim.CurrentPattern() : m_Anim.StepAnime();
+    // Past the frame's bound on pixels the blit would draw nothing (a draw trace lists it still).
+    if (DDPixelBoundSpent(target) && !DDTracing()) return;
     const int g = m_Settings.m_nGraphic;
     const int sx = (pattern + (g / 30) * 2) * 16;
     const int sy = (g % 30) * 16;
@@ -111,6 +115,7 @@ void cShot::DrawShot(DDSURFACEDATA* target, int hold) {
       DDBlt(target, x, y, 16, 16, source, sx, sy, 1);
     return;
   }
+  if (DDPixelBoundSpent(target) && !DDTracing()) return;
   const cSwordTypeData* type = SwordTypeOf(m_Settings.m_nTrajectory);
   if (!type || m_nSwordFrame < 0 || static_cast<size_t>(m_nSwordFrame) >= type->m_aEntries.size()) return;
   const cSwordEntry& entry = type->m_aEntries[static_cast<size_t>(m_nSwordFrame)];

@@ -11,6 +11,7 @@
 #include "objects/heap_bytes.h"
 #include "objects/hero.h"
 #include "objects/item.h"
+#include "objects/kept_items.h"
 #include "objects/play_objects.h"
 #include "objects/shared_cmds.h"
 #include "objects/shot.h"
@@ -241,7 +242,10 @@ int64_t CharaBytes(const cCharaBase& chara) {
   return bytes;
 }
 
-int64_t ItemBytes(const cItem& item) { return ListNodeBytes<cItem>() + ItemPartsBytes(item); }
+// A listed item's record of what the trace's state hash reads, kept beside the list.
+int64_t ItemBytes(const cItem& item) {
+  return ListNodeBytes<cItem>() + static_cast<int64_t>(sizeof(cItemHashRecord)) + ItemPartsBytes(item);
+}
 
 int64_t NewShotBytes() {
   // The shot's node, its entry in its group's list, the link a character it refers to keeps (at a

@@ -36,7 +36,10 @@ int TakeStageItem(cItem& item, cHero& hero) {
   if (type.m_nGraphic == 0 || type.m_nTakeMode == kNeverTaken) return 0;
   if (type.m_bShowRising) hero.ShowItemMes(type.m_nGraphicKind, type.m_nGraphic, type.m_nGraphicSub);
   if (type.m_nSound != 0) RequestSound(type.m_nSound + kSoundFirstDatabaseSlot);
-  return hero.RunItemCommands(item);
+  const int result = hero.RunItemCommands(item);
+  // Its commands may have written its flow variables.
+  g_PlayObjects.m_KeptItems.ItemChanged(item);
+  return result;
 }
 
 int CollectItems(cHero& hero) {

@@ -120,15 +120,30 @@ void DrawItemIfShown(cItem& item, int frozen) {
   item.DrawItem(&g_BackBufferSD, frozen);
 }
 
+// Calls f(item) for each item on screen, in the list's order: those the kept items found on screen
+// (a list not kept item by item, as some tests make it, is walked whole).
+template <class F>
+void ForEachItemOnScreen(F&& f) {
+  const cKeptItems& kept = g_PlayObjects.m_KeptItems;
+  // A long walk waits on memory: it fetches ahead the items it reads.
+  cWalkAhead walk(ItemListTrail());
+  const auto reach = [&](cItem& item) {
+    walk.Reach(&item, {{-kListLinkBytes, static_cast<std::ptrdiff_t>(sizeof(cItem))}});
+    if (item.m_bOnScreen) f(item);
+  };
+  if (kept.ListedCount() == g_ItemList.size()) {
+    kept.ForEachOnScreen(reach);
+    return;
+  }
+  for (cItem& item : g_ItemList) reach(item);
+}
+
 void DrawLayerItems(int layer, bool all, int frozen) {
   DDBeginLayer(1);
   DDLayerAddTexture(&g_SurfaceData[kSlotIconSheet]);
-  // A long list's walk waits on memory: it fetches ahead the items it reads.
-  cWalkAhead walk(ItemListTrail());
-  for (cItem& item : g_ItemList) {
-    walk.Reach(&item, {{-kListLinkBytes, static_cast<std::ptrdiff_t>(sizeof(cItem))}});
+  ForEachItemOnScreen([&](cItem& item) {
     if (all || DepthLayerOf(item.m_Type.m_nLayer) == layer) DrawItemIfShown(item, frozen);
-  }
+  });
   DDEndLayer();
 }
 
@@ -153,6 +168,43 @@ void DrawLayerCharas(cSceneStage& scene, int frozen, Charas&& charas) {
   if (grouped) DDEndLayer();
 }
 
+// A shot's animation lies apart from it, two fetches deep (its list of animations, then the frames
+// of the current one), and drawing steps it: a walk over the shot list asks for both a few shots
+// ahead, following the list itself (its links are on their way through the walk's trail).
+class cShotAnimsAhead {
+ public:
+  explicit cShotAnimsAhead(cShotList& list) : m_Far(list.begin()), m_Near(list.begin()), m_End(list.end()) {
+    for (int i = 0; i < kFar && m_Far != m_End; ++i) {
+      if (i < kNear) AskFrames(*m_Near++);
+      AskAnims(*m_Far++);
+    }
+  }
+  // The walk moves on by one shot.
+  void Step() {
+    if (m_Far != m_End) AskAnims(*m_Far++);
+    if (m_Near != m_End) AskFrames(*m_Near++);
+  }
+
+ private:
+  static constexpr int kFar = 4;
+  static constexpr int kNear = 2;
+  static void AskAnims(const cShot& shot) {
+    const cAnimSeq& anim = shot.m_Anim;
+    if (static_cast<size_t>(anim.m_nAnime) < anim.m_aAnims.size())
+      __builtin_prefetch(anim.m_aAnims.data() + anim.m_nAnime);
+  }
+  static void AskFrames(const cShot& shot) {
+    const cAnimSeq& anim = shot.m_Anim;
+    if (static_cast<size_t>(anim.m_nAnime) >= anim.m_aAnims.size()) return;
+    const std::vector<cAnimFrame>& frames = anim.m_aAnims[static_cast<size_t>(anim.m_nAnime)];
+    if (static_cast<size_t>(anim.m_nFrame) < frames.size()) __builtin_prefetch(frames.data() + anim.m_nFrame);
+  }
+
+  cShotList::iterator m_Far;
+  cShotList::iterator m_Near;
+  cShotList::iterator m_End;
+};
+
 void DrawShotIfOnScreen(cShot& shot, int frozen) {
   if (!shot.IsOnScreen()) return;
   shot.UpdateScreenRect();
@@ -176,8 +228,10 @@ void DrawLayerByWalking(cSceneStage& scene, int layer, int frozen) {
   });
   DDBeginLayer(0);
   cWalkAhead walk(ShotListTrail());
+  cShotAnimsAhead anims(scene.m_ShotList);
   for (cShot& shot : scene.m_ShotList) {
     walk.Reach(&shot, {{-kListLinkBytes, static_cast<std::ptrdiff_t>(sizeof(cShot))}});
+    anims.Step();
     if (all || DepthLayerOf(shot.m_nLayer) == layer) DrawShotIfOnScreen(shot, frozen);
   }
   DDEndLayer();
@@ -191,8 +245,9 @@ void TakeLayerMembers(cSceneStage& scene, cLayerMembers& members) {
     members.aShots[layer].clear();
     members.aItems[layer].clear();
   }
-  for (cItem& item : g_ItemList)
-    if (item.m_bOnScreen && !item.m_bTaken) members.aItems[DepthLayerOf(item.m_Type.m_nLayer)].push_back(&item);
+  ForEachItemOnScreen([&](cItem& item) {
+    if (!item.m_bTaken) members.aItems[DepthLayerOf(item.m_Type.m_nLayer)].push_back(&item);
+  });
   for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it)
     members.aCharas[DepthLayerOf(it->m_Type.m_nLayer)].push_back(it);
   for (cShot& shot : scene.m_ShotList) members.aShots[DepthLayerOf(shot.m_nLayer)].push_back(&shot);

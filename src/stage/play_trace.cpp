@@ -13,6 +13,7 @@
 #include "objects/flow_state.h"
 #include "objects/hero.h"
 #include "objects/item.h"
+#include "objects/kept_items.h"
 #include "objects/play_objects.h"
 #include "objects/shot.h"
 #include "objects/stage_state.h"
@@ -86,18 +87,13 @@ uint64_t PlayStateHash() {
       AddChara(hash, chara);
     }
   }
-  cWalkAhead items(ItemListTrail());
-  for (const cItem& item : g_ItemList) {
-    items.Reach(&item, {{-kListLinkBytes, 0},
-                        {OffsetIn(item, item.m_dX), EndIn(item, item.m_dSpeedY)},
-                        {OffsetIn(item, item.m_anFlowVars), EndIn(item, item.m_nLifetime)}});
-    hash.Add(item.m_dX);
-    hash.Add(item.m_dY);
-    hash.Add(item.m_dSpeedX);
-    hash.Add(item.m_dSpeedY);
-    hash.Add(item.m_anFlowVars);
-    hash.Add(item.m_bTaken);
-    hash.Add(item.m_nLifetime);
+  // The items' part from their records, kept beside the list in its order (a list not kept item by
+  // item, as some tests make it, is walked).
+  const cKeptItems& kept = g_PlayObjects.m_KeptItems;
+  if (kept.ListedCount() == g_ItemList.size()) {
+    kept.ForEachHashRecord([&hash](const cItemHashRecord& record) { hash.Add(record); });
+  } else {
+    for (const cItem& item : g_ItemList) hash.Add(cItemHashRecord::Of(item));
   }
   cWalkAhead shots(ShotListTrail());
   if (g_lpSceneStage)

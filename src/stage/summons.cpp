@@ -16,6 +16,7 @@
 #include "objects/item.h"
 #include "objects/object_bounds.h"
 #include "objects/play_objects.h"
+#include "objects/shared_cmds.h"
 #include "objects/stage_memory.h"
 #include "objects/stage_physics.h"
 #include "objects/stage_state.h"
@@ -215,6 +216,16 @@ void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& typ
 void SummonItemInto(std::list<cItem>& list, double x, double y, const cItemType& type, const cEdShot& settings,
                     int32_t& idCounter) {
   if (!RoomForItem()) return;
+  // An item that would fall outside the map is not made: only what making it would have left behind
+  // is done, its type's commands written out for the stage to share.
+  cObject box;
+  cItem::ShapeLikeItem(box, type);
+  PutHitBoxAt(box, x + type.m_nValue5, y + type.m_nValue6);
+  if (!box.IsInsideStage(1)) {
+    cCmdList cmds = type.m_aCmds;
+    ShareExpanded(cmds);
+    return;
+  }
   // The item copies its type once. InitItem writes a scale of 0 back as 1: only then is it given a
   // copy of the type to write to, so that the palette's entry stays as the stage file has it.
   cItemType scaled;

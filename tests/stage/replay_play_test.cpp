@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "data/game_data.h"
 #include "data/replay_file.h"
 #include "objects/flow_runner.h"
+#include "objects/play_objects.h"
 #include "scenario_fixture.h"
 #include "shell/input_state.h"
 #include "stage/play_trace.h"
@@ -232,6 +234,35 @@ TEST(ReplayPlay, TheHashCountsCommandStatesNotYetMadeAsFreshOnes) {
   EXPECT_EQ(PlayStateHash(), unmade);
   state.MadeCmd(39).m_nRemaining = 1;
   EXPECT_NE(PlayStateHash(), unmade);
+}
+
+// The items' part of the hash is read from records kept beside the list: once lifetimes were counted
+// down and an item's commands wrote its flow variables, it is the hash of the items as they now are
+// (a list that is not kept item by item is walked).
+TEST(ReplayPlay, TheHashReadsTheItemsAsTheyAreNow) {
+  cScenarioPlay play;
+  cStageHarness h(ReplaySetup(7));
+  const int32_t unlimited = std::numeric_limits<int32_t>::max();
+  for (const int32_t lifetime : {3, unlimited, 1, 0}) {
+    cItem& item = g_ItemList.emplace_back();
+    item.m_dX = 40.5 + lifetime % 64;
+    item.m_dY = 96;
+    item.m_nLifetime = lifetime;
+    g_PlayObjects.m_KeptItems.ItemListed(std::prev(g_ItemList.end()));
+  }
+  const uint64_t listed = PlayStateHash();
+  g_PlayObjects.m_KeptItems.CountDownLifetimes(g_ItemList);
+  ASSERT_EQ(g_ItemList.size(), 3u);  // the one at 0 ran out
+  const uint64_t counted = PlayStateHash();
+  EXPECT_NE(counted, listed);
+  // An item's commands ran (the hero took it): they wrote its flow variables.
+  cItem& taken = g_ItemList.front();
+  taken.m_anFlowVars[1] = -7;
+  g_PlayObjects.m_KeptItems.ItemChanged(taken);
+  const uint64_t kept = PlayStateHash();
+  EXPECT_NE(kept, counted);
+  g_PlayObjects.m_KeptItems.Clear();
+  EXPECT_EQ(PlayStateHash(), kept);
 }
 
 TEST(ReplayPlay, TheRunWritesItsTraceAndItsReplayAtItsEnd) {

@@ -311,6 +311,44 @@ TEST(SummonCharas, ThreeNudgesFreeACharacterOrItIsDiscardedWithoutUsingAnId) {
   EXPECT_EQ(stage.m_nNextCharaId, next);
 }
 
+// A summoned item is made exactly when its hit box, at its type's scale, lies inside the whole map:
+// one dot past an edge of the map it is not (told before the item is made), on the edge it is.
+TEST(SummonItems, AnItemIsMadeExactlyWhenItsHitBoxLiesInsideTheMap) {
+  cStageHarness h({"H....", ".....", "....."});
+  cStageState& stage = h.Stage();
+  for (const int8_t scale : {int8_t{0}, int8_t{1}, int8_t{3}}) {
+    cItemType type = HarnessItemType();
+    type.m_nScale = scale;
+    // One made well inside gives the hit box inside the graphic box at this scale.
+    SummonItemInto(g_ItemList, SummonCellDot(2), SummonCellDot(1), type, cEdShot(), stage.m_nNextItemId);
+    const cItem probe = g_ItemList.back();
+    const double mapRight = stage.m_ScrollX.m_nMapDots;
+    const double mapBottom = stage.m_ScrollY.m_nMapDots;
+    const double insideY = SummonCellDot(1);
+    const double insideX = SummonCellDot(2);
+    struct cPut {
+      double x, y;
+      bool made;
+    };
+    const cPut puts[] = {
+        {-probe.m_nHitOffsetX, insideY, true},
+        {-probe.m_nHitOffsetX - 1, insideY, false},
+        {mapRight - probe.m_nWidth - probe.m_nHitOffsetX, insideY, true},
+        {mapRight - probe.m_nWidth - probe.m_nHitOffsetX + 1, insideY, false},
+        {insideX, -probe.m_nHitOffsetY, true},
+        {insideX, -probe.m_nHitOffsetY - 1, false},
+        {insideX, mapBottom - probe.m_nHeight - probe.m_nHitOffsetY, true},
+        {insideX, mapBottom - probe.m_nHeight - probe.m_nHitOffsetY + 1, false},
+    };
+    for (const cPut& put : puts) {
+      const size_t before = g_ItemList.size();
+      SummonItemInto(g_ItemList, put.x, put.y, type, cEdShot(), stage.m_nNextItemId);
+      EXPECT_EQ(g_ItemList.size(), before + (put.made ? 1 : 0))
+          << "scale " << int{scale} << " at (" << put.x << ", " << put.y << ")";
+    }
+  }
+}
+
 TEST(SummonItems, AnItemInsideTheMapIsClampedAndTimedOutsidersAreNotMade) {
   cStageHarness h({"H....", ".....", "....."});
   cStageState& stage = h.Stage();

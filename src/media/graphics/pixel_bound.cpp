@@ -29,3 +29,9 @@ bool DDWithinPixelBound(const DDSURFACEDATA* target, const DDSURFACEDATA* dst, i
   bound->nLeft -= area;
   return true;
 }
+
+bool DDPixelBoundSpent(const DDSURFACEDATA* target) {
+  if (!s_Hooks.boundOf) return false;
+  const cPixelBound* bound = s_Hooks.boundOf(target);
+  return bound && bound->bCut;
+}

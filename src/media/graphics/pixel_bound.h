@@ -29,3 +29,7 @@ cPixelBoundHooks SetPixelBoundHooks(const cPixelBoundHooks& hooks);
 // blits are not counted, else when the rectangle's area within dst fits what is left of the bound,
 // which it then takes.
 bool DDWithinPixelBound(const DDSURFACEDATA* target, const DDSURFACEDATA* dst, int x, int y, int w, int h);
+
+// Whether the blits onto `target` count against a bound already past, so that each of them draws
+// nothing: a caller with many to make may leave them out (what it steps besides still goes on).
+bool DDPixelBoundSpent(const DDSURFACEDATA* target);
