@@ -31,7 +31,7 @@ bool DDWithinPixelBound(const DDSURFACEDATA* target, const DDSURFACEDATA* dst, i
 }
 
 bool DDPixelBoundSpent(const DDSURFACEDATA* target) {
-  if (!s_Hooks.boundOf) return false;
-  const cPixelBound* bound = s_Hooks.boundOf(target);
+  if (!s_BoundHooks.boundOf) return false;
+  const cPixelBound* bound = s_BoundHooks.boundOf(target);
   return bound && bound->bCut;
 }
