@@ -85,14 +85,16 @@ int CmdSummonChara(cCharaBase& actor, cCmdState& state) {
   const cFlowCmd& cmd = *state.Cmd();
   cStageState* stage = g_lpSceneStage;
   if (!stage) return 0;
-  // The living characters are counted before the summon and, when its count is stored, after it:
-  // each count looks at the characters summoned in the sub-step, the others are kept counted.
-  const int64_t counts = Param(cmd, 0) != 0 ? 2 : 1;
-  if (!RoomToWalkObjects(counts * static_cast<int64_t>(CharasACountLooksAt(*stage)))) return 0;
+  // When its count is stored, the living characters are counted before the summon and after it:
+  // each count looks at the characters summoned in the sub-step, the others are kept counted. Those
+  // summoned in the sub-step are tested by their appearance conditions, which may draw random
+  // numbers: a summon storing no count counts nothing, as counting by the activity flags drew none.
+  const bool stores = Param(cmd, 0) != 0;
+  if (stores && !RoomToWalkObjects(2 * static_cast<int64_t>(CharasACountLooksAt(*stage)))) return 0;
   PlayCmdSound(actor, cmd, 1);
-  const int before = CountLivingCharas(*stage);
+  const int before = stores ? CountLivingCharas(*stage) : 0;
   SummonCharaPattern(actor, state, *settings);
-  if (Param(cmd, 0) != 0) StoreFlowResult(CountLivingCharas(*stage) - before);
+  if (stores) StoreFlowResult(CountLivingCharas(*stage) - before);
   return 0;
 }
 

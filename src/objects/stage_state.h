@@ -114,8 +114,11 @@ class cStageState {
   cMadeInFrame m_MadeInFrame;
 
   // Cells a toggling block summon has changed (block-table indexes): each toggles once per stage
-  // object, so the list outlives set-up.
+  // object, so the list outlives set-up. Each listed cell is marked by its index, so that a toggle
+  // asks whether its cell is listed without a walk over the list (a frame's toggles could be a
+  // hundred thousand, over a list of as many).
   std::vector<int32_t> m_anReplacedCells;
+  std::vector<bool> m_abCellReplaced;
 
   // Groups raised by the activity pass of the current sub-step.
   std::vector<uint8_t> m_abActiveGroups;

@@ -118,19 +118,31 @@ bool Overlaps(const cObject& object, double left, double top, double right, doub
   return object.m_dX <= right && object.m_dX2 >= left && object.m_dY <= bottom && object.m_dY2 >= top;
 }
 
+// Whether a toggling summon changed the cell (index within the block table) in this stage object.
+bool WasReplaced(const cStageState& stage, int32_t cell) {
+  const std::vector<bool>& marks = stage.m_abCellReplaced;
+  return static_cast<size_t>(cell) < marks.size() && marks[static_cast<size_t>(cell)];
+}
+
+void NoteReplaced(cStageState& stage, int32_t cell) {
+  stage.m_anReplacedCells.push_back(cell);
+  std::vector<bool>& marks = stage.m_abCellReplaced;
+  if (marks.size() <= static_cast<size_t>(cell)) marks.resize(static_cast<size_t>(cell) + 1);
+  marks[static_cast<size_t>(cell)] = true;
+}
+
 int SummonIntoCell(cBlock& cell, const cSummonCell& at, const cEdShot& settings, const cBlockType& type) {
   if (IsProtected(cell)) return 0;
   switch (SummonBlockMode(settings)) {
     case kSummonPlace: return PlaceBlock(cell, at, settings, type) ? 1 : 0;
     case kSummonErase: EraseCell(cell); return 1;
     case kSummonToggle: {
-      std::vector<int32_t>& replaced = g_lpSceneStage->m_anReplacedCells;
-      if (std::find(replaced.begin(), replaced.end(), at.nIndex) != replaced.end()) return 0;
+      if (WasReplaced(*g_lpSceneStage, at.nIndex)) return 0;
       if (cell.m_nGraphic != 0 && CheckBlockCondition(cell))
         EraseCell(cell);
       else if (!PlaceBlock(cell, at, settings, type))
         return 0;
-      replaced.push_back(at.nIndex);
+      NoteReplaced(*g_lpSceneStage, at.nIndex);
       return 1;
     }
     default: return 0;

@@ -67,6 +67,17 @@ cBytes EndlessSummon(int kind, int16_t offsetX = 0) {
   return CmdBody(986, c);
 }
 
+// A toggling block summon ("ブロック召喚" of mode 2, refused on the hero) of entry 1 of the stage's
+// palette: 127 blocks of a cell each in a column and 128 columns a cell apart, each cell its own,
+// (`offsetX`, `offsetY`) dots off the summoner.
+cBytes BlockToggles(int16_t offsetX, int16_t offsetY) {
+  cCmdBytes c = Command(13, {0}, 1);
+  c.shot = SettingsBody(
+      EdShotSpec(), 986,
+      {{1, 127}, {13, 127}, {14, offsetX}, {15, 32}, {16, offsetY}, {26, 2}, {58, 1}, {59, 1}, {60, 2}, {61, 1}});
+  return CmdBody(986, c);
+}
+
 cBytes StageFromTestData(const std::string& name) {
   std::ifstream in(fs::path(QC4_TESTDATA_DIR) / "hostile" / name, std::ios::binary);
   return cBytes(std::istreambuf_iterator<char>(in), {});
@@ -291,6 +302,27 @@ const cHostileCase kOnceFaultyCases[] = {
     {"EndlessShotSummons",
      [] {
        return HeroFlows({Flow(kAlways, {EndlessSummon(11), Cmd(1)})});
+     },
+     eEnd::kFrameLimit},
+    // An always-running flow toggling eight patterns of 127 x 128 blocks side by side every frame, in
+    // seven bands one above the other, a band a frame: 130,000 cells a frame, some 900,000 in all (as
+    // many as the stage's memory takes), each toggled once in the scene and listed then. Every toggle
+    // asks whether its cell is listed: a walk over the list took 10^10 steps and more a frame.
+    {"BlockTogglesOverTheirList",
+     [] {
+       cByteList toggles;
+       for (int band = -3; band <= 3; ++band) {
+         for (int column = 0; column < 8; ++column)
+           toggles.push_back(
+               BlockToggles(static_cast<int16_t>(column * 128 * 32), static_cast<int16_t>(band * 127 * 32)));
+         toggles.push_back(Cmd(1));
+       }
+       // A map of 1040 x 900 cells, the hero in the middle rows on a block of its own.
+       cStageBytes s = HeroStage({});
+       s.header = {{1, 1040}, {4, 900}, {22, 1}};
+       s.charas[0] = Chara(0, 1, 450, {Flow(kAlways, toggles)});
+       s.blocks = {PlacedBlock(1, 451)};
+       return StageOf(s);
      },
      eEnd::kFrameLimit},
     // The same 8191 times a frame, the summons written out by a repeat: nearly all of the items land

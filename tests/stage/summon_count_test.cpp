@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "core/numbers.h"
 #include "data/cond_bytes.h"
 #include "flow/expression.h"
 #include "flow/living_charas.h"
@@ -92,6 +93,36 @@ TEST_F(StageFilePlay, TheLivingCountFollowsEachWayACharacterStopsCounting) {
   EXPECT_TRUE(LivingTallyMatchesCharas(stage));
   EvalCode("my.hp = 0", g_HeroList[0]);
   EXPECT_EQ(CountLivingInGroups(stage), 1) << "the hero's life set by a code text";
+}
+
+// A character summon that stores no count (P0 0) counts nothing: the living are those the activity
+// pass found active, a count that draws no random numbers. After a summon of three characters whose
+// appearance tests a random number, a second summon leaves the stage's random numbers as it found
+// them: the code text after it draws what it draws when the characters test nothing.
+TEST_F(StageFilePlay, ASummonStoringNoCountDrawsNoRandomNumbers) {
+  CondFields random;
+  random.kind = 4;         // a status condition
+  random.rightSource = 1;  // against a random number
+  random.randHigh = 9;
+  random.leftWhich = 1;  // the character's life
+  random.op = 2;
+  const std::vector<uint8_t> summon = FileCmd(kFileCmdSummonChara, {0}, "", ThreeAbove());
+  std::vector<int32_t> drawn;
+  for (const bool testsRandom : {false, true}) {
+    cStageBytes s =
+        Stage(20, 8, 8, 6, {FileFlow(kFileTriggerAlways, {summon, summon, CodeCmd("S1 = rand(0, 30000)")})});
+    cTypeBytes summoned;
+    summoned.fields = {{13, 1}, {26, 1}, {35, 1}, {39, 10}};
+    summoned.cellValue = -1;
+    if (testsRandom) summoned.conds = {CondBody(986, random)};
+    s.palCharas = {TypeBody('c', 986, summoned)};
+    ASSERT_TRUE(SetUp(s));
+    QcSrand(4321);
+    Play(1);
+    ASSERT_EQ(g_CharaList.size(), 6u);
+    drawn.push_back(StageVar(1));
+  }
+  EXPECT_EQ(drawn[1], drawn[0]);
 }
 
 }  // namespace
