@@ -70,28 +70,28 @@ const cDataLoadCase kCases[] = {
        return {game.string()};
      },
      1, "AnimeSet.dat: too many elements"},
-    // One of them alone: its frames with the script steps made of them pass what the game may hold,
-    // refused at the frame count before a frame is made.
+    // One of them alone: its 31 million frames with the script steps made of them (some 750 MB for the
+    // animation, 630 MB for the effect) fit what the game may hold, and load.
     {"AnimeDatOf240MB",
      [](const fs::path& game) -> std::vector<std::string> {
        WriteFramesFile(Database(game, "Anime.dat"), FramesFilling(kFileBytes));
        return {game.string()};
      },
-     1, "Anime.dat: too many elements"},
+     0, nullptr, 0, true},
     {"EffectDatOf240MB",
      [](const fs::path& game) -> std::vector<std::string> {
        WriteFramesFile(Database(game, "Effect.dat"), FramesFilling(kFileBytes));
        return {game.string()};
      },
-     1, "Effect.dat: too many elements"},
-    // 2.5 million old sets (30 MB) making 10 million animations: refused part way (some 350 MB
-    // made, each set as it is reached).
+     0, nullptr, 0, true},
+    // 2.5 million old sets (30 MB) making 10 million animations: refused at their count, each set
+    // charged with the four basic animations it ends with.
     {"AnimationSetsPastTheirFile",
      [](const fs::path& game) -> std::vector<std::string> {
        WriteOldAnimationSets(Database(game, "AnimeSet.dat"), 2'500'000);
        return {game.string()};
      },
-     1, "AnimeSet.dat: too many elements", 0, true},
+     1, "AnimeSet.dat: too many elements"},
     // Four million frames within the file's allowance, but past a ledger of 64 MB: refused at the count.
     {"FramesPastTheLedger",
      [](const fs::path& game) -> std::vector<std::string> {
