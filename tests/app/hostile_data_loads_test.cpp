@@ -35,9 +35,9 @@ using Clock = std::chrono::steady_clock;
 constexpr uintmax_t kFileBytes = uintmax_t{240} << 20;
 // From the issue: what a load may take at most.
 constexpr long kPeakLimitKb = 1200L * 1024;
-// A run's own processor time: above what the loads take now (a fraction of a second, 3-4 s for the
-// animation sets past their file; three times that with the sanitizers), below what they took
-// (20-30 s).
+// A run's own processor time: above what the loads take now (a fraction of a second, 1-2 s for the
+// 31 million frames that load, most of it the system clearing their 750 MB, and several times that on
+// a busy machine or with the sanitizers), below what they took (20-30 s).
 constexpr std::chrono::seconds kProcessorLimit{static_cast<int>(10 * std::min(kSanitizedSlowdown, 3.0))};
 // What the run may take from the signal to its end: a second, and room for a loaded machine.
 constexpr auto kCloseLimit = std::chrono::seconds(3);
