@@ -99,7 +99,7 @@ const cDataLoadCase kCases[] = {
        return {game.string()};
      },
      1, "Anime.dat: more than the game's data may hold in memory (64 MiB)", 64},
-    // The same within the game's own ledger: some 180 MB made, and the title shown.
+    // The same within the game's own ledger: some 100 MB made, and the title shown.
     {"FourMillionFramesLoaded",
      [](const fs::path& game) -> std::vector<std::string> {
        WriteFramesFile(Database(game, "Anime.dat"), 4'000'000);
