@@ -15,6 +15,7 @@
 #include "platform/file_reader.h"
 #include "platform/files.h"
 #include "platform/heap_pages.h"
+#include "platform/large_pages.h"
 
 cFileVersions g_FileVersions;
 
@@ -87,7 +88,7 @@ const uint8_t* cDataFile::At(size_t n) {
   return kept + got >= n ? m_aBytes.data() : nullptr;
 }
 
-bool cDataFile::Read(void* dst, size_t n) {
+bool cDataFile::ReadOutsideWindow(void* dst, size_t n) {
   const uint8_t* at = (m_bFailed || m_bWriter || n > Remaining()) ? nullptr : At(n);
   if (!at) {
     Fail(eReadFault::CutShort, static_cast<int64_t>(n));
@@ -322,21 +323,42 @@ bool readCountedBytes(cDataFile& file, std::string& text) {
 }
 }  // namespace
 
+namespace {
+// The record whose tables DescribeFields is filling on this thread, and those tables.
+struct cDeclaring {
+  const cRecord* record = nullptr;
+  cFieldTables* tables = nullptr;
+};
+thread_local cDeclaring t_declaring;
+}  // namespace
+
+cFieldTables* cRecord::Declaring() const { return t_declaring.record == this ? t_declaring.tables : nullptr; }
+
+void cRecord::ClearFieldTables() {
+  cFieldTables* declaring = Declaring();
+  if (!declaring) return;
+  declaring->fields.clear();
+  declaring->strings.clear();
+}
+
 void cRecord::AddField(void* p, int32_t count, int8_t size, const char* name) {
-  if (!m_pDeclaring) return;
-  m_pDeclaring->fields.push_back(
+  cFieldTables* declaring = Declaring();
+  if (!declaring) return;
+  declaring->fields.push_back(
       cFieldDesc{reinterpret_cast<char*>(p) - reinterpret_cast<char*>(this), count, size, name});
 }
 
 void cRecord::DeclareString(std::string* p, int32_t count, const char* name) {
-  if (!m_pDeclaring) return;
+  cFieldTables* declaring = Declaring();
+  if (!declaring) return;
   for (int32_t i = 0; i < count; ++i)
-    m_pDeclaring->strings.push_back(cStringDesc{reinterpret_cast<char*>(p) - reinterpret_cast<char*>(this), name});
+    declaring->strings.push_back(cStringDesc{reinterpret_cast<char*>(p) - reinterpret_cast<char*>(this), name});
 }
 
 void cRecord::DeclareSharedText(cSharedText* p, const char* name) {
-  if (!m_pDeclaring) return;
-  m_pDeclaring->strings.push_back(cStringDesc{reinterpret_cast<char*>(p) - reinterpret_cast<char*>(this), name, true});
+  cFieldTables* declaring = Declaring();
+  if (!declaring) return;
+  declaring->strings.push_back(cStringDesc{reinterpret_cast<char*>(p) - reinterpret_cast<char*>(this), name, true});
 }
 
 void cRecord::SetStringAt(const cStringDesc& d, std::string text) {
@@ -369,11 +391,12 @@ size_t runBytes(const cFieldTables& tables, size_t first, size_t n) {
 
 cFieldTables cRecord::DescribeFields(uint32_t version) const {
   cFieldTables tables;
-  auto* self = const_cast<cRecord*>(this);
-  cFieldTables* outer = self->m_pDeclaring;
-  self->m_pDeclaring = &tables;
-  self->DeclareFields(version);
-  self->m_pDeclaring = outer;
+  // A DeclareFields that makes another record (whose constructor describes its own class) puts the
+  // outer description back when it returns.
+  const cDeclaring outer = t_declaring;
+  t_declaring = cDeclaring{this, &tables};
+  const_cast<cRecord*>(this)->DeclareFields(version);
+  t_declaring = outer;
   tables.runs = fieldRuns(tables.fields);
   return tables;
 }
@@ -409,8 +432,8 @@ const cFieldTables& cRecord::Tables(uint32_t version) const {
   return found->second;
 }
 
-bool cRecord::Load(cDataFile& file) {
-  const cFieldTables& tables = Tables(g_nFileVersion);
+bool LoadFieldsAt(cDataFile& file, const cFieldTables& tables, void* record) {
+  auto* base = static_cast<char*>(record);
   int32_t n = 0;
   if (!file.ReadInt32(n)) return false;
   if (n < 0 || static_cast<size_t>(n) > tables.fields.size()) {
@@ -423,16 +446,55 @@ bool cRecord::Load(cDataFile& file) {
     const size_t run = std::min<size_t>(tables.runs[i], static_cast<size_t>(n) - i);
     const size_t bytes = runBytes(tables, i, run);
     if (bytes <= file.Remaining() && !file.Failed()) {
-      file.Read(FieldAddress(tables.fields[i]), bytes);
+      file.Read(base + tables.fields[i].offset, bytes);
       i += run;
       continue;
     }
     // A run the file cuts short is read field by field, so that the fields before the cut are read
     // and the fault names the field where the file ends.
     for (size_t end = i + run; i < end; ++i)
-      if (!file.Read(FieldAddress(tables.fields[i]), fieldBytes(tables.fields[i]))) return false;
+      if (!file.Read(base + tables.fields[i].offset, fieldBytes(tables.fields[i]))) return false;
   }
-  return LoadStringsWith(tables, file);
+  return true;
+}
+
+void SaveFieldsAt(cDataFile& file, const cFieldTables& tables, const void* record) {
+  const auto* base = static_cast<const char*>(record);
+  file.WriteInt32(static_cast<int32_t>(tables.fields.size()));
+  for (size_t i = 0; i < tables.fields.size(); i += tables.runs[i])
+    file.Write(base + tables.fields[i].offset, runBytes(tables, i, tables.runs[i]));
+}
+
+bool LoadPlainRecordAt(cDataFile& file, const cFieldTables& tables, void* record) {
+  if (!LoadFieldsAt(file, tables, record)) return false;
+  // A plain record has no string: the file may hold none either.
+  int32_t m = 0;
+  if (!file.ReadCount(m, 4)) return false;
+  if (m != 0) {
+    ReportLogPrintf("err S[%d] ( %d )", m, 0);
+    file.Fail(eReadFault::BadValue, m, file.Position() - 4);
+    return false;
+  }
+  return true;
+}
+
+void SavePlainRecordAt(cDataFile& file, const cFieldTables& tables, const void* record) {
+  SaveFieldsAt(file, tables, record);
+  file.WriteInt32(0);
+}
+
+cFieldTables PlainFieldTables(std::vector<cFieldDesc> fields) {
+  cFieldTables tables;
+  tables.fields = std::move(fields);
+  tables.runs = fieldRuns(tables.fields);
+  return tables;
+}
+
+void PreferLargeListPages(void* data, size_t bytes) { PreferLargePages(data, bytes); }
+
+bool cRecord::Load(cDataFile& file) {
+  const cFieldTables& tables = Tables(g_nFileVersion);
+  return LoadFieldsAt(file, tables, this) && LoadStringsWith(tables, file);
 }
 
 bool cRecord::LoadStrings(cDataFile& file) { return LoadStringsWith(Tables(g_nFileVersion), file); }
@@ -489,9 +551,7 @@ void cRecord::SaveStringAt(cDataFile& file, const cStringDesc& d) {
 
 bool cRecord::Save(cDataFile& file) {
   const cFieldTables& tables = Tables(g_nDataVersion);
-  file.WriteInt32(static_cast<int32_t>(tables.fields.size()));
-  for (size_t i = 0; i < tables.fields.size(); i += tables.runs[i])
-    file.Write(FieldAddress(tables.fields[i]), runBytes(tables, i, tables.runs[i]));
+  SaveFieldsAt(file, tables, this);
   file.WriteInt32(static_cast<int32_t>(tables.strings.size()));
   for (const cStringDesc& d : tables.strings) SaveStringAt(file, d);
   return true;

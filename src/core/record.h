@@ -11,8 +11,10 @@
 // Descriptors hold offsets from the record itself, so a copied record always describes its own
 // members (a copy never points into its source).
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -108,7 +110,17 @@ class cDataFile {
   // Moves past n bytes without reading them; false (and the file failed) when fewer are left.
   bool Skip(size_t n);
 
-  bool Read(void* dst, size_t n);
+  bool Read(void* dst, size_t n) {
+    // Most reads are of a few bytes the window (or the file in memory) already holds: copied here,
+    // without a call. A writer's bytes are never read.
+    const size_t at = m_nPos - m_nWindowStart;
+    if (!m_bFailed && !m_bWriter && m_nPos >= m_nWindowStart && at <= m_aBytes.size() && n <= m_aBytes.size() - at) {
+      if (n) std::memcpy(dst, m_aBytes.data() + at, n);
+      m_nPos += n;
+      return true;
+    }
+    return ReadOutsideWindow(dst, n);
+  }
   // The next n bytes, skipped over: where they lie in the file for a file in memory (valid while the
   // file lives), in the window for a windowed reader (valid until the next read). Null (and the file
   // failed) when fewer are left.
@@ -160,6 +172,8 @@ class cDataFile {
   // The bytes [m_nPos, m_nPos + n) where they lie in m_aBytes: a windowed reader moves its window on
   // first. Null when the file cannot give them (the caller fails it).
   const uint8_t* At(size_t n);
+  // Read, for bytes the window does not hold (or a failed file, or a writer).
+  bool ReadOutsideWindow(void* dst, size_t n);
   // A writer's room: the bytes written (m_nPos of them), then room for more, cut off by Bytes. A
   // windowed reader's window: the file's bytes from m_nWindowStart.
   std::vector<uint8_t> m_aBytes;
@@ -304,11 +318,7 @@ class cRecord {
   void SetStringAt(const cStringDesc& d, std::string text);
 
  protected:
-  void ClearFieldTables() {
-    if (!m_pDeclaring) return;
-    m_pDeclaring->fields.clear();
-    m_pDeclaring->strings.clear();
-  }
+  void ClearFieldTables();
   void DeclareInt(int32_t* p, int32_t count = 1, const char* name = nullptr) { AddField(p, count, 4, name); }
   void DeclareInt(uint32_t* p, int32_t count = 1, const char* name = nullptr) { AddField(p, count, 4, name); }
   void DeclareShort(int16_t* p, int32_t count = 1, const char* name = nullptr) { AddField(p, count, 2, name); }
@@ -354,11 +364,45 @@ class cRecord {
   int LoadOrRestore(cDataFile& file, const std::vector<uint8_t>* saved = nullptr);
   void AddField(void* p, int32_t count, int8_t size, const char* name);
   bool LoadStringsWith(const cFieldTables& tables, cDataFile& file);
-  // The tables DescribeFields is filling, null at every other time.
-  cFieldTables* m_pDeclaring = nullptr;
+  // The tables DescribeFields is filling for this record, null at every other time. The record holds
+  // no pointer of its own for them (a list of millions of records would carry millions): the one
+  // being described is known to its thread.
+  cFieldTables* Declaring() const;
 };
 
 #define QC4_DECLARE(member) DeclareMember(member, #member)
+
+// Plain records: structs of numeric fields alone, with no virtual table and no string, whose class
+// gives its field tables once (static PlainTables(version)) instead of each record describing itself.
+// Their body in a file is a record body as above whose string count is 0; a list of millions of them
+// (an animation's frames) holds their values and nothing besides.
+template <class T>
+concept PlainRecord = std::is_trivially_copyable_v<T> && requires(uint32_t version) {
+  { T::PlainTables(version) } -> std::same_as<const cFieldTables&>;
+};
+
+// The tables of a plain record, its fields given in file order (PlainField).
+cFieldTables PlainFieldTables(std::vector<cFieldDesc> fields);
+// A plain record's field by its member: PlainField(&cAnimeFrame::m_nPattern, "m_nPattern").
+template <class T, class M>
+cFieldDesc PlainField(M T::*member, const char* name) {
+  using E = std::remove_all_extents_t<M>;
+  static_assert(std::is_arithmetic_v<E> && (sizeof(E) == 1 || sizeof(E) == 2 || sizeof(E) == 4 || sizeof(E) == 8),
+                "record fields are 1, 2, 4 or 8-byte numbers");
+  const T record{};
+  const auto offset = reinterpret_cast<const char*>(&(record.*member)) - reinterpret_cast<const char*>(&record);
+  return cFieldDesc{offset, static_cast<int32_t>(sizeof(M) / sizeof(E)), static_cast<int8_t>(sizeof(E)), name};
+}
+// The numeric part of a record body (int32 N, then the first N fields of the tables) read into or
+// written from the record at `record`; what cRecord::Load and Save read and write before the strings.
+bool LoadFieldsAt(cDataFile& file, const cFieldTables& tables, void* record);
+void SaveFieldsAt(cDataFile& file, const cFieldTables& tables, const void* record);
+// A plain record's whole body: its fields, then a string count that must be 0.
+bool LoadPlainRecordAt(cDataFile& file, const cFieldTables& tables, void* record);
+void SavePlainRecordAt(cDataFile& file, const cFieldTables& tables, const void* record);
+// Asks the system for 2 MB pages for a list's room of many MB before it is first written: its records
+// are then made with a page fault per 2 MB, not per 4 kB. Only a hint.
+void PreferLargeListPages(void* data, size_t bytes);
 
 // Reads the int32 count of a counted list whose elements take at least minElementBytes each in the
 // file and elementBytes each in memory. The count must fit in the rest of the file and its elements
@@ -422,6 +466,42 @@ bool SaveRecordList(cDataFile& file, std::vector<T>& list) {
   file.WriteInt32(static_cast<int32_t>(list.size()));
   for (auto& e : list)
     if (!e.Save(file)) return false;
+  return true;
+}
+
+// A counted list of plain records, read as above (an element cannot refer to another), each element
+// made as it is reached; a list of many MB is made in large pages.
+template <PlainRecord T>
+bool LoadRecordList(cDataFile& file, std::vector<T>& list, size_t derivedBytes = 0) {
+  int32_t n = 0;
+  if (!ReadListCount(file, n, 8, sizeof(T) + derivedBytes)) return false;
+  list.clear();
+  if (n <= 0) {
+    std::vector<T>().swap(list);
+    return true;
+  }
+  const size_t count = static_cast<size_t>(n);
+  if (list.capacity() < count) {
+    std::vector<T> room;
+    room.reserve(count);
+    PreferLargeListPages(room.data(), count * sizeof(T));
+    list.swap(room);
+  }
+  const cFieldTables& tables = T::PlainTables(g_nFileVersion);
+  const T prototype{};
+  for (size_t i = 0; i < count; ++i) {
+    if (((i + 1) & kStopCheckMask) == 0 && !file.Checkpoint()) return false;
+    list.push_back(prototype);
+    if (!LoadPlainRecordAt(file, tables, &list.back())) return false;
+  }
+  return true;
+}
+
+template <PlainRecord T>
+bool SaveRecordList(cDataFile& file, std::vector<T>& list) {
+  const cFieldTables& tables = T::PlainTables(g_nDataVersion);
+  file.WriteInt32(static_cast<int32_t>(list.size()));
+  for (const T& e : list) SavePlainRecordAt(file, tables, &e);
   return true;
 }
 

@@ -13,23 +13,22 @@ namespace {
 // Entry 0 is the "none" entry: its steps take no time, are locked, and start again.
 template <class Frame>
 cFrameScript ScriptOf(const std::vector<Frame>& frames, bool noneEntry, bool lockFromFlags) {
-  cFrameScript script(frames.size() + 1);
+  cFrameScript script;
+  script.reserve(frames.size() + 1);
+  // A script of millions of steps is made in large pages, as its frames were.
+  PreferLargeListPages(script.data(), script.capacity() * sizeof(cScriptStep));
   bool locked = false;
-  for (size_t j = 0; j < frames.size(); ++j) {
-    cScriptStep& step = script[j];
-    step.nPattern = frames[j].m_nPattern;
+  for (const Frame& frame : frames) {
     if (noneEntry) {
-      step.nFrames = 0;
-      step.bLock = 1;
+      script.push_back(cScriptStep{frame.m_nPattern, 0, 1});
       continue;
     }
-    step.nFrames = TenthsToFrames(frames[j].m_nDuration);
-    if constexpr (requires { frames[j].m_bLockFrom; }) {
-      if (lockFromFlags && frames[j].m_bLockFrom) locked = true;
+    if constexpr (requires { frame.m_bLockFrom; }) {
+      if (lockFromFlags && frame.m_bLockFrom) locked = true;
     }
-    step.bLock = locked ? 1 : 0;
+    script.push_back(cScriptStep{frame.m_nPattern, TenthsToFrames(frame.m_nDuration), locked ? 1 : 0});
   }
-  script.back() = noneEntry ? cScriptStep{kScriptRestart, 0, 1} : cScriptStep{kScriptEnded, 0, 0};
+  script.push_back(noneEntry ? cScriptStep{kScriptRestart, 0, 1} : cScriptStep{kScriptEnded, 0, 0});
   return script;
 }
 

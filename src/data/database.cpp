@@ -139,7 +139,7 @@ bool cDatabase::LoadDatabaseFile(eDatabaseFile which, cDataFile& file) {
 
 bool cDatabase::LoadListOf(eDatabaseFile which, cDataFile& file) {
   switch (which) {
-    case kDbAnimeSet: return LoadList(file, m_aAnimeSet);
+    case kDbAnimeSet: return LoadList(file, m_aAnimeSet, AnimeSetMadeBytes(g_nFileVersion));
     case kDbAnime: return LoadScriptedList(file, m_aAnime);
     case kDbBmpCharaExc: return LoadList(file, m_aBmpCharaExc);
     case kDbSwordType:

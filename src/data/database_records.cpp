@@ -11,16 +11,13 @@ constexpr uint32_t kSettingSValidFrom = 153;
 
 // ---------------------------------------------------------------------------------------------
 
-cAnimeFrame::cAnimeFrame() {
-  ResetFields();
-  m_nDuration = 1;
-}
-
-void cAnimeFrame::DeclareFields(uint32_t) {
-  ClearFieldTables();
-  QC4_DECLARE(m_nPattern);
-  QC4_DECLARE(m_nDuration);
-  QC4_DECLARE(m_bLockFrom);
+const cFieldTables& cAnimeFrame::PlainTables(uint32_t) {
+  static const cFieldTables s_tables = PlainFieldTables({
+      PlainField(&cAnimeFrame::m_nPattern, "m_nPattern"),
+      PlainField(&cAnimeFrame::m_nDuration, "m_nDuration"),
+      PlainField(&cAnimeFrame::m_bLockFrom, "m_bLockFrom"),
+  });
+  return s_tables;
 }
 
 cAnimeData::cAnimeData() {
@@ -69,13 +66,15 @@ void cAnimeSetData::DeclareFields(uint32_t version) {
   QC4_DECLARE(m_strName);
 }
 
+size_t AnimeSetMadeBytes(uint32_t version) {
+  if (version >= 128) return 0;
+  return 4 * (sizeof(cAnimeData) + sizeof(cAnimeFrame) + kHeapBlockBytes) + kHeapBlockBytes;
+}
+
 bool cAnimeSetData::Load(cDataFile& file) {
+  // The basic animations an older file lacks are made here: charged with the set's count
+  // (AnimeSetMadeBytes).
   if (!cRecord::Load(file) || !LoadRecordList(file, m_aAnimes)) return false;
-  // The basic animations an older file lacks are made here, at the cost of their defaults.
-  if (g_nFileVersion < 128 && m_aAnimes.size() < 4 &&
-      !file.ChargeMemory((4 - m_aAnimes.size()) * (sizeof(cAnimeData) + sizeof(cAnimeFrame) + kHeapBlockBytes) +
-                         kHeapBlockBytes))
-    return false;
   if (g_nFileVersion < 119) m_aAnimes.resize(4);
   if (g_nFileVersion < 128) {
     m_aAnimes.resize(4);
@@ -164,15 +163,12 @@ bool cSwordTypeData::Save(cDataFile& file) { return cRecord::Save(file) && SaveR
 
 // ---------------------------------------------------------------------------------------------
 
-cEffectFrame::cEffectFrame() {
-  ResetFields();
-  m_nDuration = 1;
-}
-
-void cEffectFrame::DeclareFields(uint32_t) {
-  ClearFieldTables();
-  QC4_DECLARE(m_nPattern);
-  QC4_DECLARE(m_nDuration);
+const cFieldTables& cEffectFrame::PlainTables(uint32_t) {
+  static const cFieldTables s_tables = PlainFieldTables({
+      PlainField(&cEffectFrame::m_nPattern, "m_nPattern"),
+      PlainField(&cEffectFrame::m_nDuration, "m_nDuration"),
+  });
+  return s_tables;
 }
 
 cEffectData::cEffectData() {

@@ -13,10 +13,9 @@
 
 // One frame of an animation: a pattern shown for a duration in tenths of a second. From the first
 // frame whose lock-from flag is set to the end, the animation cannot be switched away without force.
-class cAnimeFrame : public cRecord {
- public:
-  cAnimeFrame();
-  void DeclareFields(uint32_t version) override;
+// A plain record (core/record.h): an animation of millions of frames holds their values alone.
+struct cAnimeFrame {
+  static const cFieldTables& PlainTables(uint32_t version);
 
   int32_t m_nPattern = 0;
   int32_t m_nDuration = 1;
@@ -55,6 +54,12 @@ class cAnimeSetData : public cRecord {
   std::string m_strName;
   std::vector<cAnimeData> m_aAnimes;  // at least the four basic animations
 };
+
+// What every set of a file of this version holds besides itself whatever the file says: for files
+// older than 128, the four basic animations it ends with (each with its one frame) in a list of their
+// own. A list of sets is charged this for each set when its count is read, so that a list too long for
+// the room left is refused before any set is made.
+size_t AnimeSetMadeBytes(uint32_t version);
 
 // A dedicated character bitmap. Its cell size is m_nCellUnits x 32 pixels when m_bCellSize is set.
 class cBmpCharaExcData : public cRecord {
@@ -95,11 +100,10 @@ class cSwordTypeData : public cRecord {
   std::vector<cSwordEntry> m_aEntries;
 };
 
-// One frame of an effect: a cell of the effect's picture shown for tenths of a second.
-class cEffectFrame : public cRecord {
- public:
-  cEffectFrame();
-  void DeclareFields(uint32_t version) override;
+// One frame of an effect: a cell of the effect's picture shown for tenths of a second. A plain
+// record, as an animation's frame.
+struct cEffectFrame {
+  static const cFieldTables& PlainTables(uint32_t version);
 
   int32_t m_nPattern = 0;
   int32_t m_nDuration = 1;

@@ -35,9 +35,9 @@ using Clock = std::chrono::steady_clock;
 constexpr uintmax_t kFileBytes = uintmax_t{240} << 20;
 // From the issue: what a load may take at most.
 constexpr long kPeakLimitKb = 1200L * 1024;
-// A run's own processor time: above what the loads take now (a fraction of a second, 3-4 s for the
-// animation sets past their file; three times that with the sanitizers), below what they took
-// (20-30 s).
+// A run's own processor time: above what the loads take now (a fraction of a second, 1-2 s for the
+// 31 million frames that load, most of it the system clearing their 750 MB, and several times that on
+// a busy machine or with the sanitizers), below what they took (20-30 s).
 constexpr std::chrono::seconds kProcessorLimit{static_cast<int>(10 * std::min(kSanitizedSlowdown, 3.0))};
 // What the run may take from the signal to its end: a second, and room for a loaded machine.
 constexpr auto kCloseLimit = std::chrono::seconds(3);
@@ -70,28 +70,28 @@ const cDataLoadCase kCases[] = {
        return {game.string()};
      },
      1, "AnimeSet.dat: too many elements"},
-    // One of them alone: its frames with the script steps made of them pass what the game may hold,
-    // refused at the frame count before a frame is made.
+    // One of them alone: its 31 million frames with the script steps made of them (some 750 MB for the
+    // animation, 630 MB for the effect) fit what the game may hold, and load.
     {"AnimeDatOf240MB",
      [](const fs::path& game) -> std::vector<std::string> {
        WriteFramesFile(Database(game, "Anime.dat"), FramesFilling(kFileBytes));
        return {game.string()};
      },
-     1, "Anime.dat: too many elements"},
+     0, nullptr, 0, true},
     {"EffectDatOf240MB",
      [](const fs::path& game) -> std::vector<std::string> {
        WriteFramesFile(Database(game, "Effect.dat"), FramesFilling(kFileBytes));
        return {game.string()};
      },
-     1, "Effect.dat: too many elements"},
-    // 2.5 million old sets (30 MB) making 10 million animations: refused part way (some 350 MB
-    // made, each set as it is reached).
+     0, nullptr, 0, true},
+    // 2.5 million old sets (30 MB) making 10 million animations: refused at their count, each set
+    // charged with the four basic animations it ends with.
     {"AnimationSetsPastTheirFile",
      [](const fs::path& game) -> std::vector<std::string> {
        WriteOldAnimationSets(Database(game, "AnimeSet.dat"), 2'500'000);
        return {game.string()};
      },
-     1, "AnimeSet.dat: too many elements", 0, true},
+     1, "AnimeSet.dat: too many elements"},
     // Four million frames within the file's allowance, but past a ledger of 64 MB: refused at the count.
     {"FramesPastTheLedger",
      [](const fs::path& game) -> std::vector<std::string> {
@@ -99,7 +99,7 @@ const cDataLoadCase kCases[] = {
        return {game.string()};
      },
      1, "Anime.dat: more than the game's data may hold in memory (64 MiB)", 64},
-    // The same within the game's own ledger: some 180 MB made, and the title shown.
+    // The same within the game's own ledger: some 100 MB made, and the title shown.
     {"FourMillionFramesLoaded",
      [](const fs::path& game) -> std::vector<std::string> {
        WriteFramesFile(Database(game, "Anime.dat"), 4'000'000);

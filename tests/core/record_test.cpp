@@ -599,3 +599,82 @@ TEST(RecordMemory, ElementsOfAListStayWithinTheFilesAllowance) {
 }
 
 }  // namespace
+
+namespace {
+// A plain record of fields of several widths: no virtual table, its tables given by its class.
+struct cPlainSample {
+  static const cFieldTables& PlainTables(uint32_t) {
+    static const cFieldTables s_tables = PlainFieldTables({
+        PlainField(&cPlainSample::m_nA, "m_nA"),
+        PlainField(&cPlainSample::m_asB, "m_asB"),
+        PlainField(&cPlainSample::m_cC, "m_cC"),
+    });
+    return s_tables;
+  }
+  int32_t m_nA = 5;
+  int16_t m_asB[2] = {6, 7};
+  int8_t m_cC = 8;
+};
+}  // namespace
+
+// A list of plain records reads each body as a record's (fields, then a string count of 0): fields a
+// body leaves out keep their defaults, and the list writes back the layout it read when every body is
+// whole.
+TEST_F(RecordTest, PlainRecordListsReadAndWriteRecordBodies) {
+  const std::vector<uint8_t> whole = Bytes()
+                                         .u32(986)
+                                         .i32(2)
+                                         .i32(3)
+                                         .i32(-1)
+                                         .i16(2)
+                                         .i16(-3)
+                                         .u8(0xFC)
+                                         .i32(0)  // first: every field
+                                         .i32(1)
+                                         .i32(9)
+                                         .i32(0)  // second: m_nA alone
+                                         .b;
+  auto file = OpenDataBytesR(whole);
+  ASSERT_TRUE(file);
+  std::vector<cPlainSample> list(3);
+  ASSERT_TRUE(LoadRecordList(*file, list));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].m_nA, -1);
+  EXPECT_EQ(list[0].m_asB[1], -3);
+  EXPECT_EQ(list[0].m_cC, -4);
+  EXPECT_EQ(list[1].m_nA, 9);
+  EXPECT_EQ(list[1].m_asB[0], 6);
+  EXPECT_EQ(list[1].m_cC, 8);
+  auto out = cDataFile::ForWriting("");
+  out->WriteUInt32(986);
+  list.resize(1);
+  ASSERT_TRUE(SaveRecordList(*out, list));
+  EXPECT_EQ(out->Bytes(), Bytes().u32(986).i32(1).i32(3).i32(-1).i16(2).i16(-3).u8(0xFC).i32(0).b);
+}
+
+// A broken body fails the list with the fault a record's body has there (each list is given the 8
+// bytes a body takes at least after its count, so that the count itself passes).
+TEST_F(RecordTest, BrokenPlainRecordBodiesAreRefusedAsRecordBodiesAre) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    eReadFault fault;
+    size_t offset;
+  };
+  const Case cases[] = {
+      {"more fields than declared", Bytes().u32(986).i32(1).i32(4).i32(0).b, eReadFault::BadValue, 8},
+      {"negative field count", Bytes().u32(986).i32(1).i32(-1).i32(0).b, eReadFault::BadValue, 8},
+      {"a string", Bytes().u32(986).i32(1).i32(0).i32(1).str("x").b, eReadFault::BadValue, 12},
+      {"negative string count", Bytes().u32(986).i32(1).i32(0).i32(-1).b, eReadFault::BadValue, 12},
+      {"cut inside m_asB", Bytes().u32(986).i32(1).i32(2).i32(1).i16(2).b, eReadFault::CutShort, 16},
+      {"no string count", Bytes().u32(986).i32(1).i32(1).i32(7).b, eReadFault::CutShort, 16},
+  };
+  for (const Case& c : cases) {
+    auto file = OpenDataBytesR(c.bytes);
+    ASSERT_TRUE(file) << c.name;
+    std::vector<cPlainSample> list;
+    EXPECT_FALSE(LoadRecordList(*file, list)) << c.name;
+    EXPECT_EQ(LastReadFault().kind, c.fault) << c.name;
+    EXPECT_EQ(LastReadFault().offset, c.offset) << c.name;
+  }
+}

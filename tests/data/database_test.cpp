@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Files, DatabaseMemoryTest, ::testing::ValuesIn(kDataMem
 TEST_F(DatabaseTest, FramesAreChargedWithTheirScriptStepsAtTheirCount) {
   g_DataMemory.Reset();
   g_DataMemory.nLimit = kSmallRoom;
-  constexpr int kFrames = 27'000;  // 864 KB of frames, 1.2 MB with their steps
+  constexpr int kFrames = 60'000;  // 720 KB of frames, 1.4 MB with their steps
   ASSERT_LT(kFrames * sizeof(cAnimeFrame), static_cast<size_t>(kSmallRoom));
   ASSERT_GT(kFrames * (sizeof(cAnimeFrame) + sizeof(cScriptStep)), static_cast<size_t>(kSmallRoom));
   Put("Anime.dat", AnimationOfFrames(kFrames));
@@ -299,6 +299,23 @@ TEST_F(DatabaseTest, FramesAreChargedWithTheirScriptStepsAtTheirCount) {
   EXPECT_EQ(LastReadFault().kind, eReadFault::OverDataMemory);
   // Header, entry count, the entry's fields and name, then the frame count.
   EXPECT_EQ(LastReadFault().offset, size_t{4 + 4 + 4 + 5 + 4 + 9 + 4});
+  g_DataMemory.Reset();
+}
+
+// Sets of a file older than 128 each end with the four basic animations, which the file need not
+// hold: a list whose sets would pass the room with them is refused at its count, before a set is made.
+TEST_F(DatabaseTest, OldAnimationSetsAreChargedWithTheirBasicAnimationsAtTheirCount) {
+  g_DataMemory.Reset();
+  g_DataMemory.nLimit = kSmallRoom;
+  constexpr int kSets = 8'000;  // 96 KB of sets making 32,000 animations
+  ASSERT_LT(kSets * sizeof(cAnimeSetData), static_cast<size_t>(kSmallRoom));
+  Put("AnimeSet.dat", OldEmptyAnimationSets(kSets));
+  cDatabase db;
+  EXPECT_EQ(db.LoadDatabase(m_folder.Prefix()), 0);
+  EXPECT_EQ(LastReadFault().kind, eReadFault::OverDataMemory);
+  // Header, then the set count.
+  EXPECT_EQ(LastReadFault().offset, size_t{4 + 4});
+  EXPECT_EQ(db.Count(kDbAnimeSet), 1);
   g_DataMemory.Reset();
 }
 

@@ -54,12 +54,12 @@ void WriteElement(cJsonWriter& out, const uint8_t* p, int8_t size, bool isUnsign
 
 }  // namespace
 
-void WriteRecordFields(cJsonWriter& out, const cRecord& record) {
-  int unnamed = 0;
-  for (const cFieldDesc& d : record.FieldTable()) {
+namespace {
+void WriteFieldsAt(cJsonWriter& out, const void* record, const std::vector<cFieldDesc>& fields, int& unnamed) {
+  for (const cFieldDesc& d : fields) {
     const std::string name = d.name ? d.name : "field" + std::to_string(unnamed++);
     out.Key(name);
-    const auto* p = static_cast<const uint8_t*>(record.FieldAddress(d));
+    const auto* p = static_cast<const uint8_t*>(record) + d.offset;
     const bool isUnsigned = IsUnsignedName(d.name);
     if (d.count == 1) {
       WriteElement(out, p, d.size, isUnsigned);
@@ -69,10 +69,21 @@ void WriteRecordFields(cJsonWriter& out, const cRecord& record) {
     for (int32_t i = 0; i < d.count; ++i) WriteElement(out, p + static_cast<size_t>(i) * d.size, d.size, isUnsigned);
     out.EndArray();
   }
+}
+}  // namespace
+
+void WriteRecordFields(cJsonWriter& out, const cRecord& record) {
+  int unnamed = 0;
+  WriteFieldsAt(out, &record, record.FieldTable(), unnamed);
   for (const cStringDesc& d : record.StringTable()) {
     out.Key(d.name ? d.name : "string" + std::to_string(unnamed++));
     out.Text(record.StringAt(d));
   }
+}
+
+void WritePlainFields(cJsonWriter& out, const void* record, const cFieldTables& tables) {
+  int unnamed = 0;
+  WriteFieldsAt(out, record, tables.fields, unnamed);
 }
 
 void WriteTextList(cJsonWriter& out, const char* key, const std::vector<std::string>& list) {

@@ -14,6 +14,8 @@
 
 // Writes the record's fields as members of the object being written.
 void WriteRecordFields(cJsonWriter& out, const cRecord& record);
+// The same for a plain record (core/record.h) with its class's tables.
+void WritePlainFields(cJsonWriter& out, const void* record, const cFieldTables& tables);
 
 // Writes "key": [ {fields..., extra...}, ... ] for a list of records; extra writes the members an
 // element keeps after its body (its nested lists).
@@ -24,7 +26,10 @@ void WriteRecordList(cJsonWriter& out, const char* key, const std::vector<T>& li
   out.BeginArray();
   for (const T& element : list) {
     out.BeginObject();
-    WriteRecordFields(out, element);
+    if constexpr (PlainRecord<T>)
+      WritePlainFields(out, &element, T::PlainTables(g_nDataVersion));
+    else
+      WriteRecordFields(out, element);
     if (extra) extra(out, element);
     out.EndObject();
   }
