@@ -121,6 +121,14 @@ bool StageMemoryFits(int64_t bytes) {
   return bytes <= Room();
 }
 
+bool StageMemorySurelyRefuses(int64_t bytes) {
+  const cStageMemory& ledger = Ledger();
+  const int32_t frame = g_lpSceneStage ? g_lpSceneStage->m_nFrameCount : INT32_MIN;
+  if (!ledger.bRefusalSaid || ledger.nRecountFrame != frame || bytes <= Room()) return false;
+  DDReleaseUnusedSharedPictures();
+  return bytes > Room();
+}
+
 bool TakeStageMemory(int64_t bytes, eStageMemoryAccount account, const char* what) {
   cStageMemory& ledger = Ledger();
   bytes = std::max<int64_t>(bytes, 0);
@@ -237,6 +245,17 @@ int64_t FlowsBytes(const std::vector<cFlow>& flows) {
 
 int64_t CharaBytes(const cCharaBase& chara) {
   int64_t bytes = PoolListNodeBytes<cChara>() + kCharaIndexBytes + FlowStatesBytes(chara) + CharaPartsBytes(chara);
+  if (const auto* placed = dynamic_cast<const cChara*>(&chara)) bytes += ItemPartsBytes(placed->m_Item);
+  return bytes;
+}
+
+int64_t CharaBytesBeforeFlows(const cCharaBase& chara) {
+  using cKeyStep = decltype(cFlowState::m_aKeySteps)::value_type;
+  const std::vector<cFlow>& flows = chara.m_Type.m_aFlows;
+  int64_t bytes = PoolListNodeBytes<cChara>() + kCharaIndexBytes + VectorBytes(flows) +
+                  HeapChunkBytes(flows.size() * sizeof(cFlowState)) + CharaPartsBytes(chara);
+  for (const cFlow& flow : flows)
+    bytes += FlowPartsBytes(flow) + HeapChunkBytes(flow.m_aKeyConds.size() * sizeof(cKeyStep));
   if (const auto* placed = dynamic_cast<const cChara*>(&chara)) bytes += ItemPartsBytes(placed->m_Item);
   return bytes;
 }
