@@ -41,11 +41,7 @@ int64_t FlowsContentBytes(const std::vector<cFlow>& flows, bool sharedCmdsToo) {
   return bytes;
 }
 
-int64_t AnimBytes(const cAnimSeq& anim) {
-  int64_t bytes = VectorBytes(anim.m_aAnims);
-  for (const auto& frames : anim.m_aAnims) bytes += VectorBytes(frames);
-  return bytes;
-}
+int64_t AnimBytes(const cAnimSeq& anim) { return anim.HeldBytes(); }
 
 // A type copy's parts an object holds: inherit flags, conditions, name.
 template <class Type>
