@@ -4,6 +4,7 @@
 
 #include "core/containers.h"
 #include "data/system_data.h"
+#include "objects/heap_bytes.h"
 
 void cAnimSeq::LoadAnimePatterns(const std::vector<cFrameScript>* source) {
   if (!source) return;
@@ -40,6 +41,15 @@ void cAnimSeq::LoadAnimePatterns(const std::vector<cFrameScript>* source) {
   m_nAnime = 0;
   m_nFrame = 0;
   m_nTime = 0;
+  m_LoadedBytes.nBytes = CountHeldBytes();
+}
+
+int64_t cAnimSeq::HeldBytes() const { return m_LoadedBytes.nBytes >= 0 ? m_LoadedBytes.nBytes : CountHeldBytes(); }
+
+int64_t cAnimSeq::CountHeldBytes() const {
+  int64_t bytes = VectorBytes(m_aAnims);
+  for (const std::vector<cAnimFrame>& frames : m_aAnims) bytes += VectorBytes(frames);
+  return bytes;
 }
 
 cAnimFrame& cAnimSeq::CurrentFrame() { return VecAt(VecAt(m_aAnims, m_nAnime), m_nFrame); }

@@ -38,6 +38,10 @@ class cAnimSeq {
   // Advances one step; the pattern to show, -4 once the animation has ended, 0 with no animations.
   int StepAnime();
   int CurrentPattern();
+  // The bytes the animations take from the allocator (objects/heap_bytes.h), for the stage's memory
+  // ledger: counted when they are loaded, as the ledger counts every character's again each time it
+  // is asked past its room. Steps change no animation's length.
+  int64_t HeldBytes() const;
 
   std::vector<std::vector<cAnimFrame>> m_aAnims;
   int32_t m_nAnime = 0;
@@ -45,7 +49,22 @@ class cAnimSeq {
   int32_t m_nTime = 0;
 
  private:
+  // What LoadAnimePatterns counted; a copy counts its own when asked (a copied vector holds its
+  // size, not the original's room).
+  struct cLoadedBytes {
+    cLoadedBytes() = default;
+    cLoadedBytes(const cLoadedBytes&) {}
+    cLoadedBytes& operator=(const cLoadedBytes&) {
+      nBytes = -1;
+      return *this;
+    }
+    int64_t nBytes = -1;
+  };
+
   cAnimFrame& CurrentFrame();
+  int64_t CountHeldBytes() const;
+
+  cLoadedBytes m_LoadedBytes;
 };
 
 // An overlay animation of a character, drawn over its basic animation.

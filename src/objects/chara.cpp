@@ -9,6 +9,12 @@
 #include "objects/flow_runner.h"
 
 void cChara::InitChara(int id, cCharaType& type, const cItem* carried, double startX, double startY, int clone) {
+  InitCharaBeforeFlows(id, type, carried, startX, startY, clone);
+  InstallFlows(*this, m_Type.m_aFlows, 0, -1);
+}
+
+void cChara::InitCharaBeforeFlows(int id, cCharaType& type, const cItem* carried, double startX, double startY,
+                                  int clone) {
   if (type.m_nScale == 0) type.m_nScale = 1;
   InitFromType(&type, startX, startY, clone);
 
@@ -59,7 +65,6 @@ void cChara::InitChara(int id, cCharaType& type, const cItem* carried, double st
   m_nCharaSpare = 0;
 
   m_Anim.SetAnime(m_bGravityFree ? 0 : 1, 1);
-  InstallFlows(*this, m_Type.m_aFlows, 0, -1);
 }
 
 void cChara::PlaceCharaOnGrid(int column, int row) {

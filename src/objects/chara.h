@@ -46,6 +46,9 @@ class cChara : public cCharaBase {
   // From a type and a carried item (or none): hit box by form or block character, InitObject,
   // boxes by the size mode, scale, the carried item, activity range, animation, flows.
   void InitChara(int id, cCharaType& type, const cItem* carried, double startX, double startY, int clone);
+  // InitChara but for its last step, the install of the type's flows (InstallFlows): a summon places
+  // the character first, and installs them only on one that stands in the stage.
+  void InitCharaBeforeFlows(int id, cCharaType& type, const cItem* carried, double startX, double startY, int clone);
   // Places the character on a map cell and refreshes its limits.
   void PlaceCharaOnGrid(int column, int row);
   // The on-screen test with the skip flags; raises the group's activity flag when in range.

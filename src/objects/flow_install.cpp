@@ -80,6 +80,13 @@ int InstallFlows(cCharaBase& chara, const std::vector<cFlow>& flows, int append,
   return added;
 }
 
+bool CountOwnFlowsLeftUninstalled(const cCharaBase& chara) {
+  const int64_t cmds = CmdsOnceShared(chara.m_Type.m_aFlows);
+  if (cmds < 0) return false;
+  CountFrameCmds(cmds);
+  return true;
+}
+
 void RemoveFlaggedFlows(cCharaBase& chara) {
   if (FlowsBusy(chara)) return;
   // The flows handed over first, each at the place it was given for (the places were taken while

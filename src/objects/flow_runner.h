@@ -17,6 +17,11 @@ class cInputState;
 // Installs flows on a character: append 0 replaces its flow states (the flows are its own flow
 // vector), append 1 inserts the flows before position at (or appends them). The number of flows.
 int InstallFlows(cCharaBase& chara, const std::vector<cFlow>& flows, int append, int at);
+// For a character built without its own flows (cChara::InitCharaBeforeFlows) and dropped unmade:
+// counts their commands against the frame's bound, all that installing them would have left behind
+// beyond the character. False, counting nothing, when installing them would write out repeats (or
+// be refused room for them): the caller installs them then.
+bool CountOwnFlowsLeftUninstalled(const cCharaBase& chara);
 // ExpandOneRepeat until none is left, while the list's bytes (CmdsBytes) stay within roomBytes:
 // false, with the list as it was, when they would not.
 bool ExpandRepeats(std::vector<cFlowCmd>& cmds, int64_t roomBytes = INT64_MAX);

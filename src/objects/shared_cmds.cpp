@@ -87,4 +87,20 @@ bool ShareExpandedFlows(std::vector<cFlow>& flows) {
   return all;
 }
 
+int64_t CmdsOnceShared(const std::vector<cFlow>& flows) {
+  const cSharedExpansions& expansions = g_PlayObjects.m_Expansions;
+  int64_t cmds = 0;
+  for (const cFlow& flow : flows) {
+    const cCmdList& list = flow.m_aCmds;
+    if (list.empty() || !HasRepeat(list)) {
+      cmds += static_cast<int64_t>(list.size());
+      continue;
+    }
+    const auto found = expansions.byList.find(list.Shared().get());
+    if (found == expansions.byList.end() || !found->second.pExpanded) return -1;
+    cmds += static_cast<int64_t>(found->second.pExpanded->size());
+  }
+  return cmds;
+}
+
 void ForgetSharedExpansions() { g_PlayObjects.m_Expansions.clear(); }

@@ -40,5 +40,9 @@ bool ShareExpanded(cCmdList& list);
 // The same for every flow of a vector; false when any of them found no room (the others are
 // written out).
 bool ShareExpandedFlows(std::vector<cFlow>& flows);
+// The commands the flows hold once ShareExpandedFlows has shared them, when it would change nothing
+// but the flows themselves (each list has no repeats, or was written out already in this stage);
+// else -1.
+int64_t CmdsOnceShared(const std::vector<cFlow>& flows);
 // Forgets every written-out list (the stage's set-up).
 void ForgetSharedExpansions();

@@ -42,11 +42,7 @@ int64_t FlowsContentBytes(const std::vector<cFlow>& flows, bool sharedCmdsToo) {
   return bytes;
 }
 
-int64_t AnimBytes(const cAnimSeq& anim) {
-  int64_t bytes = VectorBytes(anim.m_aAnims);
-  for (const auto& frames : anim.m_aAnims) bytes += VectorBytes(frames);
-  return bytes;
-}
+int64_t AnimBytes(const cAnimSeq& anim) { return anim.HeldBytes(); }
 
 // A type copy's parts an object holds: inherit flags, conditions, name.
 template <class Type>
@@ -120,6 +116,14 @@ bool StageMemoryFits(int64_t bytes) {
   // Pictures no record uses any more are kept only while there is room.
   if (bytes > Room()) DDReleaseUnusedSharedPictures();
   return bytes <= Room();
+}
+
+bool StageMemorySurelyRefuses(int64_t bytes) {
+  const cStageMemory& ledger = Ledger();
+  const int32_t frame = g_lpSceneStage ? g_lpSceneStage->m_nFrameCount : INT32_MIN;
+  if (!ledger.bRefusalSaid || ledger.nRecountFrame != frame || bytes <= Room()) return false;
+  DDReleaseUnusedSharedPictures();
+  return bytes > Room();
 }
 
 bool TakeStageMemory(int64_t bytes, eStageMemoryAccount account, const char* what) {
@@ -238,6 +242,17 @@ int64_t FlowsBytes(const std::vector<cFlow>& flows) {
 
 int64_t CharaBytes(const cCharaBase& chara) {
   int64_t bytes = PoolListNodeBytes<cChara>() + kCharaIndexBytes + FlowStatesBytes(chara) + CharaPartsBytes(chara);
+  if (const auto* placed = dynamic_cast<const cChara*>(&chara)) bytes += ItemPartsBytes(placed->m_Item);
+  return bytes;
+}
+
+int64_t CharaBytesBeforeFlows(const cCharaBase& chara) {
+  using cKeyStep = decltype(cFlowState::m_aKeySteps)::value_type;
+  const std::vector<cFlow>& flows = chara.m_Type.m_aFlows;
+  int64_t bytes = PoolListNodeBytes<cChara>() + kCharaIndexBytes + VectorBytes(flows) +
+                  HeapChunkBytes(flows.size() * sizeof(cFlowState)) + CharaPartsBytes(chara);
+  for (const cFlow& flow : flows)
+    bytes += FlowPartsBytes(flow) + HeapChunkBytes(flow.m_aKeyConds.size() * sizeof(cKeyStep));
   if (const auto* placed = dynamic_cast<const cChara*>(&chara)) bytes += ItemPartsBytes(placed->m_Item);
   return bytes;
 }

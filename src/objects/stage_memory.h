@@ -62,6 +62,11 @@ void GiveStageMemory(int64_t bytes, eStageMemoryAccount account);
 // Charges (bytes > 0) or gives back (bytes < 0) what a change already made took or freed, without
 // asking: the caller asked StageMemoryFits for at most that much before making it.
 void SettleStageMemory(int64_t bytes, eStageMemoryAccount account);
+// Whether asking for `bytes` now (TakeStageMemory) would refuse them, saying nothing new and
+// counting the objects held no more: a refusal was said already in this stage, and the objects were
+// counted again in this frame. The pictures no record uses are let go first, as that asking would.
+// The refusal is not counted: the caller refuses (RefuseStageMemory) when it does not ask.
+bool StageMemorySurelyRefuses(int64_t bytes);
 // Refusals since set-up: a caller compares the count before and after making something.
 int32_t StageMemoryRefusals();
 // Bytes held now, all accounts.
@@ -97,6 +102,10 @@ int64_t FlowsBytes(const std::vector<cFlow>& flows);
 // command lists and the commands of the item it carries. Shared command lists are the commands
 // account's.
 int64_t CharaBytes(const cCharaBase& chara);
+// At most what CharaBytes will say of a character built without its own flows once they are
+// installed: all it holds but its flow states (at their room for its flows and key steps) and its
+// own command lists.
+int64_t CharaBytesBeforeFlows(const cCharaBase& chara);
 int64_t ItemBytes(const cItem& item);
 // A shot: its node, its group's entry and the link kept to it, its hit list and animations; a fresh
 // shot (RoomForShot) holds the first three.

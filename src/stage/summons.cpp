@@ -12,6 +12,7 @@
 #include "data/palette.h"
 #include "data/system_data.h"
 #include "objects/chara.h"
+#include "objects/flow_runner.h"
 #include "objects/hero.h"
 #include "objects/item.h"
 #include "objects/object_bounds.h"
@@ -182,15 +183,27 @@ void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& typ
   const int repeat = type.m_nOpt6;
   for (int i = 0; i <= repeat; ++i) {
     if (!RoomForChara()) return;
-    cCharaType copy = type;
+    // The character copies its type once. InitChara writes a scale of 0 back as 1: only then is it
+    // given a copy of the type to write to, so that the palette's entry stays as the stage file has it.
+    cCharaType scaled;
+    const cCharaType* from = &type;
+    if (type.m_nScale == 0) {
+      scaled = type;
+      from = &scaled;
+    }
     list.emplace_back();
     auto it = std::prev(list.end());
     cChara& chara = *it;
     const int32_t refusals = StageMemoryRefusals();
-    chara.InitChara(idCounter, copy, nullptr, x + 16, y + 16, i);
+    // Its flows are installed once it stands in the stage: most summons of a stage that summons
+    // without end land outside it, or find the stage's memory full.
+    chara.InitCharaBeforeFlows(idCounter, const_cast<cCharaType&>(*from), nullptr, x + 16, y + 16, i);
     NoteCharaJoinedOrLeaving(chara);
-    // A character made but not kept leaves at once.
+    // A character made but not kept leaves at once, with what the install of its flows leaves
+    // behind (the frame's count of their commands) when they were not installed.
+    bool flowsInstalled = false;
     auto drop = [&] {
+      if (!flowsInstalled && !CountOwnFlowsLeftUninstalled(chara)) InstallFlows(chara, chara.m_Type.m_aFlows, 0, -1);
       NoteCharaJoinedOrLeaving(chara);
       list.erase(it);
     };
@@ -210,7 +223,16 @@ void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& typ
       continue;
     }
     // A character whose memory (its states, its flows' written-out repeats) the stage has no room
-    // for is not made.
+    // for is not made. Once the ledger is full, what it holds before its flows already tells: it is
+    // refused without its flows installed (when their install would only count their commands).
+    const int64_t leastBytes = CharaBytesBeforeFlows(chara);
+    if (CmdsOnceShared(chara.m_Type.m_aFlows) >= 0 && StageMemorySurelyRefuses(leastBytes)) {
+      RefuseStageMemory(leastBytes, "a character");
+      drop();
+      return;
+    }
+    InstallFlows(chara, chara.m_Type.m_aFlows, 0, -1);
+    flowsInstalled = true;
     if (!KeepMadeChara(chara, refusals)) {
       drop();
       return;

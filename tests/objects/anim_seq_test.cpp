@@ -123,6 +123,23 @@ TEST_F(AnimSeqTest, OnlyTheStepsUpToTheFirstControlStepAreHeld) {
   EXPECT_EQ(Steps(seq, 4), (std::vector<int>{3, 3, 3, 3}));
 }
 
+// What the animations take from the allocator: a chunk of the request and 8 bytes, rounded up to
+// 16 and 32 at least, for the list of animations and for each animation's frames (12 bytes each).
+TEST_F(AnimSeqTest, HeldBytesAreTheRoomOfItsOwnAnimationsLoadedCopiedOrAssigned) {
+  cAnimSeq seq = Loaded({{{1, 1, 0}, {2, 2, 0}, {-2, 0, 0}}, {{5, 1, 0}}});  // the second gains an end
+  // Two vectors (48 bytes: a chunk of 64), three frames (36: 48), two frames (24: 32).
+  EXPECT_EQ(seq.HeldBytes(), 64 + 48 + 32);
+  // A copy whose animation is given more room counts its own; the loaded one keeps its count.
+  cAnimSeq copy = seq;
+  copy.m_aAnims[1].reserve(10);  // 120 bytes: a chunk of 128
+  EXPECT_EQ(copy.HeldBytes(), 64 + 48 + 128);
+  EXPECT_EQ(seq.HeldBytes(), 64 + 48 + 32);
+  // Assigned over a loaded sequencer of one animation, it holds copies of the copy's.
+  cAnimSeq assigned = Loaded({{{3, 1, 0}, {-4, 0, 0}}});
+  assigned = copy;
+  EXPECT_EQ(assigned.HeldBytes(), 64 + 48 + 32);
+}
+
 TEST_F(AnimSeqTest, PlaysTheDatabaseScripts) {
   cDatabase db;
   std::vector<cFrameScript> scripts;

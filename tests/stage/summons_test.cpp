@@ -349,6 +349,75 @@ TEST(SummonItems, AnItemIsMadeExactlyWhenItsHitBoxLiesInsideTheMap) {
   }
 }
 
+// A summoned character that is not kept still leaves what making it leaves: its flows' commands,
+// their repeats written out, count against the frame's bound, as does the object itself.
+TEST(SummonCharas, ADroppedSummonCountsItsFlowsCommandsAsWrittenOut) {
+  auto cmd = [](int kind, std::vector<int32_t> params) {
+    cFlowCmd c;
+    c.m_nKind = static_cast<int8_t>(kind);
+    c.m_anParams = std::move(params);
+    return c;
+  };
+  const cFlowCmd plain = cmd(1, {0});
+  const cFlowCmd repeat = cmd(39, {3, 2});  // the next two commands three times over
+  struct Case {
+    const char* what;
+    std::vector<cFlowCmd> cmds;
+    int64_t counted;  // the object and its commands
+  };
+  for (const Case& c : {Case{"no repeat", {plain, plain, plain}, 1 + 3},
+                        Case{"a repeat written out", {repeat, plain, plain, plain}, 1 + 7}}) {
+    cStageHarness h({"H.......", "........", "........", "########"});
+    cStageState& stage = h.Stage();
+    stage.m_nFrameCount = 5;  // in play: set-up counts nothing
+    cCharaType type = HarnessCharaType();
+    cFlow flow;
+    flow.m_aCmds = c.cmds;
+    type.m_aFlows = {flow};
+    const int32_t next = stage.m_nNextCharaId;
+    // Outside the map, then inside the floor: dropped either way, the second time with the repeat's
+    // writing-out already made.
+    for (double y : {-3000.0, SummonCellDot(3)}) {
+      const int64_t before = stage.m_MadeInFrame.nFrame == 5 ? stage.m_MadeInFrame.nCmds : 0;
+      SummonCharaInto(g_CharaList, SummonCellDot(2), y, type, cEdShot(), stage.m_nNextCharaId, nullptr);
+      EXPECT_TRUE(g_CharaList.empty()) << c.what;
+      EXPECT_EQ(stage.m_MadeInFrame.nCmds - before, c.counted) << c.what << " at " << y;
+    }
+    EXPECT_EQ(stage.m_nNextCharaId, next) << c.what;
+  }
+}
+
+// Once the ledger has refused in this frame, a summon whose character it cannot hold is refused
+// without being built whole, and one it just holds is kept: the same characters as built whole.
+TEST(SummonCharas, ALedgerJustShortOfACharacterRefusesItAndOneThatHoldsItKeepsIt) {
+  for (const int64_t shortBy : {1, 0, 64, -64}) {
+    cStageHarness h({"H.......", "........", "........", "########"});
+    cStageState& stage = h.Stage();
+    stage.m_nFrameCount = 5;
+    cCharaType type = HarnessCharaType();
+    cFlow flow;
+    flow.m_aCmds = std::vector<cFlowCmd>(3);
+    type.m_aFlows = {flow, flow};
+    // The charge of one such character, made and kept.
+    const int64_t empty = StageMemoryHeld();
+    SummonCharaInto(g_CharaList, SummonCellDot(1), SummonCellDot(1), type, cEdShot(), stage.m_nNextCharaId, nullptr);
+    ASSERT_EQ(g_CharaList.size(), 1u);
+    const int64_t charge = StageMemoryHeld() - empty;
+    // Asked past its limit, the ledger counts its objects again (once this frame) and says so.
+    g_PlayObjects.m_nStageMemoryLimit = StageMemoryHeld();
+    ASSERT_FALSE(TakeStageMemory(1, kMemObjects, "a test"));
+    g_PlayObjects.m_nStageMemoryLimit = StageMemoryHeld() + charge - shortBy;
+    const int32_t refusals = StageMemoryRefusals();
+    const int32_t next = stage.m_nNextCharaId;
+    SummonCharaInto(g_CharaList, SummonCellDot(2), SummonCellDot(1), type, cEdShot(), stage.m_nNextCharaId, nullptr);
+    const bool kept = shortBy <= 0;
+    EXPECT_EQ(g_CharaList.size(), kept ? 2u : 1u) << shortBy;
+    EXPECT_EQ(stage.m_nNextCharaId, next + (kept ? 1 : 0)) << shortBy;
+    EXPECT_EQ(StageMemoryRefusals(), refusals + (kept ? 0 : 1)) << shortBy;
+    g_PlayObjects.m_nStageMemoryLimit = kStageMemoryLimit;
+  }
+}
+
 TEST(SummonItems, AnItemInsideTheMapIsClampedAndTimedOutsidersAreNotMade) {
   cStageHarness h({"H....", ".....", "....."});
   cStageState& stage = h.Stage();
