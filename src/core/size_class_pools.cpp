@@ -33,10 +33,15 @@ size_t RoundedSize(size_t bytes) { return PoolNodeBytes(bytes); }
 }  // namespace
 
 // Small nodes share a cache line with their neighbours; from a line's size on, a node starts on a
-// line of its own so that the first bytes a walk reads are one fetch.
+// line of its own so that the first bytes a walk reads are one fetch. A large node takes an odd count
+// of lines: at a power of two's stride (a character's node is just under 2 KB) the same field of
+// every node would fall into the same few cache sets, and a walk over a long list would miss on
+// each node however little it reads.
 size_t PoolNodeBytes(size_t bytes) {
-  const size_t step = bytes < 64 ? 16 : 64;
-  return bytes == 0 ? step : (bytes + step - 1) / step * step;
+  if (bytes == 0) return 16;
+  if (bytes < 64) return (bytes + 15) / 16 * 16;
+  const size_t lines = (bytes + 63) / 64;
+  return (bytes >= kOddStrideFromBytes ? lines | 1 : lines) * 64;
 }
 
 cSizeClassPools::~cSizeClassPools() {
