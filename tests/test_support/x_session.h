@@ -317,15 +317,22 @@ inline int waitForEnd(pid_t& pid, Clock::duration limit) {
 
 // Asks the window manager to close the window, as its title bar's close box and desktop tools do
 // (_NET_CLOSE_WINDOW): the manager asks the window's program to close it (WM_DELETE_WINDOW).
-inline void askWindowManagerToClose(const cXServer& server, Window window) {
-  Display* display = server.Connection();
+// A client message about `window` of the type named, with its first two values.
+inline XEvent clientMessage(Display* display, Window window, const char* type, long first, long second) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+  event.xclient.message_type = XInternAtom(display, type, False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = CurrentTime;
-  event.xclient.data.l[1] = 2;  // asked by a tool acting for the user
+  event.xclient.data.l[0] = first;
+  event.xclient.data.l[1] = second;
+  return event;
+}
+
+inline void askWindowManagerToClose(const cXServer& server, Window window) {
+  Display* display = server.Connection();
+  // Asked by a tool acting for the user (source 2).
+  XEvent event = clientMessage(display, window, "_NET_CLOSE_WINDOW", CurrentTime, 2);
   XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XSync(display, False);
 }
@@ -334,13 +341,8 @@ inline void askWindowManagerToClose(const cXServer& server, Window window) {
 // box: also a window not shown yet, which has no close box nor a manager to ask.
 inline void sendDeleteWindow(const cXServer& server, Window window) {
   Display* display = server.Connection();
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
+  const long deleteWindow = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  XEvent event = clientMessage(display, window, "WM_PROTOCOLS", deleteWindow, CurrentTime);
   XSendEvent(display, window, False, NoEventMask, &event);
   XSync(display, False);
 }
