@@ -96,8 +96,13 @@ const cFramesCase kCases[] = {
 };
 
 // Frames of a run: the intro, the set-up and some 130 frames of play, past the frame where C1 of
-// TenThousandWindowsGrowingAtOnce reaches 100.
-constexpr int kFrames = 140;
+// TenThousandWindowsGrowingAtOnce reaches 100. QC4_BENCH_FRAMES plays more (the endless summons'
+// stages end at their frame limit of 300).
+int RunFrames() {
+  const char* frames = std::getenv("QC4_BENCH_FRAMES");
+  const int asked = frames != nullptr ? std::atoi(frames) : 0;
+  return asked > 0 ? asked : 140;
+}
 
 // The processor time of a running process so far, in ms, its ended threads' too (a picture is made
 // on a thread of its own, which ends with the making: a sum over the threads still running would
@@ -134,7 +139,7 @@ cFramesRun PlayStage(const cBenchDemoGame& game, const cFramesCase& c) {
   const std::filesystem::path traceDir = game.Path("trace_") + c.name;
   std::filesystem::create_directories(traceDir);
   std::vector<std::string> args = {
-      QC4_PROGRAM,   "--headless",          "--frames", std::to_string(kFrames), "--trace", (traceDir / "t").string(),
+      QC4_PROGRAM,   "--headless",          "--frames", std::to_string(RunFrames()), "--trace", (traceDir / "t").string(),
       "--test-play", "data\\stg4\\" + file, game.Dir()};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
