@@ -138,9 +138,11 @@ cFramesRun PlayStage(const cBenchDemoGame& game, const cFramesCase& c) {
   WriteBytes(game.Path("data/stg4/") + file + "_000", c.prepare(game.Dir()));
   const std::filesystem::path traceDir = game.Path("trace_") + c.name;
   std::filesystem::create_directories(traceDir);
-  std::vector<std::string> args = {
-      QC4_PROGRAM,   "--headless",          "--frames", std::to_string(RunFrames()), "--trace", (traceDir / "t").string(),
-      "--test-play", "data\\stg4\\" + file, game.Dir()};
+  std::vector<std::string> args = {QC4_PROGRAM,   "--headless",
+                                   "--frames",    std::to_string(RunFrames()),
+                                   "--trace",     (traceDir / "t").string(),
+                                   "--test-play", "data\\stg4\\" + file,
+                                   game.Dir()};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
