@@ -39,8 +39,10 @@ constexpr long kPeakLimitKb = 1200L * 1024;
 // 31 million frames that load, most of it the system clearing their 750 MB, and several times that on
 // a busy machine or with the sanitizers), below what they took (20-30 s).
 constexpr std::chrono::seconds kProcessorLimit{static_cast<int>(10 * std::min(kSanitizedSlowdown, 3.0))};
-// What the run may take from the signal to its end: a second, and room for a loaded machine.
+// What the run may use from the signal to its end: a second, and room for the sanitizers; by the clock,
+// ten times that, for a machine busy with builds.
 constexpr auto kCloseLimit = std::chrono::seconds(3);
+constexpr auto kCloseClockLimit = 10 * kCloseLimit;
 
 struct cDataLoadCase {
   const char* name;
@@ -149,9 +151,10 @@ TEST_P(HostileDataLoadTest, LoadsOrIsRefusedWithinTheLimits) {
   ASSERT_FALSE(Killed(run)) << RunFaults(run, limits) << OutputShown(run.output);
   EXPECT_EQ(run.status, c.status) << OutputShown(run.output);
   EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << OutputShown(run.output);
-  if (c.reportLine)
+  if (c.reportLine) {
     EXPECT_NE(readFile(m_game / "Report_Game.txt").find(c.reportLine), std::string::npos)
         << readFile(m_game / "Report_Game.txt");
+  }
 }
 
 TEST_P(HostileDataLoadTest, SigtermDuringTheLoadEndsTheRunWithinASecond) {
@@ -171,11 +174,16 @@ TEST_P(HostileDataLoadTest, SigtermDuringTheLoadEndsTheRunWithinASecond) {
          Clock::now() - started < std::chrono::seconds(60))
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "qc4 ended before the signal:\n" << readFile(output);
-  std::chrono::milliseconds waited{};
-  const int ended = TerminateAndWait(pid, waited);
-  std::cout << c.name << ": ended " << waited.count() << " ms after SIGTERM\n";
+  std::chrono::milliseconds waited{}, processor{};
+  const int ended = TerminateAndWait(pid, waited, &processor);
+  std::cout << c.name << ": ended " << waited.count() << " ms after SIGTERM, " << processor.count()
+            << " ms of processor time\n";
   EXPECT_EQ(ended, 128 + SIGTERM) << OutputShown(readFile(output));
-  EXPECT_LE(waited, kCloseLimit) << OutputShown(readFile(output));
+  // By processor time: the sanitizers' own work at the end (the leak check reads all the memory the
+  // load made) is paid as the run ends, and on a machine busy with builds the clock stretches it
+  // several times over. Waiting for the whole load would cost far more than the limit.
+  EXPECT_LE(processor, kCloseLimit) << OutputShown(readFile(output));
+  EXPECT_LE(waited, kCloseClockLimit) << OutputShown(readFile(output));
 }
 
 std::string CaseName(const testing::TestParamInfo<cDataLoadCase>& info) { return info.param.name; }

@@ -181,20 +181,30 @@ inline cRunResult RunBounded(const std::vector<std::string>& args, const std::fi
 }
 
 // Sends SIGTERM to a running qc4 and waits for its end (a minute at the most, then SIGKILL): its exit
-// status, and how long after the signal it ended in `waited`.
-inline int TerminateAndWait(pid_t pid, std::chrono::milliseconds& waited) {
+// status, how long after the signal it ended in `waited` and, given `processor`, the processor time
+// it used after the signal there (a figure a busy machine stretches far less than the clock's).
+inline int TerminateAndWait(pid_t pid, std::chrono::milliseconds& waited,
+                            std::chrono::milliseconds* processor = nullptr) {
   int status = 0;
+  const std::chrono::milliseconds before = ProcessorTime(pid);
   kill(pid, SIGTERM);
   const auto signalled = std::chrono::steady_clock::now();
-  while (waitpid(pid, &status, WNOHANG) != pid) {
+  rusage usage{};
+  while (wait4(pid, &status, WNOHANG, &usage) != pid) {
     if (std::chrono::steady_clock::now() - signalled > std::chrono::seconds(60)) {
       kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      wait4(pid, &status, 0, &usage);
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+  if (processor != nullptr) {
+    const auto used = [](const timeval& t) {
+      return std::chrono::milliseconds(static_cast<long long>(t.tv_sec) * 1000 + t.tv_usec / 1000);
+    };
+    *processor = used(usage.ru_utime) + used(usage.ru_stime) - before;
+  }
   return exitStatus(status);
 }
 

@@ -416,8 +416,9 @@ TEST(DirectDrawDisplay, WindowBackSurfaceDrawnWholeIsShownAsItIs) {
     ASSERT_EQ(primary->Blt(nullptr, back, nullptr, kBltWait), kOk);
     shown.push_back(TheFrameMailbox().Latest());
     expected.push_back(now);
-    if (drawnWhole && shown.size() > 1)
+    if (drawnWhole && shown.size() > 1) {
       EXPECT_EQ(reinterpret_cast<const uint8_t*>(shown.back()->pixels.data()), drawnIn);
+    }
   };
   ASSERT_EQ(back->BltFast(0, 0, picture, nullptr, kBltFastWait), kOk);
   for (int y = 0; y < h; ++y)
