@@ -287,12 +287,8 @@ TEST_P(HostileGamesTable, PlaysWithinItsLimits) {
   EXPECT_EQ(TraceValue(timed.lastLine, "frame"), kFrames) << OutputShown(timed.run.output);
   EXPECT_LE(timed.firstFrame, kFirstFrameSeconds);
   EXPECT_LE(timed.slowestFrame, kFrameSeconds);
-  if (*c.logSays) {
-    EXPECT_NE(log.find(c.logSays), std::string::npos) << log;
-  }
-  if (*c.logLacks) {
-    EXPECT_EQ(log.find(c.logLacks), std::string::npos) << log;
-  }
+  if (*c.logSays) { EXPECT_NE(log.find(c.logSays), std::string::npos) << log; }
+  if (*c.logLacks) { EXPECT_EQ(log.find(c.logLacks), std::string::npos) << log; }
 }
 
 TEST_P(HostileGamesTable, SigtermDuringItsLoadEndsTheRunWithinASecond) {

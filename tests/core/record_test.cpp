@@ -307,9 +307,7 @@ TEST_F(RecordTest, LargeDataFilesOpenUpToTheBound) {
     std::filesystem::resize_file(path, c.bytes);  // the rest zeros, never written when refused
     auto file = OpenDataFileR(path.c_str());
     EXPECT_EQ(file != nullptr, c.opens) << c.bytes;
-    if (!c.opens) {
-      EXPECT_EQ(LastReadFault().kind, eReadFault::TooLarge) << c.bytes;
-    }
+    if (!c.opens) { EXPECT_EQ(LastReadFault().kind, eReadFault::TooLarge) << c.bytes; }
     file.reset();
     std::filesystem::remove(path);
   }

@@ -71,9 +71,7 @@ TEST(Keyboard, EachFrameSeesEveryPressAndReleaseSinceTheFrameBefore) {
     }
     // The live state is the last change, whatever the frame saw.
     const size_t n = std::strlen(c.steps.back().changes);
-    if (n) {
-      EXPECT_EQ(GetAsyncKeyState('Z') != 0, c.steps.back().changes[n - 1] == '+');
-    }
+    if (n) { EXPECT_EQ(GetAsyncKeyState('Z') != 0, c.steps.back().changes[n - 1] == '+'); }
   }
   // A tap of one side of Shift is a tap of Shift too; a focus loss forgets a tap no frame has seen.
   ReleaseAllKeys();
