@@ -240,20 +240,25 @@ int64_t FlowsBytes(const std::vector<cFlow>& flows) {
   return bytes;
 }
 
-int64_t CharaBytes(const cCharaBase& chara) {
-  int64_t bytes = PoolListNodeBytes<cChara>() + kCharaIndexBytes + FlowStatesBytes(chara) + CharaPartsBytes(chara);
+namespace {
+// What a character holds besides its flows' states: its node, its index entry, its own parts and, for
+// one placed on the map, its item's.
+int64_t CharaBytesBesideFlowStates(const cCharaBase& chara) {
+  int64_t bytes = PoolListNodeBytes<cChara>() + kCharaIndexBytes + CharaPartsBytes(chara);
   if (const auto* placed = dynamic_cast<const cChara*>(&chara)) bytes += ItemPartsBytes(placed->m_Item);
   return bytes;
 }
+}  // namespace
+
+int64_t CharaBytes(const cCharaBase& chara) { return CharaBytesBesideFlowStates(chara) + FlowStatesBytes(chara); }
 
 int64_t CharaBytesBeforeFlows(const cCharaBase& chara) {
   using cKeyStep = decltype(cFlowState::m_aKeySteps)::value_type;
   const std::vector<cFlow>& flows = chara.m_Type.m_aFlows;
-  int64_t bytes = PoolListNodeBytes<cChara>() + kCharaIndexBytes + VectorBytes(flows) +
-                  HeapChunkBytes(flows.size() * sizeof(cFlowState)) + CharaPartsBytes(chara);
+  int64_t bytes =
+      CharaBytesBesideFlowStates(chara) + VectorBytes(flows) + HeapChunkBytes(flows.size() * sizeof(cFlowState));
   for (const cFlow& flow : flows)
     bytes += FlowPartsBytes(flow) + HeapChunkBytes(flow.m_aKeyConds.size() * sizeof(cKeyStep));
-  if (const auto* placed = dynamic_cast<const cChara*>(&chara)) bytes += ItemPartsBytes(placed->m_Item);
   return bytes;
 }
 
