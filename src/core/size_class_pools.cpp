@@ -36,12 +36,15 @@ size_t RoundedSize(size_t bytes) { return PoolNodeBytes(bytes); }
 // line of its own so that the first bytes a walk reads are one fetch. A large node takes an odd count
 // of lines: at a power of two's stride (a character's node is just under 2 KB) the same field of
 // every node would fall into the same few cache sets, and a walk over a long list would miss on
-// each node however little it reads.
+// each node however little it reads. A node that the odd count would make larger than a block keeps
+// its even count: a block holds at least one node of any size a caller may ask for.
 size_t PoolNodeBytes(size_t bytes) {
   if (bytes == 0) return 16;
   if (bytes < 64) return (bytes + 15) / 16 * 16;
   const size_t lines = (bytes + 63) / 64;
-  return (bytes >= kOddStrideFromBytes ? lines | 1 : lines) * 64;
+  const size_t oddLines = lines | 1;
+  const bool odd = bytes >= kOddStrideFromBytes && oddLines * 64 <= kLargePageBlockBytes;
+  return (odd ? oddLines : lines) * 64;
 }
 
 cSizeClassPools::~cSizeClassPools() {

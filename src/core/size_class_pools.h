@@ -25,7 +25,7 @@ class cBlockSource {
 };
 
 // The bytes a node of `bytes` takes in its pool: rounded up to 16, from 64 bytes on to a cache line,
-// and from kOddStrideFromBytes on to an odd count of cache lines.
+// and from kOddStrideFromBytes on to an odd count of cache lines while that fits a block.
 inline constexpr size_t kOddStrideFromBytes = 1024;
 size_t PoolNodeBytes(size_t bytes);
 

@@ -115,6 +115,37 @@ TEST_F(SizeClassPools, ALongPlayHoldsNoMoreBlocksThanItsMostNodesAtOnceFill) {
   EXPECT_EQ(m_Blocks.held.size(), 1u);
 }
 
+// What a node takes: a cache line's multiple from 64 bytes on, an odd count of lines from 1 KB on (no
+// two large nodes' same field in the same few cache sets), and never more than a block, which holds
+// at least one node of any size a caller may ask for.
+TEST(PoolNodeBytes, LargeNodesTakeAnOddCountOfLinesWhileItFitsABlock) {
+  struct Case {
+    size_t bytes;
+    size_t taken;
+  };
+  for (const Case& c :
+       {Case{1, 16}, Case{48, 48}, Case{64, 64}, Case{1000, 1024}, Case{1024, 1088}, Case{1984, 1984}, Case{2048, 2112},
+        Case{16384, 16448}, Case{kLargePageBlockBytes - 128, kLargePageBlockBytes - 64},
+        Case{kLargePageBlockBytes - 1, kLargePageBlockBytes}, Case{kLargePageBlockBytes, kLargePageBlockBytes}})
+    EXPECT_EQ(PoolNodeBytes(c.bytes), c.taken) << c.bytes;
+}
+
+TEST_F(SizeClassPools, NodesAsLargeAsABlockEachFillABlockOfTheirOwn) {
+  for (const size_t bytes : {kLargePageBlockBytes - 1, kLargePageBlockBytes}) {
+    void* first = m_Pools.Take(bytes);
+    void* second = m_Pools.Take(bytes);
+    ASSERT_TRUE(m_Blocks.Holds(first)) << bytes;
+    ASSERT_TRUE(m_Blocks.Holds(second)) << bytes << ": a node past its block's end";
+    EXPECT_NE(Address(first) / kLargePageBlockBytes, Address(second) / kLargePageBlockBytes) << bytes;
+    Mark(first, bytes);
+    Mark(second, bytes);
+    EXPECT_TRUE(Marked(first, bytes)) << bytes;
+    EXPECT_TRUE(Marked(second, bytes)) << bytes;
+    m_Pools.Give(second, bytes);
+    m_Pools.Give(first, bytes);
+  }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define QC4_TEST_POISONED_NODES 1
 #elif defined(__has_feature)
