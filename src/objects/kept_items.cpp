@@ -84,6 +84,13 @@ void cKeptItems::ItemChanged(const cItem& item) {
     Record(slot) = cItemHashRecord::Of(item);
 }
 
+bool cKeptItems::ItemGrew(const cItem& item, int64_t bytes) {
+  const size_t slot = item.m_nKeptSlot;
+  if (slot >= m_Slots.size() || !Test(m_Listed, slot) || &*m_Slots[slot] != &item) return false;
+  m_nBytes += bytes;
+  return true;
+}
+
 void cKeptItems::AddRecord(const cItemHashRecord& record) {
   if (m_RecordBlocks.empty() || m_RecordBlocks.back().size() == kRecordsPerBlock) {
     m_RecordBlocks.emplace_back();

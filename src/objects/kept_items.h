@@ -51,6 +51,9 @@ class cKeptItems {
   void ItemLeaving(const cItem& item);
   // What the state hash reads of the item may have changed (nothing when it is not listed).
   void ItemChanged(const cItem& item);
+  // The listed item holds `bytes` more than its count says (an arrange entry gave it a command list
+  // of its own): counted, and true; false, counting nothing, when it is not listed.
+  bool ItemGrew(const cItem& item, int64_t bytes);
   void Clear();
 
   // Counts down the lifetimes of the items that have one, in the list's order; an item whose

@@ -6,8 +6,10 @@
 #include "objects/flow_runner.h"
 #include "objects/hero.h"
 #include "objects/item.h"
+#include "objects/kept_items.h"
 #include "objects/play_objects.h"
 #include "objects/stage_hooks.h"
+#include "objects/stage_memory.h"
 #include "stage/hits.h"
 
 namespace {
@@ -36,9 +38,17 @@ int TakeStageItem(cItem& item, cHero& hero) {
   if (type.m_nGraphic == 0 || type.m_nTakeMode == kNeverTaken) return 0;
   if (type.m_bShowRising) hero.ShowItemMes(type.m_nGraphicKind, type.m_nGraphic, type.m_nGraphicSub);
   if (type.m_nSound != 0) RequestSound(type.m_nSound + kSoundFirstDatabaseSlot);
+  // An arrange entry of the hero gives the item a command list of its own, which it holds from then
+  // on: counted with the item, and charged to the stage's memory as it was taken.
+  const bool sharedCmds = item.m_Type.m_aCmds.IsShared();
   const int result = hero.RunItemCommands(item);
+  cKeptItems& kept = g_PlayObjects.m_KeptItems;
   // Its commands may have written its flow variables.
-  g_PlayObjects.m_KeptItems.ItemChanged(item);
+  kept.ItemChanged(item);
+  if (sharedCmds && !item.m_Type.m_aCmds.IsShared()) {
+    const int64_t own = CmdsBytes(item.m_Type.m_aCmds.Cmds());
+    if (kept.ItemGrew(item, own)) SettleStageMemory(own, kMemObjects);
+  }
   return result;
 }
 

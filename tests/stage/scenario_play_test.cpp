@@ -12,6 +12,9 @@
 
 #include "core/numbers.h"
 #include "data/cond.h"
+#include "objects/kept_items.h"
+#include "objects/play_objects.h"
+#include "objects/stage_memory.h"
 #include "stage/contact_fixture.h"
 #include "stage/hits.h"
 #include "stage/scenario_fixture.h"
@@ -416,4 +419,41 @@ TEST(ScenarioPlay, AnItemErasingAGroupOfWallsOpensItBeforeTheWallsMoveAndThePass
     EXPECT_TRUE(h.Stage().CharaGroups()[kWallGroup].empty());
     EXPECT_TRUE(h.CallsOf("defeat").empty());
   }
+}
+
+// A pending arrange entry of the hero changes the first command of the item it takes: the item, kept
+// on the stage (taken on every touch), holds a command list of its own from then on, while the others
+// of its type share theirs. The kept items count it, as a walk over the list does, and the stage's
+// memory holds it with the objects: the play charges the list's bytes more than the same play
+// without the entry.
+TEST(ScenarioPlay, AnItemWhoseCommandsAnArrangeEntryChangesHoldsTheirCopyInTheCounts) {
+  int64_t charged[2] = {};
+  int64_t ownBytes = 0;
+  for (const bool arranged : {false, true}) {
+    cScenarioPlay play;
+    cHarnessSetup setup = cScenarioPlay::Setup({"H.I.................", "####################"}, 1);
+    setup.addStandIns = [](cStageHooks& hooks) {
+      AddStagePlayServices(hooks);
+      hooks.checkFlowCondition = ScenarioFlowCondition;
+      hooks.takeItem = TakeStageItem;
+    };
+    setup.charas['H'] = HarnessHeroType();
+    setup.charas['H'].m_aFlows = {WalkRight()};
+    setup.items['I'] = HarnessItemType();
+    setup.items['I'].m_nTakeMode = 1;  // "taken on every touch"
+    setup.items['I'].m_aCmds = {ScnCmd(1, 0, {0, 0, 0, 0}), ScnCmd(1, 0, {0, 0, 0, 0})};
+    cStageHarness h(setup);
+    ASSERT_EQ(g_ItemList.size(), 1u);
+    const cItem& item = g_ItemList.front();
+    ASSERT_TRUE(item.m_Type.m_aCmds.IsShared());
+    const int64_t objects = g_PlayObjects.m_Memory.anHeld[kMemObjects];
+    if (arranged) h.Hero().m_Arrange.push_back({4, 0, 0, 0, 0});
+    h.Step(40);
+    ASSERT_EQ(h.Hero().m_Touching.count(item.m_nNumber), 1u) << "the item was not taken";
+    ASSERT_EQ(item.m_Type.m_aCmds.IsShared(), !arranged);
+    EXPECT_TRUE(g_PlayObjects.m_KeptItems.MatchesList(g_ItemList)) << arranged;
+    charged[arranged ? 1 : 0] = g_PlayObjects.m_Memory.anHeld[kMemObjects] - objects;
+    if (arranged) ownBytes = CmdsBytes(item.m_Type.m_aCmds.Cmds());
+  }
+  EXPECT_EQ(charged[1] - charged[0], ownBytes);
 }
