@@ -26,7 +26,8 @@ class cDatabaseScript {
 
     cIterator() = default;
     cScriptStep operator*() const {
-      if (m_nIndex == m_nFrames) return m_bNoneEntry ? cScriptStep{kScriptRestart, 0, 1} : cScriptStep{kScriptEnded, 0, 0};
+      if (m_nIndex == m_nFrames)
+        return m_bNoneEntry ? cScriptStep{kScriptRestart, 0, 1} : cScriptStep{kScriptEnded, 0, 0};
       const Frame& frame = m_pFrames[m_nIndex];
       if (m_bNoneEntry) return cScriptStep{frame.m_nPattern, 0, 1};
       return cScriptStep{frame.m_nPattern, TenthsToFrames(frame.m_nDuration), LockedAt(frame) ? 1 : 0};
