@@ -1,7 +1,7 @@
 // Run-time forms of the database's animations and effects, built once at start-up right after the
 // database has loaded: frame scripts for the animation sequencer (read from the database's frames),
-// and one forward and one reversed prepared player per character effect and per screen effect. A character or the stage
-// copies a prepared player into its own and steps it once per frame.
+// and one forward and one reversed prepared player per character effect and per screen effect. A
+// character or the stage copies a prepared player into its own and steps it once per frame.
 #pragma once
 
 #include <vector>
