@@ -478,6 +478,33 @@ bool LoadPlainRecordAt(cDataFile& file, const cFieldTables& tables, void* record
   return true;
 }
 
+bool TakeHeldPlainRecord(cDataFile& file, const cFieldTables& tables, void* record) {
+  const uint8_t* at = file.Held(4);
+  if (!at) return false;
+  int32_t n = 0;
+  std::memcpy(&n, at, 4);
+  if (n < 0 || static_cast<size_t>(n) > tables.fields.size()) return false;
+  const size_t fields = static_cast<size_t>(n);
+  size_t fieldsBytes = 0;
+  for (size_t i = 0; i < fields; ++i) fieldsBytes += fieldBytes(tables.fields[i]);
+  const size_t bodyBytes = 4 + fieldsBytes + 4;
+  at = file.Held(bodyBytes);
+  if (!at) return false;
+  int32_t strings = 0;
+  std::memcpy(&strings, at + 4 + fieldsBytes, 4);
+  if (strings != 0) return false;
+  auto* base = static_cast<char*>(record);
+  const uint8_t* from = at + 4;
+  for (size_t i = 0; i < fields;) {
+    const size_t run = std::min<size_t>(tables.runs[i], fields - i);
+    const size_t bytes = runBytes(tables, i, run);
+    std::memcpy(base + tables.fields[i].offset, from, bytes);
+    from += bytes;
+    i += run;
+  }
+  return file.Skip(bodyBytes);
+}
+
 void SavePlainRecordAt(cDataFile& file, const cFieldTables& tables, const void* record) {
   SaveFieldsAt(file, tables, record);
   file.WriteInt32(0);

@@ -125,6 +125,14 @@ class cDataFile {
   // file lives), in the window for a windowed reader (valid until the next read). Null (and the file
   // failed) when fewer are left.
   const char* Take(size_t n);
+  // The next n bytes where the window (or the file in memory) holds them already, valid until the next
+  // read; null otherwise. Never moves, reads or fails the file.
+  const uint8_t* Held(size_t n) const {
+    const size_t at = m_nPos - m_nWindowStart;
+    if (m_bFailed || m_bWriter || m_nPos < m_nWindowStart || at > m_aBytes.size() || n > m_aBytes.size() - at)
+      return nullptr;
+    return m_aBytes.data() + at;
+  }
   // Copies the next n bytes without moving past them; false (and nothing else happens) when fewer
   // are left or the file is failed.
   bool Peek(void* dst, size_t n);
@@ -400,6 +408,10 @@ void SaveFieldsAt(cDataFile& file, const cFieldTables& tables, const void* recor
 // A plain record's whole body: its fields, then a string count that must be 0.
 bool LoadPlainRecordAt(cDataFile& file, const cFieldTables& tables, void* record);
 void SavePlainRecordAt(cDataFile& file, const cFieldTables& tables, const void* record);
+// The same for a body the file holds whole in its window and that is well formed, read in one go: a
+// list of millions of plain records takes its time in these. false, with nothing read, for any other
+// body, which LoadPlainRecordAt then reads (and names the fault of).
+bool TakeHeldPlainRecord(cDataFile& file, const cFieldTables& tables, void* record);
 // Asks the system for 2 MB pages for a list's room of many MB before it is first written: its records
 // are then made with a page fault per 2 MB, not per 4 kB. Only a hint.
 void PreferLargeListPages(void* data, size_t bytes);
@@ -492,7 +504,8 @@ bool LoadRecordList(cDataFile& file, std::vector<T>& list, size_t derivedBytes =
   for (size_t i = 0; i < count; ++i) {
     if (((i + 1) & kStopCheckMask) == 0 && !file.Checkpoint()) return false;
     list.push_back(prototype);
-    if (!LoadPlainRecordAt(file, tables, &list.back())) return false;
+    if (!TakeHeldPlainRecord(file, tables, &list.back()) && !LoadPlainRecordAt(file, tables, &list.back()))
+      return false;
   }
   return true;
 }

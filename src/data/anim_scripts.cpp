@@ -8,44 +8,9 @@
 // ---------------------------------------------------------------------------------------------
 // Frame scripts
 
-namespace {
+void BuildAnimeScripts(cAnimeScripts& scripts, const cDatabase& db) { scripts.Bind(db.m_aAnime); }
 
-// Entry 0 is the "none" entry: its steps take no time, are locked, and start again.
-template <class Frame>
-cFrameScript ScriptOf(const std::vector<Frame>& frames, bool noneEntry, bool lockFromFlags) {
-  cFrameScript script;
-  script.reserve(frames.size() + 1);
-  // A script of millions of steps is made in large pages, as its frames were.
-  PreferLargeListPages(script.data(), script.capacity() * sizeof(cScriptStep));
-  bool locked = false;
-  for (const Frame& frame : frames) {
-    if (noneEntry) {
-      script.push_back(cScriptStep{frame.m_nPattern, 0, 1});
-      continue;
-    }
-    if constexpr (requires { frame.m_bLockFrom; }) {
-      if (lockFromFlags && frame.m_bLockFrom) locked = true;
-    }
-    script.push_back(cScriptStep{frame.m_nPattern, TenthsToFrames(frame.m_nDuration), locked ? 1 : 0});
-  }
-  script.push_back(noneEntry ? cScriptStep{kScriptRestart, 0, 1} : cScriptStep{kScriptEnded, 0, 0});
-  return script;
-}
-
-}  // namespace
-
-void BuildAnimeScripts(std::vector<cFrameScript>& scripts, const cDatabase& db) {
-  scripts.clear();
-  scripts.reserve(db.m_aAnime.size());
-  for (size_t i = 0; i < db.m_aAnime.size(); ++i) scripts.push_back(ScriptOf(db.m_aAnime[i].m_aFrames, i == 0, true));
-}
-
-void BuildEffectScripts(std::vector<cFrameScript>& scripts, const cDatabase& db) {
-  scripts.clear();
-  scripts.reserve(db.m_aEffect.size());
-  for (size_t i = 0; i < db.m_aEffect.size(); ++i)
-    scripts.push_back(ScriptOf(db.m_aEffect[i].m_aFrames, i == 0, false));
-}
+void BuildEffectScripts(cEffectScripts& scripts, const cDatabase& db) { scripts.Bind(db.m_aEffect); }
 
 // ---------------------------------------------------------------------------------------------
 // Preparing players

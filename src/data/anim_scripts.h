@@ -1,43 +1,22 @@
 // Run-time forms of the database's animations and effects, built once at start-up right after the
-// database has loaded: frame scripts for the animation sequencer, and one forward and one reversed
-// prepared player per character effect and per screen effect. A character or the stage copies a
-// prepared player into its own and steps it once per frame.
+// database has loaded: frame scripts for the animation sequencer (read from the database's frames),
+// and one forward and one reversed prepared player per character effect and per screen effect. A
+// character or the stage copies a prepared player into its own and steps it once per frame.
 #pragma once
 
-#include <algorithm>
-#include <cstdint>
 #include <vector>
 
-#include "core/numbers.h"
+#include "data/anim_steps.h"
 #include "data/database.h"
-
-// One step of a frame script: a pattern shown for a number of game frames, and whether the
-// sequencer refuses an unforced switch while it is current. A negative pattern ends the script:
-// -4 the animation has ended, -2 start again from step 0.
-struct cScriptStep {
-  int32_t nPattern = 0;
-  int32_t nFrames = 0;
-  int32_t bLock = 0;
-  bool operator==(const cScriptStep&) const = default;
-};
-using cFrameScript = std::vector<cScriptStep>;
-
-constexpr int32_t kScriptEnded = -4;
-constexpr int32_t kScriptRestart = -2;
-constexpr int32_t kFramesPerTenth = 6;
-
-// Tenths of a second as game frames, held to the int32 range: every such time comes from game data,
-// where a count of any size may stand.
-inline int32_t TenthsToFrames(int64_t tenths) {
-  return SaturateToInt(std::clamp<int64_t>(tenths, INT32_MIN, INT32_MAX) * kFramesPerTenth);
-}
+#include "data/database_scripts.h"
 
 // Both in g_GameData (data/game_data.h), like the prepared players below.
-extern std::vector<cFrameScript>& g_AnimeScripts;   // one per entry of the animation list
-extern std::vector<cFrameScript>& g_EffectScripts;  // one per entry of the effect list
+extern cAnimeScripts& g_AnimeScripts;    // one per entry of the animation list
+extern cEffectScripts& g_EffectScripts;  // one per entry of the effect list
 
-void BuildAnimeScripts(std::vector<cFrameScript>& scripts, const cDatabase& db = g_Database);
-void BuildEffectScripts(std::vector<cFrameScript>& scripts, const cDatabase& db = g_Database);
+// Binds the scripts to the database's list: they read its frames from then on.
+void BuildAnimeScripts(cAnimeScripts& scripts, const cDatabase& db = g_Database);
+void BuildEffectScripts(cEffectScripts& scripts, const cDatabase& db = g_Database);
 
 // A character effect being played.
 struct cCharaEffectPlay {

@@ -20,10 +20,9 @@ const char* const kFileNames[kDatabaseFileCount] = {
     "CharaEffect.dat", "ScrEffect.dat", "Picture.dat",      "Sound.dat",     "Bgm.dat",
 };
 
-// What start-up makes of an entry beside it: a frame script and its terminator step (a heap block
-// of its own) for animations and effects; a reversed copy and a forward and a reversed player for
-// character and screen effects.
-constexpr size_t kScriptBytes = sizeof(cFrameScript) + 32;
+// What start-up makes of an entry beside it: a reversed copy and a forward and a reversed player for
+// character and screen effects. Animations and effects make nothing: their scripts read their frames
+// (data/database_scripts.h).
 constexpr size_t kCharaEffectBytes = sizeof(cCharaEffectData) + 2 * sizeof(cCharaEffectPlay);
 constexpr size_t kScrEffectBytes = sizeof(cScrEffectData) + 2 * sizeof(cScrEffectPlay);
 
@@ -33,9 +32,9 @@ constexpr size_t kScrEffectBytes = sizeof(cScrEffectData) + 2 * sizeof(cScrEffec
 // lacks keep their defaults. A file that ends early or is otherwise broken leaves the list as it
 // was and fails.
 // derivedBytes: what start-up makes of each entry besides it (data/anim_scripts.h), charged
-// with it. load(entry, file) reads one entry.
-template <class T, class Load>
-bool LoadList(cDataFile& file, std::vector<T>& list, size_t derivedBytes, Load load) {
+// with it.
+template <class T>
+bool LoadList(cDataFile& file, std::vector<T>& list, size_t derivedBytes = 0) {
   int32_t n = 0;
   // Every entry holds at least its field count and string count.
   if (!ReadListCount(file, n, 8, sizeof(T) + derivedBytes)) return false;
@@ -50,7 +49,7 @@ bool LoadList(cDataFile& file, std::vector<T>& list, size_t derivedBytes, Load l
         work.push_back(list[i]);
       else
         work.emplace_back();
-      if (!load(work.back(), file)) return false;
+      if (!work.back().Load(file)) return false;
     }
     if (file.Failed()) return false;
     if (g_bStripCR)
@@ -58,20 +57,6 @@ bool LoadList(cDataFile& file, std::vector<T>& list, size_t derivedBytes, Load l
     list = std::move(work);
   }
   return true;
-}
-
-template <class T>
-bool LoadList(cDataFile& file, std::vector<T>& list, size_t derivedBytes = 0) {
-  return LoadList(file, list, derivedBytes, [](T& entry, cDataFile& from) { return entry.Load(from); });
-}
-
-// An animation or effect list: each entry's frames are charged with the script step start-up makes
-// of each (data/anim_scripts.h) as their count is read, so that a list too long for the room left
-// is refused before its frames are made.
-template <class T>
-bool LoadScriptedList(cDataFile& file, std::vector<T>& list) {
-  return LoadList(file, list, kScriptBytes,
-                  [](T& entry, cDataFile& from) { return entry.LoadFrames(from, sizeof(cScriptStep)); });
 }
 
 template <class T>
@@ -140,14 +125,14 @@ bool cDatabase::LoadDatabaseFile(eDatabaseFile which, cDataFile& file) {
 bool cDatabase::LoadListOf(eDatabaseFile which, cDataFile& file) {
   switch (which) {
     case kDbAnimeSet: return LoadList(file, m_aAnimeSet, AnimeSetMadeBytes(g_nFileVersion));
-    case kDbAnime: return LoadScriptedList(file, m_aAnime);
+    case kDbAnime: return LoadList(file, m_aAnime);
     case kDbBmpCharaExc: return LoadList(file, m_aBmpCharaExc);
     case kDbSwordType:
       if (!LoadList(file, m_aSwordType)) return false;
       if (g_nFileVersion < kSwordTypeLimitFrom && m_aSwordType.size() > kOldSwordTypeLimit)
         m_aSwordType.resize(kOldSwordTypeLimit);
       return true;
-    case kDbEffect: return LoadScriptedList(file, m_aEffect);
+    case kDbEffect: return LoadList(file, m_aEffect);
     case kDbCharaEffect:
       if (!LoadList(file, m_aCharaEffect, kCharaEffectBytes)) return false;
       ForceNoneEntry(m_aCharaEffect);

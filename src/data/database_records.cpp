@@ -36,11 +36,7 @@ void cAnimeData::DeclareFields(uint32_t version) {
   QC4_DECLARE(m_strName);
 }
 
-bool cAnimeData::Load(cDataFile& file) { return LoadFrames(file, 0); }
-
-bool cAnimeData::LoadFrames(cDataFile& file, size_t stepBytes) {
-  return cRecord::Load(file) && LoadRecordList(file, m_aFrames, stepBytes);
-}
+bool cAnimeData::Load(cDataFile& file) { return cRecord::Load(file) && LoadRecordList(file, m_aFrames); }
 
 bool cAnimeData::Save(cDataFile& file) { return cRecord::Save(file) && SaveRecordList(file, m_aFrames); }
 
@@ -188,10 +184,8 @@ void cEffectData::DeclareFields(uint32_t version) {
   QC4_DECLARE(m_strPicture);
 }
 
-bool cEffectData::Load(cDataFile& file) { return LoadFrames(file, 0); }
-
-bool cEffectData::LoadFrames(cDataFile& file, size_t stepBytes) {
-  if (!cRecord::Load(file) || !LoadRecordList(file, m_aFrames, stepBytes)) return false;
+bool cEffectData::Load(cDataFile& file) {
+  if (!cRecord::Load(file) || !LoadRecordList(file, m_aFrames)) return false;
   if (g_nFileVersion < kSettingSValidFrom) m_nSettingS = 0;
   return true;
 }

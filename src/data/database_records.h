@@ -28,8 +28,6 @@ class cAnimeData : public cRecord {
   cAnimeData();
   void DeclareFields(uint32_t version) override;
   bool Load(cDataFile& file) override;
-  // Load, each frame charged stepBytes more: what the game makes of it besides (a script step).
-  bool LoadFrames(cDataFile& file, size_t stepBytes);
   bool Save(cDataFile& file) override;
 
   int16_t m_nSettingP = 0;
@@ -115,8 +113,6 @@ class cEffectData : public cRecord {
   cEffectData();
   void DeclareFields(uint32_t version) override;
   bool Load(cDataFile& file) override;
-  // Load, each frame charged stepBytes more: what the game makes of it besides (a script step).
-  bool LoadFrames(cDataFile& file, size_t stepBytes);
   bool Save(cDataFile& file) override;
 
   int32_t m_nSettingS = 0;  // since 151, cleared for files older than 153

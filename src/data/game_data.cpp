@@ -8,8 +8,8 @@ cGameData g_GameData;
 
 cDatabase& g_Database = g_GameData.m_Database;
 cSystemData& g_SystemData = g_GameData.m_SystemData;
-std::vector<cFrameScript>& g_AnimeScripts = g_GameData.m_aAnimeScripts;
-std::vector<cFrameScript>& g_EffectScripts = g_GameData.m_aEffectScripts;
+cAnimeScripts& g_AnimeScripts = g_GameData.m_AnimeScripts;
+cEffectScripts& g_EffectScripts = g_GameData.m_EffectScripts;
 std::vector<cCharaEffectPlay>& g_CharaEffectPlays = g_GameData.m_aCharaEffectPlays;
 std::vector<cCharaEffectPlay>& g_CharaEffectPlaysRev = g_GameData.m_aCharaEffectPlaysRev;
 std::vector<cScrEffectPlay>& g_ScrEffectPlays = g_GameData.m_aScrEffectPlays;

@@ -34,8 +34,8 @@ class cGameData {
   // In the order start-up loads them: what a record reads of another is built before it.
   cDatabase m_Database;
   cSystemData m_SystemData;
-  std::vector<cFrameScript> m_aAnimeScripts;
-  std::vector<cFrameScript> m_aEffectScripts;
+  cAnimeScripts m_AnimeScripts;
+  cEffectScripts m_EffectScripts;
   std::vector<cCharaEffectPlay> m_aCharaEffectPlays;
   std::vector<cCharaEffectPlay> m_aCharaEffectPlaysRev;
   std::vector<cScrEffectPlay> m_aScrEffectPlays;

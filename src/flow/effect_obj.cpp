@@ -81,8 +81,7 @@ void cEffectObj::StartEffectAnim(int effect) {
   if (!EffectDataOf(effect)) return;
   const int index = effect & 0xFFFF;
   if (static_cast<size_t>(index) >= g_EffectScripts.size()) return;
-  const std::vector<cFrameScript> script{g_EffectScripts[static_cast<size_t>(index)]};
-  m_Anim.LoadAnimePatterns(&script);
+  m_Anim.LoadAnimePatterns(g_EffectScripts[static_cast<size_t>(index)]);
   m_Anim.SetAnime(0, 1);
   m_Memory.Settle(EffectBytes(*this));
 }

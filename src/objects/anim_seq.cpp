@@ -1,24 +1,25 @@
 #include "objects/anim_seq.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/containers.h"
 #include "data/system_data.h"
 #include "objects/heap_bytes.h"
 
-void cAnimSeq::LoadAnimePatterns(const std::vector<cFrameScript>* source) {
-  if (!source) return;
-  const int32_t count = static_cast<int32_t>(source->size());
-  m_aAnims.assign(source->size(), {});
-  for (size_t a = 0; a < source->size(); ++a) {
+template <class ScriptAt>
+void cAnimSeq::LoadScripts(size_t scriptCount, ScriptAt scriptAt) {
+  const int32_t count = static_cast<int32_t>(scriptCount);
+  m_aAnims.assign(scriptCount, {});
+  for (size_t a = 0; a < scriptCount; ++a) {
     std::vector<cAnimFrame>& frames = m_aAnims[a];
     // The steps up to the first negative one, or all and an end mark, in one allocation: what follows
     // a negative step is never copied, and a long tail must not be held by every copy.
-    const cFrameScript& script = (*source)[a];
+    const auto& script = scriptAt(a);
     const auto firstNegative =
         std::find_if(script.begin(), script.end(), [](const cScriptStep& step) { return step.nPattern < 0; });
-    frames.reserve(static_cast<size_t>(firstNegative - script.begin()) + 1);
-    for (const cScriptStep& step : script) {
+    frames.reserve(static_cast<size_t>(std::distance(script.begin(), firstNegative)) + 1);
+    for (const cScriptStep step : script) {
       frames.push_back({step.nPattern, step.nFrames, static_cast<uint8_t>(step.bLock ? 1 : 0)});
       if (step.nPattern < 0) break;
     }
@@ -42,6 +43,18 @@ void cAnimSeq::LoadAnimePatterns(const std::vector<cFrameScript>* source) {
   m_nFrame = 0;
   m_nTime = 0;
   m_LoadedBytes.nBytes = CountHeldBytes();
+}
+
+void cAnimSeq::LoadAnimePatterns(const std::vector<cFrameScript>* source) {
+  if (source) LoadScripts(source->size(), [source](size_t a) -> const cFrameScript& { return (*source)[a]; });
+}
+
+void cAnimSeq::LoadAnimePatterns(const cAnimeScripts* source) {
+  if (source) LoadScripts(source->size(), [source](size_t a) { return (*source)[a]; });
+}
+
+void cAnimSeq::LoadAnimePatterns(const cEffectScript& script) {
+  LoadScripts(1, [&script](size_t) -> const cEffectScript& { return script; });
 }
 
 int64_t cAnimSeq::HeldBytes() const { return m_LoadedBytes.nBytes >= 0 ? m_LoadedBytes.nBytes : CountHeldBytes(); }

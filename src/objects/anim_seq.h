@@ -30,6 +30,9 @@ class cAnimSeq {
   // frame before it and a jump to a missing animation become an end (or a hold when a frame
   // precedes the jump), and unknown negative codes become an end.
   void LoadAnimePatterns(const std::vector<cFrameScript>* source);
+  void LoadAnimePatterns(const cAnimeScripts* source);
+  // The same with one animation, the effect's.
+  void LoadAnimePatterns(const cEffectScript& script);
 
   // Switches to animation n unless the current frame is locked and force is 0. 1 when switched.
   int SetAnime(int n, int force);
@@ -63,6 +66,9 @@ class cAnimSeq {
 
   cAnimFrame& CurrentFrame();
   int64_t CountHeldBytes() const;
+  // LoadAnimePatterns of count scripts, script a being scriptAt(a).
+  template <class ScriptAt>
+  void LoadScripts(size_t count, ScriptAt scriptAt);
 
   cLoadedBytes m_LoadedBytes;
 };

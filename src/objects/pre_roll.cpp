@@ -4,6 +4,7 @@
 // the flow has run that many steps.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "core/numbers.h"
 #include "data/anim_scripts.h"
@@ -20,9 +21,9 @@ constexpr int kAnimeChoiceOwn = 2;
 int16_t ClampShort(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
 // Frames of an animation up to its end frame.
-int64_t AnimeFrames(const cFrameScript& script) {
+int64_t AnimeFrames(const cAnimeScript& script) {
   int64_t frames = 0;
-  for (const cScriptStep& step : script) {
+  for (const cScriptStep step : script) {
     if (step.nPattern < 0) break;
     frames += step.nFrames;
   }
@@ -30,10 +31,10 @@ int64_t AnimeFrames(const cFrameScript& script) {
 }
 
 // The command shows its own animation: it has no movement settings, or they ask for the command's.
-const cFrameScript* OwnAnimeOf(const cFlowCmd& cmd) {
-  if (cmd.m_pMove && cmd.m_pMove->m_nAnimeChoice != kAnimeChoiceOwn) return nullptr;
-  if (cmd.m_nAnime <= 0 || static_cast<size_t>(cmd.m_nAnime) >= g_AnimeScripts.size()) return nullptr;
-  return &g_AnimeScripts[static_cast<size_t>(cmd.m_nAnime)];
+std::optional<cAnimeScript> OwnAnimeOf(const cFlowCmd& cmd) {
+  if (cmd.m_pMove && cmd.m_pMove->m_nAnimeChoice != kAnimeChoiceOwn) return std::nullopt;
+  if (cmd.m_nAnime <= 0 || static_cast<size_t>(cmd.m_nAnime) >= g_AnimeScripts.size()) return std::nullopt;
+  return g_AnimeScripts[static_cast<size_t>(cmd.m_nAnime)];
 }
 
 // The duration command c of the flow has from its install: its state's when made, else the one its
@@ -61,7 +62,7 @@ void BuildPreRoll(cCharaBase& /*chara*/, cFlowState& state) {
   int64_t elapsed = 0;  // sub-steps of the holding commands before the current one
   for (int32_t c = 0; c <= last; ++c) {
     const cFlowCmd* cmd = &cmds[static_cast<size_t>(c)];
-    if (const cFrameScript* script = OwnAnimeOf(*cmd)) {
+    if (const std::optional<cAnimeScript> script = OwnAnimeOf(*cmd)) {
       const int64_t frames = AnimeFrames(*script);
       int64_t start = elapsed - frames * n;
       int64_t skipped = 0;

@@ -1,5 +1,5 @@
 // Long loads end with the run: a game whose database describes millions of animation frames, and a
-// replay of millions of input runs, take seconds to read; a SIGTERM in the middle of either ends the
+// replay of millions of input runs, take up to seconds to read; a SIGTERM in the middle of either ends the
 // run the normal way within a second or so (the loaders look for a close between chunks), with the
 // status of SIGTERM and without the message of a file that did not load. Each run is a qc4 process.
 #include <fcntl.h>
@@ -76,12 +76,13 @@ void ExpectClosedBySigterm(const cSignalledRun& run) {
   EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
 }
 
-// Twelve million frames (a 96 MB file): the start-up's database load runs for seconds.
+// Thirty million frames (a 240 MB file): the start-up's database load makes their 360 MB for some
+// hundreds of ms.
 TEST(ClosingLoadsTest, SigtermWhileTheDatabaseLoadsEndsTheRun) {
   const fs::path game = TestTempDir() / "closing_database";
   ASSERT_TRUE(MakeDemoGame(game));
-  WriteLongAnimation(game / "data" / "database" / "Anime.dat", 12'000'000);
-  // Past the file itself: its frames are being made.
+  WriteLongAnimation(game / "data" / "database" / "Anime.dat", 30'000'000);
+  // Past the file itself (read through a window of a few MB): its frames are being made.
   const cSignalledRun run = RunAndSignal(
       {game.string(), "--headless", "--frames", "600"}, [](pid_t pid) { return ResidentKb(pid) >= 200L * 1024; },
       TestTempDir() / "closing_database.out");

@@ -35,8 +35,8 @@ using Clock = std::chrono::steady_clock;
 constexpr uintmax_t kFileBytes = uintmax_t{240} << 20;
 // From the issue: what a load may take at most.
 constexpr long kPeakLimitKb = 1200L * 1024;
-// A run's own processor time: above what the loads take now (a fraction of a second, 1-2 s for the
-// 31 million frames that load, most of it the system clearing their 750 MB, and several times that on
+// A run's own processor time: above what the loads take now (a fraction of a second, about 0.5 s for
+// the 31 million frames that load, most of it the system clearing their 380 MB, and several times that on
 // a busy machine or with the sanitizers), below what they took (20-30 s).
 constexpr std::chrono::seconds kProcessorLimit{static_cast<int>(10 * std::min(kSanitizedSlowdown, 3.0))};
 // What the run may use from the signal to its end: a second, and room for the sanitizers; by the clock,
@@ -72,8 +72,8 @@ const cDataLoadCase kCases[] = {
        return {game.string()};
      },
      1, "AnimeSet.dat: too many elements"},
-    // One of them alone: its 31 million frames with the script steps made of them (some 750 MB for the
-    // animation, 630 MB for the effect) fit what the game may hold, and load.
+    // One of them alone: its 31 million frames (some 380 MB for the animation, 250 MB for the effect,
+    // whose scripts read them) fit what the game may hold, and load.
     {"AnimeDatOf240MB",
      [](const fs::path& game) -> std::vector<std::string> {
        WriteFramesFile(Database(game, "Anime.dat"), FramesFilling(kFileBytes));
@@ -94,14 +94,15 @@ const cDataLoadCase kCases[] = {
        return {game.string()};
      },
      1, "AnimeSet.dat: too many elements"},
-    // Four million frames within the file's allowance, but past a ledger of 64 MB: refused at the count.
+    // Four million frames (48 MB) within the file's allowance, but past a ledger of 32 MB: refused at the
+    // count.
     {"FramesPastTheLedger",
      [](const fs::path& game) -> std::vector<std::string> {
        WriteFramesFile(Database(game, "Anime.dat"), 4'000'000);
        return {game.string()};
      },
-     1, "Anime.dat: more than the game's data may hold in memory (64 MiB)", 64},
-    // The same within the game's own ledger: some 100 MB made, and the title shown.
+     1, "Anime.dat: more than the game's data may hold in memory (32 MiB)", 32},
+    // The same within the game's own ledger: some 50 MB made, and the title shown.
     {"FourMillionFramesLoaded",
      [](const fs::path& game) -> std::vector<std::string> {
        WriteFramesFile(Database(game, "Anime.dat"), 4'000'000);

@@ -52,11 +52,11 @@ void PrintTo(const cLoadCase& c, std::ostream* os) { *os << c.name; }
 bool HoldsMegabytes(pid_t pid, long megabytes) { return stage_runs::ResidentKb(pid) >= megabytes * 1024; }
 
 const cLoadCase kCases[] = {
-    // Twelve million animation frames (a 96 MB Anime.dat): the database loads for seconds, before
-    // start-up shows the window. Past the file itself: its frames are being made.
+    // Thirty million animation frames (a 240 MB Anime.dat, 360 MB of frames): the database loads
+    // before start-up shows the window. Past the file itself: its frames are being made.
     {"DatabaseBeforeTheWindowShows",
      [](const fs::path& game) -> std::vector<std::string> {
-       hostile_data::WriteLongAnimation(game / "data" / "database" / "Anime.dat", 12'000'000);
+       hostile_data::WriteLongAnimation(game / "data" / "database" / "Anime.dat", 30'000'000);
        return {};
      },
      false, [](pid_t pid, const fs::path&) { return HoldsMegabytes(pid, 200); }},

@@ -678,3 +678,48 @@ TEST_F(RecordTest, BrokenPlainRecordBodiesAreRefusedAsRecordBodiesAre) {
     EXPECT_EQ(LastReadFault().offset, c.offset) << c.name;
   }
 }
+
+// Plain bodies read from disk through a window read as they do whole, those that cross the window's
+// edges included: 600,000 bodies (some 8 MB) of 0 to 3 fields in turn, each body's values its
+// number's; cut inside its last body, the list fails where the file ends.
+TEST_F(RecordTest, PlainRecordBodiesAcrossTheWindowsEdgesReadAsWhole) {
+  constexpr int32_t kBodies = 600'000;
+  Bytes bytes;
+  bytes.u32(986).i32(kBodies);
+  for (int32_t i = 0; i < kBodies; ++i) {
+    const int32_t fields = i % 4;
+    bytes.i32(fields);
+    if (fields >= 1) bytes.i32(i);
+    if (fields >= 2) bytes.i16(static_cast<int16_t>(i & 0x7FFF)).i16(static_cast<int16_t>(-(i & 0x7FFF)));
+    if (fields >= 3) bytes.u8(static_cast<uint8_t>(i % 100));
+    bytes.i32(0);
+  }
+  const std::string path = (dir / "plain_windowed.dat").string();
+  for (const size_t cut : {size_t{0}, size_t{3}}) {
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.b.data()), static_cast<std::streamsize>(bytes.b.size() - cut));
+    }
+    auto file = OpenDataFileWindowedR(path.c_str());
+    ASSERT_TRUE(file);
+    std::vector<cPlainSample> list;
+    if (cut) {
+      EXPECT_FALSE(LoadRecordList(*file, list));
+      EXPECT_EQ(LastReadFault().kind, eReadFault::CutShort);
+      // The last body (3 fields, 17 bytes) is cut inside its string count.
+      EXPECT_EQ(LastReadFault().offset, bytes.b.size() - 4);
+      continue;
+    }
+    ASSERT_TRUE(LoadRecordList(*file, list));
+    ASSERT_EQ(list.size(), static_cast<size_t>(kBodies));
+    int32_t wrong = 0;
+    for (int32_t i = 0; i < kBodies; ++i) {
+      const cPlainSample& e = list[static_cast<size_t>(i)];
+      const int32_t fields = i % 4;
+      const bool right = e.m_nA == (fields >= 1 ? i : 5) && e.m_asB[0] == (fields >= 2 ? (i & 0x7FFF) : 6) &&
+                         e.m_asB[1] == (fields >= 2 ? -(i & 0x7FFF) : 7) && e.m_cC == (fields >= 3 ? i % 100 : 8);
+      if (!right && wrong++ == 0) ADD_FAILURE() << "body " << i;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "test_support/fresh_game_data.h"
 
 namespace {
@@ -19,18 +21,31 @@ cAnimeData AnimeWith(std::vector<std::array<int32_t, 3>> frames) {
   return anime;
 }
 
+// The steps a script gives as it is walked.
+template <class Script>
+cFrameScript StepsOf(const Script& script) {
+  cFrameScript steps(script.begin(), script.end());
+  EXPECT_EQ(steps.size(), script.size());
+  return steps;
+}
+
 TEST(FrameScripts, DurationsBecomeFramesAndLocksRunFromTheFirstLockedFrame) {
   cDatabase db;
   db.m_aAnime = {AnimeWith({{9, 1, 0}}), AnimeWith({{5, 2, 0}, {6, 3, 1}}), AnimeWith({{5, 2, 1}, {6, 3, 0}})};
-  std::vector<cFrameScript> scripts;
+  cAnimeScripts scripts;
   BuildAnimeScripts(scripts, db);
   ASSERT_EQ(scripts.size(), 3u);
-  EXPECT_EQ(scripts[0], (cFrameScript{{9, 0, 1}, {-2, 0, 1}}));
-  EXPECT_EQ(scripts[1], (cFrameScript{{5, 12, 0}, {6, 18, 1}, {-4, 0, 0}}));
-  EXPECT_EQ(scripts[2], (cFrameScript{{5, 12, 1}, {6, 18, 1}, {-4, 0, 0}}));
+  EXPECT_EQ(StepsOf(scripts[0]), (cFrameScript{{9, 0, 1}, {-2, 0, 1}}));
+  EXPECT_EQ(StepsOf(scripts[1]), (cFrameScript{{5, 12, 0}, {6, 18, 1}, {-4, 0, 0}}));
+  EXPECT_EQ(StepsOf(scripts[2]), (cFrameScript{{5, 12, 1}, {6, 18, 1}, {-4, 0, 0}}));
   // Building again starts from the database durations, never from an earlier build.
   BuildAnimeScripts(scripts, db);
-  EXPECT_EQ(scripts[1][0].nFrames, 12);
+  EXPECT_EQ(StepsOf(scripts[1])[0].nFrames, 12);
+  // A walk may start again anywhere it was: the lock goes with where it is.
+  const auto locked = std::next(scripts[1].begin());
+  EXPECT_EQ((*locked).bLock, 1);
+  EXPECT_EQ((*std::next(locked)).nPattern, kScriptEnded);
+  EXPECT_EQ((*scripts[1].begin()).bLock, 0);
 }
 
 TEST(FrameScripts, EffectScriptsAreNeverLocked) {
@@ -39,10 +54,10 @@ TEST(FrameScripts, EffectScriptsAreNeverLocked) {
   db.m_aEffect[1].m_aFrames.resize(2);
   db.m_aEffect[1].m_aFrames[1].m_nPattern = 3;
   db.m_aEffect[1].m_aFrames[1].m_nDuration = 4;
-  std::vector<cFrameScript> scripts;
+  cEffectScripts scripts;
   BuildEffectScripts(scripts, db);
-  EXPECT_EQ(scripts[0], (cFrameScript{{0, 0, 1}, {-2, 0, 1}}));
-  EXPECT_EQ(scripts[1], (cFrameScript{{0, 6, 0}, {3, 24, 0}, {-4, 0, 0}}));
+  EXPECT_EQ(StepsOf(scripts[0]), (cFrameScript{{0, 0, 1}, {-2, 0, 1}}));
+  EXPECT_EQ(StepsOf(scripts[1]), (cFrameScript{{0, 6, 0}, {3, 24, 0}, {-4, 0, 0}}));
 }
 
 // Durations come from the database and may be of any size: their frames stay within the int range.
@@ -59,11 +74,12 @@ TEST(FrameScripts, DurationsOfAnySizeGiveFramesWithinTheIntRange) {
     db.m_aEffect.resize(2);
     db.m_aEffect[1].m_aFrames.resize(1);
     db.m_aEffect[1].m_aFrames[0].m_nDuration = c.tenths;
-    std::vector<cFrameScript> anime, effect;
+    cAnimeScripts anime;
+    cEffectScripts effect;
     BuildAnimeScripts(anime, db);
     BuildEffectScripts(effect, db);
-    EXPECT_EQ(anime[1][0].nFrames, c.frames) << c.tenths;
-    EXPECT_EQ(effect[1][0].nFrames, c.frames) << c.tenths;
+    EXPECT_EQ((*anime[1].begin()).nFrames, c.frames) << c.tenths;
+    EXPECT_EQ((*effect[1].begin()).nFrames, c.frames) << c.tenths;
     EXPECT_EQ(TenthsToFrames(c.tenths), c.frames) << c.tenths;
   }
   EXPECT_EQ(TenthsToFrames(int64_t{1} << 40), INT32_MAX);  // a sum of many durations

@@ -237,8 +237,8 @@ struct cDataMemoryCase {
 constexpr int64_t kSmallRoom = int64_t{1} << 20;
 
 const cDataMemoryCase kDataMemoryCases[] = {
-    {"AnimationFrames", "Anime.dat", kDbAnime, 2, AnimationOfFrames, 4'000, 60'000},
-    {"EffectFrames", "Effect.dat", kDbEffect, 2, EffectOfFrames, 4'000, 60'000},
+    {"AnimationFrames", "Anime.dat", kDbAnime, 2, AnimationOfFrames, 4'000, 200'000},
+    {"EffectFrames", "Effect.dat", kDbEffect, 2, EffectOfFrames, 4'000, 200'000},
     // 8,000 sets of 12 bytes (96 KB) make 32,000 animations with a frame each.
     {"OldAnimationSets", "AnimeSet.dat", kDbAnimeSet, 1, OldEmptyAnimationSets, 200, 8'000},
 };
@@ -285,15 +285,23 @@ TEST_P(DatabaseMemoryTest, AFilePastTheRoomIsRefusedAsBroken) {
 INSTANTIATE_TEST_SUITE_P(Files, DatabaseMemoryTest, ::testing::ValuesIn(kDataMemoryCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Frames whose records fit the room but not with the script step start-up makes of each: refused at
-// their count, before a frame is made.
-TEST_F(DatabaseTest, FramesAreChargedWithTheirScriptStepsAtTheirCount) {
+// Frames are charged what they hold, 12 bytes each, and nothing for the scripts start-up makes of
+// them (which read the frames): 60,000 frames (720 KB) load in a room of 1 MB, which a step beside
+// each frame would pass. 100,000 (1.2 MB) are refused at their count, before a frame is made.
+TEST_F(DatabaseTest, FramesAreChargedWhatTheyHoldAtTheirCount) {
+  const auto heldAfterLoading = [&](int frames) {
+    g_DataMemory.Reset();
+    g_DataMemory.nLimit = kSmallRoom;
+    Put("Anime.dat", AnimationOfFrames(frames));
+    cDatabase db;
+    EXPECT_EQ(db.LoadDatabase(m_folder.Prefix()), 1) << frames;
+    return DataMemoryHeld(kDataMemDatabase);
+  };
+  EXPECT_EQ(heldAfterLoading(60'000) - heldAfterLoading(1), int64_t{59'999} * 12);
+
   g_DataMemory.Reset();
   g_DataMemory.nLimit = kSmallRoom;
-  constexpr int kFrames = 60'000;  // 720 KB of frames, 1.4 MB with their steps
-  ASSERT_LT(kFrames * sizeof(cAnimeFrame), static_cast<size_t>(kSmallRoom));
-  ASSERT_GT(kFrames * (sizeof(cAnimeFrame) + sizeof(cScriptStep)), static_cast<size_t>(kSmallRoom));
-  Put("Anime.dat", AnimationOfFrames(kFrames));
+  Put("Anime.dat", AnimationOfFrames(100'000));
   cDatabase db;
   EXPECT_EQ(db.LoadDatabase(m_folder.Prefix()), 0);
   EXPECT_EQ(LastReadFault().kind, eReadFault::OverDataMemory);

@@ -786,7 +786,8 @@ TEST_F(ObjectCmds, GraphicChangeAndOverlayAnimations) {
   EXPECT_EQ(My().m_Type.m_nGraphic, 12);
   EXPECT_EQ(My().m_Type.m_nGraphicSub, 3);
 
-  g_AnimeScripts.assign(3, cFrameScript{{1, 5, 0}, {kScriptEnded, 0, 0}});
+  g_Database.m_aAnime.resize(3);
+  BuildAnimeScripts(g_AnimeScripts);
   Run(28, {2, 0});
   Run(28, {1, 0});
   Run(28, {2, 0});
@@ -902,8 +903,7 @@ TEST_F(Effects, TheStagesMemoryAndEachFrameBoundTheEffectsStarted) {
   }
   // A script of a million steps: three effects a frame, each charged for its copy.
   constexpr int64_t kSteps = int64_t{1} << 20;
-  g_EffectScripts[1].assign(static_cast<size_t>(kSteps), {0, 1, 0});
-  g_EffectScripts[1].back() = {kScriptEnded, 0, 0};
+  g_Database.m_aEffect[1].m_aFrames.assign(static_cast<size_t>(kSteps - 1), cEffectFrame{});  // and the end step
   h.Stage().m_Effects.clear();
   EXPECT_EQ(ShownMemoryHeld(), before);
   for (const int32_t frame : {2, 3}) {

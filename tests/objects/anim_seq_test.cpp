@@ -77,11 +77,15 @@ TEST_F(AnimSeqTest, ControlFramesThatWouldLeaveTheAnimationsAreMadeSafe) {
 TEST_F(AnimSeqTest, NullSourceAndEmptySequencer) {
   cAnimSeq seq;
   EXPECT_EQ(seq.StepAnime(), 0);
-  seq.LoadAnimePatterns(nullptr);
+  const std::vector<cFrameScript>* noScripts = nullptr;
+  const cAnimeScripts* noDatabaseScripts = nullptr;
+  seq.LoadAnimePatterns(noScripts);
+  seq.LoadAnimePatterns(noDatabaseScripts);
   EXPECT_TRUE(seq.m_aAnims.empty());
   cAnimSeq loaded = Loaded({{{3, 1, 0}, {-4, 0, 0}}});
   loaded.StepAnime();
-  loaded.LoadAnimePatterns(nullptr);
+  loaded.LoadAnimePatterns(noScripts);
+  loaded.LoadAnimePatterns(noDatabaseScripts);
   EXPECT_EQ(loaded.m_aAnims.size(), 1u);
 }
 
@@ -142,7 +146,7 @@ TEST_F(AnimSeqTest, HeldBytesAreTheRoomOfItsOwnAnimationsLoadedCopiedOrAssigned)
 
 TEST_F(AnimSeqTest, PlaysTheDatabaseScripts) {
   cDatabase db;
-  std::vector<cFrameScript> scripts;
+  cAnimeScripts scripts;
   BuildAnimeScripts(scripts, db);
   cAnimSeq seq;
   seq.LoadAnimePatterns(&scripts);
