@@ -12,6 +12,9 @@
 
 namespace {
 
+// How much of a file is read between two looks at whether the load is to stop.
+constexpr size_t kBytesBetweenStopChecks = size_t{16} << 20;
+
 uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -97,7 +100,7 @@ eWaveResult ParseWave(const uint8_t* bytes, size_t size, cWaveData& out) {
   return result;
 }
 
-eWaveResult ReadWave(const std::string& path, cWaveData& out, size_t maxSampleBytes) {
+eWaveResult ReadWave(const std::string& path, cWaveData& out, size_t maxSampleBytes, tLoadStop stop) {
   out = cWaveData{};
   maxSampleBytes = std::min(maxSampleBytes, kMaxWaveSampleBytes);
   const int fd = OpenRegularFileForReading(path);
@@ -116,8 +119,15 @@ eWaveResult ReadWave(const std::string& path, cWaveData& out, size_t maxSampleBy
   std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
   size_t got = 0;
   bool failed = false;
-  while (got < bytes.size()) {
-    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+  for (size_t nextStopCheck = kBytesBetweenStopChecks; got < bytes.size();) {
+    if (got >= nextStopCheck) {
+      nextStopCheck = got + kBytesBetweenStopChecks;
+      if (LoadStopAsked(stop)) {
+        close(fd);
+        return eWaveResult::kStopped;
+      }
+    }
+    const ssize_t n = read(fd, bytes.data() + got, std::min(bytes.size() - got, kBytesBetweenStopChecks));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) failed = true;
     if (n <= 0) break;
