@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/large_pages.h"
 
 namespace {
 
@@ -115,19 +116,23 @@ eWaveResult ReadWave(const std::string& path, cWaveData& out, size_t maxSampleBy
     close(fd);
     return eWaveResult::kTooLarge;
   }
-  // What the file held when measured: a file that grows meanwhile is read to that size.
-  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+  // What the file held when measured: a file that grows meanwhile is read to that size. Its buffer is
+  // filled a chunk at a time (in 2 MB pages), with a look at `stop` before each chunk after the first:
+  // a file of hundreds of megabytes, zeroed whole before its reading, kept a closing run waiting.
+  const size_t size = static_cast<size_t>(info.st_size);
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size);
+  PreferLargePages(bytes.data(), bytes.capacity());
   size_t got = 0;
   bool failed = false;
-  for (size_t nextStopCheck = kBytesBetweenStopChecks; got < bytes.size();) {
-    if (got >= nextStopCheck) {
-      nextStopCheck = got + kBytesBetweenStopChecks;
-      if (LoadStopAsked(stop)) {
-        close(fd);
-        return eWaveResult::kStopped;
-      }
+  while (got < size) {
+    if (got > 0 && LoadStopAsked(stop)) {
+      close(fd);
+      return eWaveResult::kStopped;
     }
-    const ssize_t n = read(fd, bytes.data() + got, std::min(bytes.size() - got, kBytesBetweenStopChecks));
+    const size_t chunk = std::min(size - got, kBytesBetweenStopChecks);
+    bytes.resize(got + chunk);
+    const ssize_t n = read(fd, bytes.data() + got, chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) failed = true;
     if (n <= 0) break;
