@@ -37,9 +37,9 @@ void DDSetRowsWhenReadBytes(int64_t bytes) { s_nRowsWhenReadBytes = bytes; }
 void GiveBitmapRows(gfx::Surface* surface, const BmpRowReader& bitmap, std::unique_ptr<BmpRowSink> sink,
                     std::unique_ptr<cBitmapFile>* rowsWhenRead) {
   if (!rowsWhenRead || !*rowsWhenRead) {
-    // A picture of hundreds of megabytes converts for a while: it gives way to a closing run, left
-    // part made (the run ends before it is shown), as the failure a cut load would be is no fault of
-    // the game's file.
+    // A picture of hundreds of megabytes converts for a while: it gives way to a closing run and is
+    // left part made, not failed (a failed picture is reported as a fault of the game's file); the
+    // run ends before it is shown.
     bitmap.ReadRows(*sink, RunClosing);
     return;
   }
