@@ -5,6 +5,7 @@
 #include "core/containers.h"
 #include "core/log.h"
 #include "core/strings.h"
+#include "core/thread.h"
 #include "data/game_data.h"
 #include "media/graphics/blit.h"
 #include "media/graphics/display.h"
@@ -75,7 +76,8 @@ bool cMenuScene::EnterMenu(int musicSituation, std::initializer_list<int> pictur
   g_MenuCursor.ResetCursorStack();
   m_nSubState = 0;
   if (!DDLoadSurfaces(g_SurfaceData, m_anPictures.data(), static_cast<int>(m_anPictures.size()))) {
-    FatalStop();
+    // A load that a close cut short is no damaged file: the run ends the normal way.
+    if (!RunClosing()) FatalStop();
     return false;
   }
   return true;

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/log.h"
+#include "core/thread.h"
 #include "data/fixed_tables.h"
 #include "data/system_data.h"
 #include "media/graphics/display.h"
@@ -43,8 +44,9 @@ bool ProjectHasOwnTransparentColour() { return g_SystemData.m_nViewMask != 0; }
 bool SetUpPaletteAndTransparentColour() {
   if (!lpDTCon && !g_lpDDPalette) return true;
   const char* palettePath = g_SurfaceInfo[kPaletteSlot].szPath;
+  // A load that a close cut short is no damaged file: start-up ends without a word.
   if (!DDLoadPaletteFromFile(g_GamePalette, palettePath, 0)) {
-    ECLogPuts("DDLoadPaletteFromFile失敗");
+    if (!RunClosing()) ECLogPuts("DDLoadPaletteFromFile失敗");
     return false;
   }
   std::memcpy(g_WorkPalette, g_GamePalette, sizeof g_WorkPalette);
@@ -53,7 +55,7 @@ bool SetUpPaletteAndTransparentColour() {
   const uint8_t blue = g_SystemData.m_byColour187B;
   if (!ProjectHasOwnTransparentColour() || g_nDisplayBpp == 16) {
     if (!DDSetTransmitFromFile(palettePath)) {
-      ECLogPuts("DDSetTransmit失敗");
+      if (!RunClosing()) ECLogPuts("DDSetTransmit失敗");
       return false;
     }
     if (ProjectHasOwnTransparentColour()) {
@@ -77,9 +79,13 @@ bool LoadSystemSurfaces() {
   // The loading picture first, so that something shows while the rest loads; a missing one is only
   // logged.
   const DDSURFACEINFO& info = g_SurfaceInfo[kLoadingSlot];
-  DDCheckResult(DDCreateSurfaceFromFile(&g_SurfaceData[kLoadingSlot], info.szPath, info.bColorKey, g_nDisplayBpp,
-                                        info.nMemoryType, info.nMemoryKind, info.bAlias, info.bPalMap, info.nMirrorX,
-                                        info.nMirrorY, 0));
+  const int code = DDCreateSurfaceFromFile(&g_SurfaceData[kLoadingSlot], info.szPath, info.bColorKey, g_nDisplayBpp,
+                                           info.nMemoryType, info.nMemoryKind, info.bAlias, info.bPalMap, info.nMirrorX,
+                                           info.nMirrorY, 0);
+  // A close during the load (a picture of hundreds of megabytes reads for a while) ends start-up
+  // without a word: a load cut short is no damaged file.
+  if (RunClosing()) return false;
+  DDCheckResult(code);
   RedrawAndPresent();
   // Start-up runs on the window's thread before the window's loop takes frames: the picture goes
   // into the window here, or it would show only once everything has loaded.

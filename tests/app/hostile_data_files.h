@@ -1,9 +1,9 @@
 #pragma once
-// Writers of hostile database and replay files, from the file format: a u32 version header, then
-// records as int32 field count, the fields, int32 string count, the strings, and int32-counted lists.
-// An empty record (no field, no string) is 8 zero bytes: the long runs of empty records these files
-// are made of are left as holes in the file (read back as zeros), so that a file of 240 MB is written
-// in no time and takes no disk.
+// Writers of hostile database, replay and picture files, from the file format: a u32 version header,
+// then records as int32 field count, the fields, int32 string count, the strings, and int32-counted
+// lists. An empty record (no field, no string) is 8 zero bytes: the long runs of empty records these
+// files are made of are left as holes in the file (read back as zeros), so that a file of 240 MB is
+// written in no time and takes no disk. So are a black picture's pixels.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +23,26 @@ inline bool ZerosUpTo(const std::filesystem::path& path, uintmax_t bytes) {
   std::error_code error;
   std::filesystem::resize_file(path, bytes, error);
   return !error;
+}
+
+// A black bitmap of side x side at 24 bits a pixel, uncompressed: at 8192 (the largest a picture may
+// be) a file of 192 MB, read and converted whole wherever it is loaded.
+inline bool WriteBlackBitmap(const std::filesystem::path& path, int32_t side) {
+  const uint32_t rowBytes = (static_cast<uint32_t>(side) * 3 + 3) & ~3u;
+  const uint32_t pixelBytes = rowBytes * static_cast<uint32_t>(side);
+  constexpr uint32_t kHeaders = 14 + 40;
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write("BM", 2);
+    for (uint32_t v : {kHeaders + pixelBytes, 0u, kHeaders, 40u}) PutI32(out, static_cast<int32_t>(v));
+    PutI32(out, side);
+    PutI32(out, side);
+    PutI16(out, 1);   // planes
+    PutI16(out, 24);  // bits a pixel
+    for (uint32_t v : {0u, pixelBytes, 2835u, 2835u, 0u, 0u}) PutI32(out, static_cast<int32_t>(v));
+    if (!out) return false;
+  }
+  return ZerosUpTo(path, kHeaders + uintmax_t{pixelBytes});
 }
 
 // Anime.dat or Effect.dat (the same layout for what is written here) of one entry without fields or

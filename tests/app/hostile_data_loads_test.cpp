@@ -1,5 +1,6 @@
-// Hostile database and replay files, each under the file bound of 256 MB: script files of 240 MB
-// that describe gigabytes of frames and animations, a replay of 22 million input runs. Each case is
+// Hostile database, replay and picture files, each under the file bound of 256 MB: script files of
+// 240 MB that describe gigabytes of frames and animations, a replay of 22 million input runs, the
+// title's pictures each as large as a picture may be. Each case is
 // a qc4 process with processor-time and memory limits: a file past the game's data memory is refused
 // as a broken one, named in the report log, at once; what loads does so within the limits; and a
 // SIGTERM while a long load is under way ends the run the normal way (status 143) within a second.
@@ -116,6 +117,15 @@ const cDataLoadCase kCases[] = {
        const fs::path replay = game / "long.rpl4";
        WriteLongReplay(fs::path(QC4_TESTDATA_DIR) / "replays" / "c01-1.rpl4", replay, 22'000'000);
        return {"--play-replay", replay.string(), game.string()};
+     },
+     0, nullptr, 0, true},
+    // The title's four pictures, each a bitmap of 8192 x 8192 at 24 bits a pixel (192 MB,
+    // uncompressed): each read and converted whole, seconds in all.
+    {"TitlePicturesOf8192Squared",
+     [](const fs::path& game) -> std::vector<std::string> {
+       for (const char* picture : {"Title", "GameMode", "Accessory", "Window"})
+         WriteBlackBitmap(game / "bmp" / (std::string(picture) + ".bmp"), 8192);
+       return {game.string()};
      },
      0, nullptr, 0, true},
 };

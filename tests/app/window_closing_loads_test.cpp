@@ -71,6 +71,18 @@ const cLoadCase kCases[] = {
        return {"--test-play", "data\\stg4\\load.stg4"};
      },
      true, [](pid_t pid, const fs::path&) { return HoldsMegabytes(pid, 100); }},
+    // The palette picture, the three pictures start-up loads and the title's four, each a bitmap of
+    // 8192 x 8192 (192 MB, uncompressed): read and converted whole (the palette's twice) for seconds
+    // on the window's thread, once start-up has shown the window. Within the first file: the pictures
+    // are being read.
+    {"PicturesOnTheWayToTheTitle",
+     [](const fs::path& game) -> std::vector<std::string> {
+       for (const char* picture :
+            {"plt/Palette", "Loading", "Debug", "Symbol", "Title", "GameMode", "Accessory", "Window"})
+         hostile_data::WriteBlackBitmap(game / "bmp" / (std::string(picture) + ".bmp"), 8192);
+       return {};
+     },
+     true, [](pid_t pid, const fs::path&) { return HoldsMegabytes(pid, 150); }},
 };
 
 class WindowClosingLoadTest : public testing::TestWithParam<cLoadCase> {

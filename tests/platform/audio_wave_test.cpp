@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -237,6 +238,37 @@ TEST(AudioWave, ReadingIsBoundedBySampleBytes) {
   EXPECT_EQ(ReadWave(path, wave, 1000), eWaveResult::kTooLarge);
   ASSERT_EQ(ReadWave(path, wave), eWaveResult::kOk);
   EXPECT_EQ(wave.samples.size(), 3u << 20);
+  std::remove(path.c_str());
+}
+
+// A load stop that answers yes from its `waveStopYesFrom`-th question on, counting them.
+int waveStopQuestions = 0;
+int waveStopYesFrom = 0;
+bool CountedWaveStop() { return ++waveStopQuestions >= waveStopYesFrom; }
+
+// A file of tens of megabytes is read in chunks with a question between them: a stop ends its reading
+// (nothing kept, no fault of the file); unasked, it reads whole.
+TEST(AudioWave, AStopEndsTheReadingOfALargeFileBetweenItsChunks) {
+  cWaveSpec spec;  // 20 MB of 16-bit stereo at 48000 Hz (under two minutes): two chunks
+  spec.channels = 2;
+  spec.rate = 48000;
+  spec.align = 4;
+  spec.bits = 16;
+  spec.data.assign(20u << 20, 100);
+  spec.declaredData = 20u << 20;
+  const std::string path = TestTempPath("audio_wave_stopped.wav");
+  ASSERT_TRUE(test_audio::WriteBytes(path, BuildWave(spec)));
+  cWaveData wave;
+  waveStopQuestions = 0;
+  waveStopYesFrom = 1;
+  EXPECT_EQ(ReadWave(path, wave, kMaxWaveSampleBytes, CountedWaveStop), eWaveResult::kStopped);
+  EXPECT_TRUE(wave.samples.empty());
+  EXPECT_EQ(waveStopQuestions, 1);
+  waveStopQuestions = 0;
+  waveStopYesFrom = INT32_MAX;
+  ASSERT_EQ(ReadWave(path, wave, kMaxWaveSampleBytes, CountedWaveStop), eWaveResult::kOk);
+  EXPECT_EQ(wave.samples.size(), 20u << 20);
+  EXPECT_EQ(waveStopQuestions, 1);
   std::remove(path.c_str());
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include "test_support/temp_dir.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -593,6 +595,97 @@ TEST(BmpReader, InfoReadsHeadersOnly) {
   EXPECT_EQ(info.image.bitsPerPixel, 8);
   EXPECT_EQ(info.image.palette.size(), 4u);
   EXPECT_TRUE(info.image.pixels.empty());
+}
+
+// A load stop that answers yes from its `bmpStopYesFrom`-th question on, counting them.
+int bmpStopQuestions = 0;
+int bmpStopYesFrom = 0;
+bool CountedBmpStop() { return ++bmpStopQuestions >= bmpStopYesFrom; }
+void AskBmpStop(int yesFrom) {
+  bmpStopQuestions = 0;
+  bmpStopYesFrom = yesFrom;
+}
+
+// A read that may stop hands out the rows of the whole read, in the same order, a band of rows
+// between two questions; a stop ends it at the next band, the rows after it unread. The pictures are
+// as wide as a bitmap may be, so that the bands are a few rows (about a million pixels each).
+TEST(BmpRowReader, AStoppableReadGivesTheWholeReadsRowsAndStopsBetweenBands) {
+  constexpr int kWidth = 32768, kHeight = 70;
+  BmpBuilder rle;  // every row runs of their own colours, the top six rows left out by the end
+  rle.width = kWidth;
+  rle.height = kHeight;
+  rle.compression = 1;
+  rle.palette = GreyPalette(16);
+  for (int y = 0; y < kHeight - 6; ++y) {
+    for (int x = 0; x < kWidth; x += 255) {
+      rle.pixels.push_back(static_cast<uint8_t>(std::min(255, kWidth - x)));
+      rle.pixels.push_back(static_cast<uint8_t>((y + x / 255) % 16));
+    }
+    rle.pixels.insert(rle.pixels.end(), {0, 0});
+  }
+  rle.pixels.insert(rle.pixels.end(), {0, 1});
+  BmpBuilder pal8;  // uncompressed, top-down
+  pal8.width = kWidth;
+  pal8.height = -kHeight;
+  pal8.palette = GreyPalette(256);
+  for (int i = 0; i < kWidth * kHeight; ++i) pal8.pixels.push_back(static_cast<uint8_t>(i * 7 + i / kWidth));
+  for (const BmpBuilder* file : {&rle, &pal8}) {
+    SCOPED_TRACE(file == &rle ? "rle8" : "pal8 top-down");
+    const std::vector<uint8_t> bytes = file->Build();
+    BmpRowReader reader;
+    ASSERT_EQ(reader.Open(bytes.data(), bytes.size()), BmpError::None);
+    AnyRowLog whole;
+    whole.width = kWidth;
+    reader.ReadRows(whole);
+
+    AnyRowLog banded;
+    banded.width = kWidth;
+    AskBmpStop(INT32_MAX);
+    EXPECT_TRUE(reader.ReadRows(banded, CountedBmpStop));
+    EXPECT_EQ(banded.order, whole.order);
+    EXPECT_EQ(banded.rows, whole.rows);
+    // A million pixels a band: 32 rows of these, so three bands.
+    EXPECT_EQ(bmpStopQuestions, 3);
+
+    AnyRowLog stopped;
+    stopped.width = kWidth;
+    AskBmpStop(2);
+    EXPECT_FALSE(reader.ReadRows(stopped, CountedBmpStop));
+    EXPECT_EQ(stopped.order, std::vector<int>(whole.order.begin(), whole.order.begin() + 32));
+    for (const auto& [y, row] : stopped.rows) EXPECT_EQ(row, whole.rows.at(y)) << "row " << y;
+  }
+}
+
+// A file of tens of megabytes is read in chunks with a question between them: a stop ends its
+// reading, nothing kept, and its decoding likewise; unasked, it reads whole.
+TEST(BmpReader, AStopEndsTheReadingOfALargeFileBetweenItsChunks) {
+  BmpBuilder file;
+  file.width = 8192;
+  file.height = 1024;
+  file.bits = 24;
+  file.pixels.assign(size_t{8192} * 3 * 1024, 0x40);  // 24 MB: two chunks
+  const std::string path = TestTempPath("large_stopped.bmp");
+  {
+    const std::vector<uint8_t> bytes = file.Build();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  BmpFileBytes bytes;
+  AskBmpStop(1);
+  EXPECT_EQ(ReadBmpFileBytes(path, bytes, CountedBmpStop), BmpError::Stopped);
+  EXPECT_EQ(bytes.capacity(), 0u);
+  EXPECT_EQ(bmpStopQuestions, 1);  // after the first chunk
+  AskBmpStop(INT32_MAX);
+  EXPECT_EQ(ReadBmpFileBytes(path, bytes, CountedBmpStop), BmpError::None);
+  EXPECT_EQ(bytes.size(), std::filesystem::file_size(path));
+  // Stopped while its rows are converted: the file read whole (one question between its chunks), the
+  // first band of rows converted, and the second not.
+  AskBmpStop(3);
+  const BmpDecodeResult decoded = LoadBmpFile(path, CountedBmpStop);
+  EXPECT_EQ(decoded.error, BmpError::Stopped);
+  EXPECT_TRUE(decoded.image.pixels.empty());
+  EXPECT_EQ(bmpStopQuestions, 3);
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "core/log.h"
 #include "core/numbers.h"
+#include "core/thread.h"
 #include "media/graphics/bitmap_file.h"
 #include "media/graphics/bitmap_row_loops.h"
 #include "media/graphics/blit.h"
@@ -342,11 +343,14 @@ bool DDReloadSurface(DDSURFACEDATA* lpSD, int bpp) {
 int DDCheckBitmapSize(int* pbTooLarge, const char* path, int width, int height) {
   if (lpDTCon) return 1;
   // A picture that cannot be read answers as a failed load does, its pixel data checked too; the
-  // check walks the file's runs without decoding a pixel.
+  // check walks the file's runs without decoding a pixel. A file of hundreds of megabytes gives way
+  // to a closing run between chunks of its reading (and answers as one that cannot be read: the stage
+  // that asks does not start).
   std::string diskPath;
   BmpFileBytes bytes;
   BmpRowReader rows;
-  if (!path || !*path || !FindOnDisk(path, diskPath) || ReadBmpFileBytes(diskPath, bytes) != BmpError::None ||
+  if (!path || !*path || !FindOnDisk(path, diskPath) ||
+      ReadBmpFileBytes(diskPath, bytes, RunClosing) != BmpError::None ||
       rows.Open(bytes.data(), bytes.size()) != BmpError::None) {
     *pbTooLarge = 0;
     return 0;

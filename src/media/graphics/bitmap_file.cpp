@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/thread.h"
 #include "media/graphics/rows_when_read.h"
 #include "platform/files.h"
 #include "platform/gfx/d3dx.h"
@@ -73,23 +74,38 @@ class cTextureRows final : public BmpRowSink {
   uint32_t m_table[256] = {};
 };
 
+// Keeps the first pixel of the top row.
+class cTopLeftPixel final : public BmpRowSink {
+ public:
+  explicit cTopLeftPixel(const std::vector<BmpColour>& palette) : m_palette(palette) {}
+  // An index past the table (a run-length picture's undefined pixel with no table) reads as 0, as the
+  // whole picture's decoding has it.
+  void IndexRow(int, const uint8_t* indexes) override {
+    if (indexes[0] >= m_palette.size()) return;
+    const BmpColour& c = m_palette[indexes[0]];
+    m_pixel = 0xFF000000u | uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue;
+  }
+  void PixelRow(int, const uint32_t* pixels) override { m_pixel = pixels[0]; }
+  uint32_t Pixel() const { return m_pixel; }
+
+ private:
+  const std::vector<BmpColour>& m_palette;
+  uint32_t m_pixel = 0;
+};
+
 }  // namespace
 
-bool LoadBitmapFile(const char* gamePath, BmpImage& out) {
-  if (!gamePath || !*gamePath) return false;
-  std::string diskPath;
-  if (!FindOnDisk(gamePath, diskPath)) return false;
-  BmpDecodeResult r = LoadBmpFile(diskPath);
-  if (!r.ok()) return false;
-  out = std::move(r.image);
-  return true;
+uint32_t TopLeftPixel(const BmpRowReader& bitmap) {
+  cTopLeftPixel sink(bitmap.Palette());
+  bitmap.ReadRows(sink, 0, 1);
+  return sink.Pixel();
 }
 
 bool cBitmapFile::Open(const char* gamePath) {
   if (!gamePath || !*gamePath) return false;
   std::string diskPath;
   if (!FindOnDisk(gamePath, diskPath)) return false;
-  if (ReadBmpFileBytes(diskPath, m_bytes) != BmpError::None) return false;
+  if (ReadBmpFileBytes(diskPath, m_bytes, RunClosing) != BmpError::None) return false;
   return m_rows.Open(m_bytes.data(), m_bytes.size()) == BmpError::None;
 }
 

@@ -10,17 +10,15 @@
 #include "platform/bmp/bmp_rows.h"
 #include "platform/gfx/d3d_device.h"
 
-// Loads and decodes a bitmap; false for an empty path, a missing file or anything not a bitmap.
-bool LoadBitmapFile(const char* gamePath, BmpImage& out);
-
-// A bitmap file read whole and checked, ready to have its rows converted into a surface: what
-// LoadBitmapFile refuses, Open refuses.
+// A bitmap file read whole and checked, ready to have its rows converted into a surface.
 class cBitmapFile {
  public:
   cBitmapFile() = default;
   cBitmapFile(const cBitmapFile&) = delete;  // the rows point into the bytes
   cBitmapFile& operator=(const cBitmapFile&) = delete;
 
+  // False for an empty path, a missing file or anything not a bitmap, and for a file of hundreds of
+  // megabytes whose reading gave way to a closing run (RunClosing, asked between its chunks).
   bool Open(const char* gamePath);
   const BmpRowReader& Rows() const { return m_rows; }
   // The bytes the file holds in memory.
@@ -30,6 +28,10 @@ class cBitmapFile {
   BmpFileBytes m_bytes;
   BmpRowReader m_rows;
 };
+
+// The top-left pixel of a bitmap read and checked, as an opaque 0xFFRRGGBB (a colour-table picture's
+// through its table): only the top row is decoded.
+uint32_t TopLeftPixel(const BmpRowReader& bitmap);
 
 // A texture of texW x texH in `format` holding the bitmap (read and checked) at its top-left corner,
 // converted row by row without a decoded copy of the whole picture: pixels equal to `colorKey` (an

@@ -1,7 +1,10 @@
 // The game palette, the transparent colour and palette-number conversion.
 #include "media/graphics/palette.h"
 
+#include <vector>
+
 #include "core/log.h"
+#include "core/thread.h"
 #include "media/graphics/bitmap_file.h"
 #include "media/graphics/fade.h"
 #include "media/graphics/surface.h"
@@ -10,17 +13,20 @@ PALETTEENTRY g_GamePalette[256];
 PALETTEENTRY g_WorkPalette[256];
 
 bool DDLoadPaletteFromFile(PALETTEENTRY* palette, const char* path, int /*unused*/) {
-  BmpImage image;
-  if (!LoadBitmapFile(path, image)) return false;
+  // Only the depth and the colour table are looked at: the file is read and checked whole, its pixels
+  // are not decoded (a picture of 8192 x 8192 took seconds).
+  cBitmapFile file;
+  if (!file.Open(path)) return false;
+  const int bitsPerPixel = file.Rows().BitsPerPixel();
+  const std::vector<BmpColour>& table = file.Rows().Palette();
   bool fromTable = false;
-  if (lpDTCon && image.bitsPerPixel == 8) {
-    for (size_t i = 0; i < 256 && i < image.palette.size(); ++i) {
-      palette[i] = {image.palette[i].red, image.palette[i].green, image.palette[i].blue, 255};
-    }
+  if (lpDTCon && bitsPerPixel == 8) {
+    for (size_t i = 0; i < 256 && i < table.size(); ++i)
+      palette[i] = {table[i].red, table[i].green, table[i].blue, 255};
   }
-  if (!lpDTCon && g_nDisplayBpp == 8 && image.bitsPerPixel == 8) {
+  if (!lpDTCon && g_nDisplayBpp == 8 && bitsPerPixel == 8) {
     for (int i = 0; i < 256; ++i) {
-      BmpColour c = static_cast<size_t>(i) < image.palette.size() ? image.palette[i] : BmpColour{};
+      BmpColour c = static_cast<size_t>(i) < table.size() ? table[i] : BmpColour{};
       uint8_t flag = (i >= 10 && i <= 245) ? gfx::kPaletteReserved : gfx::kPaletteExplicit;
       palette[i] = {c.red, c.green, c.blue, flag};
     }
@@ -41,7 +47,7 @@ bool DDLoadPaletteFromFile(PALETTEENTRY* palette, const char* path, int /*unused
 int DDSetTransmitFromFile(const char* path) {
   DDSURFACEDATA temp{};
   if (DDCreateSurfaceFromFile(&temp, path, 0, g_nDisplayBpp, 1, DTMEMORYTYPE_SYSTEM, 0, 0, 0, 0, 0) != 0) {
-    ECLogPrintf("%s 作成失敗！", path);
+    if (!RunClosing()) ECLogPrintf("%s 作成失敗！", path);
     DDReleaseSurface(&temp);
     return 0;
   }
@@ -56,18 +62,19 @@ int DDSetTransmitFromFile(const char* path) {
     if (lpDTCon && g_nDisplayBpp == 16) {
       uint16_t first = lock.Row16(0)[0];
       g_dwColorKey = first;
-      BmpImage image;
-      if (!LoadBitmapFile(path, image)) {
+      cBitmapFile file;
+      if (!file.Open(path)) {
         lock.Unlock();
         DDReleaseSurface(&temp);
         return 0;
       }
-      if (image.bitsPerPixel == 8 && !image.palette.empty()) {
-        lpDTCon->rgbTransmitExact = {image.palette[0].blue, image.palette[0].green, image.palette[0].red};
+      const std::vector<BmpColour>& table = file.Rows().Palette();
+      if (file.Rows().BitsPerPixel() == 8 && !table.empty()) {
+        lpDTCon->rgbTransmitExact = {table[0].blue, table[0].green, table[0].red};
       } else {
         // A bitmap without a colour table: the exact colour is the top-left pixel itself, so that
         // file textures are keyed with the real transparent colour rather than with black.
-        uint32_t p = image.PixelAt(0, 0);
+        uint32_t p = TopLeftPixel(file.Rows());
         lpDTCon->rgbTransmitExact = {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8),
                                      static_cast<uint8_t>(p >> 16)};
       }
@@ -87,9 +94,9 @@ int DDSetTransmitFromFile(const char* path) {
         // The 16-bit copy of true-colour bitmaps compares pixels with the exact colour: it starts as
         // the picture's own top-left colour (start-up replaces it by the project's colour, if any),
         // so that black pixels are not taken for transparent ones.
-        BmpImage image;
-        if (lpDDCon && LoadBitmapFile(path, image)) {
-          uint32_t p = image.PixelAt(0, 0);
+        cBitmapFile file;
+        if (lpDDCon && file.Open(path)) {
+          uint32_t p = TopLeftPixel(file.Rows());
           lpDDCon->rgbTransmitExact = {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8),
                                        static_cast<uint8_t>(p >> 16)};
         }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/thread.h"
+
 namespace {
 
 // The surfaces whose memory stays untouched until written.
@@ -35,7 +37,10 @@ void DDSetRowsWhenReadBytes(int64_t bytes) { s_nRowsWhenReadBytes = bytes; }
 void GiveBitmapRows(gfx::Surface* surface, const BmpRowReader& bitmap, std::unique_ptr<BmpRowSink> sink,
                     std::unique_ptr<cBitmapFile>* rowsWhenRead) {
   if (!rowsWhenRead || !*rowsWhenRead) {
-    bitmap.ReadRows(*sink);
+    // A picture of hundreds of megabytes converts for a while: it gives way to a closing run and is
+    // left part made, not failed (a failed picture is reported as a fault of the game's file); the
+    // run ends before it is shown.
+    bitmap.ReadRows(*sink, RunClosing);
     return;
   }
   const int rows = std::min(bitmap.Height(), surface->Height());

@@ -22,7 +22,8 @@ bool DDMakesRowsWhenRead(const cBitmapFile& file, int64_t surfaceBytes);
 int64_t DDRowsWhenReadBytes();
 void DDSetRowsWhenReadBytes(int64_t bytes);
 
-// Hands the bitmap's rows to `sink`, which writes them into `surface`: at once, or, when
+// Hands the bitmap's rows to `sink`, which writes them into `surface`: at once (unless the run
+// closes meanwhile: RunClosing is asked between bands of rows, and the rest left unwritten), or, when
 // `rowsWhenRead` holds the file the bitmap was read from, when the surface's rows are first read (the
 // surface then holds the file and the sink until every row is made).
 void GiveBitmapRows(gfx::Surface* surface, const BmpRowReader& bitmap, std::unique_ptr<BmpRowSink> sink,

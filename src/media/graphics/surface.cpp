@@ -11,6 +11,7 @@
 
 #include "core/containers.h"
 #include "core/log.h"
+#include "core/thread.h"
 #include "media/graphics/bitmap_copy.h"
 #include "media/graphics/bitmap_file.h"
 #include "media/graphics/blit.h"
@@ -180,7 +181,7 @@ int CreateFromFileDirectDraw(DDSURFACEDATA* lpSD, const char* path, int bColorKe
   // Read and checked once; its rows then go straight into the new surface.
   auto file = std::make_unique<cBitmapFile>();
   if (!file->Open(path)) {
-    ECLogPrintf("%s", path ? path : "");
+    if (!RunClosing()) ECLogPrintf("%s", path ? path : "");
     return DDSFF_LOADIMAGE_ERR;
   }
   const BmpRowReader& rows = file->Rows();
@@ -218,7 +219,8 @@ int CreateFromFileDirect3D(DDSURFACEDATA* lpSD, const char* path, int bColorKey,
   // a mirrored sheet is drawn from).
   auto file = std::make_unique<cBitmapFile>();
   if (!file->Open(path)) {
-    if (path && *path) LogPrintf("LoadImage Err %s", path);
+    // A load cut by a closing run is no fault of the file.
+    if (path && *path && !RunClosing()) LogPrintf("LoadImage Err %s", path);
     return DDSFF_LOADIMAGE_ERR;
   }
   const BmpRowReader& rows = file->Rows();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/log.h"
+#include "core/thread.h"
 #include "media/graphics/display.h"
 #include "media/graphics/surface.h"
 
@@ -92,6 +93,9 @@ const cTableBuilder g_TableBuilder;
 bool DDLoadSurfaces(DDSURFACEDATA* surfaces, const int* slots, int count) {
   for (int i = 0; i < count; ++i) {
     const int n = slots[i];
+    // A close during the load ends it between pictures (and within a large one): the pictures not
+    // made are no failure of the game's files.
+    if (RunClosing()) return false;
     if (!g_lpSurfaceInfoTable || n < 0 || n >= g_nSurfaceTableCount) continue;
     const DDSURFACEINFO& info = g_lpSurfaceInfoTable[n];
     DDSURFACEDATA* sd = &surfaces[n];
@@ -99,6 +103,7 @@ bool DDLoadSurfaces(DDSURFACEDATA* surfaces, const int* slots, int count) {
     if (std::strcmp(info.szPath, "E") != 0) {
       int code = DDCreateSurfaceFromFile(sd, info.szPath, info.bColorKey, g_nDisplayBpp, info.nMemoryType,
                                          info.nMemoryKind, info.bAlias, info.bPalMap, info.nMirrorX, info.nMirrorY, 0);
+      if (code != 0 && RunClosing()) return false;
       if (!DDCheckResult(code)) {
         if (info.bOptional) {
           DDReleaseSurface(sd);

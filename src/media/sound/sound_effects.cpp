@@ -73,7 +73,8 @@ size_t SetSoundEffectByteLimit(size_t bytes) {
 }
 
 bool ReadWaveFile(const char* path, cWaveData& out, size_t maxSampleBytes) {
-  const eWaveResult result = ReadWave(ResolvePath(path), out, maxSampleBytes);
+  // A file of hundreds of megabytes gives way to a closing run between its chunks.
+  const eWaveResult result = ReadWave(ResolvePath(path), out, maxSampleBytes, RunClosing);
   switch (result) {
     case eWaveResult::kOk: return true;
     case eWaveResult::kNotWave: LogPrintf("%s の読み込みに失敗しました…\n不正なファイルです。", path); return false;
@@ -86,7 +87,8 @@ bool ReadWaveFile(const char* path, cWaveData& out, size_t maxSampleBytes) {
     case eWaveResult::kNoData:
     case eWaveResult::kTooLong:
     case eWaveResult::kTooLarge:
-    case eWaveResult::kUnreadable: return false;
+    case eWaveResult::kUnreadable:
+    case eWaveResult::kStopped: return false;
   }
   return false;
 }
@@ -123,7 +125,8 @@ bool DS_CreateBufferFromFile(int& buffer, const char* path) {
   if (!s_bDevice) return true;
   std::shared_ptr<const cPcmClip> clip = LoadSharedClip(path);
   if (!clip) {
-    LogPrintf("%s の読み込みに失敗しました！", path);
+    // A load that a close cut short is no damaged file.
+    if (!RunClosing()) LogPrintf("%s の読み込みに失敗しました！", path);
     return false;
   }
   buffer = Mixer().CreateBuffer(std::move(clip));

@@ -9,8 +9,12 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/large_pages.h"
 
 namespace {
+
+// How much of a file is read between two looks at whether the load is to stop.
+constexpr size_t kBytesBetweenStopChecks = size_t{16} << 20;
 
 uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -97,7 +101,7 @@ eWaveResult ParseWave(const uint8_t* bytes, size_t size, cWaveData& out) {
   return result;
 }
 
-eWaveResult ReadWave(const std::string& path, cWaveData& out, size_t maxSampleBytes) {
+eWaveResult ReadWave(const std::string& path, cWaveData& out, size_t maxSampleBytes, tLoadStop stop) {
   out = cWaveData{};
   maxSampleBytes = std::min(maxSampleBytes, kMaxWaveSampleBytes);
   const int fd = OpenRegularFileForReading(path);
@@ -112,12 +116,23 @@ eWaveResult ReadWave(const std::string& path, cWaveData& out, size_t maxSampleBy
     close(fd);
     return eWaveResult::kTooLarge;
   }
-  // What the file held when measured: a file that grows meanwhile is read to that size.
-  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+  // What the file held when measured: a file that grows meanwhile is read to that size. Its buffer is
+  // filled a chunk at a time (in 2 MB pages), with a look at `stop` before each chunk after the first:
+  // a file of hundreds of megabytes, zeroed whole before its reading, kept a closing run waiting.
+  const size_t size = static_cast<size_t>(info.st_size);
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size);
+  PreferLargePages(bytes.data(), bytes.capacity());
   size_t got = 0;
   bool failed = false;
-  while (got < bytes.size()) {
-    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+  while (got < size) {
+    if (got > 0 && LoadStopAsked(stop)) {
+      close(fd);
+      return eWaveResult::kStopped;
+    }
+    const size_t chunk = std::min(size - got, kBytesBetweenStopChecks);
+    bytes.resize(got + chunk);
+    const ssize_t n = read(fd, bytes.data() + got, chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) failed = true;
     if (n <= 0) break;

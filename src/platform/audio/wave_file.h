@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/pcm_clip.h"
+#include "platform/load_stop.h"
 
 // The format block as stored in the "fmt " chunk (18 bytes; bytes beyond the chunk's size are 0).
 struct cWaveFormat {
@@ -29,6 +30,7 @@ enum class eWaveResult {
   kTooLong,     // more than five minutes of sound
   kTooLarge,    // more sample bytes than the caller allows
   kUnreadable,  // the file could not be opened or read
+  kStopped,     // the reading gave way to a closing run: no fault of the file
 };
 
 struct cWaveData {
@@ -42,8 +44,10 @@ constexpr size_t kMaxWaveSampleBytes = 256u << 20;
 // Parses a WAVE image in memory.
 eWaveResult ParseWave(const uint8_t* bytes, size_t size, cWaveData& out);
 // Reads a file and parses it. A file of more than maxSampleBytes of samples is refused (kTooLarge),
-// unread when the file itself is larger than that plus room for its headers and other chunks.
-eWaveResult ReadWave(const std::string& path, cWaveData& out, size_t maxSampleBytes = kMaxWaveSampleBytes);
+// unread when the file itself is larger than that plus room for its headers and other chunks. A file
+// of hundreds of megabytes reads for a while: `stop` is asked between its chunks (kStopped).
+eWaveResult ReadWave(const std::string& path, cWaveData& out, size_t maxSampleBytes = kMaxWaveSampleBytes,
+                     tLoadStop stop = nullptr);
 
 // A clip of the samples as they are (8/16 bits, mono/stereo, the file's rate); the mixer converts
 // them as it plays. Null for a format the mixer cannot play.

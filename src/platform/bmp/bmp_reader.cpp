@@ -43,7 +43,10 @@ class ImageRows final : public BmpRowSink {
   std::array<uint32_t, 256> m_colours{};
 };
 
-BmpDecodeResult Decode(const uint8_t* data, size_t size, bool withPixels) {
+// How much of a file is read between two looks at whether the load is to stop.
+constexpr size_t kFileBytesBetweenStopChecks = size_t{16} << 20;
+
+BmpDecodeResult Decode(const uint8_t* data, size_t size, bool withPixels, tLoadStop stop = nullptr) {
   BmpDecodeResult result;
   BmpImage& image = result.image;
   BmpRowReader reader;
@@ -59,7 +62,7 @@ BmpDecodeResult Decode(const uint8_t* data, size_t size, bool withPixels) {
       image.pixels.resize(count);
       if (image.IsPalettised()) image.indexes.resize(count);
       ImageRows rows(image);
-      reader.ReadRows(rows);
+      if (!reader.ReadRows(rows, stop)) result.error = BmpError::Stopped;
     }
   } else {
     BmpLayout layout;
@@ -89,6 +92,7 @@ const char* BmpErrorName(BmpError error) {
     case BmpError::BadPixelIndex: return "pixel outside the colour table";
     case BmpError::BadRle: return "bad run-length data";
     case BmpError::TooLarge: return "too large";
+    case BmpError::Stopped: return "load stopped";
   }
   return "unknown error";
 }
@@ -108,7 +112,7 @@ BmpDecodeResult DecodeBmp(const uint8_t* data, size_t size) { return Decode(data
 
 BmpDecodeResult ReadBmpInfo(const uint8_t* data, size_t size) { return Decode(data, size, false); }
 
-BmpError ReadBmpFileBytes(const std::string& path, BmpFileBytes& bytes) {
+BmpError ReadBmpFileBytes(const std::string& path, BmpFileBytes& bytes, tLoadStop stop) {
   bytes.clear();
   // Opened as every game file is read: a FIFO or device in the file's place is refused, not waited on.
   const int fd = OpenRegularFileForReading(path);
@@ -135,8 +139,17 @@ BmpError ReadBmpFileBytes(const std::string& path, BmpFileBytes& bytes) {
   PreferLargePages(bytes.data(), bytes.capacity());
   bytes.resize(static_cast<size_t>(st.st_size));
   size_t got = 0;
+  size_t nextStopCheck = kFileBytesBetweenStopChecks;
   while (got < bytes.size()) {
-    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (got >= nextStopCheck) {
+      nextStopCheck = got + kFileBytesBetweenStopChecks;
+      if (LoadStopAsked(stop)) {
+        close(fd);
+        bytes = BmpFileBytes();
+        return BmpError::Stopped;
+      }
+    }
+    const ssize_t n = read(fd, bytes.data() + got, std::min(bytes.size() - got, kFileBytesBetweenStopChecks));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<size_t>(n);
@@ -150,12 +163,12 @@ BmpError ReadBmpFileBytes(const std::string& path, BmpFileBytes& bytes) {
   return BmpError::None;
 }
 
-BmpDecodeResult LoadBmpFile(const std::string& path) {
+BmpDecodeResult LoadBmpFile(const std::string& path, tLoadStop stop) {
   BmpFileBytes bytes;
   BmpDecodeResult failed;
-  failed.error = ReadBmpFileBytes(path, bytes);
+  failed.error = ReadBmpFileBytes(path, bytes, stop);
   if (failed.error != BmpError::None) return failed;
-  return DecodeBmp(bytes.data(), bytes.size());
+  return Decode(bytes.data(), bytes.size(), true, stop);
 }
 
 BmpDecodeResult LoadBmpGameFile(std::string_view gamePath) {

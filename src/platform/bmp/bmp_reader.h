@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/bmp/bmp_file_bytes.h"
+#include "platform/load_stop.h"
 
 // Why a bitmap was refused.
 enum class BmpError {
@@ -32,6 +33,7 @@ enum class BmpError {
   BadPixelIndex,           // a pixel names a colour-table entry the table does not have
   BadRle,                  // a run or a jump leaves the picture, or an unknown escape
   TooLarge,                // larger than `kBmpMaxDimension` / `kBmpMaxPixels`
+  Stopped,                 // the load gave way to a closing run: no fault of the file
 };
 
 // Short English name of an error, for log lines ("truncated", "too large", ...).
@@ -91,12 +93,15 @@ BmpDecodeResult ReadBmpInfo(const uint8_t* data, size_t size);
 
 // Reads and decodes a bitmap file by its path on disk (a real path, used as it stands). Files larger
 // than `kBmpMaxFileBytes` are refused unread.
+// A file of hundreds of megabytes reads and decodes for a while: `stop` is asked between its chunks
+// and row bands, and once it says so the load ends `Stopped`.
 inline constexpr size_t kBmpMaxFileBytes = size_t{512} << 20;
-BmpDecodeResult LoadBmpFile(const std::string& path);
+BmpDecodeResult LoadBmpFile(const std::string& path, tLoadStop stop = nullptr);
 // Only reads such a file's bytes, for a decoder that converts its rows itself (bmp_rows.h):
 // `FileUnreadable`, `TooLarge` or `NotBitmap` (its first two bytes are not "BM", and it is not read
-// further) as LoadBmpFile refuses it, `None` with every byte read.
-BmpError ReadBmpFileBytes(const std::string& path, BmpFileBytes& bytes);
+// further) as LoadBmpFile refuses it, `Stopped` (nothing kept) when `stop` asked between chunks,
+// `None` with every byte read.
+BmpError ReadBmpFileBytes(const std::string& path, BmpFileBytes& bytes, tLoadStop stop = nullptr);
 
 // The same for a game path ("bmp\\Title.bmp" in CP932 bytes), found through the file layer
 // (platform/files.h: case-insensitive, Shift-JIS aware). A missing file is `FileUnreadable`.

@@ -115,6 +115,9 @@ BmpError BmpRowReader::CheckUncompressed() const {
 
 namespace {
 
+// How many pixels a stoppable read converts between two looks at whether to stop: a few milliseconds.
+constexpr int kPixelsBetweenStopChecks = 1 << 20;
+
 // The pacer of the thread making a picture over several frames; no other thread has one.
 thread_local BmpRowPacer* t_rowPacer = nullptr;
 
@@ -187,8 +190,26 @@ void BmpRowReader::ReadRows(BmpRowSink& sink, int top, int bottom) const {
   bottom = std::min(bottom, height);
   if (!m_open || top >= bottom) return;
   // The same rows in the file's order.
-  const int first = m_layout.topDown ? top : height - bottom;
-  const int end = m_layout.topDown ? bottom : height - top;
+  ReadStoredRows(sink, m_layout.topDown ? top : height - bottom, m_layout.topDown ? bottom : height - top);
+}
+
+bool BmpRowReader::ReadRows(BmpRowSink& sink, tLoadStop stop) const {
+  if (stop == nullptr || t_rowPacer) {
+    ReadRows(sink);
+    return true;
+  }
+  if (!m_open) return true;
+  // Bands that start where the walk over run-length data has a place noted: no row is walked twice.
+  const int band = std::max(kBmpRowsBetweenResumes, kPixelsBetweenStopChecks / m_layout.width / kBmpRowsBetweenResumes *
+                                                        kBmpRowsBetweenResumes);
+  for (int first = 0; first < m_layout.height; first += band) {
+    if (LoadStopAsked(stop)) return false;
+    ReadStoredRows(sink, first, std::min(first + band, m_layout.height));
+  }
+  return true;
+}
+
+void BmpRowReader::ReadStoredRows(BmpRowSink& sink, int first, int end) const {
   if (m_layout.compression == kBmpCompressRle8 || m_layout.compression == kBmpCompressRle4) {
     const size_t resume = std::min(static_cast<size_t>(first / kBmpRowsBetweenResumes), m_resumes.size() - 1);
     const auto row = std::make_unique<uint8_t[]>(static_cast<size_t>(m_layout.width));  // zeroed

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/bmp/bmp_headers.h"
+#include "platform/load_stop.h"
 
 // Takes the rows of a bitmap. Each row comes once, in the file's order (bottom row first unless the
 // file is top-down), with its number counted from the top. The pointers hold only for the call.
@@ -68,6 +69,10 @@ class BmpRowReader {
   // Hands every row to `sink` (after an Open that succeeded; otherwise nothing), through the calling
   // thread's pacer when it has one.
   void ReadRows(BmpRowSink& sink) const;
+  // The same rows in bands of about a million pixels, with a look at `stop` before each: false, the
+  // rows after the band stay unread, once it asks. A paced read (the thread has a pacer) is paced
+  // instead, as above.
+  bool ReadRows(BmpRowSink& sink, tLoadStop stop) const;
   // Hands only the rows numbered top .. bottom - 1 (counted from the top, cut to the picture) to
   // `sink`, in the file's order, without a pacer: the same rows ReadRows gives them, whatever was
   // read before. Run-length data is walked from the nearest place a row starts that Open noted (one
@@ -84,6 +89,8 @@ class BmpRowReader {
   };
 
   BmpError CheckUncompressed() const;
+  // The file's rows first .. end - 1 (0 is the first row stored), whatever the compression.
+  void ReadStoredRows(BmpRowSink& sink, int first, int end) const;
   // The file's rows first .. end - 1, in the file's order (0 is the first row stored).
   void ReadUncompressed(BmpRowSink& sink, int first, int end) const;
   // Walks the run-length data from `from` (the cursor noted for row `fromRow`, or the start for row

@@ -1,10 +1,13 @@
 #include "platform/midi/smf_song.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/large_pages.h"
 #include "platform/midi/midi_bytes.h"
 
 namespace {
@@ -123,6 +126,11 @@ bool ParseSmfSong(const uint8_t* p, size_t size, cSmfSong& song, tLoadStop stop)
   }
   song.events.reserve(counted.events);
   song.bytes.reserve(counted.bytes);
+  // A song of megabytes holds some hundred megabytes of events: in 2 MB pages, their first writes
+  // cost a few dozen page faults, not tens of thousands (most of such a song's load on a virtual
+  // machine).
+  PreferLargePages(song.events.data(), song.events.capacity() * sizeof(cSmfEvent));
+  PreferLargePages(song.bytes.data(), song.bytes.capacity());
   SmfOut stored{&song};
   if (!WalkTracks(p, size, tracks, stored, song.endTick, stop)) {
     song = cSmfSong{};
@@ -140,6 +148,12 @@ bool LoadSmfSong(const std::string& path, cSmfSong& song, tLoadStop stop) {
   FILE* file = OpenRegularFileStream(path);
   if (file == nullptr) return false;
   std::vector<uint8_t> bytes;
+  // Room for the whole file at once (a byte more shows one past the bound): a song of megabytes is
+  // not copied over and over as the buffer grows.
+  struct stat st {};
+  if (fstat(fileno(file), &st) == 0 && st.st_size > 0)
+    bytes.reserve(std::min<size_t>(static_cast<size_t>(st.st_size), kMaxSmfFile + 1));
+  PreferLargePages(bytes.data(), bytes.capacity());
   uint8_t block[65536];
   size_t got;
   while ((got = std::fread(block, 1, sizeof block, file)) > 0 && bytes.size() <= kMaxSmfFile)

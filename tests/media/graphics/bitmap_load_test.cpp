@@ -8,7 +8,9 @@
 #include <map>
 
 #include "graphics_fixture.h"
+#include "media/graphics/bitmap_file.h"
 #include "platform/bmp/bmp_reader.h"
+#include "platform/bmp/bmp_rows.h"
 
 using namespace gfxtest;
 
@@ -129,6 +131,27 @@ TEST(BitmapSizeCheck, AnswersAsTheLoadWould) {
   int tooLarge = -1;
   EXPECT_EQ(DDCheckBitmapSize(&tooLarge, (suite / "no such file.bmp").c_str(), 100, 50), 0);
   EXPECT_EQ(tooLarge, 0);
+}
+
+// The top-left pixel the transparent colour is taken from, read from the top row alone, is the whole
+// picture's, for every good and questionable file of the corpus (every depth, both row orders, runs).
+TEST(BitmapTopLeftPixel, IsTheWholePicturesTopLeftPixel) {
+  const std::filesystem::path suite = std::filesystem::path(QC4_TESTDATA_DIR) / "bmpsuite";
+  int read = 0;
+  for (const char* folder : {"g", "q"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(suite / folder)) {
+      SCOPED_TRACE(entry.path().string());
+      const BmpDecodeResult decoded = LoadBmpFile(entry.path().string());
+      if (!decoded.ok()) continue;
+      BmpFileBytes bytes;
+      ASSERT_EQ(ReadBmpFileBytes(entry.path().string(), bytes), BmpError::None);
+      BmpRowReader rows;
+      ASSERT_EQ(rows.Open(bytes.data(), bytes.size()), BmpError::None);
+      EXPECT_EQ(TopLeftPixel(rows), decoded.image.PixelAt(0, 0));
+      ++read;
+    }
+  }
+  EXPECT_GE(read, 40);
 }
 
 // Direct3D: the file's texture holds the picture at its top-left corner, the transparent colour as
