@@ -275,14 +275,17 @@ void StartLogicFrame() {
   }
   // Fetched ahead along the trail, as the sub-step's walk is: a long list is walked at the pace of
   // one fetch a character otherwise. Read: the life, the summon flags and the flow states' rows.
+  // Flags already clear are not written: the lines of a character that did nothing stay clean.
   cWalkAhead walk(CharaListTrail());
   for (cChara& chara : g_CharaList) {
     walk.Reach(&chara, {{-kListLinkBytes, 0},
                         {OffsetIn(chara, chara.m_bDead), EndIn(chara, chara.m_bDead)},
+                        {OffsetIn(chara, chara.m_bSomeStartedFrame), EndIn(chara, chara.m_bSomeStartedFrame)},
                         {OffsetIn(chara, chara.m_anBlockSummon), EndIn(chara, chara.m_anBlockSummon)},
-                        {OffsetIn(chara, chara.m_aFlowStates), EndIn(chara, chara.m_abStartedFrame)}});
+                        {OffsetIn(chara, chara.m_aFlowStates), EndIn(chara, chara.m_aFlowStates)}});
     if (!chara.m_bDead) ResetFlowFrameFlags(chara);
-    chara.m_anBlockSummon[0] = chara.m_anBlockSummon[1] = 0;
+    if (chara.m_anBlockSummon[0] != 0 || chara.m_anBlockSummon[1] != 0)
+      chara.m_anBlockSummon[0] = chara.m_anBlockSummon[1] = 0;
   }
 }
 
