@@ -109,6 +109,7 @@ void cCharaBase::InitFromType(const cCharaType* type, double startX, double star
   m_abInUse.assign(kFlowIdSlots, 0);
   m_abRelease.assign(kFlowIdSlots, 0);
   m_abStartedFrame.assign(kFlowIdSlots, 0);
+  m_bSomeStartedFrame = 0;
 
   m_bReleasePending = 0;
   m_bRemovePending = 0;

@@ -131,9 +131,13 @@ class cCharaFields : public cObject {
   int32_t m_bPushed = 0;             // a character other than the ridden one moved it horizontally
   int32_t m_bCountsForParent = 0;    // its attacks fire the summoner's triggers 20-23
   uint8_t m_nParentArg = 0;          // argument passed with those triggers
-  int32_t m_bCondLatch = 0;          // the appearance conditions held once (types with the once flag)
-  int32_t m_bSummonedNow = 0;        // summoned since the last activity pass: m_bActive not set yet
-  int32_t m_nHp = 0;                 // life points; here, as the tally of the living reads them with these
+  // Some byte of m_abStartedFrame is set (a flow of an id started since the frame's reset): the
+  // reset of a character none of whose flows started leaves its bytes alone. In the padding after
+  // the argument, so that a character takes no more room.
+  uint8_t m_bSomeStartedFrame = 0;
+  int32_t m_bCondLatch = 0;    // the appearance conditions held once (types with the once flag)
+  int32_t m_bSummonedNow = 0;  // summoned since the last activity pass: m_bActive not set yet
+  int32_t m_nHp = 0;           // life points; here, as the tally of the living reads them with these
   // Its place in the stage's tally of the living (objects/living_tally.h): the tally it joined (0
   // none), whether it is counted there, and its place among those summoned in the sub-step (-1 none).
   uint32_t m_nLivingTally = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/walk_ahead.h"
 #include "data/game_data.h"
 #include "data/play_mode.h"
 #include "data/system_data.h"
@@ -179,8 +180,17 @@ void DrawDistanceAreas(DDSURFACEDATA* target) {
   const double scrollX = stage->m_ScrollX.m_dPosition;
   const double scrollY = stage->m_ScrollY.m_dPosition;
   for (size_t g = 0; g < stage->CharaGroups().size(); ++g) {
-    // Drawing changes no group, and moves no view.
-    for (cCharaBase* chara : stage->CharaGroupRow(g)) {
+    // Drawing changes no group, and moves no view. Most characters of a large stage are out of
+    // sight: the walk asks ahead for what tells.
+    const std::vector<cCharaBase*>& row = stage->CharaGroupRow(g);
+    for (size_t i = 0; i < row.size(); ++i) {
+      cCharaBase* chara = row[i];
+      if (i + cWalkAhead::kAhead < row.size() && row[i + cWalkAhead::kAhead]) {
+        const cCharaBase& ahead = *row[i + cWalkAhead::kAhead];
+        cWalkAhead::ReachInRow(row, i,
+                               {{OffsetIn(ahead, ahead.m_dX), EndIn(ahead, ahead.m_dY2)},
+                                {OffsetIn(ahead, ahead.m_bDead), EndIn(ahead, ahead.m_bDead)}});
+      }
       if (!chara || chara->m_bDead || !chara->IsOnScreenAt(scrollX, scrollY)) continue;
       if (!(chara->m_Type.m_bCondLatch && chara->m_bCondLatch))
         for (const cCond& cond : chara->m_Type.m_aConds) DrawArea(target, *stage, *chara, cond, phase);

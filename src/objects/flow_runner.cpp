@@ -189,6 +189,7 @@ void StartFlow(cFlowState& state) {
   if (owner && flow->m_nTrigger == 0 && flow->m_nFlowId != 0) {
     SetFlowIdByte(owner->m_abInUse, flow->m_nFlowId);
     SetFlowIdByte(owner->m_abStartedFrame, flow->m_nFlowId);
+    owner->m_bSomeStartedFrame = 1;
   }
   if (state.CmdCount() == 0 || flow->m_nTrigger != kTriggerBeforeStart) return;
   RunBeforeStart(state, owner);

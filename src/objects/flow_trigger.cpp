@@ -44,7 +44,10 @@ void ResetFlowFrameFlags(cCharaBase& chara) {
     state.m_bTriedFrame = 0;
     state.m_bStartedFrame = 0;
   }
+  // The bytes lie apart from the character: most characters of a large stage started no flow.
+  if (!chara.m_bSomeStartedFrame) return;
   for (uint8_t& started : chara.m_abStartedFrame) started = 0;
+  chara.m_bSomeStartedFrame = 0;
 }
 
 uint64_t FlowStartTries() { return t_nStartTries; }

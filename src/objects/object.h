@@ -104,6 +104,10 @@ class cObject {
   void UpdateScreenRect();
   // The same with the scroll taken beforehand (objects/screen_origin.h), for a pass over many objects.
   inline void UpdateScreenRectFrom(const cScreenOrigin& origin);
+  // The same, written only when it changed (screen_origin.h): a pass over a crowd that mostly lies
+  // still leaves their lines clean.
+  inline void RefreshScreenRectFrom(const cScreenOrigin& origin);
+  inline cIntRect ScreenRectFrom(const cScreenOrigin& origin) const;
   // The hit box overlaps the 640 x 480 view.
   bool IsOnScreen() const;
   // IsOnScreen leaving out the axes asked for.

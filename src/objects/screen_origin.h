@@ -31,22 +31,36 @@ inline cScreenOrigin ScreenOriginOf(const cScrollAxis& x, const cScrollAxis& y) 
 
 // The truncations differ by case on purpose: what is drawn where depends on them to the dot. Edges
 // are held within kFarDots of the view: an object may lie billions of dots away.
-inline void cObject::UpdateScreenRectFrom(const cScreenOrigin& origin) {
+inline cIntRect cObject::ScreenRectFrom(const cScreenOrigin& origin) const {
+  cIntRect rect;
   if (!m_bGravityFree) {
-    m_ScreenRect.left = HoldWithinFar(TruncToInt(m_dX - m_nHitOffsetX - origin.nX));
+    rect.left = HoldWithinFar(TruncToInt(m_dX - m_nHitOffsetX - origin.nX));
   } else if (origin.bAutoX) {
-    m_ScreenRect.left = HoldWithinFar(m_bSyncScroll ? int64_t{TruncToInt(m_dX - origin.dX)} - m_nHitOffsetX
-                                                    : TruncToInt(m_dX - m_nHitOffsetX - origin.nX));
+    rect.left = HoldWithinFar(m_bSyncScroll ? int64_t{TruncToInt(m_dX - origin.dX)} - m_nHitOffsetX
+                                            : TruncToInt(m_dX - m_nHitOffsetX - origin.nX));
   } else {
-    m_ScreenRect.left = HoldWithinFar(int64_t{TruncToInt(m_dX)} - origin.nX - m_nHitOffsetX);
+    rect.left = HoldWithinFar(int64_t{TruncToInt(m_dX)} - origin.nX - m_nHitOffsetX);
   }
-  m_ScreenRect.right = SaturateToInt(int64_t{m_ScreenRect.left} + m_nGraphicWidth - 1);
+  rect.right = SaturateToInt(int64_t{rect.left} + m_nGraphicWidth - 1);
   if (!m_bGravityFree)
-    m_ScreenRect.top = HoldWithinFar(TruncToInt(m_dY - m_nHitOffsetY - origin.nY));
+    rect.top = HoldWithinFar(TruncToInt(m_dY - m_nHitOffsetY - origin.nY));
   else if (origin.bAutoY)
-    m_ScreenRect.top = HoldWithinFar(int64_t{TruncToInt(m_dY - origin.dY)} - m_nHitOffsetY + 1);
+    rect.top = HoldWithinFar(int64_t{TruncToInt(m_dY - origin.dY)} - m_nHitOffsetY + 1);
   else
-    m_ScreenRect.top = HoldWithinFar(int64_t{TruncToInt(m_dY)} - origin.nY - m_nHitOffsetY);
-  m_ScreenRect.bottom = SaturateToInt(int64_t{m_ScreenRect.top} + m_nGraphicHeight - 1);
+    rect.top = HoldWithinFar(int64_t{TruncToInt(m_dY)} - origin.nY - m_nHitOffsetY);
+  rect.bottom = SaturateToInt(int64_t{rect.top} + m_nGraphicHeight - 1);
+  return rect;
+}
+
+inline void cObject::UpdateScreenRectFrom(const cScreenOrigin& origin) {
+  m_ScreenRect = ScreenRectFrom(origin);
+  SearchKeyMayHaveChanged();
+}
+
+inline void cObject::RefreshScreenRectFrom(const cScreenOrigin& origin) {
+  const cIntRect rect = ScreenRectFrom(origin);
+  const cIntRect& now = m_ScreenRect;
+  if (rect.left == now.left && rect.top == now.top && rect.right == now.right && rect.bottom == now.bottom) return;
+  m_ScreenRect = rect;
   SearchKeyMayHaveChanged();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/log.h"
+#include "core/walk_ahead.h"
 #include "media/graphics/shared_pictures.h"
 #include "objects/chara.h"
 #include "objects/heap_bytes.h"
@@ -88,7 +89,29 @@ constexpr int64_t kCharaIndexBytes =
 int64_t ObjectsHeldNow() {
   int64_t held = 0;
   for (const cHero& hero : g_HeroList) held += CharaBytes(hero);
-  for (const cChara& chara : g_CharaList) held += CharaBytes(chara);
+  {
+    // The recount reads a few fields spread over each character: a long list waits on memory.
+    cWalkAhead walk(Ledger().apRecountTrail);
+    for (const cChara& chara : g_CharaList) {
+      walk.Reach(&chara,
+                 {{OffsetIn(chara, chara.m_InvincibleFrom), EndIn(chara, chara.m_InvincibleFrom)},
+                  {OffsetIn(chara, chara.m_Type.m_abInherit), EndIn(chara, chara.m_Type.m_abInherit)},
+                  {OffsetIn(chara, chara.m_Type.m_aConds), EndIn(chara, chara.m_Type.m_aConds)},
+                  {OffsetIn(chara, chara.m_Type.m_strName), EndIn(chara, chara.m_Type.m_strName)},
+                  {OffsetIn(chara, chara.m_aLinks), EndIn(chara, chara.m_aShotLinks)},
+                  {OffsetIn(chara, chara.m_aFlowStates), EndIn(chara, chara.m_abStartedFrame)},
+                  {OffsetIn(chara, chara.m_aDeferredFlows), EndIn(chara, chara.m_aDeferredFlows)},
+                  {OffsetIn(chara, chara.m_anVars), EndIn(chara, chara.m_anVars)},
+                  {OffsetIn(chara, chara.m_Anim), EndIn(chara, chara.m_Anim)},
+                  {OffsetIn(chara, chara.m_Overlays), EndIn(chara, chara.m_Overlays)},
+                  {OffsetIn(chara, chara.m_Item.m_Type.m_abInherit), EndIn(chara, chara.m_Item.m_Type.m_abInherit)},
+                  {OffsetIn(chara, chara.m_Item.m_Type.m_aConds), EndIn(chara, chara.m_Item.m_Type.m_aConds)},
+                  {OffsetIn(chara, chara.m_Item.m_Type.m_strName), EndIn(chara, chara.m_Item.m_Type.m_strName)},
+                  {OffsetIn(chara, chara.m_Item.m_Type.m_aCmds), EndIn(chara, chara.m_Item.m_Type.m_aCmds)},
+                  {OffsetIn(chara, chara.m_Item.m_Anim), EndIn(chara, chara.m_Item.m_Anim)}});
+      held += PlacedCharaBytes(chara);
+    }
+  }
   if (const cCharaList* made = g_PlayObjects.m_pCharasBeingMade)
     for (const cChara& chara : *made) held += CharaBytes(chara);
   held += g_PlayObjects.m_KeptItems.Bytes();
@@ -249,6 +272,11 @@ int64_t CharaBytesBesideFlowStates(const cCharaBase& chara) {
   return bytes;
 }
 }  // namespace
+
+int64_t PlacedCharaBytes(const cChara& chara) {
+  return PoolListNodeBytes<cChara>() + kCharaIndexBytes + CharaPartsBytes(chara) + ItemPartsBytes(chara.m_Item) +
+         FlowStatesBytes(chara);
+}
 
 int64_t CharaBytes(const cCharaBase& chara) { return CharaBytesBesideFlowStates(chara) + FlowStatesBytes(chara); }
 

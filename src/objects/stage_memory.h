@@ -39,6 +39,9 @@ struct cStageMemory {
   int32_t nRecountFrame = -1;         // the frame of the last recount of the objects (INT32_MIN: none)
   int32_t nRefusals = 0;              // refusals since set-up
   bool bRefusalSaid = false;
+  // The characters' addresses as the last recount met them (core/walk_ahead.h): a recount of a long
+  // list fetches ahead what it reads of each character.
+  std::vector<const char*> apRecountTrail;
 };
 
 // Whether `bytes` more fit the ledger, the objects held counted again first when they do not (at most
@@ -102,6 +105,8 @@ int64_t FlowsBytes(const std::vector<cFlow>& flows);
 // command lists and the commands of the item it carries. Shared command lists are the commands
 // account's.
 int64_t CharaBytes(const cCharaBase& chara);
+// The same of a character placed on the map (g_CharaList's), without asking which it is.
+int64_t PlacedCharaBytes(const cChara& chara);
 // At most what CharaBytes will say of a character built without its own flows once they are
 // installed: all it holds but its flow states (at their room for its flows and key steps) and its
 // own command lists.

@@ -41,7 +41,14 @@ void cStageState::JoinCharaGroup(cCharaBase& chara) {
                         ? static_cast<size_t>(chara.m_nKind)
                         : 0;
   group.push_back(&chara);
-  m_anCharaGroupStamps[at] = NewGroupStamp();
+  const uint64_t stamp = NewGroupStamp();
+  // A row taken of the group follows a join at its end: a stage that summons into a large group
+  // does not copy the group again for every drawing.
+  if (at < m_aCharaGroupRows.size() && m_anCharaGroupRowStamps[at] == m_anCharaGroupStamps[at]) {
+    m_aCharaGroupRows[at].push_back(&chara);
+    m_anCharaGroupRowStamps[at] = stamp;
+  }
+  m_anCharaGroupStamps[at] = stamp;
   m_CharaGroupPlaces.insert_or_assign(&chara, cCharaGroupPlace{at, std::prev(group.end())});
   m_CharaIndex.File(chara, static_cast<int>(at));
   m_LivingTally.Join(chara, at);

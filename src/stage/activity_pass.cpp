@@ -28,6 +28,10 @@ thread_local cCharaRow t_Charas;
 // Those whose activity the second loop decides, the same way.
 thread_local std::vector<cChara*> t_Undecided;
 
+void WriteIfChanged(int32_t& flag, int32_t value) {
+  if (flag != value) flag = value;
+}
+
 bool AnyMarginOn(const cStageQuad& area) {
   return area.m_bLeftOn || area.m_bRightOn || area.m_bTopOn || area.m_bBottomOn;
 }
@@ -93,20 +97,21 @@ void StepActivity(cStageState& stage) {
                             {OffsetIn(*chara, chara->m_bInAir), EndIn(*chara, chara->m_bTookOff)},
                             {OffsetIn(*chara, chara->m_bCondLatch), EndIn(*chara, chara->m_bLatchedActive)},
                             {OffsetIn(*chara, chara->m_Type.m_aConds), EndIn(*chara, chara->m_Type.m_nGroup)}});
-    chara->m_bSummonedNow = 0;
+    // Flags that already hold are not written: a crowd that stays as it was is only read.
+    WriteIfChanged(chara->m_bSummonedNow, 0);
     if (!AppearanceHolds(*chara)) {
-      chara->m_bActive = 0;
+      WriteIfChanged(chara->m_bActive, 0);
       chara->SetOnScreen(0);
-      chara->m_bActing = 0;
+      WriteIfChanged(chara->m_bActing, 0);
       stage.m_LivingTally.Recount(*chara);
       continue;
     }
-    chara->m_bActive = 1;
+    WriteIfChanged(chara->m_bActive, 1);
     stage.m_LivingTally.Recount(*chara);
     chara->SetOnScreen(chara->IsOnScreenAt(scrollX, scrollY));
     chara->CheckActiveRange(stage.m_abActiveGroups);
     if (chara->StaysInactiveNow())
-      chara->m_bActing = 0;
+      WriteIfChanged(chara->m_bActing, 0);
     else
       undecided.push_back(chara);
   }

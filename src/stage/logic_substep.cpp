@@ -2,6 +2,7 @@
 // their map contacts and push-out.
 #include "stage/logic_substep.h"
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 
@@ -56,6 +57,26 @@ bool IsCrushed(const cCharaBase& chara) {
 // Most characters of a large stage do not act now: that is asked first, so that the passes over
 // them read as little of each as they can.
 bool Acts(const cChara& chara) { return chara.m_bActing && chara.m_bActive && !chara.m_bDead; }
+
+// A double's bits: 0 and -0 are told apart, as a write would tell them.
+uint64_t BitsOf(double v) { return std::bit_cast<uint64_t>(v); }
+
+// A character's start of the sub-step: its invincibility ticks, its contacts are cleared, its
+// rectangle is kept as the sub-step's start and its screen rectangle refreshed. What already holds
+// is not written again: a crowd lying still keeps its lines clean, and a walk over it only reads.
+void StartCharaSubStep(cChara& chara, bool screenRects, const cScreenOrigin& origin) {
+  chara.TickInvincible();
+  const bool touched =
+      (chara.m_bContactLeft | chara.m_bContactRight | chara.m_bContactTop | chara.m_bContactBottom) != 0;
+  const uint64_t touchers = BitsOf(chara.m_dToucherLeft) | BitsOf(chara.m_dToucherRight) | BitsOf(chara.m_dToucherTop) |
+                            BitsOf(chara.m_dToucherBottom);
+  if (touched || touchers != 0) chara.ClearContacts();
+  const cDblRect& prev = chara.m_PrevRect;
+  if (BitsOf(prev.left) != BitsOf(chara.m_dX) || BitsOf(prev.top) != BitsOf(chara.m_dY) ||
+      BitsOf(prev.right) != BitsOf(chara.m_dX2) || BitsOf(prev.bottom) != BitsOf(chara.m_dY2))
+    chara.SavePrevRect();
+  if (screenRects) chara.RefreshScreenRectFrom(origin);
+}
 
 // Counts a lifetime down; true when it runs out (goes below 0). A count already at 0 or below runs
 // out without being counted past the lowest int.
@@ -275,14 +296,17 @@ void StartLogicFrame() {
   }
   // Fetched ahead along the trail, as the sub-step's walk is: a long list is walked at the pace of
   // one fetch a character otherwise. Read: the life, the summon flags and the flow states' rows.
+  // Flags already clear are not written: the lines of a character that did nothing stay clean.
   cWalkAhead walk(CharaListTrail());
   for (cChara& chara : g_CharaList) {
     walk.Reach(&chara, {{-kListLinkBytes, 0},
                         {OffsetIn(chara, chara.m_bDead), EndIn(chara, chara.m_bDead)},
+                        {OffsetIn(chara, chara.m_bSomeStartedFrame), EndIn(chara, chara.m_bSomeStartedFrame)},
                         {OffsetIn(chara, chara.m_anBlockSummon), EndIn(chara, chara.m_anBlockSummon)},
-                        {OffsetIn(chara, chara.m_aFlowStates), EndIn(chara, chara.m_abStartedFrame)}});
+                        {OffsetIn(chara, chara.m_aFlowStates), EndIn(chara, chara.m_aFlowStates)}});
     if (!chara.m_bDead) ResetFlowFrameFlags(chara);
-    chara.m_anBlockSummon[0] = chara.m_anBlockSummon[1] = 0;
+    if (chara.m_anBlockSummon[0] != 0 || chara.m_anBlockSummon[1] != 0)
+      chara.m_anBlockSummon[0] = chara.m_anBlockSummon[1] = 0;
   }
 }
 
@@ -311,10 +335,7 @@ int RunLogicSubStep(const cSubStepEnds& ends) {
       it = RemoveCharaQuietly(it);
       continue;
     }
-    chara.TickInvincible();
-    chara.ClearContacts();
-    chara.SavePrevRect();
-    if (screenRects) chara.UpdateScreenRectFrom(origin);
+    StartCharaSubStep(chara, screenRects, origin);
     if (chara.m_bActing) acting.Add(it);
     blocks.Offer(chara);
     ++it;

@@ -218,7 +218,15 @@ void DrawLayerByWalking(cSceneStage& scene, int layer, int frozen) {
   DrawLayerHero(scene, layer, all, frozen);
   DrawLayerItems(layer, all, frozen);
   DrawLayerCharas(scene, frozen, [&] {
+    // Most characters of a large stage are out of sight and idle: the walk asks ahead for what tells.
+    cWalkAhead walk(CharaListTrail());
     for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
+      const cChara& chara = *it;
+      walk.Reach(&chara, {{-kListLinkBytes, 0},
+                          {OffsetIn(chara, chara.m_bOnScreen), EndIn(chara, chara.m_bOnScreen)},
+                          {OffsetIn(chara, chara.m_bDead), EndIn(chara, chara.m_bDead)},
+                          {OffsetIn(chara, chara.m_bActing), EndIn(chara, chara.m_bActing)},
+                          {OffsetIn(chara, chara.m_Type.m_nLayer), EndIn(chara, chara.m_Type.m_nLayer)}});
       if (!all && DepthLayerOf(it->m_Type.m_nLayer) != layer) {
         ++it;
         continue;

@@ -59,6 +59,32 @@ void AddChara(cStateHash& hash, const cCharaBase& c) {
   }
 }
 
+// The characters' part, in the list's order. Each character's variables and flow states lie apart
+// from it: the walk asks for them as it meets the character, and hashes it a few characters later,
+// once they have come (the character itself was asked for along the trail).
+void AddCharaList(cStateHash& hash) {
+  constexpr size_t kBehind = 4;
+  const cChara* waiting[kBehind] = {};
+  size_t met = 0;
+  cWalkAhead walk(CharaListTrail());
+  for (const cChara& chara : g_CharaList) {
+    walk.Reach(&chara, {{-kListLinkBytes, 0},
+                        {OffsetIn(chara, chara.m_dX), EndIn(chara, chara.m_dImpactY)},
+                        {OffsetIn(chara, chara.m_bDead), EndIn(chara, chara.m_bDead)},
+                        {OffsetIn(chara, chara.m_nHp), EndIn(chara, chara.m_nHp)},
+                        {OffsetIn(chara, chara.m_aFlowStates), EndIn(chara, chara.m_aFlowStates)},
+                        {OffsetIn(chara, chara.m_nSp), EndIn(chara, chara.m_nSp)},
+                        {OffsetIn(chara, chara.m_anVars), EndIn(chara, chara.m_anVars)}});
+    __builtin_prefetch(chara.m_anVars.data());
+    __builtin_prefetch(chara.m_aFlowStates.data());
+    const cChara*& slot = waiting[met % kBehind];
+    if (met >= kBehind) AddChara(hash, *slot);
+    slot = &chara;
+    ++met;
+  }
+  for (size_t k = met > kBehind ? met - kBehind : 0; k < met; ++k) AddChara(hash, *waiting[k % kBehind]);
+}
+
 void AppendDouble(std::string& out, double v) {
   char text[40];
   std::snprintf(text, sizeof(text), "%.17g", v);
@@ -80,13 +106,7 @@ uint64_t PlayStateHash() {
   cStateHash hash;
   for (const cHero& hero : g_HeroList) AddChara(hash, hero);
   // The walks over the lists fetch ahead what they read (the hash of a long list waits on memory).
-  {
-    cWalkAhead walk(CharaListTrail());
-    for (const cChara& chara : g_CharaList) {
-      walk.Reach(&chara, {{-kListLinkBytes, 0}, {OffsetIn(chara, chara.m_dX), EndIn(chara, chara.m_dImpactY)}});
-      AddChara(hash, chara);
-    }
-  }
+  AddCharaList(hash);
   // The items' part from their records, kept beside the list in its order (a list not kept item by
   // item, as some tests make it, is walked).
   const cKeptItems& kept = g_PlayObjects.m_KeptItems;

@@ -118,8 +118,16 @@ TEST(CharaGroups, AGroupsRowFollowsItsListThroughEveryChange) {
   EXPECT_TRUE(stage.CharaGroupRow(2).empty());
   stage.LeaveCharaGroup(b);
   rowIs({&a, &c});
+  // A join at the end of a row just read, and one after a change the row has not followed.
+  stage.JoinCharaGroup(b);
+  rowIs({&a, &c, &b});
+  stage.LeaveCharaGroup(a);
+  stage.JoinCharaGroup(a);
+  rowIs({&c, &b, &a});
   stage.ClearCharaGroups();
   rowIs({});
+  stage.JoinCharaGroup(c);
+  rowIs({&c});
 }
 
 }  // namespace

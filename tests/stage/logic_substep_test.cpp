@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -95,6 +96,51 @@ bool RecordTryAndRemove(cFlowState& state, cCharaBase& chara) {
       break;
     }
   return false;
+}
+
+// The start of a sub-step clears every character's contacts and keeps its rectangle as the sub-step's
+// start, also of one that does not act and was changed by hand: to the bit, so that a zero of the
+// other sign goes too.
+TEST(LogicSubStep, TheSubStepsStartClearsContactsAndKeepsTheRectangleToTheBit) {
+  struct cCase {
+    const char* name;
+    void (*change)(cChara& chara);
+  };
+  const cCase cases[] = {
+      {"touched on the left", [](cChara& c) { c.m_bContactLeft = 1; }},
+      {"touched at the bottom", [](cChara& c) { c.m_bContactBottom = 1; }},
+      {"a toucher's speed of -0", [](cChara& c) { c.m_dToucherTop = -0.0; }},
+      {"a toucher's speed", [](cChara& c) { c.m_dToucherRight = 2.5; }},
+      {"moved",
+       [](cChara& c) {
+         c.m_dX += 3;
+         c.m_dX2 += 3;
+       }},
+      {"a start of -0 at 0",
+       [](cChara& c) {
+         c.m_dY2 -= c.m_dY;
+         c.m_dY = 0.0;
+         c.SavePrevRect();
+         c.m_PrevRect.top = -0.0;
+       }},
+  };
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (const cCase& c : cases) {
+    cScriptedPlay play(0);
+    cStageHarness h(SubStepStage({"H.C..", "#####"}));
+    cChara& idle = h.Chara(0);
+    idle.m_bActive = idle.m_bActing = 0;  // nothing else touches it
+    h.Step();
+    c.change(idle);
+    h.Step();
+    EXPECT_EQ(idle.m_bContactLeft + idle.m_bContactRight + idle.m_bContactTop + idle.m_bContactBottom, 0) << c.name;
+    for (const double toucher : {idle.m_dToucherLeft, idle.m_dToucherRight, idle.m_dToucherTop, idle.m_dToucherBottom})
+      EXPECT_EQ(bits(toucher), 0u) << c.name;
+    EXPECT_EQ(bits(idle.m_PrevRect.left), bits(idle.m_dX)) << c.name;
+    EXPECT_EQ(bits(idle.m_PrevRect.top), bits(idle.m_dY)) << c.name;
+    EXPECT_EQ(bits(idle.m_PrevRect.right), bits(idle.m_dX2)) << c.name;
+    EXPECT_EQ(bits(idle.m_PrevRect.bottom), bits(idle.m_dY2)) << c.name;
+  }
 }
 
 }  // namespace

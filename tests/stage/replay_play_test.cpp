@@ -236,6 +236,31 @@ TEST(ReplayPlay, TheHashCountsCommandStatesNotYetMadeAsFreshOnes) {
   EXPECT_NE(PlayStateHash(), unmade);
 }
 
+// The characters' part of the hash is every character's, in the list's order, however long the
+// list: the walk hashes a character a few places after it met it, and must neither drop the last ones
+// nor take one out of turn.
+TEST(ReplayPlay, TheHashCountsEveryCharacterInTheListsOrder) {
+  cScenarioPlay play;
+  cStageHarness h(ReplaySetup(7));
+  for (size_t count = g_CharaList.size(); count <= 10; ++count) {
+    while (g_CharaList.size() < count) g_CharaList.emplace_back().m_anVars.assign(kCharaVarCount, 0);
+    std::vector<cChara*> charas;
+    for (cChara& chara : g_CharaList) charas.push_back(&chara);
+    for (size_t i = 0; i < charas.size(); ++i) charas[i]->m_anVars.at(0) = static_cast<int32_t>(i);
+    const uint64_t listed = PlayStateHash();
+    for (size_t i = 0; i < charas.size(); ++i) {
+      charas[i]->m_anVars.at(1) = 5;
+      EXPECT_NE(PlayStateHash(), listed) << "character " << i << " of " << count;
+      charas[i]->m_anVars.at(1) = 0;
+    }
+    EXPECT_EQ(PlayStateHash(), listed);
+    // The same characters in another order: the first and the last change places.
+    std::swap(charas.front()->m_anVars, charas.back()->m_anVars);
+    EXPECT_NE(PlayStateHash(), listed) << count << " characters";
+    std::swap(charas.front()->m_anVars, charas.back()->m_anVars);
+  }
+}
+
 // The items' part of the hash is read from records kept beside the list: once lifetimes were counted
 // down and an item's commands wrote its flow variables, it is the hash of the items as they now are
 // (a list that is not kept item by item is walked).
