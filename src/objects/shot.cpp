@@ -151,6 +151,7 @@ void cShot::InitShot(int id, cCharaBase& owner, int cmdKind, const cEdShot& sett
   m_nLayer = owner.m_Type.m_nLayer;
   InitObject(id, owner.m_nControl, owner.m_nPlayer, m_Settings.m_nShotGroup, m_Settings.m_nGraphic,
              &ShotAnimePatterns(), sword ? 0 : 1, 0, 0, width, height, width, height, facing, 1, launch.nIndex);
+  m_bSheetCells = m_bIsShot;
   if (m_Settings.m_bUserBlockTest) {
     m_Settings.m_nShotGroup = static_cast<int8_t>(owner.m_nKind);
     m_nKind = owner.m_nKind;
@@ -222,6 +223,19 @@ void cShot::InitShot(int id, cCharaBase& owner, int cmdKind, const cEdShot& sett
   // Room for the hits of a swing or a piercing shot, so that its hits allocate nothing in play.
   m_HitList.clear();
   m_HitList.reserve(kHitListRoom);
+}
+
+int cShot::StepCells(int hold) {
+  cAnimSeq& anim = m_Anim;
+  // Animation 1 of the shot sheet: frames 0 and 1 show cells 0 and 1 for kShotCellFrames steps
+  // each, then its restart frame returns to frame 0; any other place is stepped through the frames.
+  if (!m_bSheetCells || anim.m_nAnime != 1 || anim.m_nFrame < 0 || anim.m_nFrame > 1)
+    return hold ? anim.CurrentPattern() : anim.StepAnime();
+  if (!hold && ++anim.m_nTime >= kShotCellFrames) {
+    anim.m_nTime = 0;
+    anim.m_nFrame ^= 1;
+  }
+  return anim.m_nFrame;
 }
 
 void cShot::SplitAcceleration(double velX, double velY, double accel) {

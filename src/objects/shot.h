@@ -82,6 +82,8 @@ class cShot : public cObject {
   // A solid block lies under the shot (never for a shot that passes blocks).
   bool ShotHitsBlock() const;
   void DrawShot(DDSURFACEDATA* target, int hold);
+  // Steps a shot's animation one draw frame (shows its cell while held); the pattern to draw.
+  int StepCells(int hold);
   // The velocity's acceleration split along (vx, vy) into the impacts.
   void SplitAcceleration(double velX, double velY, double accel);
   // Removes this shot from its target's and owner's shot links and forgets them.
@@ -97,8 +99,12 @@ class cShot : public cObject {
   // searching links that may hold thousands.
   int32_t m_nTargetLinkSlot = -1;
   int32_t m_nOwnerLinkSlot = -1;
-  int32_t m_nOwnerNumber = 0;    // object number of the firing character
-  int32_t m_bIsShot = 0;         // 1 a shot, 0 a sword swing
+  int32_t m_nOwnerNumber = 0;  // object number of the firing character
+  int32_t m_bIsShot = 0;       // 1 a shot, 0 a sword swing
+  // The shot's animations are the shot sheet's two cells, as InitShot loaded them (nothing replaces
+  // a shot's animations): a step is counted on the sequencer's place without reading its frames,
+  // which lie two fetches away from the shot.
+  int32_t m_bSheetCells = 0;
   int32_t m_nDistanceCount = 0;  // sub-steps before the distance limit acts
   int32_t m_nTimeCount = 0;      // sub-steps before the time limit ends the shot
   int32_t m_bTrajStarted = 0;    // the trajectory's first step is done
