@@ -114,6 +114,8 @@ void cShot::RegisterShotLinks() {
   // many, for each shot fired.
   if (m_lpLinksEntered == this) return;
   m_lpLinksEntered = this;
+  // A breakable shot (S47) entering the list: the hit pass looks for shots that break again.
+  if (m_Settings.m_nS47 != 0 && g_lpSceneStage) g_lpSceneStage->m_bShotsMayBreak = true;
   if (m_lpTarget) {
     m_nTargetLinkSlot = static_cast<int32_t>(m_lpTarget->m_aShotLinks.size());
     m_lpTarget->m_aShotLinks.push_back(cShotLink{this, kShotLinkTarget});

@@ -105,6 +105,11 @@ class cStageState {
   int32_t m_nNextShotId = 0;              // shot serial counter
   int32_t m_nNextCharaId = 0;             // id of the next character built or summoned
   int32_t m_nNextItemId = 0;              // id of the next item built or summoned
+  // Whether a shot of the list may be flagged for erasure, or may break against other shots: set as
+  // a shot is flagged or a breakable one listed, cleared by a look over the list that finds none, so
+  // that the hit pass looks over a long list of shots that are neither only once.
+  bool m_bShotsMayBeFlagged = true;
+  bool m_bShotsMayBreak = true;
 
   // Runs nested in runs: flows' before-stage-start runs (started by flow operations) and item gets
   // inside items' commands, each bounded per frame (objects/nesting_budget.h) and reported once a stage.

@@ -1244,18 +1244,23 @@ int ResolveHits(cStageState& stage) {
   }
   // Every listed shot is in the stage's shot list: one look there tells whether any has ended and
   // whether any can break. Only a meeting of two characters that tried a flow or defeated one can
-  // bring new shots after that.
+  // bring new shots after that. The look is left out while no shot can have been flagged or be
+  // breakable since a look found none.
   bool anyEnded = false;
   bool anyBreakable = false;
-  cWalkAhead walk(ShotListTrail());
-  for (const cShot& shot : stage.m_ShotList) {
-    walk.Reach(&shot, {{-kListLinkBytes, 0},
-                       {OffsetIn(shot, shot.m_bErase), EndIn(shot, shot.m_bErase)},
-                       {OffsetIn(shot, shot.m_Settings.m_nS47), EndIn(shot, shot.m_Settings.m_nS47)}});
-    anyEnded = anyEnded || shot.m_bErase != 0;
-    anyBreakable = anyBreakable || IsBreakable(shot);
+  if (stage.m_bShotsMayBeFlagged || stage.m_bShotsMayBreak) {
+    cWalkAhead walk(ShotListTrail());
+    for (const cShot& shot : stage.m_ShotList) {
+      walk.Reach(&shot, {{-kListLinkBytes, 0},
+                         {OffsetIn(shot, shot.m_bErase), EndIn(shot, shot.m_bErase)},
+                         {OffsetIn(shot, shot.m_Settings.m_nS47), EndIn(shot, shot.m_Settings.m_nS47)}});
+      anyEnded = anyEnded || shot.m_bErase != 0;
+      anyBreakable = anyBreakable || IsBreakable(shot);
+    }
+    stage.m_bShotsMayBreak = anyBreakable;
   }
   if (anyEnded) EraseEndedShots(stage);
+  stage.m_bShotsMayBeFlagged = false;
   if (budget.Stopped()) return 0;
   bool bodiesStirred = false;
   if (const int result = BodyAttacks(stage, *scratch, budget, bodiesStirred)) return result;
