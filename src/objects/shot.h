@@ -14,6 +14,7 @@
 #include "objects/object_lists.h"
 
 struct DDSURFACEDATA;
+class cKeptShots;
 
 // Command kinds that fire shots or place summons.
 constexpr int kCmdKindShot = 11;
@@ -99,12 +100,8 @@ class cShot : public cObject {
   // searching links that may hold thousands.
   int32_t m_nTargetLinkSlot = -1;
   int32_t m_nOwnerLinkSlot = -1;
-  int32_t m_nOwnerNumber = 0;  // object number of the firing character
-  int32_t m_bIsShot = 0;       // 1 a shot, 0 a sword swing
-  // The shot's animations are the shot sheet's two cells, as InitShot loaded them (nothing replaces
-  // a shot's animations): a step is counted on the sequencer's place without reading its frames,
-  // which lie two fetches away from the shot.
-  int32_t m_bSheetCells = 0;
+  int32_t m_nOwnerNumber = 0;    // object number of the firing character
+  int32_t m_bIsShot = 0;         // 1 a shot, 0 a sword swing
   int32_t m_nDistanceCount = 0;  // sub-steps before the distance limit acts
   int32_t m_nTimeCount = 0;      // sub-steps before the time limit ends the shot
   int32_t m_bTrajStarted = 0;    // the trajectory's first step is done
@@ -133,6 +130,15 @@ class cShot : public cObject {
   uint8_t m_nOwnerArg = 0;           // argument passed with those triggers
   int32_t m_nSwordStep = 0;          // sword: steps into the current frame entry
   int8_t m_nLayer = 0;               // drawing layer: the firing character's when it fired
+  // The shot's animations are the shot sheet's two cells, as InitShot loaded them (nothing replaces
+  // a shot's animations): a step is counted on the sequencer's place without reading its frames,
+  // which lie two fetches away from the shot.
+  int8_t m_bSheetCells = 0;
+  // Where the stage's kept shots keep this shot's hash record, while the shot lives where it was
+  // listed (m_lpLinksEntered: a copy lives elsewhere and is kept by nobody). The fields fill what the
+  // shot's node had left of its last cache line: the stage's ledger counts the node.
+  uint32_t m_nKeptSlot = 0;
+  cKeptShots* m_lpKeptBy = nullptr;
 };
 
 // After links were taken out of the character's shot links other than by UnlinkShot: the shots

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "objects/chara_search_index.h"
+#include "objects/kept_shots.h"
 #include "objects/living_tally.h"
 #include "objects/nesting_budget.h"
 #include "objects/object_bounds.h"
@@ -99,7 +100,9 @@ class cStageState {
   // that the pass looks again at those alone after a hit that ran no far-reaching command.
   std::vector<cCharaBase*>* m_lpCharasStirred = nullptr;
 
-  // Shots and sword swings, the per-group index of them, and the id counters.
+  // Shots and sword swings, what the trace reads of them (outliving the list, whose shots tell it
+  // as they go), the per-group index of them, and the id counters.
+  cKeptShots m_KeptShots;
   cShotList m_ShotList;
   std::vector<cShotGroup> m_aShotGroups;  // by the shot's group byte
   int32_t m_nNextShotId = 0;              // shot serial counter

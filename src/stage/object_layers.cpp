@@ -234,9 +234,10 @@ void DrawLayerByWalking(cSceneStage& scene, int layer, int frozen) {
     // What drawing reads of most shots (those past the frame's pixel bound, which only step their
     // cells): the place, the animation's, whether it is hidden, its layer.
     walk.Reach(&shot, {{-kListLinkBytes, EndIn(shot, shot.m_dY2)},
-                       {OffsetIn(shot, shot.m_Anim.m_nAnime), EndIn(shot, shot.m_bSheetCells)},
+                       {OffsetIn(shot, shot.m_Anim.m_nAnime), EndIn(shot, shot.m_Anim.m_nTime)},
+                       {OffsetIn(shot, shot.m_bIsShot), EndIn(shot, shot.m_bIsShot)},
                        {OffsetIn(shot, shot.m_Settings.m_bHidden), EndIn(shot, shot.m_Settings.m_bHidden)},
-                       {OffsetIn(shot, shot.m_nLayer), EndIn(shot, shot.m_nLayer)}});
+                       {OffsetIn(shot, shot.m_nLayer), EndIn(shot, shot.m_bSheetCells)}});
     anims.Step();
     if (all || DepthLayerOf(shot.m_nLayer) == layer) DrawShotIfOnScreen(shot, frozen);
   }

@@ -1,0 +1,89 @@
+#include "objects/kept_shots.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "objects/shot.h"
+
+cShotHashRecord cShotHashRecord::Of(const cShot& shot) {
+  return {shot.m_dX,    shot.m_dY,         shot.m_dSpeedX,        shot.m_dSpeedY,     shot.m_dVelX,
+          shot.m_dVelY, shot.m_nTimeCount, shot.m_nDistanceCount, shot.m_nSwordFrame, 0};
+}
+
+bool cKeptShots::Keeps(const cShot& shot) const { return shot.m_lpLinksEntered == &shot && shot.m_lpKeptBy == this; }
+
+size_t cKeptShots::SlotOf(const cShot& shot) { return shot.m_nKeptSlot; }
+
+void cKeptShots::Put(size_t slot, bool on) {
+  if (m_Listed.size() <= (slot >> 6)) m_Listed.resize((slot >> 6) + 1, 0);
+  const uint64_t bit = uint64_t{1} << (slot & 63);
+  if (on)
+    m_Listed[slot >> 6] |= bit;
+  else
+    m_Listed[slot >> 6] &= ~bit;
+}
+
+void cKeptShots::AddRecord(const cShotHashRecord& record) {
+  if (m_RecordBlocks.empty() || m_RecordBlocks.back().size() == kRecordsPerBlock) {
+    m_RecordBlocks.emplace_back();
+    m_RecordBlocks.back().reserve(kRecordsPerBlock);
+  }
+  m_RecordBlocks.back().push_back(record);
+}
+
+void cKeptShots::ShotListed(cShot& shot) {
+  // Only a shot that sits in the list is entered in its characters' links; a shot listed otherwise
+  // (as some tests list them) is not kept, and the hash walks the list.
+  if (shot.m_lpLinksEntered != &shot) return;
+  const size_t slot = m_Slots.size();
+  shot.m_lpKeptBy = this;
+  shot.m_nKeptSlot = static_cast<uint32_t>(slot);
+  m_Slots.push_back(&shot);
+  AddRecord(cShotHashRecord::Of(shot));
+  Put(slot, true);
+}
+
+void cKeptShots::ShotLeaving(const cShot& shot) {
+  if (!Keeps(shot)) return;
+  const size_t slot = SlotOf(shot);
+  if (slot >= m_Slots.size() || m_Slots[slot] != &shot || !Test(slot)) return;
+  Put(slot, false);
+  ++m_nGone;
+}
+
+void cKeptShots::Compact() {
+  if (m_nGone < 64 || m_nGone * 2 < m_Slots.size()) return;
+  std::vector<cShot*> slots;
+  std::vector<std::vector<cShotHashRecord>> blocks;
+  slots.reserve(m_Slots.size() - m_nGone);
+  std::swap(blocks, m_RecordBlocks);
+  for (size_t slot = 0; slot < m_Slots.size(); ++slot) {
+    if (!Test(slot)) continue;
+    const size_t to = slots.size();
+    m_Slots[slot]->m_nKeptSlot = static_cast<uint32_t>(to);
+    slots.push_back(m_Slots[slot]);
+    AddRecord(blocks[slot / kRecordsPerBlock][slot % kRecordsPerBlock]);
+  }
+  m_Slots = std::move(slots);
+  m_Listed.assign((m_Slots.size() + 63) >> 6, 0);
+  for (size_t slot = 0; slot < m_Slots.size(); ++slot) Put(slot, true);
+  m_nGone = 0;
+}
+
+bool cKeptShots::MatchesList(const cShotList& list) const {
+  bool same = ListedCount() == list.size();
+  if (!same) std::fprintf(stderr, "kept shots: %zu listed, the list holds %zu\n", ListedCount(), list.size());
+  // The records in the list's order against the shots.
+  auto it = list.begin();
+  size_t index = 0;
+  for (size_t word = 0; same && word < m_Listed.size(); ++word)
+    for (uint64_t left = m_Listed[word]; same && left; left &= left - 1, ++it, ++index) {
+      const size_t slot = (word << 6) + static_cast<size_t>(std::countr_zero(left));
+      const cShotHashRecord now = cShotHashRecord::Of(*it);
+      if (m_Slots[slot] != &*it || std::memcmp(&Record(slot), &now, kShotHashedBytes) != 0) {
+        std::fprintf(stderr, "kept shots: shot %zu of the list differs from its record\n", index);
+        same = false;
+      }
+    }
+  return same;
+}
