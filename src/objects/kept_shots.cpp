@@ -35,10 +35,9 @@ void cKeptShots::ShotListed(cShot& shot) {
   // Only a shot that sits in the list is entered in its characters' links; a shot listed otherwise
   // (as some tests list them) is not kept, and the hash walks the list.
   if (shot.m_lpLinksEntered != &shot) return;
-  const size_t slot = m_Slots.size();
+  const size_t slot = m_nSlots++;
   shot.m_lpKeptBy = this;
   shot.m_nKeptSlot = static_cast<uint32_t>(slot);
-  m_Slots.push_back(&shot);
   AddRecord(cShotHashRecord::Of(shot));
   Put(slot, true);
 }
@@ -46,28 +45,27 @@ void cKeptShots::ShotListed(cShot& shot) {
 void cKeptShots::ShotLeaving(const cShot& shot) {
   if (!Keeps(shot)) return;
   const size_t slot = SlotOf(shot);
-  if (slot >= m_Slots.size() || m_Slots[slot] != &shot || !Test(slot)) return;
+  if (slot >= m_nSlots || !Test(slot)) return;
   Put(slot, false);
   ++m_nGone;
 }
 
-void cKeptShots::Compact() {
-  if (m_nGone < 64 || m_nGone * 2 < m_Slots.size()) return;
-  std::vector<cShot*> slots;
+void cKeptShots::Compact(cShotList& list) {
+  if (m_nGone < 64 || m_nGone * 2 < m_nSlots) return;
+  // The kept shots stand in the list in the order of their slots.
   std::vector<std::vector<cShotHashRecord>> blocks;
-  slots.reserve(m_Slots.size() - m_nGone);
   std::swap(blocks, m_RecordBlocks);
-  for (size_t slot = 0; slot < m_Slots.size(); ++slot) {
-    if (!Test(slot)) continue;
-    const size_t to = slots.size();
-    m_Slots[slot]->m_nKeptSlot = static_cast<uint32_t>(to);
-    slots.push_back(m_Slots[slot]);
+  size_t to = 0;
+  for (cShot& shot : list) {
+    if (!Keeps(shot)) continue;
+    const size_t slot = SlotOf(shot);
+    shot.m_nKeptSlot = static_cast<uint32_t>(to++);
     AddRecord(blocks[slot / kRecordsPerBlock][slot % kRecordsPerBlock]);
   }
-  m_Slots = std::move(slots);
-  m_Listed.assign((m_Slots.size() + 63) >> 6, 0);
-  for (size_t slot = 0; slot < m_Slots.size(); ++slot) Put(slot, true);
+  m_nSlots = to;
   m_nGone = 0;
+  m_Listed.assign((m_nSlots + 63) >> 6, 0);
+  for (size_t slot = 0; slot < m_nSlots; ++slot) Put(slot, true);
 }
 
 bool cKeptShots::MatchesList(const cShotList& list) const {
@@ -80,7 +78,7 @@ bool cKeptShots::MatchesList(const cShotList& list) const {
     for (uint64_t left = m_Listed[word]; same && left; left &= left - 1, ++it, ++index) {
       const size_t slot = (word << 6) + static_cast<size_t>(std::countr_zero(left));
       const cShotHashRecord now = cShotHashRecord::Of(*it);
-      if (m_Slots[slot] != &*it || std::memcmp(&Record(slot), &now, kShotHashedBytes) != 0) {
+      if (!Keeps(*it) || SlotOf(*it) != slot || std::memcmp(&Record(slot), &now, kShotHashedBytes) != 0) {
         std::fprintf(stderr, "kept shots: shot %zu of the list differs from its record\n", index);
         same = false;
       }

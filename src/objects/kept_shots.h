@@ -44,11 +44,12 @@ class cKeptShots {
   void ShotStepped(const cShot& shot) {
     if (Keeps(shot)) Record(SlotOf(shot)) = cShotHashRecord::Of(shot);
   }
-  // Slots of shots gone are dropped once they are the larger part, the order kept.
-  void Compact();
+  // Slots of shots gone are dropped once they are the larger part, the order kept (the list's
+  // shots learn their new slots).
+  void Compact(cShotList& list);
 
   // The shots listed; calls f(record) with the hash record of each, in the list's order.
-  size_t ListedCount() const { return m_Slots.size() - m_nGone; }
+  size_t ListedCount() const { return m_nSlots - m_nGone; }
   template <class F>
   void ForEachHashRecord(F&& f) const {
     for (size_t word = 0; word < m_Listed.size(); ++word)
@@ -64,7 +65,7 @@ class cKeptShots {
   void Put(size_t slot, bool on);
   bool Test(size_t slot) const { return (m_Listed[slot >> 6] >> (slot & 63)) & 1; }
 
-  std::vector<cShot*> m_Slots;  // in the list's order
+  size_t m_nSlots = 0;  // slots given, in the list's order
   // The records of the slots' shots, in blocks of a fixed size: a growing stage adds a block, never
   // copies the records it has (a copy of a million of them would take a frame's time).
   static constexpr size_t kRecordsPerBlock = 4096;

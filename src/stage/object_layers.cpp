@@ -209,7 +209,9 @@ class cShotAnimsAhead {
 };
 
 void DrawShotIfOnScreen(cShot& shot, int frozen) {
-  if (shot.IsOnScreen()) shot.DrawShot(&g_BackBufferSD, frozen);
+  const cStageState* stage = g_lpSceneStage;
+  if (stage && shot.IsOnScreenAt(stage->m_ScrollX.m_dPosition, stage->m_ScrollY.m_dPosition))
+    shot.DrawShot(&g_BackBufferSD, frozen);
 }
 
 // One pass walking the lists themselves: the whole picture in one pass, or a layer once the hero's
