@@ -96,6 +96,10 @@ class cShot : public cObject {
   // This shot's own address once RegisterShotLinks has entered it in its characters' links. A copy
   // lives at another address and is in nobody's links: whoever keeps it can still enter it.
   const cShot* m_lpLinksEntered = nullptr;
+  // Where the stage's kept shots keep this shot's hash record, while the shot lives where it was
+  // listed (m_lpLinksEntered: a copy lives elsewhere and is kept by nobody); beside what a step reads.
+  cKeptShots* m_lpKeptBy = nullptr;
+  uint32_t m_nKeptSlot = 0;
   // Where its target's and its owner's shot links hold this shot, once entered: a shot goes without
   // searching links that may hold thousands.
   int32_t m_nTargetLinkSlot = -1;
@@ -134,11 +138,6 @@ class cShot : public cObject {
   // a shot's animations): a step is counted on the sequencer's place without reading its frames,
   // which lie two fetches away from the shot.
   int8_t m_bSheetCells = 0;
-  // Where the stage's kept shots keep this shot's hash record, while the shot lives where it was
-  // listed (m_lpLinksEntered: a copy lives elsewhere and is kept by nobody). The fields fill what the
-  // shot's node had left of its last cache line: the stage's ledger counts the node.
-  uint32_t m_nKeptSlot = 0;
-  cKeptShots* m_lpKeptBy = nullptr;
 };
 
 // After links were taken out of the character's shot links other than by UnlinkShot: the shots
