@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "objects/shot.h"
+#include "objects/stage_memory.h"
 
 cShotHashRecord cShotHashRecord::Of(const cShot& shot) {
   return {shot.m_dX,    shot.m_dY,         shot.m_dSpeedX,        shot.m_dSpeedY,     shot.m_dVelX,
@@ -40,6 +41,7 @@ void cKeptShots::ShotListed(cShot& shot) {
   shot.m_nKeptSlot = static_cast<uint32_t>(slot);
   AddRecord(cShotHashRecord::Of(shot));
   Put(slot, true);
+  m_nBytes += ShotBytes(shot);
 }
 
 void cKeptShots::ShotLeaving(const cShot& shot) {
@@ -48,6 +50,7 @@ void cKeptShots::ShotLeaving(const cShot& shot) {
   if (slot >= m_nSlots || !Test(slot)) return;
   Put(slot, false);
   ++m_nGone;
+  m_nBytes -= ShotBytes(shot);
 }
 
 void cKeptShots::Compact(cShotList& list) {
@@ -71,6 +74,13 @@ void cKeptShots::Compact(cShotList& list) {
 bool cKeptShots::MatchesList(const cShotList& list) const {
   bool same = ListedCount() == list.size();
   if (!same) std::fprintf(stderr, "kept shots: %zu listed, the list holds %zu\n", ListedCount(), list.size());
+  int64_t bytes = 0;
+  for (const cShot& shot : list) bytes += ShotBytes(shot);
+  if (same && bytes != m_nBytes) {
+    std::fprintf(stderr, "kept shots: %lld bytes counted, the shots hold %lld\n", static_cast<long long>(m_nBytes),
+                 static_cast<long long>(bytes));
+    same = false;
+  }
   // The records in the list's order against the shots.
   auto it = list.begin();
   size_t index = 0;

@@ -4,7 +4,9 @@
 // few cache lines of each shot. A shot joins the list only at its end, so its place in the list is a
 // number that only grows (its slot). A listed shot's hashed values change only where it is made and
 // where the shots pass steps it: both refresh its record. A shot leaving the list (whichever way it
-// goes, it is destroyed) tells this object from its destructor.
+// goes, it is destroyed) tells this object from its destructor. It also counts the bytes the kept
+// shots hold for the stage's memory ledger, which then never walks them (a shot's bytes change only
+// as its hit list grows, which the hit pass tells).
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +46,12 @@ class cKeptShots {
   void ShotStepped(const cShot& shot) {
     if (Keeps(shot)) Record(SlotOf(shot)) = cShotHashRecord::Of(shot);
   }
+  // The shot's hit list is about to take `bytes` more (or less).
+  void ShotBytesChanged(const cShot& shot, int64_t bytes) {
+    if (Keeps(shot)) m_nBytes += bytes;
+  }
+  // The bytes the kept shots hold (ShotBytes of each).
+  int64_t Bytes() const { return m_nBytes; }
   // Slots of shots gone are dropped once they are the larger part, the order kept (the list's
   // shots learn their new slots).
   void Compact(cShotList& list);
@@ -77,4 +85,5 @@ class cKeptShots {
   void AddRecord(const cShotHashRecord& record);
   std::vector<uint64_t> m_Listed;  // the slot holds a shot of the list
   size_t m_nGone = 0;              // slots whose shots left
+  int64_t m_nBytes = 0;
 };

@@ -20,6 +20,7 @@
 #include "objects/chara.h"
 #include "objects/flow_hooks.h"
 #include "objects/flow_runner.h"
+#include "objects/heap_bytes.h"
 #include "objects/item.h"
 #include "objects/object_bounds.h"
 #include "objects/play_objects.h"
@@ -710,7 +711,10 @@ bool WasHitBy(const cShot& shot, const cCharaBase& chara) {
 
 void RememberHit(cShot& shot, const cCharaBase& chara) {
   std::vector<int32_t>& hits = shot.m_HitList;
+  // A list that grows past its room holds more bytes: the kept shots count them.
+  const int64_t before = VectorBytes(hits);
   hits.insert(std::upper_bound(hits.begin(), hits.end(), chara.m_nNumber), chara.m_nNumber);
+  if (shot.m_lpKeptBy) shot.m_lpKeptBy->ShotBytesChanged(shot, VectorBytes(hits) - before);
 }
 
 // Power, impact or an item reward make a shot damaging; a harmless one still touches.
