@@ -96,10 +96,9 @@ class cShot : public cObject {
   // This shot's own address once RegisterShotLinks has entered it in its characters' links. A copy
   // lives at another address and is in nobody's links: whoever keeps it can still enter it.
   const cShot* m_lpLinksEntered = nullptr;
-  // Where the stage's kept shots keep this shot's hash record, while the shot lives where it was
-  // listed (m_lpLinksEntered: a copy lives elsewhere and is kept by nobody); beside what a step reads.
+  // The stage's kept shots that count this shot's bytes, while the shot lives where it was listed
+  // (m_lpLinksEntered: a copy lives elsewhere and is kept by nobody).
   cKeptShots* m_lpKeptBy = nullptr;
-  uint32_t m_nKeptSlot = 0;
   // Where its target's and its owner's shot links hold this shot, once entered: a shot goes without
   // searching links that may hold thousands.
   int32_t m_nTargetLinkSlot = -1;

@@ -100,8 +100,8 @@ class cStageState {
   // that the pass looks again at those alone after a hit that ran no far-reaching command.
   std::vector<cCharaBase*>* m_lpCharasStirred = nullptr;
 
-  // Shots and sword swings, what the trace reads of them (outliving the list, whose shots tell it
-  // as they go), the per-group index of them, and the id counters.
+  // Shots and sword swings, the count of their bytes (outliving the list, whose shots tell it as
+  // they go), the per-group index of them, and the id counters.
   cKeptShots m_KeptShots;
   cShotList m_ShotList;
   std::vector<cShotGroup> m_aShotGroups;  // by the shot's group byte

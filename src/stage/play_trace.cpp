@@ -74,33 +74,6 @@ void AppendVars(std::string& out, const std::vector<int32_t>* vars) {
   }
   out += ']';
 }
-
-// The shots' part from their records, kept beside the list in its order (a list not kept shot by
-// shot, as some tests make it, is walked).
-void AddShots(cStateHash& hash, const cStageState& stage) {
-  const cKeptShots& kept = stage.m_KeptShots;
-  if (kept.ListedCount() == stage.m_ShotList.size()) {
-    kept.ForEachHashRecord([&hash](const cShotHashRecord& record) { hash.AddBytes(&record, kShotHashedBytes); });
-    return;
-  }
-  cWalkAhead shots(ShotListTrail());
-  for (const cShot& shot : stage.m_ShotList) {
-    shots.Reach(&shot, {{-kListLinkBytes, 0},
-                        {OffsetIn(shot, shot.m_dX), EndIn(shot, shot.m_dSpeedY)},
-                        {OffsetIn(shot, shot.m_dVelX), EndIn(shot, shot.m_dVelY)},
-                        {OffsetIn(shot, shot.m_nDistanceCount), EndIn(shot, shot.m_nSwordFrame)}});
-    hash.Add(shot.m_dX);
-    hash.Add(shot.m_dY);
-    hash.Add(shot.m_dSpeedX);
-    hash.Add(shot.m_dSpeedY);
-    hash.Add(shot.m_dVelX);
-    hash.Add(shot.m_dVelY);
-    hash.Add(shot.m_nTimeCount);
-    hash.Add(shot.m_nDistanceCount);
-    hash.Add(shot.m_nSwordFrame);
-  }
-}
-
 }  // namespace
 
 uint64_t PlayStateHash() {
@@ -122,7 +95,23 @@ uint64_t PlayStateHash() {
   } else {
     for (const cItem& item : g_ItemList) hash.Add(cItemHashRecord::Of(item));
   }
-  if (g_lpSceneStage) AddShots(hash, *g_lpSceneStage);
+  cWalkAhead shots(ShotListTrail());
+  if (g_lpSceneStage)
+    for (const cShot& shot : g_lpSceneStage->m_ShotList) {
+      shots.Reach(&shot, {{-kListLinkBytes, 0},
+                          {OffsetIn(shot, shot.m_dX), EndIn(shot, shot.m_dSpeedY)},
+                          {OffsetIn(shot, shot.m_dVelX), EndIn(shot, shot.m_dVelY)},
+                          {OffsetIn(shot, shot.m_nDistanceCount), EndIn(shot, shot.m_nSwordFrame)}});
+      hash.Add(shot.m_dX);
+      hash.Add(shot.m_dY);
+      hash.Add(shot.m_dSpeedX);
+      hash.Add(shot.m_dSpeedY);
+      hash.Add(shot.m_dVelX);
+      hash.Add(shot.m_dVelY);
+      hash.Add(shot.m_nTimeCount);
+      hash.Add(shot.m_nDistanceCount);
+      hash.Add(shot.m_nSwordFrame);
+    }
   return hash.Get();
 }
 

@@ -91,13 +91,11 @@ void StepShots(cStageState& stage, int subStep) {
   // A step reads most of a shot.
   cWalkAhead walk(ShotListTrail());
   cShotGroupPlaces places(stage);
-  stage.m_KeptShots.Compact(stage.m_ShotList);
   for (auto it = stage.m_ShotList.begin(); it != stage.m_ShotList.end();) {
     walk.Reach(&*it, {{-kListLinkBytes, static_cast<std::ptrdiff_t>(sizeof(cShot))}});
     if (ShotGoes(*it, subStep)) {
       it = places.Erase(it);
     } else {
-      stage.m_KeptShots.ShotStepped(*it);
       ++it;
     }
   }
