@@ -94,7 +94,7 @@ void cKeptItems::AddRecord(const cItemHashRecord& record) {
 
 void cKeptItems::Clear() { *this = cKeptItems(); }
 
-void cKeptItems::CountDownLifetimes(cItemList& list) {
+void cKeptItems::CountDownLifetimes(std::list<cItem>& list) {
   Walk(m_Lifetime, 0, [&](size_t slot) {
     const cPos pos = m_Slots[slot];
     if (!LifetimeRunsOut(pos->m_nLifetime)) {
@@ -177,7 +177,7 @@ void cKeptItems::AppendItemPassSlots(const cDblRect& box, const std::unordered_m
   slots.erase(std::unique(slots.begin() + static_cast<std::ptrdiff_t>(start), slots.end()), slots.end());
 }
 
-bool cKeptItems::MatchesList(const cItemList& list) const {
+bool cKeptItems::MatchesList(const std::list<cItem>& list) const {
   bool same = true;
   auto differs = [&](const char* what, long long slot) {
     same = false;

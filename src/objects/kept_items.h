@@ -27,7 +27,6 @@
 
 #include "objects/item.h"
 #include "objects/item_places.h"
-#include "objects/object_lists.h"
 
 // The values of an item the trace's state hash reads, in the order and with the bytes it reads them.
 struct cItemHashRecord {
@@ -45,7 +44,7 @@ static_assert(sizeof(cItemHashRecord) == 4 * sizeof(double) + 4 * sizeof(int32_t
 
 class cKeptItems {
  public:
-  using cPos = cItemList::iterator;
+  using cPos = std::list<cItem>::iterator;
 
   // The item at `pos` joined the list at its end, or is about to leave it.
   void ItemListed(cPos pos);
@@ -56,7 +55,7 @@ class cKeptItems {
 
   // Counts down the lifetimes of the items that have one, in the list's order; an item whose
   // lifetime runs out leaves the list.
-  void CountDownLifetimes(cItemList& list);
+  void CountDownLifetimes(std::list<cItem>& list);
   // The activity pass of the items: each item present and on screen as if every item had been
   // tested, the view at (scrollX, scrollY). present: the appearance test of an item with conditions.
   void StepActivity(double scrollX, double scrollY, bool (*present)(cItem& item));
@@ -92,7 +91,7 @@ class cKeptItems {
   // The bytes the listed items hold (ItemBytes of each).
   int64_t Bytes() const { return m_nBytes; }
   // Whether what is kept equals a walk over the list; a line for each difference goes to standard error.
-  bool MatchesList(const cItemList& list) const;
+  bool MatchesList(const std::list<cItem>& list) const;
 
  private:
   static constexpr uint32_t kNoSlot = UINT32_MAX;

@@ -8,7 +8,7 @@ cPlayObjects g_PlayObjects;
 
 std::vector<cHero>& g_HeroList = g_PlayObjects.m_HeroList;
 cCharaList& g_CharaList = g_PlayObjects.m_CharaList;
-cItemList& g_ItemList = g_PlayObjects.m_ItemList;
+std::list<cItem>& g_ItemList = g_PlayObjects.m_ItemList;
 cBlockTable& g_BlockTable = g_PlayObjects.m_BlockTable;
 cActiveBlocks& g_ActiveBlocks = g_PlayObjects.m_ActiveBlocks;
 

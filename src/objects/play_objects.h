@@ -33,14 +33,14 @@ class cPlayObjects {
 
   std::vector<cHero> m_HeroList;  // element 0 is the player's hero
   cCharaList m_CharaList;         // every other character
-  cItemList m_ItemList;           // items lying on the stage
+  std::list<cItem> m_ItemList;    // items lying on the stage
   cKeptItems m_KeptItems;         // the items as the passes need them, kept as the list changes
   cBlockTable m_BlockTable;       // one cell per map cell, margins included: column + (row << shift)
   cActiveBlocks m_ActiveBlocks;   // the map's active blocks, kept as its cells change
   // A fresh item in a node of its own, where a summon makes its item: spliced into the list when
   // kept, made fresh again when dropped (most of an endless summon lies outside the map), so that
   // a dropped item allocates and frees no node.
-  cItemList m_SpareItem;
+  std::list<cItem> m_SpareItem;
   // The stage's memory ledger and its command lists with their repeats written out
   // (objects/stage_memory.h, objects/shared_cmds.h).
   cStageMemory m_Memory;
@@ -58,6 +58,6 @@ extern cPlayObjects g_PlayObjects;
 
 extern std::vector<cHero>& g_HeroList;
 extern cCharaList& g_CharaList;
-extern cItemList& g_ItemList;
+extern std::list<cItem>& g_ItemList;
 extern cBlockTable& g_BlockTable;
 extern cActiveBlocks& g_ActiveBlocks;

@@ -164,7 +164,7 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
 
 void cSceneStage::CreateItemsFromType(int column, int row, cItemType& type) {
   if (StageMemoryRefusals() > 0 || !RoomForItem()) return;
-  cItemList made;
+  std::list<cItem> made;
   cItem& item = made.emplace_back();
   const int32_t refusals = StageMemoryRefusals();
   item.InitItem(m_nNextItemId, type, 0);

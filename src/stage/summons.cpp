@@ -247,7 +247,7 @@ void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& typ
   }
 }
 
-void SummonItemInto(cItemList& list, double x, double y, const cItemType& type, const cEdShot& settings,
+void SummonItemInto(std::list<cItem>& list, double x, double y, const cItemType& type, const cEdShot& settings,
                     int32_t& idCounter) {
   if (!RoomForItem()) return;
   // An item that would fall outside the map is not made: only what making it would have left behind
@@ -269,7 +269,7 @@ void SummonItemInto(cItemList& list, double x, double y, const cItemType& type, 
     from = &scaled;
   }
   // Made in the spare node, which joins the list's end when the item is kept.
-  cItemList& spare = g_PlayObjects.m_SpareItem;
+  std::list<cItem>& spare = g_PlayObjects.m_SpareItem;
   if (spare.empty()) spare.emplace_back();
   cItem& item = spare.front();
   const int32_t refusals = StageMemoryRefusals();

@@ -56,7 +56,7 @@ void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& typ
                      int32_t& idCounter, cCharaBase* summoner);
 // Builds an item of a type at (x, y) moved by the type's placement offsets into list, when it lies
 // inside the map: clamped to the map, with the summon's lifetime and the next id.
-void SummonItemInto(cItemList& list, double x, double y, const cItemType& type, const cEdShot& settings,
+void SummonItemInto(std::list<cItem>& list, double x, double y, const cItemType& type, const cEdShot& settings,
                     int32_t& idCounter);
 // Places, erases or toggles the block of the cell under (x, y) by the settings' block mode. 1 when
 // the cell changed, else 0.
