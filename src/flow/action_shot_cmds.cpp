@@ -56,6 +56,7 @@ int CmdSword(cCharaBase& actor, cCmdState& state) {
         shot.RegisterShotLinks();
         VecAt(stage->m_aShotGroups, shot.m_nKind).push_back(&shot);
         KeepMadeShot(shot);
+        stage->m_KeptShots.ShotListed(shot);
       }
     }
   }

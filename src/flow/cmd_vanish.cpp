@@ -49,6 +49,7 @@ void EraseShotsNow(cStageState& stage, const std::vector<cShot*>& shots) {
   if (shots.empty()) return;
   if (stage.m_bDeferShotErase) {
     for (cShot* shot : shots) shot->m_bErase = 1;
+    stage.m_bShotsMayBeFlagged = true;
     return;
   }
   const std::unordered_set<const cShot*> doomed(shots.begin(), shots.end());

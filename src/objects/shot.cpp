@@ -9,11 +9,17 @@
 #include "data/database.h"
 #include "data/stage_data.h"
 #include "data/system_data.h"
+#include "objects/kept_shots.h"
 #include "objects/scroll_axis.h"
 #include "objects/shot_pattern.h"
 #include "objects/stage_physics.h"
 #include "objects/stage_state.h"
 #include "objects/sword_entry.h"
+
+// The stage's memory ledger counts a shot's node as the pool makes it, in whole cache lines: a shot
+// that outgrew its eleven lines would be counted larger, and a stage whose ledger fills would keep
+// fewer shots than it did.
+static_assert(sizeof(void*) != 8 || sizeof(cShot) + 2 * sizeof(void*) <= 11 * 64, "a shot's node keeps its size");
 
 namespace {
 
@@ -45,7 +51,10 @@ cShot::cShot() {
   m_Settings.m_nTargetSlot2 = 0;    // S30
 }
 
-cShot::~cShot() { UnlinkShot(); }
+cShot::~cShot() {
+  UnlinkShot();
+  if (m_lpKeptBy) m_lpKeptBy->ShotLeaving(*this);
+}
 
 void cShot::UpdateHitRectX() {
   m_HitBox.rect.left = TruncToInt(m_dX) + m_HitBox.nX;
@@ -114,6 +123,8 @@ void cShot::RegisterShotLinks() {
   // many, for each shot fired.
   if (m_lpLinksEntered == this) return;
   m_lpLinksEntered = this;
+  // A breakable shot (S47) entering the list: the hit pass looks for shots that break again.
+  if (m_Settings.m_nS47 != 0 && g_lpSceneStage) g_lpSceneStage->m_bShotsMayBreak = true;
   if (m_lpTarget) {
     m_nTargetLinkSlot = static_cast<int32_t>(m_lpTarget->m_aShotLinks.size());
     m_lpTarget->m_aShotLinks.push_back(cShotLink{this, kShotLinkTarget});
@@ -151,6 +162,7 @@ void cShot::InitShot(int id, cCharaBase& owner, int cmdKind, const cEdShot& sett
   m_nLayer = owner.m_Type.m_nLayer;
   InitObject(id, owner.m_nControl, owner.m_nPlayer, m_Settings.m_nShotGroup, m_Settings.m_nGraphic,
              &ShotAnimePatterns(), sword ? 0 : 1, 0, 0, width, height, width, height, facing, 1, launch.nIndex);
+  m_bSheetCells = static_cast<int8_t>(m_bIsShot);
   if (m_Settings.m_bUserBlockTest) {
     m_Settings.m_nShotGroup = static_cast<int8_t>(owner.m_nKind);
     m_nKind = owner.m_nKind;
@@ -222,6 +234,19 @@ void cShot::InitShot(int id, cCharaBase& owner, int cmdKind, const cEdShot& sett
   // Room for the hits of a swing or a piercing shot, so that its hits allocate nothing in play.
   m_HitList.clear();
   m_HitList.reserve(kHitListRoom);
+}
+
+int cShot::StepCells(int hold) {
+  cAnimSeq& anim = m_Anim;
+  // Animation 1 of the shot sheet: frames 0 and 1 show cells 0 and 1 for kShotCellFrames steps
+  // each, then its restart frame returns to frame 0; any other place is stepped through the frames.
+  if (!m_bSheetCells || anim.m_nAnime != 1 || anim.m_nFrame < 0 || anim.m_nFrame > 1)
+    return hold ? anim.CurrentPattern() : anim.StepAnime();
+  if (!hold && ++anim.m_nTime >= kShotCellFrames) {
+    anim.m_nTime = 0;
+    anim.m_nFrame ^= 1;
+  }
+  return anim.m_nFrame;
 }
 
 void cShot::SplitAcceleration(double velX, double velY, double accel) {

@@ -14,6 +14,7 @@
 #include "objects/object_lists.h"
 
 struct DDSURFACEDATA;
+class cKeptShots;
 
 // Command kinds that fire shots or place summons.
 constexpr int kCmdKindShot = 11;
@@ -82,6 +83,8 @@ class cShot : public cObject {
   // A solid block lies under the shot (never for a shot that passes blocks).
   bool ShotHitsBlock() const;
   void DrawShot(DDSURFACEDATA* target, int hold);
+  // Steps a shot's animation one draw frame (shows its cell while held); the pattern to draw.
+  int StepCells(int hold);
   // The velocity's acceleration split along (vx, vy) into the impacts.
   void SplitAcceleration(double velX, double velY, double accel);
   // Removes this shot from its target's and owner's shot links and forgets them.
@@ -93,6 +96,9 @@ class cShot : public cObject {
   // This shot's own address once RegisterShotLinks has entered it in its characters' links. A copy
   // lives at another address and is in nobody's links: whoever keeps it can still enter it.
   const cShot* m_lpLinksEntered = nullptr;
+  // The stage's kept shots that count this shot's bytes, while the shot lives where it was listed
+  // (m_lpLinksEntered: a copy lives elsewhere and is kept by nobody).
+  cKeptShots* m_lpKeptBy = nullptr;
   // Where its target's and its owner's shot links hold this shot, once entered: a shot goes without
   // searching links that may hold thousands.
   int32_t m_nTargetLinkSlot = -1;
@@ -127,6 +133,10 @@ class cShot : public cObject {
   uint8_t m_nOwnerArg = 0;           // argument passed with those triggers
   int32_t m_nSwordStep = 0;          // sword: steps into the current frame entry
   int8_t m_nLayer = 0;               // drawing layer: the firing character's when it fired
+  // The shot's animations are the shot sheet's two cells, as InitShot loaded them (nothing replaces
+  // a shot's animations): a step is counted on the sequencer's place without reading its frames,
+  // which lie two fetches away from the shot.
+  int8_t m_bSheetCells = 0;
 };
 
 // After links were taken out of the character's shot links other than by UnlinkShot: the shots

@@ -97,14 +97,19 @@ bool cShot::ShotHitsBlock() const {
 
 void cShot::DrawShot(DDSURFACEDATA* target, int hold) {
   if (m_Settings.m_bHidden) return;
+  // Past the frame's bound on pixels a blit would draw nothing (a draw trace lists it still): a shot
+  // only steps its animation. Its screen rectangle is left as it was: only drawing reads it, after
+  // making it anew.
+  if (DDPixelBoundSpent(target) && !DDTracing()) {
+    if (m_bIsShot) StepCells(hold);
+    return;
+  }
   UpdateScreenRect();
   const int x = m_ScreenRect.left;
   const int y = m_ScreenRect.top;
   const int scale = m_Settings.m_nSize > 0 ? m_Settings.m_nSize : 1;
   if (m_bIsShot) {
-    const int pattern = hold ? m_Anim.CurrentPattern() : m_Anim.StepAnime();
-    // Past the frame's bound on pixels the blit would draw nothing (a draw trace lists it still).
-    if (DDPixelBoundSpent(target) && !DDTracing()) return;
+    const int pattern = StepCells(hold);
     const int g = m_Settings.m_nGraphic;
     const int sx = (pattern + (g / 30) * 2) * 16;
     const int sy = (g % 30) * 16;
@@ -115,7 +120,6 @@ void cShot::DrawShot(DDSURFACEDATA* target, int hold) {
       DDBlt(target, x, y, 16, 16, source, sx, sy, 1);
     return;
   }
-  if (DDPixelBoundSpent(target) && !DDTracing()) return;
   const cSwordTypeData* type = SwordTypeOf(m_Settings.m_nTrajectory);
   if (!type || m_nSwordFrame < 0 || static_cast<size_t>(m_nSwordFrame) >= type->m_aEntries.size()) return;
   const cSwordEntry& entry = type->m_aEntries[static_cast<size_t>(m_nSwordFrame)];

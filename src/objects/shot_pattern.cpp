@@ -273,5 +273,6 @@ void FireShotOrSummon(cShotList& shots, const SHOTLAUNCH& launch, cCharaBase& fi
   if (stage && &shots == &stage->m_ShotList) {
     VecAt(stage->m_aShotGroups, shot.m_nKind).push_back(&shot);
     KeepMadeShot(shot);
+    stage->m_KeptShots.ShotListed(shot);
   }
 }

@@ -115,8 +115,14 @@ int64_t ObjectsHeldNow() {
   if (const cCharaList* made = g_PlayObjects.m_pCharasBeingMade)
     for (const cChara& chara : *made) held += CharaBytes(chara);
   held += g_PlayObjects.m_KeptItems.Bytes();
-  if (const cStageState* stage = g_lpSceneStage)
-    for (const cShot& shot : stage->m_ShotList) held += ShotBytes(shot);
+  // The shots' bytes as kept beside their list (a list not kept shot by shot, as some tests make it,
+  // is walked).
+  if (const cStageState* stage = g_lpSceneStage) {
+    if (stage->m_KeptShots.ListedCount() == stage->m_ShotList.size())
+      held += stage->m_KeptShots.Bytes();
+    else
+      for (const cShot& shot : stage->m_ShotList) held += ShotBytes(shot);
+  }
   return held;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "objects/chara_search_index.h"
+#include "objects/kept_shots.h"
 #include "objects/living_tally.h"
 #include "objects/nesting_budget.h"
 #include "objects/object_bounds.h"
@@ -99,12 +100,19 @@ class cStageState {
   // that the pass looks again at those alone after a hit that ran no far-reaching command.
   std::vector<cCharaBase*>* m_lpCharasStirred = nullptr;
 
-  // Shots and sword swings, the per-group index of them, and the id counters.
+  // Shots and sword swings, the count of their bytes (outliving the list, whose shots tell it as
+  // they go), the per-group index of them, and the id counters.
+  cKeptShots m_KeptShots;
   cShotList m_ShotList;
   std::vector<cShotGroup> m_aShotGroups;  // by the shot's group byte
   int32_t m_nNextShotId = 0;              // shot serial counter
   int32_t m_nNextCharaId = 0;             // id of the next character built or summoned
   int32_t m_nNextItemId = 0;              // id of the next item built or summoned
+  // Whether a shot of the list may be flagged for erasure, or may break against other shots: set as
+  // a shot is flagged or a breakable one listed, cleared by a look over the list that finds none, so
+  // that the hit pass looks over a long list of shots that are neither only once.
+  bool m_bShotsMayBeFlagged = true;
+  bool m_bShotsMayBreak = true;
 
   // Runs nested in runs: flows' before-stage-start runs (started by flow operations) and item gets
   // inside items' commands, each bounded per frame (objects/nesting_budget.h) and reported once a stage.

@@ -131,8 +131,10 @@ void StepActivity(cStageState& stage) {
   cWalkAhead walk(ShotListTrail());
   for (cShot& shot : stage.m_ShotList) {
     walk.Reach(&shot, {{-kListLinkBytes, EndIn(shot, shot.m_bOnScreen)}});
-    shot.m_bActive = 1;
-    shot.m_bOnScreen = shot.IsOnScreenAt(scrollX, scrollY);
+    // Written only when they change: a long list of shots that keep still is read, not dirtied.
+    const int32_t onScreen = shot.IsOnScreenAt(scrollX, scrollY) ? 1 : 0;
+    if (shot.m_bActive != 1) shot.m_bActive = 1;
+    if (shot.m_bOnScreen != onScreen) shot.m_bOnScreen = onScreen;
   }
 }
 

@@ -20,6 +20,7 @@
 #include "objects/chara.h"
 #include "objects/flow_hooks.h"
 #include "objects/flow_runner.h"
+#include "objects/heap_bytes.h"
 #include "objects/item.h"
 #include "objects/object_bounds.h"
 #include "objects/play_objects.h"
@@ -710,7 +711,10 @@ bool WasHitBy(const cShot& shot, const cCharaBase& chara) {
 
 void RememberHit(cShot& shot, const cCharaBase& chara) {
   std::vector<int32_t>& hits = shot.m_HitList;
+  // A list that grows past its room holds more bytes: the kept shots count them.
+  const int64_t before = VectorBytes(hits);
   hits.insert(std::upper_bound(hits.begin(), hits.end(), chara.m_nNumber), chara.m_nNumber);
+  if (shot.m_lpKeptBy) shot.m_lpKeptBy->ShotBytesChanged(shot, VectorBytes(hits) - before);
 }
 
 // Power, impact or an item reward make a shot damaging; a harmless one still touches.
@@ -1244,18 +1248,23 @@ int ResolveHits(cStageState& stage) {
   }
   // Every listed shot is in the stage's shot list: one look there tells whether any has ended and
   // whether any can break. Only a meeting of two characters that tried a flow or defeated one can
-  // bring new shots after that.
+  // bring new shots after that. The look is left out while no shot can have been flagged or be
+  // breakable since a look found none.
   bool anyEnded = false;
   bool anyBreakable = false;
-  cWalkAhead walk(ShotListTrail());
-  for (const cShot& shot : stage.m_ShotList) {
-    walk.Reach(&shot, {{-kListLinkBytes, 0},
-                       {OffsetIn(shot, shot.m_bErase), EndIn(shot, shot.m_bErase)},
-                       {OffsetIn(shot, shot.m_Settings.m_nS47), EndIn(shot, shot.m_Settings.m_nS47)}});
-    anyEnded = anyEnded || shot.m_bErase != 0;
-    anyBreakable = anyBreakable || IsBreakable(shot);
+  if (stage.m_bShotsMayBeFlagged || stage.m_bShotsMayBreak) {
+    cWalkAhead walk(ShotListTrail());
+    for (const cShot& shot : stage.m_ShotList) {
+      walk.Reach(&shot, {{-kListLinkBytes, 0},
+                         {OffsetIn(shot, shot.m_bErase), EndIn(shot, shot.m_bErase)},
+                         {OffsetIn(shot, shot.m_Settings.m_nS47), EndIn(shot, shot.m_Settings.m_nS47)}});
+      anyEnded = anyEnded || shot.m_bErase != 0;
+      anyBreakable = anyBreakable || IsBreakable(shot);
+    }
+    stage.m_bShotsMayBreak = anyBreakable;
   }
   if (anyEnded) EraseEndedShots(stage);
+  stage.m_bShotsMayBeFlagged = false;
   if (budget.Stopped()) return 0;
   bool bodiesStirred = false;
   if (const int result = BodyAttacks(stage, *scratch, budget, bodiesStirred)) return result;

@@ -23,7 +23,9 @@ void CheckKeptCounts(int32_t playFrame) {
   const bool blocks = KeptActiveBlocksMatchTheMap();
   const bool charas = LivingTallyMatchesCharas(*stage);
   const bool items = g_PlayObjects.m_KeptItems.MatchesList(g_ItemList);
-  if (blocks && charas && items) return;
-  std::fprintf(stderr, "qc4: kept counts differ from a walk after play frame %d:%s%s%s\n", static_cast<int>(playFrame),
-               blocks ? "" : " active blocks", charas ? "" : " living characters", items ? "" : " items");
+  const bool shots = stage->m_KeptShots.MatchesList(stage->m_ShotList);
+  if (blocks && charas && items && shots) return;
+  std::fprintf(stderr, "qc4: kept counts differ from a walk after play frame %d:%s%s%s%s\n",
+               static_cast<int>(playFrame), blocks ? "" : " active blocks", charas ? "" : " living characters",
+               items ? "" : " items", shots ? "" : " shots");
 }

@@ -188,12 +188,15 @@ class cShotAnimsAhead {
  private:
   static constexpr int kFar = 4;
   static constexpr int kNear = 2;
+  // A shot stepping its sheet's cells reads no frames.
   static void AskAnims(const cShot& shot) {
+    if (shot.m_bSheetCells) return;
     const cAnimSeq& anim = shot.m_Anim;
     if (static_cast<size_t>(anim.m_nAnime) < anim.m_aAnims.size())
       __builtin_prefetch(anim.m_aAnims.data() + anim.m_nAnime);
   }
   static void AskFrames(const cShot& shot) {
+    if (shot.m_bSheetCells) return;
     const cAnimSeq& anim = shot.m_Anim;
     if (static_cast<size_t>(anim.m_nAnime) >= anim.m_aAnims.size()) return;
     const std::vector<cAnimFrame>& frames = anim.m_aAnims[static_cast<size_t>(anim.m_nAnime)];
@@ -206,9 +209,9 @@ class cShotAnimsAhead {
 };
 
 void DrawShotIfOnScreen(cShot& shot, int frozen) {
-  if (!shot.IsOnScreen()) return;
-  shot.UpdateScreenRect();
-  shot.DrawShot(&g_BackBufferSD, frozen);
+  const cStageState* stage = g_lpSceneStage;
+  if (stage && shot.IsOnScreenAt(stage->m_ScrollX.m_dPosition, stage->m_ScrollY.m_dPosition))
+    shot.DrawShot(&g_BackBufferSD, frozen);
 }
 
 // One pass walking the lists themselves: the whole picture in one pass, or a layer once the hero's
@@ -238,7 +241,13 @@ void DrawLayerByWalking(cSceneStage& scene, int layer, int frozen) {
   cWalkAhead walk(ShotListTrail());
   cShotAnimsAhead anims(scene.m_ShotList);
   for (cShot& shot : scene.m_ShotList) {
-    walk.Reach(&shot, {{-kListLinkBytes, static_cast<std::ptrdiff_t>(sizeof(cShot))}});
+    // What drawing reads of most shots (those past the frame's pixel bound, which only step their
+    // cells): the place, the animation's, whether it is hidden, its layer.
+    walk.Reach(&shot, {{-kListLinkBytes, EndIn(shot, shot.m_dY2)},
+                       {OffsetIn(shot, shot.m_Anim.m_nAnime), EndIn(shot, shot.m_Anim.m_nTime)},
+                       {OffsetIn(shot, shot.m_bIsShot), EndIn(shot, shot.m_bIsShot)},
+                       {OffsetIn(shot, shot.m_Settings.m_bHidden), EndIn(shot, shot.m_Settings.m_bHidden)},
+                       {OffsetIn(shot, shot.m_nLayer), EndIn(shot, shot.m_bSheetCells)}});
     anims.Step();
     if (all || DepthLayerOf(shot.m_nLayer) == layer) DrawShotIfOnScreen(shot, frozen);
   }

@@ -30,18 +30,19 @@ bool ShotGoes(cShot& shot, int subStep) {
 }
 
 // Where the walk is in each shot group. A shot joins the stage's list and its group together, at
-// their ends, so a group holds its shots in the list's order and the walk meets each shot at its
-// group's place: one that goes is unlinked there at once. Searching its group instead made a
-// sub-step in which thousands of shots go quadratic. A shot not found at its place (its group out
-// of that order, or its number outside the groups) is searched for, as it always was.
+// their ends, so a group holds its shots in the list's order and the walk meets each shot at or after
+// its group's place: one that goes is found from there and unlinked at once. Searching its group
+// instead made a sub-step in which thousands of shots go quadratic. A place moves only when a shot of
+// its group goes, so a sub-step in which no shot goes reads no group (a group's entries lie apart
+// from the shots: reading each one as the walk passed cost a fetch a shot). A shot not found after
+// its place (its group out of that order, or its number outside the groups) is searched for, as it
+// always was.
 class cShotGroupPlaces {
  public:
   explicit cShotGroupPlaces(cStageState& stage)
       : m_Stage(stage), m_nGroups(std::min(stage.m_aShotGroups.size(), m_aPlaces.size())) {
     for (size_t g = 0; g < m_nGroups; ++g) m_aPlaces[g] = stage.m_aShotGroups[g].begin();
   }
-  // The shot the walk has reached stays.
-  void Pass(const cShot& shot) { StepPast(shot); }
   // The shot the walk has reached goes: out of its group and the stage's list; the next place in the list.
   cShotList::iterator Erase(cShotList::iterator pos) {
     auto* place = PlaceOf(*pos);
@@ -56,26 +57,24 @@ class cShotGroupPlaces {
   }
 
  private:
-  // Every place standing on the shot moves past it: its own group's, or for a shot whose number
-  // lies outside the groups any group's (it was listed in the first).
+  // Every place standing on the shot moves past it.
   void StepPast(const cShot& shot) {
-    const size_t kind = static_cast<uint32_t>(shot.m_nKind);
-    if (kind < m_nGroups) {
-      StepPastIn(kind, shot);
-      return;
+    for (size_t g = 0; g < m_nGroups; ++g) {
+      cShotGroup::iterator& place = m_aPlaces[g];
+      if (place != m_Stage.m_aShotGroups[g].end() && *place == &shot) ++place;
     }
-    for (size_t g = 0; g < m_nGroups; ++g) StepPastIn(g, shot);
   }
-  void StepPastIn(size_t group, const cShot& shot) {
-    cShotGroup::iterator& place = m_aPlaces[group];
-    if (place != m_Stage.m_aShotGroups[group].end() && *place == &shot) ++place;
-  }
-  // The shot's place in its group when the shot stands there.
+  // The shot's place in its group, found from the group's place on (which then stands there); null
+  // when it is not there.
   cShotGroup::iterator* PlaceOf(const cShot& shot) {
     const size_t kind = static_cast<uint32_t>(shot.m_nKind);
     if (kind >= m_nGroups) return nullptr;
     cShotGroup::iterator& place = m_aPlaces[kind];
-    if (place == m_Stage.m_aShotGroups[kind].end() || *place != &shot) return nullptr;
+    const cShotGroup::iterator end = m_Stage.m_aShotGroups[kind].end();
+    cShotGroup::iterator at = place;
+    while (at != end && *at != &shot) ++at;
+    if (at == end) return nullptr;
+    place = at;
     return &place;
   }
 
@@ -97,7 +96,6 @@ void StepShots(cStageState& stage, int subStep) {
     if (ShotGoes(*it, subStep)) {
       it = places.Erase(it);
     } else {
-      places.Pass(*it);
       ++it;
     }
   }

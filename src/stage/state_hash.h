@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 constexpr uint64_t kFnvPrime = 0x100000001b3ULL;
@@ -21,10 +22,23 @@ class cStateHash {
     static_assert(std::is_trivially_copyable_v<T>);
     AddBytes(&value, sizeof(T));
   }
+  // Whole zero pieces in a row (the zero speeds and counts of a record) are one multiply.
   void AddBytes(const void* data, size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     size_t at = 0;
-    for (; at + 8 <= size; at += 8) AddPiece(bytes + at, 8);
+    size_t zeroPieces = 0;
+    for (; at + 8 <= size; at += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, bytes + at, 8);
+      if (word == 0) {
+        ++zeroPieces;
+        continue;
+      }
+      AddZeroPieces(zeroPieces);
+      zeroPieces = 0;
+      AddPiece(bytes + at, 8);
+    }
+    AddZeroPieces(zeroPieces);
     if (at < size) AddPiece(bytes + at, size - at);
   }
   // `count` zero bytes.
@@ -42,6 +56,15 @@ class cStateHash {
   static constexpr uint64_t kPrimePowers[9] = {FnvPrimePower(0), FnvPrimePower(1), FnvPrimePower(2),
                                                FnvPrimePower(3), FnvPrimePower(4), FnvPrimePower(5),
                                                FnvPrimePower(6), FnvPrimePower(7), FnvPrimePower(8)};
+
+  static constexpr uint64_t kPiecePowers[5] = {FnvPrimePower(0), FnvPrimePower(8), FnvPrimePower(16), FnvPrimePower(24),
+                                               FnvPrimePower(32)};
+  void AddZeroPieces(size_t pieces) {
+    if (pieces < std::size(kPiecePowers))
+      m_nHash *= kPiecePowers[pieces];
+    else
+      AddZeroBytes(pieces * 8);
+  }
 
   // `size` bytes (1 to 8) in memory order: the zero bytes before the first other one and after the
   // last other one as runs, the bytes between one by one.

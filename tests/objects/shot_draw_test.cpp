@@ -4,6 +4,7 @@
 // its sword type's entry on the surface of the type and facing (+2 for the stretching copy).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -98,6 +99,26 @@ TEST_F(ShotDrawTest, AHiddenShotDrawsNothingAndAHeldOneKeepsItsFrame) {
   };
   EXPECT_EQ(cellsDrawn(1).size(), 1u);                  // held: the same frame every time
   EXPECT_EQ(cellsDrawn(0), (std::set<double>{0, 16}));  // running: both frames of the graphic
+}
+
+// A shot's cells step as its animation's frames say: cell 0 for four drawn frames, then cell 1 for
+// four, and again; a held frame shows its cell without stepping. The shot counts them on its
+// sequencer's place as stepping through the frames does (a shot told otherwise steps through them).
+TEST_F(ShotDrawTest, AShotsCellsTakeTurnsEveryFourDrawnFrames) {
+  cShot& shot = Make(cEdShot{});
+  const int unheld[] = {0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1};
+  for (size_t i = 0; i < std::size(unheld); ++i) EXPECT_EQ(shot.StepCells(0), unheld[i]) << i;
+
+  cShot& counted = Make(cEdShot{});
+  cShot& framed = Make(cEdShot{});
+  framed.m_bSheetCells = 0;
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    const int hold = i % 3 == 2 || i % 11 == 0;
+    EXPECT_EQ(counted.StepCells(hold), framed.StepCells(hold));
+    EXPECT_EQ(counted.m_Anim.m_nFrame, framed.m_Anim.m_nFrame);
+    EXPECT_EQ(counted.m_Anim.m_nTime, framed.m_Anim.m_nTime);
+  }
 }
 
 TEST_F(ShotDrawTest, ASwingDrawsItsEntrysCellFromItsSwordPicture) {

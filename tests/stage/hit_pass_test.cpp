@@ -430,6 +430,24 @@ TEST(HitPass, BreakStrength) {
   }
 }
 
+// The pass looks for shots that may break only while one may be listed: a breakable shot listed
+// (entered in its characters' links, as the shot commands list a shot) after a pass found none
+// breaks on the next.
+TEST(HitPass, ABreakableShotListedAfterAPassThatFoundNoneBreaks) {
+  cStageHarness h(HitStage({"..........", "..H.......", "##########"}));
+  cShot* z = &AddShot(h.Stage(), 1, nullptr, h.Hero(), 0);
+  z->m_HitBox.rect = cDblRect{0, 0, 15, 15};  // where no character stands
+  ResolveHits(h.Stage());
+  ASSERT_TRUE(InShotList(h.Stage(), z));
+  cShot* a = &AddShot(h.Stage(), 4, nullptr, h.Hero(), 0);
+  a->m_HitBox.rect = z->m_HitBox.rect;
+  a->m_Settings.m_nS47 = 1;
+  a->RegisterShotLinks();
+  ResolveHits(h.Stage());
+  EXPECT_TRUE(InShotList(h.Stage(), z));
+  EXPECT_FALSE(InShotList(h.Stage(), a));  // a breakable one against an unbreakable one
+}
+
 // A breakable shot walks every shot of the other group it meets, in order: after it is broken it
 // still breaks each weaker breakable one further on, past unbreakable and stronger ones.
 TEST(HitPass, ABrokenShotStillBreaksTheWeakerOnesItMeets) {

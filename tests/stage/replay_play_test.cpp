@@ -10,15 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "core/containers.h"
 #include "core/numbers.h"
 #include "data/game_data.h"
 #include "data/replay_file.h"
 #include "objects/flow_runner.h"
+#include "objects/kept_shots.h"
 #include "objects/play_objects.h"
+#include "objects/shot.h"
+#include "objects/shot_launch.h"
+#include "objects/stage_physics.h"
+#include "objects/stage_state.h"
 #include "scenario_fixture.h"
 #include "shell/input_state.h"
 #include "stage/play_trace.h"
 #include "stage/replay_play.h"
+#include "stage/shots_pass.h"
 
 namespace {
 
@@ -288,6 +295,39 @@ TEST(ReplayPlay, TheHashReadsTheItemsAsTheyAreNow) {
   EXPECT_NE(kept, counted);
   g_PlayObjects.m_KeptItems.Clear();
   EXPECT_EQ(PlayStateHash(), kept);
+}
+
+// The stage's memory ledger reads the shots' bytes as counted beside the shot list: as the shots fly
+// and a part of them ends, the count stays that of the shots the list holds.
+TEST(ReplayPlay, TheShotsBytesAreCountedAsTheyFlyAndEnd) {
+  cScenarioPlay play;
+  cStageHarness h(ReplaySetup(7));
+  cStageState& stage = h.Stage();
+  const cKeptShots& kept = stage.m_KeptShots;
+  cEdShot settings;
+  settings.m_bTimeLimit = 1;
+  settings.m_bThroughBlocks = 1;
+  for (int i = 0; i < 300; ++i) {
+    SHOTLAUNCH launch;
+    launch.nX = 40 + i % 50;
+    launch.nY = 64;
+    launch.dVelX = 1 + i % 7;
+    launch.nTime = i % 3;  // tenths of a second: 0 ends at the first step
+    cShot& shot = stage.m_ShotList.emplace_back();
+    shot.InitShot(i, h.Hero(), kCmdKindShot, settings, launch);
+    shot.RegisterShotLinks();
+    VecAt(stage.m_aShotGroups, shot.m_nKind).push_back(&shot);
+    stage.m_KeptShots.ShotListed(shot);
+  }
+  ASSERT_TRUE(kept.MatchesList(stage.m_ShotList));
+  for (int step = 0; step < 20; ++step) {
+    SCOPED_TRACE(step);
+    StepShots(stage, 2);
+    ASSERT_TRUE(kept.MatchesList(stage.m_ShotList));
+  }
+  // A time limit of t tenths of a second counts 6 t sub-steps (n a frame): those counting fewer than
+  // the 20 steps have ended.
+  EXPECT_EQ(stage.m_ShotList.size(), 6 * 2 * StageSubSteps() >= 20 ? 100u : 0u);
 }
 
 TEST(ReplayPlay, TheRunWritesItsTraceAndItsReplayAtItsEnd) {

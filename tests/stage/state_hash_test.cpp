@@ -49,6 +49,13 @@ TEST(StateHashTest, ValuesWithZeroBytesAnywhereHashAsTheirBytes) {
   middle.bytes[12] = 1;
   cOdd full{};
   for (unsigned char& b : full.bytes) b = 0xa5;
+  // Runs of whole zero pieces, short and long, between others and at the end.
+  struct cWords {
+    uint64_t words[12];
+    int32_t tail;
+  };
+  const cWords runs{{5, 0, 9, 0, 0, 0, 0, 0, 0, 1u << 20, 0, 0}, 0};
+  const cWords sparse{{0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0}, 7};
   std::vector<std::vector<unsigned char>> values = {BytesOf(368.5),
                                                     BytesOf(0.0),
                                                     BytesOf(-0.0),
@@ -65,6 +72,8 @@ TEST(StateHashTest, ValuesWithZeroBytesAnywhereHashAsTheirBytes) {
                                                     BytesOf(middle),
                                                     BytesOf(full),
                                                     BytesOf(cOdd{}),
+                                                    BytesOf(runs),
+                                                    BytesOf(sparse),
                                                     BytesOf(uint64_t{0x8000000000000001ULL})};
   // Each alone, and all one after another (a run of zeros crossing from one value into the next).
   std::vector<unsigned char> all;
