@@ -103,7 +103,13 @@ bool DDLoadSurfaces(DDSURFACEDATA* surfaces, const int* slots, int count) {
     if (std::strcmp(info.szPath, "E") != 0) {
       int code = DDCreateSurfaceFromFile(sd, info.szPath, info.bColorKey, g_nDisplayBpp, info.nMemoryType,
                                          info.nMemoryKind, info.bAlias, info.bPalMap, info.nMirrorX, info.nMirrorY, 0);
-      if (code != 0 && RunClosing()) return false;
+      // A close that came meanwhile may have cut the picture's rows short (a large picture gives way
+      // between bands of them): made or not, the picture is let go and the load fails, so that nothing
+      // draws or shows a part-made picture.
+      if (RunClosing()) {
+        DDReleaseSurface(sd);
+        return false;
+      }
       if (!DDCheckResult(code)) {
         if (info.bOptional) {
           DDReleaseSurface(sd);

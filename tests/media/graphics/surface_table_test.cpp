@@ -2,8 +2,10 @@
 // folder, reloading after a loss, and message boxes over the display.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
+#include "core/thread.h"
 #include "graphics_fixture.h"
 #include "platform/message_box.h"
 
@@ -129,6 +131,30 @@ TEST_P(TableModes, BackgroundsLoadFromTheGameFolderItself) {
   DDFillSurface(&g_BackBufferSD, 7);
   DDBlt(&g_BackBufferSD, 0, 0, 40, 30, &g_SurfaceData[58], 0, 0, 1);
   EXPECT_EQ(ReadRgb(&g_BackBufferSD, 39, 29), AsShown(PaletteColour(200)));
+}
+
+// A window close that comes while a picture's rows are being made leaves it part made: the load
+// fails, also when that picture was the last one asked for, so that no menu draws and shows it (the
+// frame dump would keep it). The close answers from the second question on: the first is asked
+// before the picture's file is read, the next between bands of its rows.
+std::atomic<int> g_nCloseQuestions{0};
+bool CloseFromTheSecondQuestion() { return ++g_nCloseQuestions >= 2; }
+
+TEST_P(TableModes, APictureWhoseRowsACloseCutFailsTheLoad) {
+  Display d(GetParam());
+  ASSERT_TRUE(d.ok);
+  std::vector<uint32_t> pal;
+  for (int i = 0; i < 256; ++i) pal.push_back(PaletteColour(i));
+  WriteFile(d.Dir() / "bmp/Window.bmp", MakeBmp(
+                                            64, 48, [](int, int) { return 120u; }, pal));
+  const int slots[] = {46};
+  g_nCloseQuestions = 0;
+  const cWindowCloseHooks before = SetWindowCloseHooks(cWindowCloseHooks{CloseFromTheSecondQuestion});
+  const bool loaded = DDLoadSurfaces(g_SurfaceData, slots, 1);
+  SetWindowCloseHooks(before);
+  EXPECT_GE(g_nCloseQuestions.load(), 2);  // asked while the rows were made
+  EXPECT_FALSE(loaded);
+  DDReleaseSurface(&g_SurfaceData[46]);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModes, TableModes, ::testing::ValuesIn(kModes),
