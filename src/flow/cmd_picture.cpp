@@ -12,6 +12,7 @@
 
 #include "core/containers.h"
 #include "core/log.h"
+#include "core/thread.h"
 #include "data/anim_scripts.h"
 #include "data/database.h"
 #include "flow/flow_stage.h"
@@ -78,7 +79,8 @@ bool LoadPictureSurface(DDSURFACEDATA& surface, const std::string& file) {
   DDInitSurfaceData(&surface);
   if (DDCreateSharedSurfaceFromFile(&surface, file.c_str(), 1, g_nDisplayBpp, 0, 0, 0, 0, 0) == 0) return true;
   DDReleaseSurface(&surface);
-  LogPrintf("%s 読み込み失敗！", file.c_str());
+  // A load that a close cut short is no damaged file.
+  if (!RunClosing()) LogPrintf("%s 読み込み失敗！", file.c_str());
   return false;
 }
 

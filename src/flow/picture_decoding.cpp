@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/log.h"
+#include "core/thread.h"
 #include "flow/flow_stage.h"
 #include "media/graphics/display.h"
 #include "media/graphics/shared_pictures.h"
@@ -27,7 +28,8 @@ void TakeDecoded(DDSURFACEDATA& surface) {
   DDInitSurfaceData(&surface);
   if (DDCreateSharedSurfaceFromFile(&surface, path, 1, g_nDisplayBpp, 0, 0, 0, 0, 0) == 0) return;
   DDReleaseSurface(&surface);
-  LogPrintf("%s 読み込み失敗！", path);
+  // A load that a close cut short is no damaged file.
+  if (!RunClosing()) LogPrintf("%s 読み込み失敗！", path);
 }
 
 }  // namespace

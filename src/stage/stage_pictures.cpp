@@ -79,6 +79,11 @@ bool LoadEntry(cSurfaceCollection& collection, const cEntrySurface* surfaces, in
     const int code =
         DDCreateSharedSurfaceFromFile(&surface, info.szPath, info.bColorKey, g_nDisplayBpp, info.nMemoryType,
                                       info.nMemoryKind, info.bAlias, info.nMirrorX, info.nMirrorY);
+    // A picture a close cut short is no failure of the game's files: the load ends.
+    if (code != 0 && RunClosing()) {
+      cut = true;
+      continue;
+    }
     made[i] = DDCheckResult(code);
     if (!made[i]) ECLogPrintf(failure, files[surfaces[i].file].c_str());
   }
@@ -138,7 +143,8 @@ void LoadBackLayerRow(int row) {
   DDReleaseSurface(&surface);
   const int code = DDCreateSharedSurfaceFromFile(&surface, info.szPath, info.bColorKey, g_nDisplayBpp, info.nMemoryType,
                                                  info.nMemoryKind, info.bAlias, info.nMirrorX, info.nMirrorY);
-  if (!DDCheckResult(code)) DDReleaseSurface(&surface);
+  // A picture a close cut short is no failure of the game's files.
+  if ((code != 0 && RunClosing()) || !DDCheckResult(code)) DDReleaseSurface(&surface);
 }
 
 }  // namespace

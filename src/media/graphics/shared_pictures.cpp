@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "core/thread.h"
 #include "media/graphics/display.h"
 #include "media/graphics/paced_picture_making.h"
 #include "media/graphics/surface.h"
@@ -287,8 +288,11 @@ int DDCreateSharedSurfaceFromFile(DDSURFACEDATA* lpSD, const char* path, int bCo
     const int64_t whileMade = BytesWhileMade(HeaderPixels(diskPath));
     if (!Take(whileMade, path)) return DDSFF_LOADIMAGE_ERR;
     auto held = std::make_unique<cHeldPicture>();
-    const int code =
+    int code =
         DDCreateSurfaceFromFile(&held->made, path, bColorKey, bpp, memoryType, memoryKind, 0, 0, mirrorX, mirrorY, 0);
+    // A close that came meanwhile may have cut its rows short (a large picture gives way between bands
+    // of them): a picture that may be part made is neither held nor shown.
+    if (code == 0 && RunClosing()) code = DDSFF_LOADIMAGE_ERR;
     if (const int settled = Settle(*held, code, whileMade, path, key.file.size); settled != 0) return settled;
     it = s_Held.emplace(key, std::move(held)).first;
   }

@@ -7,6 +7,7 @@
 
 #include "core/thread.h"
 #include "graphics_fixture.h"
+#include "media/graphics/shared_pictures.h"
 #include "platform/message_box.h"
 
 using namespace gfxtest;
@@ -155,6 +156,27 @@ TEST_P(TableModes, APictureWhoseRowsACloseCutFailsTheLoad) {
   EXPECT_GE(g_nCloseQuestions.load(), 2);  // asked while the rows were made
   EXPECT_FALSE(loaded);
   DDReleaseSurface(&g_SurfaceData[46]);
+}
+
+// The same close met by a picture a stage shows (a picture command draws from the game's held copy
+// of its file): the copy is not made nor held part made, and the picture is not shown.
+TEST_P(TableModes, AHeldPictureWhoseRowsACloseCutIsNeitherMadeNorHeld) {
+  Display d(GetParam());
+  ASSERT_TRUE(d.ok);
+  std::vector<uint32_t> pal;
+  for (int i = 0; i < 256; ++i) pal.push_back(PaletteColour(i));
+  WriteFile(d.Dir() / "bmp/Shown.bmp", MakeBmp(
+                                           64, 48, [](int, int) { return 120u; }, pal));
+  g_nCloseQuestions = 1;  // the rows' first question meets the close
+  DDSURFACEDATA sd{};
+  const cWindowCloseHooks before = SetWindowCloseHooks(cWindowCloseHooks{CloseFromTheSecondQuestion});
+  const int code = DDCreateSharedSurfaceFromFile(&sd, "bmp\\Shown.bmp", 1, GetParam().bpp, 0, 0, 0, 0, 0);
+  SetWindowCloseHooks(before);
+  EXPECT_GE(g_nCloseQuestions.load(), 2);
+  EXPECT_NE(code, 0);
+  EXPECT_FALSE(DDSharedPictureHeld("bmp\\Shown.bmp", 1, GetParam().bpp, 0, 0, 0, 0));
+  DDReleaseSurface(&sd);
+  DDReleaseSharedPictures();
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModes, TableModes, ::testing::ValuesIn(kModes),
