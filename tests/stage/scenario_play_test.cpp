@@ -39,6 +39,14 @@ double FollowingScroll(const cScrollAxis& axis, double x, int width) {
   return std::clamp(x - (320 - (width >> 1)), double(axis.m_nLowLimit), double(axis.m_nHighLimit - 640));
 }
 
+// The play's services with the flows' conditions and item taking of the stage itself, for the
+// stages whose items run commands.
+void AddItemTakingStandIns(cStageHooks& hooks) {
+  AddStagePlayServices(hooks);
+  hooks.checkFlowCondition = ScenarioFlowCondition;
+  hooks.takeItem = TakeStageItem;
+}
+
 }  // namespace
 
 // 2 dots a frame at every sub-step setting; the view follows from the moment the hero passes the
@@ -388,11 +396,7 @@ TEST(ScenarioPlay, AnItemErasingAGroupOfWallsOpensItBeforeTheWallsMoveAndThePass
   for (int level : {1, 2}) {
     cScenarioPlay play;
     cHarnessSetup setup = cScenarioPlay::Setup({"H.I..www.V..........", "####################"}, level);
-    setup.addStandIns = [](cStageHooks& hooks) {
-      AddStagePlayServices(hooks);
-      hooks.checkFlowCondition = ScenarioFlowCondition;
-      hooks.takeItem = TakeStageItem;
-    };
+    setup.addStandIns = AddItemTakingStandIns;
     setup.charas['H'] = HarnessHeroType();
     setup.charas['H'].m_aFlows = {WalkRight()};
     setup.items['I'] = HarnessItemType();
@@ -432,11 +436,7 @@ TEST(ScenarioPlay, AnItemWhoseCommandsAnArrangeEntryChangesHoldsTheirCopyInTheCo
   for (const bool arranged : {false, true}) {
     cScenarioPlay play;
     cHarnessSetup setup = cScenarioPlay::Setup({"H.I.................", "####################"}, 1);
-    setup.addStandIns = [](cStageHooks& hooks) {
-      AddStagePlayServices(hooks);
-      hooks.checkFlowCondition = ScenarioFlowCondition;
-      hooks.takeItem = TakeStageItem;
-    };
+    setup.addStandIns = AddItemTakingStandIns;
     setup.charas['H'] = HarnessHeroType();
     setup.charas['H'].m_aFlows = {WalkRight()};
     setup.items['I'] = HarnessItemType();
