@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
@@ -44,6 +45,16 @@ constexpr std::chrono::seconds kProcessorLimit{static_cast<int>(10 * std::min(kS
 // ten times that, for a machine busy with builds.
 constexpr auto kCloseLimit = std::chrono::seconds(3);
 constexpr auto kCloseClockLimit = 10 * kCloseLimit;
+
+// The signalled run's environment. Under AddressSanitizer, freeing what the load reserved (some
+// 380 MB) poisons its whole shadow, some 50 MB of fresh pages: the sanitizer's own work at the end,
+// half a second here and several on a slow machine, against a limit meant for ours. That run keeps
+// every other check; the unsignalled run of each case keeps the heap's poisoning too.
+std::vector<std::string> SignalledRunEnvironment() {
+  if (kSanitizedSlowdown == 1.0) return {};
+  const char* inherited = std::getenv("ASAN_OPTIONS");
+  return {std::string("ASAN_OPTIONS=") + (inherited ? inherited : "") + ":poison_heap=0"};
+}
 
 struct cDataLoadCase {
   const char* name;
@@ -174,7 +185,7 @@ TEST_P(HostileDataLoadTest, SigtermDuringTheLoadEndsTheRunWithinASecond) {
   const std::vector<std::string> args = Prepare("_signalled", 100000);
   ASSERT_FALSE(args.empty()) << "qc4-make-demo failed; is it built?";
   const fs::path output = m_game.string() + ".out";
-  const pid_t pid = SpawnQc4(args, output);
+  const pid_t pid = SpawnQc4(args, output, SignalledRunEnvironment());
   ASSERT_GT(pid, 0);
   // Once its report log is begun (its stop signals taken) and it has used some processor time past
   // its start-up's: within the load, which takes a few hundred ms. Under the sanitizers the start-up
