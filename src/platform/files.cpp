@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/chunked_read.h"
 #include "platform/encoding.h"
 #include "platform/game_folder_walk.h"
 #include "platform/read_only_game_folder.h"
@@ -380,40 +381,32 @@ bool readWhole(std::string_view gamePath, size_t maxBytes, Buffer& out, eReadFai
   const size_t size = static_cast<size_t>(fileSize);
   out.clear();
   out.reserve(size);
-  size_t got = 0;
-  for (;;) {
-    int64_t n = 0;
-    if (got < size) {
-      // Between two chunks of the file's size.
-      if (got > 0 && LoadStopAsked(stop)) {
-        close(fd);
-        return fail(eReadFail::Stopped, EINTR);
-      }
-      if (got == out.size()) out.resize(std::min(size, got + kReadChunkBytes));
-      n = read(fd, reinterpret_cast<char*>(out.data()) + got, out.size() - got);
-    } else {
-      // The file may grow while it is read: keep reading, one byte past the limit at most. Whether
-      // it did is asked of a small buffer, so that the whole is not moved to learn it did not.
-      if (got > maxBytes) break;
-      char more[4096];
-      n = read(fd, more, std::min(sizeof more, maxBytes + 1 - got));
-      if (n > 0) {
-        out.resize(got);
-        out.insert(out.end(), more, more + n);
-      }
+  switch (ReadInChunks(fd, size, out, stop)) {
+    case eChunkedRead::Read: break;
+    case eChunkedRead::Stopped: close(fd); return fail(eReadFail::Stopped, EINTR);
+    case eChunkedRead::Failed: {
+      const int error = errno;
+      close(fd);
+      return fail(eReadFail::Unreadable, error);
     }
+  }
+  // A file that grew while it was read is read on, one byte past the limit at most (one cut short
+  // is taken as it is). Whether it grew is asked of a small buffer, so that the whole is not moved
+  // to learn it did not.
+  while (out.size() >= size && out.size() <= maxBytes) {
+    char more[4096];
+    const ssize_t n = read(fd, more, std::min(sizeof more, maxBytes + 1 - out.size()));
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      if (errno == EINTR) continue;
       const int error = errno;
       close(fd);
       return fail(eReadFail::Unreadable, error);
     }
     if (n == 0) break;
-    got += static_cast<size_t>(n);
+    out.insert(out.end(), more, more + n);
   }
   close(fd);
-  if (got > maxBytes) return fail(eReadFail::TooLarge, EFBIG);
-  out.resize(got);
+  if (out.size() > maxBytes) return fail(eReadFail::TooLarge, EFBIG);
   if (why) *why = eReadFail::None;
   return true;
 }

@@ -157,14 +157,13 @@ int OpenRegularFileForAppending(const std::string& diskPath);
 
 // Reads a whole file, refusing one larger than maxBytes before reading anything. On failure errno
 // holds the system's reason (ENOENT for a missing file, EISDIR for a folder, EFBIG for a large one).
-// A file of more than one chunk (kReadChunkBytes) is read chunk by chunk, and gives up (Stopped,
+// A file of more than one chunk (kBytesBetweenLoadStopChecks) is read chunk by chunk, and gives up (Stopped,
 // errno EINTR) when `stop` asks between two: a file of hundreds of megabytes reads for seconds on a
 // slow disk. A smaller file (every player file) is read whole whatever `stop` says.
 enum class eReadFail { None, Missing, TooLarge, Unreadable, Stopped };
 // Opens a game file for reading as the whole-file reads do (a regular file, never blocking), refused
 // past maxBytes: its descriptor and size, or -1 with errno and the reason in `why`.
 int OpenGameFileWithin(std::string_view gamePath, size_t maxBytes, uint64_t& size, eReadFail& why);
-constexpr size_t kReadChunkBytes = 16u << 20;
 bool ReadWholeFile(std::string_view gamePath, size_t maxBytes, std::vector<uint8_t>& out, eReadFail* why = nullptr,
                    tLoadStop stop = nullptr);
 bool ReadWholeFile(std::string_view gamePath, size_t maxBytes, std::string& out, eReadFail* why = nullptr);

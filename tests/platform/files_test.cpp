@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/chunked_read.h"
 #include "platform/encoding.h"
 
 // A namespace of this file's own: its test program compiles several test files as one.
@@ -647,17 +648,17 @@ bool AlwaysStop() { return true; }
 // A file of more than one chunk gives up between its chunks when the run is closing; one of a chunk
 // at most (every player file) is read whole all the same.
 TEST_F(FilesTest, ReadWholeFileGivesWayBetweenChunksOnly) {
-  MakeDiskFile("small.dat", std::string(kReadChunkBytes, 'a'));
-  MakeDiskFile("large.dat", std::string(kReadChunkBytes + 1, 'b'));
+  MakeDiskFile("small.dat", std::string(kBytesBetweenLoadStopChecks, 'a'));
+  MakeDiskFile("large.dat", std::string(kBytesBetweenLoadStopChecks + 1, 'b'));
   std::vector<uint8_t> bytes;
   eReadFail why;
   ASSERT_TRUE(ReadWholeFile("small.dat", 64u << 20, bytes, &why, AlwaysStop));
-  EXPECT_EQ(bytes.size(), kReadChunkBytes);
+  EXPECT_EQ(bytes.size(), kBytesBetweenLoadStopChecks);
   EXPECT_FALSE(ReadWholeFile("large.dat", 64u << 20, bytes, &why, AlwaysStop));
   EXPECT_EQ(why, eReadFail::Stopped);
   EXPECT_TRUE(bytes.empty());
   ASSERT_TRUE(ReadWholeFile("large.dat", 64u << 20, bytes, &why));
-  EXPECT_EQ(bytes.size(), kReadChunkBytes + 1);
+  EXPECT_EQ(bytes.size(), kBytesBetweenLoadStopChecks + 1);
 }
 
 // Every reader of game files opens them through one opener: a regular file (also through a link)

@@ -8,13 +8,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/chunked_read.h"
 #include "platform/files.h"
 #include "platform/large_pages.h"
 
 namespace {
-
-// How much of a file is read between two looks at whether the load is to stop.
-constexpr size_t kBytesBetweenStopChecks = size_t{16} << 20;
 
 uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -123,24 +121,10 @@ eWaveResult ReadWave(const std::string& path, cWaveData& out, size_t maxSampleBy
   std::vector<uint8_t> bytes;
   bytes.reserve(size);
   PreferLargePages(bytes.data(), bytes.capacity());
-  size_t got = 0;
-  bool failed = false;
-  while (got < size) {
-    if (got > 0 && LoadStopAsked(stop)) {
-      close(fd);
-      return eWaveResult::kStopped;
-    }
-    const size_t chunk = std::min(size - got, kBytesBetweenStopChecks);
-    bytes.resize(got + chunk);
-    const ssize_t n = read(fd, bytes.data() + got, chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failed = true;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
+  const eChunkedRead read = ReadInChunks(fd, size, bytes, stop);
   close(fd);
-  if (failed) return eWaveResult::kUnreadable;
-  bytes.resize(got);
+  if (read == eChunkedRead::Stopped) return eWaveResult::kStopped;
+  if (read == eChunkedRead::Failed) return eWaveResult::kUnreadable;
   size_t offset = 0;
   size_t usable = 0;
   const eWaveResult result = LocateWave(bytes.data(), bytes.size(), out.format, offset, usable);

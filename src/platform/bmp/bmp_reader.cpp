@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/bmp/bmp_rows.h"
+#include "platform/chunked_read.h"
 #include "platform/files.h"
 #include "platform/large_pages.h"
 
@@ -42,9 +43,6 @@ class ImageRows final : public BmpRowSink {
   BmpImage& m_image;
   std::array<uint32_t, 256> m_colours{};
 };
-
-// How much of a file is read between two looks at whether the load is to stop.
-constexpr size_t kFileBytesBetweenStopChecks = size_t{16} << 20;
 
 BmpDecodeResult Decode(const uint8_t* data, size_t size, bool withPixels, tLoadStop stop = nullptr) {
   BmpDecodeResult result;
@@ -137,26 +135,15 @@ BmpError ReadBmpFileBytes(const std::string& path, BmpFileBytes& bytes, tLoadSto
   }
   bytes.reserve(static_cast<size_t>(st.st_size));
   PreferLargePages(bytes.data(), bytes.capacity());
-  bytes.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  size_t nextStopCheck = kFileBytesBetweenStopChecks;
-  while (got < bytes.size()) {
-    if (got >= nextStopCheck) {
-      nextStopCheck = got + kFileBytesBetweenStopChecks;
-      if (LoadStopAsked(stop)) {
-        close(fd);
-        bytes = BmpFileBytes();
-        return BmpError::Stopped;
-      }
-    }
-    const ssize_t n = read(fd, bytes.data() + got, std::min(bytes.size() - got, kFileBytesBetweenStopChecks));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
+  const size_t size = static_cast<size_t>(st.st_size);
+  const eChunkedRead read = ReadInChunks(fd, size, bytes, stop);
   close(fd);
+  if (read == eChunkedRead::Stopped) {
+    bytes = BmpFileBytes();
+    return BmpError::Stopped;
+  }
   // A file cut while it was read holds fewer bytes than it said.
-  if (got < bytes.size()) {
+  if (read == eChunkedRead::Failed || bytes.size() < size) {
     bytes.clear();
     return BmpError::FileUnreadable;
   }
