@@ -66,7 +66,14 @@ bool RoomForItem() { return RoomInMemory(static_cast<int64_t>(sizeof(cItem)), "a
 
 bool RoomForPassingItem() { return RoomInFrame(); }
 
-bool RoomForShot() { return TakeStageMemory(NewShotBytes(), kMemObjects, "a shot") && RoomInFrame(); }
+// The shot's first bytes are taken before it is made; a shot the frame may no longer make gives
+// them back, or every launch past the frame's bound would leave the ledger holding a shot.
+bool RoomForShot() {
+  if (!TakeStageMemory(NewShotBytes(), kMemObjects, "a shot")) return false;
+  if (RoomInFrame()) return true;
+  GiveStageMemory(NewShotBytes(), kMemObjects);
+  return false;
+}
 
 void KeepMadeShot(const cShot& shot) { SettleStageMemory(ShotBytes(shot) - NewShotBytes(), kMemObjects); }
 
