@@ -59,6 +59,7 @@ void cKeptItems::ItemListed(cPos pos) {
   item.m_nKeptSlot = static_cast<uint32_t>(slot);
   m_Slots.push_back(pos);
   AddRecord(cItemHashRecord::Of(item));
+  ForgetHash(slot);
   Put(m_Listed, slot, true);
   Put(m_Lifetime, slot, item.m_nLifetime != kUnlimitedLifetime);
   Put(m_Tested, slot, Conditional(item));
@@ -71,6 +72,7 @@ void cKeptItems::ItemLeaving(const cItem& item) {
   const size_t slot = item.m_nKeptSlot;
   if (slot >= m_Slots.size() || !Test(m_Listed, slot) || &*m_Slots[slot] != &item) return;
   Put(m_Listed, slot, false);
+  ForgetHash(slot);
   Put(m_Lifetime, slot, false);
   Put(m_Tested, slot, false);
   Put(m_OnScreen, slot, false);
@@ -80,8 +82,10 @@ void cKeptItems::ItemLeaving(const cItem& item) {
 
 void cKeptItems::ItemChanged(const cItem& item) {
   const size_t slot = item.m_nKeptSlot;
-  if (slot < m_Slots.size() && Test(m_Listed, slot) && &*m_Slots[slot] == &item)
+  if (slot < m_Slots.size() && Test(m_Listed, slot) && &*m_Slots[slot] == &item) {
     Record(slot) = cItemHashRecord::Of(item);
+    ForgetHash(slot);
+  }
 }
 
 bool cKeptItems::ItemGrew(const cItem& item, int64_t bytes) {
@@ -106,6 +110,7 @@ void cKeptItems::CountDownLifetimes(std::list<cItem>& list) {
     const cPos pos = m_Slots[slot];
     if (!LifetimeRunsOut(pos->m_nLifetime)) {
       Record(slot).nLifetime = pos->m_nLifetime;
+      ForgetHash(slot);
       return;
     }
     ItemLeaving(*pos);
