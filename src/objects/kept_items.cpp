@@ -64,6 +64,7 @@ void cKeptItems::ItemListed(cPos pos) {
   Put(m_Lifetime, slot, item.m_nLifetime != kUnlimitedLifetime);
   Put(m_Tested, slot, Conditional(item));
   Put(m_OnScreen, slot, item.m_bOnScreen != 0);
+  Put(m_EachTouch, slot, cItemPlaces::TakenOnEachTouch(item));
   m_nBytes += ItemBytes(item);
   m_Places.Add(static_cast<uint32_t>(slot), item);
 }
@@ -76,6 +77,7 @@ void cKeptItems::ItemLeaving(const cItem& item) {
   Put(m_Lifetime, slot, false);
   Put(m_Tested, slot, false);
   Put(m_OnScreen, slot, false);
+  Put(m_EachTouch, slot, false);
   ++m_nGone;
   m_nBytes -= ItemBytes(item);
 }
@@ -164,6 +166,7 @@ void cKeptItems::Compact() {
     Put(kept.m_Lifetime, to, Test(m_Lifetime, slot));
     Put(kept.m_Tested, to, Test(m_Tested, slot));
     Put(kept.m_OnScreen, to, Test(m_OnScreen, slot));
+    Put(kept.m_EachTouch, to, Test(m_EachTouch, slot));
   }
   kept.m_nBytes = m_nBytes;
   *this = std::move(kept);
@@ -176,10 +179,12 @@ void cKeptItems::AppendItemPassSlots(const cDblRect& box, const std::unordered_m
     Walk(m_Listed, from, [&](size_t slot) { slots.push_back(static_cast<uint32_t>(slot)); });
     return;
   }
+  // Only an item taken on each touch adds its number to the touches: the others' numbers, and the
+  // items themselves, are not looked at here.
   const size_t near = slots.size();
   for (size_t i = start; i < near; ++i) {
     const size_t slot = slots[i];
-    if (Listed(slot)) m_Places.AppendNumbered(m_Slots[slot]->m_nNumber, slots);
+    if (slot < m_Slots.size() && Test(m_EachTouch, slot)) m_Places.AppendNumbered(m_Slots[slot]->m_nNumber, slots);
   }
   for (const int32_t number : touching) m_Places.AppendNumbered(number, slots);
   const auto kept = std::remove_if(slots.begin() + static_cast<std::ptrdiff_t>(start), slots.end(),
@@ -215,6 +220,8 @@ bool cKeptItems::MatchesList(const std::list<cItem>& list) const {
       differs("an item's hash record is not as the item is", static_cast<long long>(slot));
     if (Test(m_OnScreen, slot) != (item.m_bOnScreen != 0))
       differs("an item's place on screen is kept wrong", static_cast<long long>(slot));
+    if (Test(m_EachTouch, slot) != cItemPlaces::TakenOnEachTouch(item))
+      differs("an item's take mode is kept wrong", static_cast<long long>(slot));
     // A tested item whose once-latch caught in the last pass is dropped at the next.
     if (Conditional(item) && !Test(m_Tested, slot)) differs("an item with conditions is not tested", slot);
     // An item without conditions that an activity pass met is present, and on screen as it lies in

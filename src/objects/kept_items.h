@@ -145,12 +145,13 @@ class cKeptItems {
   void ForgetHash(size_t slot) {
     if (slot / kRecordsPerBlock < m_HashMemos.size()) m_HashMemos[slot / kRecordsPerBlock].Forget();
   }
-  std::vector<uint64_t> m_Listed;    // the slot holds an item of the list
-  std::vector<uint64_t> m_Lifetime;  // its item counts a lifetime down
-  std::vector<uint64_t> m_Tested;    // its item is tested by its conditions
-  std::vector<uint64_t> m_OnScreen;  // its item is on screen (m_bOnScreen)
-  size_t m_nGone = 0;                // slots whose items left
-  size_t m_nFreshFrom = 0;           // the first slot the activity pass has not met
+  std::vector<uint64_t> m_Listed;     // the slot holds an item of the list
+  std::vector<uint64_t> m_Lifetime;   // its item counts a lifetime down
+  std::vector<uint64_t> m_Tested;     // its item is tested by its conditions
+  std::vector<uint64_t> m_OnScreen;   // its item is on screen (m_bOnScreen)
+  std::vector<uint64_t> m_EachTouch;  // its item is taken on each touch (its number may join the touches)
+  size_t m_nGone = 0;                 // slots whose items left
+  size_t m_nFreshFrom = 0;            // the first slot the activity pass has not met
   int64_t m_nBytes = 0;
   // The view at the last activity pass, where the items without conditions were found on screen.
   double m_dScrollX = 0;
