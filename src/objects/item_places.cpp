@@ -37,8 +37,10 @@ uint64_t cItemPlaces::Key(int64_t column, int64_t row) {
   return (static_cast<uint64_t>(column) << 32) ^ static_cast<uint32_t>(row);
 }
 
+bool cItemPlaces::TakenOnEachTouch(const cItem& item) { return item.m_Type.m_nTakeMode == kTakeEachTouch; }
+
 void cItemPlaces::Add(uint32_t slot, const cItem& item) {
-  if (item.m_Type.m_nTakeMode == kTakeEachTouch) m_TakenOnEachTouch.emplace(item.m_nNumber, slot);
+  if (TakenOnEachTouch(item)) m_TakenOnEachTouch.emplace(item.m_nNumber, slot);
   const cDblRect rect{item.m_dX, item.m_dY, item.m_dX2, item.m_dY2};
   cCells cells;
   if (!CellsOf(rect, kMostCellsOfAnItem, cells)) {

@@ -23,6 +23,8 @@ class cItemPlaces {
   bool AppendNear(const cDblRect& box, std::vector<uint32_t>& slots) const;
   // Appends the slots of the items of take mode 1 numbered `number`.
   void AppendNumbered(int32_t number, std::vector<uint32_t>& slots) const;
+  // Whether the item is of take mode 1 (taken on every new touch), filed by its number.
+  static bool TakenOnEachTouch(const cItem& item);
 
  private:
   // The cells of a rectangle, when it is finite and covers at most `most` of them.

@@ -59,10 +59,12 @@ void cKeptItems::ItemListed(cPos pos) {
   item.m_nKeptSlot = static_cast<uint32_t>(slot);
   m_Slots.push_back(pos);
   AddRecord(cItemHashRecord::Of(item));
+  ForgetHash(slot);
   Put(m_Listed, slot, true);
   Put(m_Lifetime, slot, item.m_nLifetime != kUnlimitedLifetime);
   Put(m_Tested, slot, Conditional(item));
   Put(m_OnScreen, slot, item.m_bOnScreen != 0);
+  Put(m_EachTouch, slot, cItemPlaces::TakenOnEachTouch(item));
   m_nBytes += ItemBytes(item);
   m_Places.Add(static_cast<uint32_t>(slot), item);
 }
@@ -71,17 +73,21 @@ void cKeptItems::ItemLeaving(const cItem& item) {
   const size_t slot = item.m_nKeptSlot;
   if (slot >= m_Slots.size() || !Test(m_Listed, slot) || &*m_Slots[slot] != &item) return;
   Put(m_Listed, slot, false);
+  ForgetHash(slot);
   Put(m_Lifetime, slot, false);
   Put(m_Tested, slot, false);
   Put(m_OnScreen, slot, false);
+  Put(m_EachTouch, slot, false);
   ++m_nGone;
   m_nBytes -= ItemBytes(item);
 }
 
 void cKeptItems::ItemChanged(const cItem& item) {
   const size_t slot = item.m_nKeptSlot;
-  if (slot < m_Slots.size() && Test(m_Listed, slot) && &*m_Slots[slot] == &item)
+  if (slot < m_Slots.size() && Test(m_Listed, slot) && &*m_Slots[slot] == &item) {
     Record(slot) = cItemHashRecord::Of(item);
+    ForgetHash(slot);
+  }
 }
 
 bool cKeptItems::ItemGrew(const cItem& item, int64_t bytes) {
@@ -106,6 +112,7 @@ void cKeptItems::CountDownLifetimes(std::list<cItem>& list) {
     const cPos pos = m_Slots[slot];
     if (!LifetimeRunsOut(pos->m_nLifetime)) {
       Record(slot).nLifetime = pos->m_nLifetime;
+      ForgetHash(slot);
       return;
     }
     ItemLeaving(*pos);
@@ -159,6 +166,7 @@ void cKeptItems::Compact() {
     Put(kept.m_Lifetime, to, Test(m_Lifetime, slot));
     Put(kept.m_Tested, to, Test(m_Tested, slot));
     Put(kept.m_OnScreen, to, Test(m_OnScreen, slot));
+    Put(kept.m_EachTouch, to, Test(m_EachTouch, slot));
   }
   kept.m_nBytes = m_nBytes;
   *this = std::move(kept);
@@ -171,10 +179,12 @@ void cKeptItems::AppendItemPassSlots(const cDblRect& box, const std::unordered_m
     Walk(m_Listed, from, [&](size_t slot) { slots.push_back(static_cast<uint32_t>(slot)); });
     return;
   }
+  // Only an item taken on each touch adds its number to the touches: the others' numbers, and the
+  // items themselves, are not looked at here.
   const size_t near = slots.size();
   for (size_t i = start; i < near; ++i) {
     const size_t slot = slots[i];
-    if (Listed(slot)) m_Places.AppendNumbered(m_Slots[slot]->m_nNumber, slots);
+    if (slot < m_Slots.size() && Test(m_EachTouch, slot)) m_Places.AppendNumbered(m_Slots[slot]->m_nNumber, slots);
   }
   for (const int32_t number : touching) m_Places.AppendNumbered(number, slots);
   const auto kept = std::remove_if(slots.begin() + static_cast<std::ptrdiff_t>(start), slots.end(),
@@ -210,6 +220,8 @@ bool cKeptItems::MatchesList(const std::list<cItem>& list) const {
       differs("an item's hash record is not as the item is", static_cast<long long>(slot));
     if (Test(m_OnScreen, slot) != (item.m_bOnScreen != 0))
       differs("an item's place on screen is kept wrong", static_cast<long long>(slot));
+    if (Test(m_EachTouch, slot) != cItemPlaces::TakenOnEachTouch(item))
+      differs("an item's take mode is kept wrong", static_cast<long long>(slot));
     // A tested item whose once-latch caught in the last pass is dropped at the next.
     if (Conditional(item) && !Test(m_Tested, slot)) differs("an item with conditions is not tested", slot);
     // An item without conditions that an activity pass met is present, and on screen as it lies in

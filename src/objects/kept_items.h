@@ -18,9 +18,11 @@
 // - Which items are on screen, as the activity pass found them: the drawing walks only those.
 // Whatever adds an item to the list or erases one from it tells this object (ItemListed,
 // ItemLeaving); the list cleared, Clear.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <list>
 #include <unordered_set>
 #include <vector>
@@ -74,14 +76,18 @@ class cKeptItems {
   cPos At(size_t slot) const { return m_Slots[slot]; }
   size_t SlotCount() const { return m_Slots.size(); }
 
-  // The items listed; calls f(record) with the hash record of each, in the list's order.
+  // The items listed.
   size_t ListedCount() const { return m_Slots.size() - m_nGone; }
-  template <class F>
-  void ForEachHashRecord(F&& f) const {
-    for (size_t word = 0; word < m_Listed.size(); ++word)
-      for (uint64_t left = m_Listed[word]; left; left &= left - 1)
-        f(Record((word << 6) + static_cast<size_t>(std::countr_zero(left))));
-  }
+  // Adds the hash record of each listed item to `hash` (the trace's state hash, whose Factor tells
+  // what a run of bytes does to it), in the list's order. What the records of a block do is
+  // remembered for each low byte of the hash met before them: a block that has not changed since is
+  // one multiply, so a stage whose state before its items stays costs the blocks that changed.
+  template <class Hash>
+  void AddHashRecords(Hash& hash) const;
+  // Whether what the blocks' records were remembered to do is what they do; a line for each
+  // difference goes to standard error.
+  template <class Hash>
+  bool HashMemosMatch() const;
 
   // Calls f(item) for each listed item on screen, in the list's order; f may not add or remove items.
   template <class F>
@@ -120,14 +126,88 @@ class cKeptItems {
   }
   cItemHashRecord& Record(size_t slot) { return m_RecordBlocks[slot / kRecordsPerBlock][slot % kRecordsPerBlock]; }
   void AddRecord(const cItemHashRecord& record);
-  std::vector<uint64_t> m_Listed;    // the slot holds an item of the list
-  std::vector<uint64_t> m_Lifetime;  // its item counts a lifetime down
-  std::vector<uint64_t> m_Tested;    // its item is tested by its conditions
-  std::vector<uint64_t> m_OnScreen;  // its item is on screen (m_bOnScreen)
-  size_t m_nGone = 0;                // slots whose items left
-  size_t m_nFreshFrom = 0;           // the first slot the activity pass has not met
+  // Calls f(slot) for each listed slot of the records' block `block`, in order.
+  template <class F>
+  void ForEachListedIn(size_t block, F&& f) const;
+
+  // What the listed records of a block do to the hash, from each low byte of the hash before them
+  // met so far: the hash h becomes h * nFactor + anAdded[h & 0xff]. Forgotten whenever a record of
+  // the block changes, joins or leaves.
+  static constexpr uint64_t kMemoLowBits = 0xff;
+  struct cHashMemo {
+    uint64_t anKnown[4] = {};
+    uint64_t nFactor = 0;
+    std::vector<uint64_t> anAdded;  // made at the first use
+    bool Knows(uint64_t low) const { return (anKnown[low >> 6] >> (low & 63)) & 1; }
+    void Forget() { anKnown[0] = anKnown[1] = anKnown[2] = anKnown[3] = 0; }
+  };
+  mutable std::vector<cHashMemo> m_HashMemos;  // one for each block of records, made as they are hashed
+  void ForgetHash(size_t slot) {
+    if (slot / kRecordsPerBlock < m_HashMemos.size()) m_HashMemos[slot / kRecordsPerBlock].Forget();
+  }
+  std::vector<uint64_t> m_Listed;     // the slot holds an item of the list
+  std::vector<uint64_t> m_Lifetime;   // its item counts a lifetime down
+  std::vector<uint64_t> m_Tested;     // its item is tested by its conditions
+  std::vector<uint64_t> m_OnScreen;   // its item is on screen (m_bOnScreen)
+  std::vector<uint64_t> m_EachTouch;  // its item is taken on each touch (its number may join the touches)
+  size_t m_nGone = 0;                 // slots whose items left
+  size_t m_nFreshFrom = 0;            // the first slot the activity pass has not met
   int64_t m_nBytes = 0;
   // The view at the last activity pass, where the items without conditions were found on screen.
   double m_dScrollX = 0;
   double m_dScrollY = 0;
 };
+
+template <class F>
+void cKeptItems::ForEachListedIn(size_t block, F&& f) const {
+  constexpr size_t kWordsPerBlock = kRecordsPerBlock / 64;
+  const size_t end = std::min(m_Listed.size(), (block + 1) * kWordsPerBlock);
+  for (size_t word = block * kWordsPerBlock; word < end; ++word)
+    for (uint64_t left = m_Listed[word]; left; left &= left - 1)
+      f((word << 6) + static_cast<size_t>(std::countr_zero(left)));
+}
+
+template <class Hash>
+void cKeptItems::AddHashRecords(Hash& hash) const {
+  if (m_HashMemos.size() < m_RecordBlocks.size()) m_HashMemos.resize(m_RecordBlocks.size());
+  for (size_t block = 0; block < m_RecordBlocks.size(); ++block) {
+    cHashMemo& memo = m_HashMemos[block];
+    const uint64_t before = hash.Get();
+    const uint64_t low = before & kMemoLowBits;
+    if (memo.Knows(low)) {
+      hash.Resume(before * memo.nFactor + memo.anAdded[low]);
+      continue;
+    }
+    uint64_t bytes = 0;
+    ForEachListedIn(block, [&](size_t slot) {
+      hash.Add(Record(slot));
+      bytes += sizeof(cItemHashRecord);
+    });
+    if (memo.anAdded.empty()) memo.anAdded.resize(kMemoLowBits + 1);
+    memo.nFactor = Hash::Factor(bytes);
+    memo.anAdded[low] = hash.Get() - before * memo.nFactor;
+    memo.anKnown[low >> 6] |= uint64_t{1} << (low & 63);
+  }
+}
+
+template <class Hash>
+bool cKeptItems::HashMemosMatch() const {
+  bool same = true;
+  for (size_t block = 0; block < m_HashMemos.size() && block < m_RecordBlocks.size(); ++block) {
+    const cHashMemo& memo = m_HashMemos[block];
+    // Each low byte known, from a hash of those low bits and others above them.
+    for (uint64_t low = 0; low <= kMemoLowBits; ++low) {
+      if (!memo.Knows(low)) continue;
+      const uint64_t before = (uint64_t{0x9e3779b97f4a7c15} << 8) | low;
+      Hash hash;
+      hash.Resume(before);
+      ForEachListedIn(block, [&](size_t slot) { hash.Add(Record(slot)); });
+      if (hash.Get() != before * memo.nFactor + memo.anAdded[low]) {
+        same = false;
+        std::fprintf(stderr, "qc4: kept items: a block's hash is remembered wrong (block %zu)\n", block);
+        break;
+      }
+    }
+  }
+  return same;
+}

@@ -40,6 +40,15 @@ std::atomic<bool>& HeapSetUp() {
   return s_setUp;
 }
 
+// Room kept at the heap's end for a frame's new objects: a stage making thousands of them a frame
+// takes a few MB.
+constexpr size_t kFrameRoom = size_t{16} << 20;
+// Where the heap's range asked for in large pages ends (0: nowhere yet).
+std::atomic<uintptr_t>& LargePagesEnd() {
+  static std::atomic<uintptr_t> s_end{0};
+  return s_end;
+}
+
 void setUp() {
   // Every thread allocates from the one heap, every buffer below 64 MB from the heap rather than
   // from a mapping of its own (a mapping is new memory, faulted in page by page, each time), and
@@ -62,6 +71,7 @@ void setUp() {
   if (end <= first || end - first > 2 * kHeapRoom) return;
   auto* base = reinterpret_cast<char*>(first);
   madvise(base, end - first, MADV_HUGEPAGE);
+  LargePagesEnd().store(end);
   // The kernel clears each page before the heap first uses it, the largest single cost of start-up
   // left: the first pages are made ready on a thread of their own meanwhile, so that the clearing runs
   // beside start-up rather than in its way. Making a page ready writes nothing into it (a page start-up
@@ -96,6 +106,22 @@ void WarmHeapFor(size_t bytes) {
   std::free(const_cast<char*>(p));
 #else
   (void)bytes;
+#endif
+}
+
+void KeepHeapRoomInLargePages() {
+#if defined(__GLIBC__) && !defined(QC4_OWN_HEAP)
+  const uintptr_t done = LargePagesEnd().load();
+  if (done == 0) return;
+  // Taken and given back unwritten: the heap's end then lies past the room, which stays its free top.
+  void* volatile room = std::malloc(kFrameRoom);
+  std::free(room);
+  const auto start = reinterpret_cast<uintptr_t>(room);
+  const auto end = std::min<uintptr_t>(reinterpret_cast<uintptr_t>(sbrk(0)), start + kFrameRoom);
+  const uintptr_t from = std::max(done, start) & ~uintptr_t{4095};
+  if (room == nullptr || end <= from) return;
+  madvise(reinterpret_cast<void*>(from), end - from, MADV_POPULATE_WRITE);
+  LargePagesEnd().store(end);
 #endif
 }
 

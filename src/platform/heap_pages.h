@@ -21,6 +21,13 @@ constexpr size_t kHeapMappedBytes = size_t{64} << 20;
 // own, or under the checkers' heaps.
 void WarmHeapFor(size_t bytes);
 
+// Keeps room at the heap's end for a frame's new objects, asked for in large pages: the heap grows, when
+// it must, here rather than in the middle of a frame, and what it grew by is asked for in large pages
+// before anything is written there. A stage that keeps making objects would otherwise fault each
+// 4 kB of them in on its first write, most of such a frame's time on a virtual machine. Called once a
+// frame; nothing before the heap is set up, or under the checkers.
+void KeepHeapRoomInLargePages();
+
 // Gives the whole pages inside [at, at + bytes) back to the system: a buffer read once from front to
 // back need not hold what it has been read past. The pages stay the caller's and read as zeros if
 // touched again. Returns how far from at the pages are given back (the last whole page's end), 0

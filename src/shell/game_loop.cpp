@@ -11,6 +11,7 @@
 #include "media/graphics/recovery.h"
 #include "platform/clock.h"
 #include "platform/headless/input_script.h"
+#include "platform/heap_pages.h"
 #include "platform/window/vertical_blank.h"
 #include "shell/app_globals.h"
 #include "shell/audio_dump_run.h"
@@ -90,6 +91,7 @@ void WaitFrameTiming() {
 int cSceneMgr::FrameStep() {
   if (directDrawMode()) WaitFrameTiming();
   StartFrameTimer();
+  KeepHeapRoomInLargePages();
   if (directDrawMode() && !CheckLostSurfaces()) return 0;
   PollInput(g_InputStates);
   SwitchScene(m_nScene);

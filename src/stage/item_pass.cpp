@@ -26,6 +26,16 @@ enum : int {
 // The slots of a pass, per thread, keeping their capacity.
 thread_local std::vector<uint32_t> t_Slots;
 
+// What the pass reads of an item a few slots on, asked for ahead: the slots near a crowded box are
+// thousands of items spread over the heap, each otherwise a wait on memory.
+constexpr size_t kFetchAhead = 8;
+void FetchPassFields(const cItem& item) {
+  __builtin_prefetch(&item.m_bActive);
+  __builtin_prefetch(&item.m_bTaken);
+  __builtin_prefetch(&item.m_Type.m_nTakeMode);
+  __builtin_prefetch(&item.m_dX);
+}
+
 bool MeetsItemBox(const cItem& item, const cHero& hero) {
   const cDblRect& box = hero.m_ItemBox.rect;
   return item.m_dX <= box.right && item.m_dX2 >= box.left && item.m_dY <= box.bottom && item.m_dY2 >= box.top;
@@ -67,6 +77,9 @@ int CollectItems(cHero& hero) {
   };
   for (size_t i = 0; i < slots.size(); ++i) {
     const uint32_t slot = slots[i];
+    // The slot's item may have gone: its place is only reckoned, never read.
+    if (i + kFetchAhead < slots.size() && slots[i + kFetchAhead] < kept.SlotCount())
+      FetchPassFields(*kept.At(slots[i + kFetchAhead]));
     if (!kept.Listed(slot)) continue;
     const auto it = kept.At(slot);
     cItem& item = *it;

@@ -7,6 +7,7 @@
 #include "objects/play_objects.h"
 #include "objects/stage_state.h"
 #include "stage/stage_services.h"
+#include "stage/state_hash.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ void CheckKeptCounts(int32_t playFrame) {
   if (!CheckAsked() || !stage) return;
   const bool blocks = KeptActiveBlocksMatchTheMap();
   const bool charas = LivingTallyMatchesCharas(*stage);
-  const bool items = g_PlayObjects.m_KeptItems.MatchesList(g_ItemList);
+  const bool items =
+      g_PlayObjects.m_KeptItems.MatchesList(g_ItemList) && g_PlayObjects.m_KeptItems.HashMemosMatch<cStateHash>();
   const bool shots = stage->m_KeptShots.MatchesList(stage->m_ShotList);
   if (blocks && charas && items && shots) return;
   std::fprintf(stderr, "qc4: kept counts differ from a walk after play frame %d:%s%s%s%s\n",

@@ -13,6 +13,7 @@
 #include "media/graphics/surface_table.h"
 #include "objects/graphic_source.h"
 #include "objects/play_objects.h"
+#include "objects/screen_origin.h"
 #include "objects/shot.h"
 #include "stage/deferred_removals.h"
 #include "stage/list_trails.h"
@@ -114,10 +115,33 @@ void DrawLayerHero(cSceneStage& scene, int layer, bool all, int frozen) {
   scene.DrawHeroLayer(frozen);
 }
 
-void DrawItemIfShown(cItem& item, int frozen) {
+// The scroll does not move while the objects are drawn: each item's screen rectangle comes from the
+// view's place taken once for the pass.
+// (Without a stage no rectangle is refreshed: origin is null.)
+void DrawItemIfShown(cItem& item, const cScreenOrigin* origin, int frozen) {
   if (!item.m_bOnScreen || item.m_bTaken) return;
-  item.UpdateScreenRect();
+  if (origin) item.UpdateScreenRectFrom(*origin);
   item.DrawItem(&g_BackBufferSD, frozen);
+}
+
+struct cItemsOrigin {
+  cScreenOrigin origin;
+  const cScreenOrigin* lpOrigin = nullptr;
+  cItemsOrigin() {
+    if (const cStageState* stage = g_lpSceneStage) {
+      origin = ScreenOriginOf(stage->m_ScrollX, stage->m_ScrollY);
+      lpOrigin = &origin;
+    }
+  }
+};
+
+// An item's animation lies apart from it in two steps, its animations and the frames of the one it
+// shows: asked for as the walk meets the item and one item on, the item handed on one after that.
+void FetchItemAnims(const cItem& item) { __builtin_prefetch(item.m_Anim.m_aAnims.data() + item.m_Anim.m_nAnime); }
+void FetchItemFrame(const cItem& item) {
+  const cAnimSeq& anim = item.m_Anim;
+  const auto at = static_cast<size_t>(anim.m_nAnime);
+  if (at < anim.m_aAnims.size()) __builtin_prefetch(anim.m_aAnims[at].data() + anim.m_nFrame);
 }
 
 // Calls f(item) for each item on screen, in the list's order: those the kept items found on screen
@@ -127,22 +151,31 @@ void ForEachItemOnScreen(F&& f) {
   const cKeptItems& kept = g_PlayObjects.m_KeptItems;
   // A long walk waits on memory: it fetches ahead the items it reads.
   cWalkAhead walk(ItemListTrail());
+  cItem* held[2] = {};
+  size_t met = 0;
   const auto reach = [&](cItem& item) {
     walk.Reach(&item, {{-kListLinkBytes, static_cast<std::ptrdiff_t>(sizeof(cItem))}});
-    if (item.m_bOnScreen) f(item);
+    if (!item.m_bOnScreen) return;
+    FetchItemAnims(item);
+    if (met >= 1) FetchItemFrame(*held[(met - 1) % 2]);
+    if (met >= 2) f(*held[met % 2]);
+    held[met % 2] = &item;
+    ++met;
   };
   if (kept.ListedCount() == g_ItemList.size()) {
     kept.ForEachOnScreen(reach);
-    return;
+  } else {
+    for (cItem& item : g_ItemList) reach(item);
   }
-  for (cItem& item : g_ItemList) reach(item);
+  for (size_t k = met > 2 ? met - 2 : 0; k < met; ++k) f(*held[k % 2]);
 }
 
 void DrawLayerItems(int layer, bool all, int frozen) {
   DDBeginLayer(1);
   DDLayerAddTexture(&g_SurfaceData[kSlotIconSheet]);
+  const cItemsOrigin view;
   ForEachItemOnScreen([&](cItem& item) {
-    if (all || DepthLayerOf(item.m_Type.m_nLayer) == layer) DrawItemIfShown(item, frozen);
+    if (all || DepthLayerOf(item.m_Type.m_nLayer) == layer) DrawItemIfShown(item, view.lpOrigin, frozen);
   });
   DDEndLayer();
 }
@@ -151,7 +184,8 @@ void DrawLayerItems(int layer, bool all, int frozen) {
 void DrawLayerItemMembers(const std::vector<cItem*>& items, int frozen) {
   DDBeginLayer(1);
   DDLayerAddTexture(&g_SurfaceData[kSlotIconSheet]);
-  for (cItem* item : items) DrawItemIfShown(*item, frozen);
+  const cItemsOrigin view;
+  for (cItem* item : items) DrawItemIfShown(*item, view.lpOrigin, frozen);
   DDEndLayer();
 }
 

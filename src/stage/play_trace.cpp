@@ -111,7 +111,7 @@ uint64_t PlayStateHash() {
   // item, as some tests make it, is walked).
   const cKeptItems& kept = g_PlayObjects.m_KeptItems;
   if (kept.ListedCount() == g_ItemList.size()) {
-    kept.ForEachHashRecord([&hash](const cItemHashRecord& record) { hash.Add(record); });
+    kept.AddHashRecords(hash);
   } else {
     for (const cItem& item : g_ItemList) hash.Add(cItemHashRecord::Of(item));
   }

@@ -3,6 +3,7 @@
 #include "stage/scene_stage.h"
 
 #include <cstdio>
+#include <typeinfo>
 
 #include "core/log.h"
 #include "core/thread.h"
@@ -48,7 +49,12 @@ void DrawStageNumber(int x, int y, int number) {
 
 }  // namespace
 
-cSceneStage* SceneStage() { return dynamic_cast<cSceneStage*>(g_lpSceneStage); }
+cSceneStage* SceneStage() {
+  cStageState* stage = g_lpSceneStage;
+  // The scene itself, asked for at each object drawn, without a cast's search of the classes.
+  if (stage && typeid(*stage) == typeid(cSceneStage)) return static_cast<cSceneStage*>(stage);
+  return dynamic_cast<cSceneStage*>(stage);
+}
 
 cSceneStage::cSceneStage() {
   SetPhases<cSceneStage>({nullptr, &cSceneStage::PhaseIntro, &cSceneStage::PhasePlay, &cSceneStage::PhasePauseMenu,

@@ -42,14 +42,22 @@ class cStateHash {
     if (at < size) AddPiece(bytes + at, size - at);
   }
   // `count` zero bytes.
-  void AddZeroBytes(uint64_t count) {
-    uint64_t factor = kPrime;
-    for (; count > 0; count >>= 1) {
-      if (count & 1) m_nHash *= factor;
+  void AddZeroBytes(uint64_t count) { m_nHash *= Factor(count); }
+  uint64_t Get() const { return m_nHash; }
+
+  // A step only changes the low 8 bits of the hash before it multiplies, so `bytes` bytes take a hash
+  // h to h * Factor(bytes) + c, where c follows from the bytes and h's low 8 bits alone: what a run
+  // of bytes does from one hash is known from every hash of the same low bits. The hash of such a
+  // run, worked out elsewhere from `state`, goes on from here.
+  static uint64_t Factor(uint64_t bytes) {
+    uint64_t product = 1;
+    for (uint64_t factor = kPrime; bytes > 0; bytes >>= 1) {
+      if (bytes & 1) product *= factor;
       factor *= factor;
     }
+    return product;
   }
-  uint64_t Get() const { return m_nHash; }
+  void Resume(uint64_t state) { m_nHash = state; }
 
  private:
   static constexpr uint64_t kPrime = kFnvPrime;

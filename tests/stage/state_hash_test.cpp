@@ -99,4 +99,22 @@ TEST(StateHashTest, ZeroBytesCountedAsAddedOnes) {
   }
 }
 
+TEST(StateHashTest, BytesTakeAHashAlongItsFactorByItsLowByte) {
+  // The same bytes from two hashes of the same low byte: the results differ by the difference of the
+  // hashes times the factor of as many bytes.
+  const std::vector<unsigned char> bytes = {0x12, 0x00, 0xff, 0x80, 0x01, 0x00, 0x00, 0x7f, 0x33};
+  const uint64_t one = 0x1111111111111142ULL;
+  const uint64_t other = 0xabcdef0123456742ULL;
+  cStateHash fromOne;
+  fromOne.Resume(one);
+  fromOne.AddBytes(bytes.data(), bytes.size());
+  cStateHash fromOther;
+  fromOther.Resume(other);
+  fromOther.AddBytes(bytes.data(), bytes.size());
+  const uint64_t factor = cStateHash::Factor(bytes.size());
+  EXPECT_EQ(fromOne.Get() - one * factor, fromOther.Get() - other * factor);
+  // The factor of n bytes is the prime's n-th power.
+  EXPECT_EQ(cStateHash::Factor(3), 0x100000001b3ULL * 0x100000001b3ULL * 0x100000001b3ULL);
+}
+
 }  // namespace
