@@ -586,6 +586,16 @@ QC4_TARGET_AVX2 void SrcAlphaRect32Avx2(const TexelBlock& b, const QuadSpan& spa
     SrcAlphaRow32Avx2<DF, Mirrored>(d, s, n);
   }
 }
+// Writes the texels of `t` whose top bit is set over the eight destination pixels at `d`, leaving the
+// others as they are: the destination is read, mixed and written whole. A masked store would leave
+// it unread, but a later read of the same pixels (the next sprite drawn over them, the presentation)
+// cannot take its bytes from a masked store still on its way, and waits for it: on a stage piling
+// sprites on one spot that wait was most of the frame.
+QC4_TARGET_AVX2 inline __attribute__((always_inline)) void StoreUnderTopBits(void* d, __m256i t) {
+  const __m256 old = _mm256_loadu_ps(static_cast<const float*>(d));
+  _mm256_storeu_ps(static_cast<float*>(d), _mm256_blendv_ps(old, _mm256_castsi256_ps(t), _mm256_castsi256_ps(t)));
+}
+
 // Rows at least this many pixels wide store wholly opaque groups unmixed (see below).
 constexpr int kWideKeyedRow = 128;
 
@@ -615,7 +625,7 @@ QC4_TARGET_AVX2 void NoPartialAlphaRect32Avx2(const TexelBlock& b, const QuadSpa
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), t);
         continue;
       }
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), t, t);
+      StoreUnderTopBits(d + i, t);
     }
     for (; i < n; ++i) {
       const uint32_t tv = Mirrored ? s[-i] : s[i];
@@ -643,7 +653,7 @@ QC4_TARGET_AVX2 void NoPartialAlphaGroupsRect32Avx2(const TexelBlock& b, const Q
       // The top bit of each texel (its alpha 255 or 0) is the store's mask: the destination is
       // left unread.
       const __m256i t = LoadTexels8<Mirrored>(s, 8 * g, reverse);
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(d + 8 * g), t, t);
+      StoreUnderTopBits(d + 8 * g, t);
     }
   }
 }
