@@ -8,8 +8,10 @@
 
 #include "core/walk_ahead.h"
 #include "data/stage_data.h"
+#include "objects/kept_shots.h"
 #include "objects/shot.h"
 #include "objects/stage_state.h"
+#include "stage/full_scans.h"
 #include "stage/list_trails.h"
 
 namespace {
@@ -87,15 +89,29 @@ class cShotGroupPlaces {
 }  // namespace
 
 void StepShots(cStageState& stage, int subStep) {
+  cKeptShots& kept = stage.m_KeptShots;
+  kept.Compact();
+  cShotGroupPlaces places(stage);
+  // The shots lying still would change nothing and find nothing (their cells' blocks are asked
+  // first, read only): the others are stepped, in the list's order.
+  if (!FullScans() && kept.StillShotsIdle(stage.m_ShotList)) {
+    kept.ForEachMoving([&](cShotList::iterator it) {
+      if (ShotGoes(*it, subStep))
+        places.Erase(it);
+      else
+        kept.ShotStepped(*it);
+    });
+    return;
+  }
   // The next position is taken from the erase, so a shot that goes never leaves the walk dangling.
   // A step reads most of a shot.
   cWalkAhead walk(ShotListTrail());
-  cShotGroupPlaces places(stage);
   for (auto it = stage.m_ShotList.begin(); it != stage.m_ShotList.end();) {
     walk.Reach(&*it, {{-kListLinkBytes, static_cast<std::ptrdiff_t>(sizeof(cShot))}});
     if (ShotGoes(*it, subStep)) {
       it = places.Erase(it);
     } else {
+      kept.ShotStepped(*it);
       ++it;
     }
   }
