@@ -66,18 +66,22 @@ class cShotGroupPlaces {
       if (place != m_Stage.m_aShotGroups[g].end() && *place == &shot) ++place;
     }
   }
-  // The shot's place in its group, found from the group's place on (which then stands there); null
-  // when it is not there.
+  // The shot's place in its group, found between the group's place and its end (the place then
+  // stands there); null when it is not there. The entries are looked at from both ends in turn: the
+  // walk passes the still shots without moving the places, and a shot made lately that goes (the
+  // newest lie at the group's end) would otherwise be searched for past all of them.
   cShotGroup::iterator* PlaceOf(const cShot& shot) {
     const size_t kind = static_cast<uint32_t>(shot.m_nKind);
     if (kind >= m_nGroups) return nullptr;
     cShotGroup::iterator& place = m_aPlaces[kind];
-    const cShotGroup::iterator end = m_Stage.m_aShotGroups[kind].end();
-    cShotGroup::iterator at = place;
-    while (at != end && *at != &shot) ++at;
-    if (at == end) return nullptr;
-    place = at;
-    return &place;
+    cShotGroup::iterator front = place;
+    cShotGroup::iterator back = m_Stage.m_aShotGroups[kind].end();
+    while (front != back) {
+      if (*front == &shot) return &(place = front);
+      if (++front == back) break;
+      if (*--back == &shot) return &(place = back);
+    }
+    return nullptr;
   }
 
   cStageState& m_Stage;
