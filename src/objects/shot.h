@@ -83,6 +83,9 @@ class cShot : public cObject {
   // A solid block lies under the shot (never for a shot that passes blocks).
   bool ShotHitsBlock() const;
   void DrawShot(DDSURFACEDATA* target, int hold);
+  // What DrawShot does once the frame's bound on pixels is spent (and no draw trace lists the blits
+  // left out): nothing while hidden, else a shot steps its animation.
+  void StepPastPixelBound(int hold);
   // Steps a shot's animation one draw frame (shows its cell while held); the pattern to draw.
   int StepCells(int hold);
   // Whether a step would leave the shot as it is, but for its block test and, at the frame's first
