@@ -45,8 +45,9 @@ class cKeptShots {
   // --- The shots pass (its walks keep the list's order) ---
   // Whether the pass may step only the shots not lying still: every shot of the list is kept and the
   // still shots' block tests find nothing and change nothing now.
+  // Without still shots the pass walks the list itself, which it fetches ahead.
   bool StillShotsIdle(const cShotList& list) const {
-    return m_nListed == list.size() && m_StillGroups.AllQuietAndClear();
+    return m_nListed == list.size() && m_StillGroups.Bytes() > 0 && m_StillGroups.AllQuietAndClear();
   }
   // Calls f(pos) for the position of each kept shot that does not lie still, in the list's order;
   // f may erase that shot.
@@ -62,8 +63,10 @@ class cKeptShots {
   // --- The activity pass ---
   // Whether the shots not met by ForEachTouched are as the last pass left them: every shot of the
   // list is kept and the view is where that pass found it.
+  // Without still shots the pass walks the list itself, which it fetches ahead.
   bool ViewStays(const cShotList& list, double scrollX, double scrollY) const {
-    return m_nListed == list.size() && m_bViewSeen && scrollX == m_dViewX && scrollY == m_dViewY;
+    return m_nListed == list.size() && m_StillGroups.Bytes() > 0 && m_bViewSeen && scrollX == m_dViewX &&
+           scrollY == m_dViewY;
   }
   // Calls f(shot) for each shot stepped or listed since the last activity pass, in the list's order.
   template <class F>

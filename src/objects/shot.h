@@ -86,6 +86,8 @@ class cShot : public cObject {
   // What DrawShot does once the frame's bound on pixels is spent (and no draw trace lists the blits
   // left out): nothing while hidden, else a shot steps its animation.
   void StepPastPixelBound(int hold);
+  // DrawShot for a caller that knows the bound is not spent yet (or a draw trace lists the blits).
+  void DrawShotWithinBound(DDSURFACEDATA* target, int hold);
   // Steps a shot's animation one draw frame (shows its cell while held); the pattern to draw.
   int StepCells(int hold);
   // Whether a step would leave the shot as it is, but for its block test and, at the frame's first

@@ -108,6 +108,11 @@ void cShot::DrawShot(DDSURFACEDATA* target, int hold) {
     StepPastPixelBound(hold);
     return;
   }
+  DrawShotWithinBound(target, hold);
+}
+
+void cShot::DrawShotWithinBound(DDSURFACEDATA* target, int hold) {
+  if (m_Settings.m_bHidden) return;
   UpdateScreenRect();
   const int x = m_ScreenRect.left;
   const int y = m_ScreenRect.top;

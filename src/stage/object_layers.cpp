@@ -222,7 +222,7 @@ class cShotDrawing {
     if (m_bBoundSpent)
       shot.StepPastPixelBound(frozen);
     else
-      shot.DrawShot(&g_BackBufferSD, frozen);
+      shot.DrawShotWithinBound(&g_BackBufferSD, frozen);
   }
 
  private:
