@@ -1,6 +1,8 @@
 // The action commands that fire: "ショット" (a shot pattern once per frame), "ソード" (one sword
 // swing at the first call) and the three summons (the pattern loop placing blocks, characters or
 // items once per frame).
+#include <iterator>
+
 #include "core/containers.h"
 #include "core/log.h"
 #include "data/flow_cmd.h"
@@ -56,7 +58,7 @@ int CmdSword(cCharaBase& actor, cCmdState& state) {
         shot.RegisterShotLinks();
         VecAt(stage->m_aShotGroups, shot.m_nKind).push_back(&shot);
         KeepMadeShot(shot);
-        stage->m_KeptShots.ShotListed(shot);
+        stage->m_KeptShots.ShotListed(std::prev(stage->m_ShotList.end()));
       }
     }
   }

@@ -7,31 +7,151 @@
 
 bool cKeptShots::Keeps(const cShot& shot) const { return shot.m_lpLinksEntered == &shot && shot.m_lpKeptBy == this; }
 
-void cKeptShots::ShotListed(cShot& shot) {
+void cKeptShots::Put(std::vector<uint64_t>& bits, size_t slot, bool on) {
+  if (bits.size() <= (slot >> 6)) bits.resize((slot >> 6) + 1, 0);
+  const uint64_t bit = uint64_t{1} << (slot & 63);
+  if (on)
+    bits[slot >> 6] |= bit;
+  else
+    bits[slot >> 6] &= ~bit;
+}
+
+void cKeptShots::ShotListed(cShotList::iterator pos) {
+  cShot& shot = *pos;
   // Only a shot that sits in the list is entered in its characters' links; a shot listed otherwise
-  // (as some tests list them) is not kept, and the ledger walks the list.
+  // (as some tests list them) is not kept, and the ledger and the passes walk the list.
   if (shot.m_lpLinksEntered != &shot || shot.m_lpKeptBy == this) return;
   shot.m_lpKeptBy = this;
   ++m_nListed;
   m_nBytes += ShotBytes(shot);
+  const size_t slot = m_Slots.size();
+  shot.m_nKeptSlot = static_cast<uint32_t>(slot);
+  shot.m_nStillGroup = -1;
+  m_Slots.push_back(pos);
+  Put(m_Listed, slot, true);
+  Put(m_Moving, slot, true);
+  Put(m_Touched, slot, true);
 }
 
 void cKeptShots::ShotLeaving(const cShot& shot) {
   if (!Keeps(shot)) return;
   --m_nListed;
   m_nBytes -= ShotBytes(shot);
+  const size_t slot = shot.m_nKeptSlot;
+  if (slot >= m_Slots.size() || &*m_Slots[slot] != &shot) return;
+  m_StillGroups.Leave(shot.m_nStillGroup);
+  Put(m_Listed, slot, false);
+  Put(m_Moving, slot, false);
+  Put(m_Touched, slot, false);
+  ++m_nGone;
+}
+
+void cKeptShots::StopLyingStill(cShot& shot) {
+  m_StillGroups.Leave(shot.m_nStillGroup);
+  shot.m_nStillGroup = -1;
+  Put(m_Moving, shot.m_nKeptSlot, true);
+}
+
+void cKeptShots::ShotStepped(cShot& shot) {
+  if (!Keeps(shot)) return;
+  Put(m_Touched, shot.m_nKeptSlot, true);
+  // Gathered only where its block test is known to find nothing: a shot over a cell with conditions
+  // is stepped (and tested) in the list's order.
+  const bool still = shot.m_bOnScreen && shot.LiesStill() && cStillShotGroups::QuietAndClear(cShotCellsKey::Of(shot));
+  if (!still) {
+    if (shot.m_nStillGroup >= 0) StopLyingStill(shot);
+    return;
+  }
+  if (shot.m_nStillGroup >= 0) return;
+  shot.m_nStillGroup = m_StillGroups.Join(shot);
+  if (shot.m_nStillGroup >= 0) Put(m_Moving, shot.m_nKeptSlot, false);
+}
+
+void cKeptShots::ShotOffScreen(cShot& shot) {
+  if (Keeps(shot) && shot.m_nStillGroup >= 0) StopLyingStill(shot);
+}
+
+void cKeptShots::AllMet(double scrollX, double scrollY) {
+  std::fill(m_Touched.begin(), m_Touched.end(), 0);
+  m_bViewSeen = true;
+  m_dViewX = scrollX;
+  m_dViewY = scrollY;
+}
+
+void cKeptShots::Compact() {
+  if (m_nListed == 0 && !m_Slots.empty()) {
+    // The list emptied (a new attempt, or every shot went): nothing kept but the bytes' count.
+    m_Slots = {};
+    m_Listed = {};
+    m_Moving = {};
+    m_Touched = {};
+    m_nGone = 0;
+    m_StillGroups.Clear();
+    return;
+  }
+  if (m_nGone < 64 || m_nGone * 2 < m_Slots.size()) return;
+  std::vector<cShotList::iterator> slots;
+  slots.reserve(m_Slots.size() - m_nGone);
+  std::vector<uint64_t> moving;
+  std::vector<uint64_t> touched;
+  std::vector<uint64_t> listed;
+  for (size_t slot = 0; slot < m_Slots.size(); ++slot) {
+    if (!Test(m_Listed, slot)) continue;
+    const size_t to = slots.size();
+    m_Slots[slot]->m_nKeptSlot = static_cast<uint32_t>(to);
+    slots.push_back(m_Slots[slot]);
+    Put(listed, to, true);
+    Put(moving, to, Test(m_Moving, slot));
+    Put(touched, to, Test(m_Touched, slot));
+  }
+  m_Slots = std::move(slots);
+  m_Listed = std::move(listed);
+  m_Moving = std::move(moving);
+  m_Touched = std::move(touched);
+  m_nGone = 0;
 }
 
 bool cKeptShots::MatchesList(const cShotList& list) const {
   size_t kept = 0;
   int64_t bytes = 0;
+  size_t misplaced = 0;
+  size_t wronglyStill = 0;
+  std::vector<uint32_t> inGroups(m_StillGroups.GroupRoom(), 0);
   for (const cShot& shot : list) {
     kept += Keeps(shot) ? 1 : 0;
     bytes += ShotBytes(shot);
+    if (!Keeps(shot)) continue;
+    const size_t slot = shot.m_nKeptSlot;
+    if (slot >= m_Slots.size() || &*m_Slots[slot] != &shot || !Test(m_Listed, slot)) {
+      ++misplaced;
+      continue;
+    }
+    const int32_t group = shot.m_nStillGroup;
+    if (group < 0) {
+      wronglyStill += Test(m_Moving, slot) ? 0 : 1;
+      continue;
+    }
+    // A gathered shot lies still and on screen, in the group of its cells, and is not stepped.
+    const bool holds = static_cast<size_t>(group) < inGroups.size() && !Test(m_Moving, slot) && shot.m_bOnScreen &&
+                       shot.LiesStill() && m_StillGroups.KeyOf(group) == cShotCellsKey::Of(shot);
+    if (!holds) {
+      ++wronglyStill;
+      continue;
+    }
+    ++inGroups[static_cast<size_t>(group)];
   }
-  const bool same = kept == list.size() && m_nListed == list.size() && bytes == m_nBytes;
+  size_t groupsOff = 0;
+  for (size_t group = 0; group < inGroups.size(); ++group)
+    groupsOff += inGroups[group] != m_StillGroups.ShotsIn(static_cast<int32_t>(group)) ? 1 : 0;
+  size_t slotsListed = 0;
+  for (uint64_t word : m_Listed) slotsListed += static_cast<size_t>(std::popcount(word));
+  const bool same = kept == list.size() && m_nListed == list.size() && bytes == m_nBytes && misplaced == 0 &&
+                    wronglyStill == 0 && groupsOff == 0 && (list.empty() || slotsListed == m_nListed);
   if (!same)
-    std::fprintf(stderr, "kept shots: %zu kept of %zu listed (%zu counted), %lld bytes counted, the shots hold %lld\n",
-                 kept, list.size(), m_nListed, static_cast<long long>(m_nBytes), static_cast<long long>(bytes));
+    std::fprintf(stderr,
+                 "kept shots: %zu kept of %zu listed (%zu counted, %zu in slots), %lld bytes counted, the shots hold "
+                 "%lld; %zu out of their slots, %zu lying still wrongly, %zu groups miscounted\n",
+                 kept, list.size(), m_nListed, slotsListed, static_cast<long long>(m_nBytes),
+                 static_cast<long long>(bytes), misplaced, wronglyStill, groupsOff);
   return same;
 }

@@ -303,6 +303,15 @@ int cShot::StepShot() {
   return 0;
 }
 
+bool cShot::LiesStill() const {
+  // The step then sets both speeds to 0 and adds the zero velocities (0 whatever their sign), moves
+  // nothing and, stopped at its distance limit, writes the zeros it wrote before.
+  const bool distanceDone = !m_Settings.m_bDistanceLimit || (m_nDistanceCount == 0 && m_Settings.m_bStopAtLimit);
+  return m_bIsShot && !m_bSyncScroll && m_bGravityFree && m_Settings.m_nTrajectory == 0 && !m_bAccelerate &&
+         m_dVelX == 0 && m_dVelY == 0 && m_dImpactX == 0 && m_dImpactY == 0 && m_dSpeedX == 0 && m_dSpeedY == 0 &&
+         !m_Settings.m_bTimeLimit && distanceDone && m_HitBox.nWidth <= 32;
+}
+
 void cShot::MoveShotX() {
   if (m_dImpactX != 0) m_dSpeedX += m_dImpactX;
   if (m_dSpeedX == 0) return;

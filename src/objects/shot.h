@@ -83,8 +83,18 @@ class cShot : public cObject {
   // A solid block lies under the shot (never for a shot that passes blocks).
   bool ShotHitsBlock() const;
   void DrawShot(DDSURFACEDATA* target, int hold);
+  // What DrawShot does once the frame's bound on pixels is spent (and no draw trace lists the blits
+  // left out): nothing while hidden, else a shot steps its animation.
+  void StepPastPixelBound(int hold);
+  // DrawShot for a caller that knows the bound is not spent yet (or a draw trace lists the blits).
+  void DrawShotWithinBound(DDSURFACEDATA* target, int hold);
   // Steps a shot's animation one draw frame (shows its cell while held); the pattern to draw.
   int StepCells(int hold);
+  // Whether a step would leave the shot as it is, but for its block test and, at the frame's first
+  // sub-step, its keep area: a shot (not a swing), flying, moved by nothing (no speed, velocity,
+  // acceleration, trajectory nor scroll to follow), counting no time and no distance down (or stopped
+  // at its distance limit), narrow enough that its block test asks its four corners.
+  bool LiesStill() const;
   // The velocity's acceleration split along (vx, vy) into the impacts.
   void SplitAcceleration(double velX, double velY, double accel);
   // Removes this shot from its target's and owner's shot links and forgets them.
@@ -103,6 +113,10 @@ class cShot : public cObject {
   // searching links that may hold thousands.
   int32_t m_nTargetLinkSlot = -1;
   int32_t m_nOwnerLinkSlot = -1;
+  // Its place in the kept shots' slots, and the group of still shots it was gathered in (-1 none),
+  // while m_lpKeptBy keeps it (objects/kept_shots.h).
+  uint32_t m_nKeptSlot = 0;
+  int32_t m_nStillGroup = -1;
   int32_t m_nOwnerNumber = 0;    // object number of the firing character
   int32_t m_bIsShot = 0;         // 1 a shot, 0 a sword swing
   int32_t m_nDistanceCount = 0;  // sub-steps before the distance limit acts

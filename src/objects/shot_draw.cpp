@@ -95,15 +95,24 @@ bool cShot::ShotHitsBlock() const {
   return false;
 }
 
+void cShot::StepPastPixelBound(int hold) {
+  if (!m_Settings.m_bHidden && m_bIsShot) StepCells(hold);
+}
+
 void cShot::DrawShot(DDSURFACEDATA* target, int hold) {
   if (m_Settings.m_bHidden) return;
   // Past the frame's bound on pixels a blit would draw nothing (a draw trace lists it still): a shot
   // only steps its animation. Its screen rectangle is left as it was: only drawing reads it, after
   // making it anew.
   if (DDPixelBoundSpent(target) && !DDTracing()) {
-    if (m_bIsShot) StepCells(hold);
+    StepPastPixelBound(hold);
     return;
   }
+  DrawShotWithinBound(target, hold);
+}
+
+void cShot::DrawShotWithinBound(DDSURFACEDATA* target, int hold) {
+  if (m_Settings.m_bHidden) return;
   UpdateScreenRect();
   const int x = m_ScreenRect.left;
   const int y = m_ScreenRect.top;

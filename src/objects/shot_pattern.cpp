@@ -3,6 +3,7 @@
 #include "objects/shot_pattern.h"
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "core/containers.h"
@@ -273,6 +274,6 @@ void FireShotOrSummon(cShotList& shots, const SHOTLAUNCH& launch, cCharaBase& fi
   if (stage && &shots == &stage->m_ShotList) {
     VecAt(stage->m_aShotGroups, shot.m_nKind).push_back(&shot);
     KeepMadeShot(shot);
-    stage->m_KeptShots.ShotListed(shot);
+    stage->m_KeptShots.ShotListed(std::prev(stage->m_ShotList.end()));
   }
 }

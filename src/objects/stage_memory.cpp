@@ -303,8 +303,9 @@ int64_t ItemBytes(const cItem& item) {
 
 int64_t NewShotBytes() {
   // The shot's node, its entry in its group's list, the link a character it refers to keeps (at a
-  // vector's room).
-  return PoolListNodeBytes<cShot>() + PoolListNodeBytes<cShot*>() + 2 * static_cast<int64_t>(sizeof(cShotLink));
+  // vector's room), its slot among the kept shots (at a vector's room) and its bits there.
+  return PoolListNodeBytes<cShot>() + PoolListNodeBytes<cShot*>() + 2 * static_cast<int64_t>(sizeof(cShotLink)) +
+         2 * static_cast<int64_t>(sizeof(cShotList::iterator)) + 1;
 }
 
 int64_t ShotBytes(const cShot& shot) { return NewShotBytes() + VectorBytes(shot.m_HitList) + AnimBytes(shot.m_Anim); }

@@ -6,6 +6,7 @@
 
 #include "core/walk_ahead.h"
 #include "data/stage_data.h"
+#include "objects/kept_shots.h"
 #include "objects/play_objects.h"
 #include "objects/shot.h"
 #include "objects/stage_hooks.h"
@@ -59,6 +60,32 @@ const std::vector<cChara*>& CharasInListOrder() {
   row.bTaken = true;
   row.nChanges = CharaListChanges();
   return row.apCharas;
+}
+// Every shot is present; on screen as its rectangle lies in the view. Written only when they change:
+// a long list of shots that keep still is read, not dirtied. A shot off screen is stepped again by
+// the shots pass even when it lies still (a keep area may remove it).
+void MeetShot(cKeptShots& kept, cShot& shot, double scrollX, double scrollY) {
+  const int32_t onScreen = shot.IsOnScreenAt(scrollX, scrollY) ? 1 : 0;
+  if (shot.m_bActive != 1) shot.m_bActive = 1;
+  if (shot.m_bOnScreen != onScreen) shot.m_bOnScreen = onScreen;
+  if (!onScreen) kept.ShotOffScreen(shot);
+}
+
+// While the view stays, only the shots that were stepped or listed since the last pass can have
+// moved: the others are met no more.
+void StepShotActivity(cStageState& stage, double scrollX, double scrollY) {
+  cKeptShots& kept = stage.m_KeptShots;
+  kept.Compact();
+  if (!FullScans() && kept.ViewStays(stage.m_ShotList, scrollX, scrollY)) {
+    kept.ForEachTouched([&](cShot& shot) { MeetShot(kept, shot, scrollX, scrollY); });
+    return;
+  }
+  cWalkAhead walk(ShotListTrail());
+  for (cShot& shot : stage.m_ShotList) {
+    walk.Reach(&shot, {{-kListLinkBytes, EndIn(shot, shot.m_bOnScreen)}});
+    MeetShot(kept, shot, scrollX, scrollY);
+  }
+  kept.AllMet(scrollX, scrollY);
 }
 }  // namespace
 
@@ -128,14 +155,7 @@ void StepActivity(cStageState& stage) {
     chara->m_bActing = chara->IsActiveNow(stage.m_abActiveGroups);
   }
   g_PlayObjects.m_KeptItems.StepActivity(scrollX, scrollY, [](cItem& item) { return AppearanceHolds(item); });
-  cWalkAhead walk(ShotListTrail());
-  for (cShot& shot : stage.m_ShotList) {
-    walk.Reach(&shot, {{-kListLinkBytes, EndIn(shot, shot.m_bOnScreen)}});
-    // Written only when they change: a long list of shots that keep still is read, not dirtied.
-    const int32_t onScreen = shot.IsOnScreenAt(scrollX, scrollY) ? 1 : 0;
-    if (shot.m_bActive != 1) shot.m_bActive = 1;
-    if (shot.m_bOnScreen != onScreen) shot.m_bOnScreen = onScreen;
-  }
+  StepShotActivity(stage, scrollX, scrollY);
 }
 
 void StepKeepAreas(int subStep) {

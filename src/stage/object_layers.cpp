@@ -8,7 +8,9 @@
 
 #include "core/walk_ahead.h"
 #include "media/graphics/display.h"
+#include "media/graphics/draw_trace.h"
 #include "media/graphics/layer.h"
+#include "media/graphics/pixel_bound.h"
 #include "media/graphics/surface.h"
 #include "media/graphics/surface_table.h"
 #include "objects/graphic_source.h"
@@ -242,11 +244,24 @@ class cShotAnimsAhead {
   cShotList::iterator m_End;
 };
 
-void DrawShotIfOnScreen(cShot& shot, int frozen) {
-  const cStageState* stage = g_lpSceneStage;
-  if (stage && shot.IsOnScreenAt(stage->m_ScrollX.m_dPosition, stage->m_ScrollY.m_dPosition))
-    shot.DrawShot(&g_BackBufferSD, frozen);
-}
+// Draws the shots of a walk that are on screen. The frame's bound on pixels, once spent, stays spent
+// for the rest of the walk (nothing in it starts another counted pass): from then on each shot only
+// does what drawing does past the bound, without asking the bound again for each of a million shots.
+class cShotDrawing {
+ public:
+  void DrawIfOnScreen(cShot& shot, int frozen) {
+    const cStageState* stage = g_lpSceneStage;
+    if (!stage || !shot.IsOnScreenAt(stage->m_ScrollX.m_dPosition, stage->m_ScrollY.m_dPosition)) return;
+    if (!m_bBoundSpent) m_bBoundSpent = DDPixelBoundSpent(&g_BackBufferSD) && !DDTracing();
+    if (m_bBoundSpent)
+      shot.StepPastPixelBound(frozen);
+    else
+      shot.DrawShotWithinBound(&g_BackBufferSD, frozen);
+  }
+
+ private:
+  bool m_bBoundSpent = false;
+};
 
 // One pass walking the lists themselves: the whole picture in one pass, or a layer once the hero's
 // defeat display may have set the stage up anew.
@@ -274,6 +289,7 @@ void DrawLayerByWalking(cSceneStage& scene, int layer, int frozen) {
   DDBeginLayer(0);
   cWalkAhead walk(ShotListTrail());
   cShotAnimsAhead anims(scene.m_ShotList);
+  cShotDrawing drawing;
   for (cShot& shot : scene.m_ShotList) {
     // What drawing reads of most shots (those past the frame's pixel bound, which only step their
     // cells): the place, the animation's, whether it is hidden, its layer.
@@ -283,7 +299,7 @@ void DrawLayerByWalking(cSceneStage& scene, int layer, int frozen) {
                        {OffsetIn(shot, shot.m_Settings.m_bHidden), EndIn(shot, shot.m_Settings.m_bHidden)},
                        {OffsetIn(shot, shot.m_nLayer), EndIn(shot, shot.m_bSheetCells)}});
     anims.Step();
-    if (all || DepthLayerOf(shot.m_nLayer) == layer) DrawShotIfOnScreen(shot, frozen);
+    if (all || DepthLayerOf(shot.m_nLayer) == layer) drawing.DrawIfOnScreen(shot, frozen);
   }
   DDEndLayer();
 }
@@ -344,7 +360,8 @@ void DrawDepthLayersBounded(cSceneStage& scene, int frozen) {
         if (scene.DrawCharaLayer(*it, frozen)) RemoveDrawnChara(it);
     });
     DDBeginLayer(0);
-    for (cShot* shot : members.aShots[layer]) DrawShotIfOnScreen(*shot, frozen);
+    cShotDrawing drawing;
+    for (cShot* shot : members.aShots[layer]) drawing.DrawIfOnScreen(*shot, frozen);
     DDEndLayer();
   }
 }

@@ -85,6 +85,28 @@ void AddCharaList(cStateHash& hash) {
   for (size_t k = met > kBehind ? met - kBehind : 0; k < met; ++k) AddChara(hash, *waiting[k % kBehind]);
 }
 
+// The hash's part of a shot: its place, speeds, velocity and counts, their bytes one after the other
+// (hashed as one run, the hash is that of the values added one by one, and the zero speeds of a
+// shot at rest are one multiply).
+void AddShot(cStateHash& hash, const cShot& shot) {
+  unsigned char bytes[6 * sizeof(double) + 3 * sizeof(int32_t)];
+  unsigned char* at = bytes;
+  auto put = [&at](const auto& value) {
+    std::memcpy(at, &value, sizeof(value));
+    at += sizeof(value);
+  };
+  put(shot.m_dX);
+  put(shot.m_dY);
+  put(shot.m_dSpeedX);
+  put(shot.m_dSpeedY);
+  put(shot.m_dVelX);
+  put(shot.m_dVelY);
+  put(shot.m_nTimeCount);
+  put(shot.m_nDistanceCount);
+  put(shot.m_nSwordFrame);
+  hash.AddBytes(bytes, sizeof(bytes));
+}
+
 void AppendDouble(std::string& out, double v) {
   char text[40];
   std::snprintf(text, sizeof(text), "%.17g", v);
@@ -122,15 +144,7 @@ uint64_t PlayStateHash() {
                           {OffsetIn(shot, shot.m_dX), EndIn(shot, shot.m_dSpeedY)},
                           {OffsetIn(shot, shot.m_dVelX), EndIn(shot, shot.m_dVelY)},
                           {OffsetIn(shot, shot.m_nDistanceCount), EndIn(shot, shot.m_nSwordFrame)}});
-      hash.Add(shot.m_dX);
-      hash.Add(shot.m_dY);
-      hash.Add(shot.m_dSpeedX);
-      hash.Add(shot.m_dSpeedY);
-      hash.Add(shot.m_dVelX);
-      hash.Add(shot.m_dVelY);
-      hash.Add(shot.m_nTimeCount);
-      hash.Add(shot.m_nDistanceCount);
-      hash.Add(shot.m_nSwordFrame);
+      AddShot(hash, shot);
     }
   return hash.Get();
 }

@@ -8,8 +8,10 @@
 
 #include "core/walk_ahead.h"
 #include "data/stage_data.h"
+#include "objects/kept_shots.h"
 #include "objects/shot.h"
 #include "objects/stage_state.h"
+#include "stage/full_scans.h"
 #include "stage/list_trails.h"
 
 namespace {
@@ -64,18 +66,22 @@ class cShotGroupPlaces {
       if (place != m_Stage.m_aShotGroups[g].end() && *place == &shot) ++place;
     }
   }
-  // The shot's place in its group, found from the group's place on (which then stands there); null
-  // when it is not there.
+  // The shot's place in its group, found between the group's place and its end (the place then
+  // stands there); null when it is not there. The entries are looked at from both ends in turn: the
+  // walk passes the still shots without moving the places, and a shot made lately that goes (the
+  // newest lie at the group's end) would otherwise be searched for past all of them.
   cShotGroup::iterator* PlaceOf(const cShot& shot) {
     const size_t kind = static_cast<uint32_t>(shot.m_nKind);
     if (kind >= m_nGroups) return nullptr;
     cShotGroup::iterator& place = m_aPlaces[kind];
-    const cShotGroup::iterator end = m_Stage.m_aShotGroups[kind].end();
-    cShotGroup::iterator at = place;
-    while (at != end && *at != &shot) ++at;
-    if (at == end) return nullptr;
-    place = at;
-    return &place;
+    cShotGroup::iterator front = place;
+    cShotGroup::iterator back = m_Stage.m_aShotGroups[kind].end();
+    while (front != back) {
+      if (*front == &shot) return &(place = front);
+      if (++front == back) break;
+      if (*--back == &shot) return &(place = back);
+    }
+    return nullptr;
   }
 
   cStageState& m_Stage;
@@ -87,15 +93,29 @@ class cShotGroupPlaces {
 }  // namespace
 
 void StepShots(cStageState& stage, int subStep) {
+  cKeptShots& kept = stage.m_KeptShots;
+  kept.Compact();
+  cShotGroupPlaces places(stage);
+  // The shots lying still would change nothing and find nothing (their cells' blocks are asked
+  // first, read only): the others are stepped, in the list's order.
+  if (!FullScans() && kept.StillShotsIdle(stage.m_ShotList)) {
+    kept.ForEachMoving([&](cShotList::iterator it) {
+      if (ShotGoes(*it, subStep))
+        places.Erase(it);
+      else
+        kept.ShotStepped(*it);
+    });
+    return;
+  }
   // The next position is taken from the erase, so a shot that goes never leaves the walk dangling.
   // A step reads most of a shot.
   cWalkAhead walk(ShotListTrail());
-  cShotGroupPlaces places(stage);
   for (auto it = stage.m_ShotList.begin(); it != stage.m_ShotList.end();) {
     walk.Reach(&*it, {{-kListLinkBytes, static_cast<std::ptrdiff_t>(sizeof(cShot))}});
     if (ShotGoes(*it, subStep)) {
       it = places.Erase(it);
     } else {
+      kept.ShotStepped(*it);
       ++it;
     }
   }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -317,7 +318,7 @@ TEST(ReplayPlay, TheShotsBytesAreCountedAsTheyFlyAndEnd) {
     shot.InitShot(i, h.Hero(), kCmdKindShot, settings, launch);
     shot.RegisterShotLinks();
     VecAt(stage.m_aShotGroups, shot.m_nKind).push_back(&shot);
-    stage.m_KeptShots.ShotListed(shot);
+    stage.m_KeptShots.ShotListed(std::prev(stage.m_ShotList.end()));
   }
   ASSERT_TRUE(kept.MatchesList(stage.m_ShotList));
   for (int step = 0; step < 20; ++step) {
