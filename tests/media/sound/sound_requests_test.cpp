@@ -61,9 +61,7 @@ TEST(SoundRequests, WaitInOrderUntilSentTogetherAndPlayAtOnceOnTheWindowsThread)
   // On the window's own thread the request plays at once, after those that waited.
   RequestSound(7);
   SendMessage(window, kAskOnTheWindowThread, 5, 0);
-  EXPECT_EQ(s_Arrived, (std::vector<cArrived>{{WM_PLAYSOUNDS, {3, 18, 3}},
-                                              {WM_PLAYSOUNDS, {7}},
-                                              {WM_PLAYSOUND, {5}}}));
+  EXPECT_EQ(s_Arrived, (std::vector<cArrived>{{WM_PLAYSOUNDS, {3, 18, 3}}, {WM_PLAYSOUNDS, {7}}, {WM_PLAYSOUND, {5}}}));
 
   g_hMainWnd = previous;
   ASSERT_TRUE(PostThreadMessage(GetWindowThreadId(window), WM_QUIT, 0, 0));
