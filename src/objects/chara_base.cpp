@@ -37,7 +37,8 @@ cCharaBase& cCharaBase::operator=(const cCharaBase& source) {
 
 cCharaBase::~cCharaBase() {
   UnlinkAll();
-  g_PlayObjects.m_KeptCharas.CharaLeaving(*this);
+  // Only a character of the list is kept (a copy never is), so that another goes without a word.
+  if (m_KeptMark.nBytes >= 0) g_PlayObjects.m_KeptCharas.CharaLeaving(*this);
 }
 
 // The character copied over is first unlinked, so that nothing keeps pointing at it while it
