@@ -31,6 +31,7 @@ int CurrentStateIndex(const cCharaBase& chara) {
 }
 
 void Operate(cCharaBase& owner, int index, int operation, bool ownFlows) {
+  KeptCharaChanging(owner);
   cFlowState& state = VecAt(owner.m_aFlowStates, index);
   switch (operation) {
     case kOpStart:

@@ -12,5 +12,7 @@ void CmdArrange(cCharaBase& actor, const cFlowCmd& cmd) {
     return;
   }
   cFlowState* flow = g_lpSceneStage ? g_lpSceneStage->m_lpCurFlowState : nullptr;
-  if (flow) flow->m_Arrange.push_back(cmd.m_anParams);
+  if (!flow) return;
+  flow->m_Arrange.push_back(cmd.m_anParams);
+  KeptCharaChanging(actor);
 }

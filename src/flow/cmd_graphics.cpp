@@ -24,6 +24,7 @@ int CmdAnimeSetChange(cCharaBase& actor, const cFlowCmd& cmd) {
 }
 
 int CmdRunAnime(cCharaBase& actor, const cFlowCmd& cmd) {
+  KeptCharaChanging(actor);
   const int anime = Param(cmd, 0);
   if (Param(cmd, 1) != 0) {
     RemoveOverlaysOfAnime(actor.m_Overlays, anime);

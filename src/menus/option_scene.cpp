@@ -179,6 +179,7 @@ void cSceneOption::ChooseItem(int kind) {
 
 void cSceneOption::AskRankingName() {
   g_nNameEntryDone.store(0);
+  SendSoundRequests();
   SendMessage(g_hMainWnd.load(), kMsgNameEntry, 0, 0);
   // A window that is gone answers nothing, so the wait ends with it instead of hanging.
   while (!g_nNameEntryDone.load()) {

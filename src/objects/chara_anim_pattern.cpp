@@ -49,6 +49,7 @@ int cCharaBase::StepAnimePattern(int hold) {
       }
       if (it->seq.StepAnime() == kAnimEnd) {
         it = m_Overlays.erase(it);
+        KeptCharaChanging(*this);
         continue;
       }
       --it->nRemaining;

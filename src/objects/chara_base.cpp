@@ -8,6 +8,7 @@
 #include "data/system_data.h"
 #include "objects/cell_math.h"
 #include "objects/living_tally.h"
+#include "objects/play_objects.h"
 
 namespace {
 void StopCmdVelocity(cCmdState& state) {
@@ -34,13 +35,18 @@ cCharaBase& cCharaBase::operator=(const cCharaBase& source) {
   return *this;
 }
 
-cCharaBase::~cCharaBase() { UnlinkAll(); }
+cCharaBase::~cCharaBase() {
+  UnlinkAll();
+  // Only a character of the list is kept (a copy never is), so that another goes without a word.
+  if (m_KeptMark.nBytes >= 0) g_PlayObjects.m_KeptCharas.CharaLeaving(*this);
+}
 
 // The character copied over is first unlinked, so that nothing keeps pointing at it while it
 // carries the source's links.
 void cCharaBase::CopyChara(const cCharaBase& source) {
   if (this == &source) return;
   UnlinkAll();
+  KeptCharaChanging(*this);
   // Its place in the stage's tally of the living is its own, not the source's.
   const uint32_t tally = m_nLivingTally;
   const int32_t counted = m_bCountedLiving;
@@ -201,6 +207,7 @@ void cCharaBase::SetAnimeSet(int number, int forced) {
     script.push_back({kScriptRestart, 0, 1});
   }
   m_Anim.LoadAnimePatterns(&scripts);
+  KeptCharaChanging(*this);
 }
 
 // Offsets are relative to the hit box, so that the box sits centred (or on the bottom edge) in the

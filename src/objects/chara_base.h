@@ -25,6 +25,7 @@
 #include "objects/anim_seq.h"
 #include "objects/chara_link_list.h"
 #include "objects/flow_state.h"
+#include "objects/kept_charas.h"
 #include "objects/object.h"
 
 struct DDSURFACEDATA;
@@ -213,6 +214,10 @@ class cCharaFields : public cObject {
   int32_t m_nAnimeSet = 0;       // the animation set in use (SetAnimeSet)
   int32_t m_bSkipDraw = 0;       // per-frame flag that skips drawing
   int32_t m_nDefeatCounter = 0;  // frames of the hero's defeat display
+
+  // Its bytes as the stage's memory ledger last counted them, and whether they may have changed
+  // since (objects/kept_charas.h); a copy is not kept.
+  cKeptCharaMark m_KeptMark;
 };
 
 class cCharaBase : public cCharaFields {

@@ -83,14 +83,16 @@ void cCharaBase::StartInvincibleFrom(int key) {
   StartInvincible();
   const cStageData& stage = g_StageFile;
   m_InvincibleFrom.push_back({key, TicksOf(m_nControl == 0 ? stage.m_nHeroInvSame : stage.m_nCharaInvSame)});
+  KeptCharaChanging(*this);
 }
 
 void cCharaBase::TickInvincible() {
   if (m_nInvincible > 0) --m_nInvincible;
   for (auto it = m_InvincibleFrom.begin(); it != m_InvincibleFrom.end();) {
-    if (--it->nTicks <= 0)
+    if (--it->nTicks <= 0) {
       it = m_InvincibleFrom.erase(it);
-    else
+      KeptCharaChanging(*this);
+    } else
       ++it;
   }
 }

@@ -76,9 +76,14 @@ size_t cCharaLinkList::Find(const cCharaLink& link) {
 
 void cCharaLinkList::AddOnce(const cCharaLink& link) {
   if (!link.lpChara) return;  // no link without a character (it would read as a gap)
-  if (Find(link) != m_aEntries.size()) return;
+  IndexWhenLong();
+  // An indexed list asks its index once: a summon adds to the hero's links of every character.
+  if (m_pIndex) {
+    if (!m_pIndex->try_emplace(link, m_aEntries.size()).second) return;
+  } else if (Find(link) != m_aEntries.size()) {
+    return;
+  }
   m_aEntries.push_back(link);
-  if (m_pIndex) m_pIndex->emplace(link, m_aEntries.size() - 1);
 }
 
 void cCharaLinkList::push_back(const cCharaLink& link) {

@@ -9,7 +9,10 @@
 void cCharaBase::LinkHeroAndParent(cCharaBase* parent) {
   SetTarget(0, g_HeroList.empty() ? nullptr : &g_HeroList[0]);
   m_lpParent = parent;
-  if (parent) parent->m_aLinks.AddOnce(cCharaLink{this, kLinkChild});
+  if (parent) {
+    parent->m_aLinks.AddOnce(cCharaLink{this, kLinkChild});
+    KeptCharaChanging(*parent);
+  }
 }
 
 // A slot outside the target vector is a range error; nothing is written (a write into the checked
@@ -20,9 +23,15 @@ void cCharaBase::SetTarget(int slot, cCharaBase* target) {
     return;
   }
   cCharaBase*& held = m_apTargets[static_cast<size_t>(slot)];
-  if (held) held->m_aLinks.RemoveAll(cCharaLink{this, slot});
+  if (held) {
+    held->m_aLinks.RemoveAll(cCharaLink{this, slot});
+    KeptCharaChanging(*held);
+  }
   held = target;
-  if (target) target->m_aLinks.AddOnce(cCharaLink{this, slot});
+  if (target) {
+    target->m_aLinks.AddOnce(cCharaLink{this, slot});
+    KeptCharaChanging(*target);
+  }
 }
 
 // A link entry is only acted on while the pointer it names still points at this character: a copy
@@ -43,10 +52,12 @@ void cCharaBase::UnlinkAll() {
     cCharaBase* target = m_apTargets[slot];
     if (!target) continue;
     target->m_aLinks.RemoveAll(cCharaLink{this, static_cast<int32_t>(slot)});
+    KeptCharaChanging(*target);
     m_apTargets[slot] = nullptr;
   }
   if (m_lpParent) {
     m_lpParent->m_aLinks.RemoveAll(cCharaLink{this, kLinkChild});
+    KeptCharaChanging(*m_lpParent);
     m_lpParent = nullptr;
   }
   for (const cShotLink& link : m_aShotLinks) {
@@ -56,4 +67,5 @@ void cCharaBase::UnlinkAll() {
     if (link.nKind == kShotLinkOwner && shot->m_lpOwner == this) shot->m_lpOwner = nullptr;
   }
   m_aShotLinks.clear();
+  KeptCharaChanging(*this);
 }

@@ -44,6 +44,7 @@ void CountInstalledCmds(const std::vector<cFlow>& flows, size_t first, size_t co
 
 int InstallFlows(cCharaBase& chara, const std::vector<cFlow>& flows, int append, int at) {
   const int count = static_cast<int>(flows.size());
+  KeptCharaChanging(chara);
   if (FlowsBusy(chara)) {
     chara.m_aDeferredFlows.push_back(cDeferredFlows{flows, at, append == 0 ? 1 : 0});
     return count;
@@ -92,6 +93,8 @@ void RemoveFlaggedFlows(cCharaBase& chara) {
   // The flows handed over first, each at the place it was given for (the places were taken while
   // the flagged states were still there).
   std::vector<cDeferredFlows> deferred;
+  // The swap gives the character an empty vector: what it held goes.
+  if (chara.m_aDeferredFlows.capacity() > 0) KeptCharaChanging(chara);
   deferred.swap(chara.m_aDeferredFlows);
   for (size_t k = 0; k < deferred.size(); ++k) {
     cDeferredFlows& d = deferred[k];

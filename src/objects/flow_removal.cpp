@@ -34,6 +34,7 @@ void EraseFlowAt(cCharaBase& chara, size_t i) {
 
 void RemoveFlowState(cCharaBase& chara, int i) {
   if (i < 0 || static_cast<size_t>(i) >= chara.m_aFlowStates.size()) return;
+  KeptCharaChanging(chara);
   cFlowState& state = chara.m_aFlowStates[static_cast<size_t>(i)];
   if (FlowsBusy(chara)) {
     FlagForRemoval(chara, state);
@@ -48,6 +49,7 @@ void RemoveFlowState(cCharaBase& chara, int i) {
 // flow.
 int RemoveFlowsByGroup(cCharaBase& chara, int group) {
   const bool busy = FlowsBusy(chara);
+  KeptCharaChanging(chara);
   if (group == 0) {
     for (cFlowState& state : chara.m_aFlowStates) {
       if (busy)

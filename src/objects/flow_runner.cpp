@@ -95,6 +95,14 @@ void ZeroRemaining(cFlowState& state) {
   state.ForEachMadeCmd([](cCmdState& cmd) { cmd.m_nRemaining = 0; });
 }
 
+// Command i of a flow state of owner's, its state made when first reached: what the owner holds grows.
+cCmdState* ReachCmdOf(cCharaBase* owner, cFlowState& state, int32_t i) {
+  const int32_t made = state.MadeCmdCount();
+  cCmdState* reached = state.ReachCmd(i);
+  if (owner && state.MadeCmdCount() != made) KeptCharaChanging(*owner);
+  return reached;
+}
+
 // Publishes a running flow: its character, the state and its variables.
 void PublishFlow(cCharaBase* owner, cFlowState& state) {
   cStageState* stage = g_lpSceneStage;
@@ -117,7 +125,7 @@ void RunBeforeStart(cFlowState& state, cCharaBase* owner) {
     if (static_cast<size_t>(i) >= cmds.size()) break;
     const cFlowCmd& record = cmds[static_cast<size_t>(i)];
     if (record.m_nKind <= kLastActionKind || record.m_bRunOn == 0) continue;
-    cCmdState* reached = state.ReachCmd(i);
+    cCmdState* reached = ReachCmdOf(owner, state, i);
     if (!reached) break;
     // Made states never move: the state stays this command's through a nested run of the flow.
     cCmdState& cmd = *reached;
@@ -214,7 +222,7 @@ int StepFlow(cFlowState& state) {
   for (int i = 0; i <= state.m_nFrontier && i < count; ++i) {
     // The frontier's command is made when first reached. When the stage's memory has no room for its
     // state, the flow ends as a finished one does: its caller stops it.
-    cCmdState* reached = state.ReachCmd(i);
+    cCmdState* reached = ReachCmdOf(owner, state, i);
     if (!reached) return 1;
     // Made states never move: the state stays this command's through whatever its body runs.
     cCmdState& cmd = *reached;
@@ -288,6 +296,8 @@ void PrepareCmd(cCmdState& cmd) {
   // The arrange entries change the command for this character alone; entries for other kinds go
   // without a change.
   if (stage->m_lpCurObject) {
+    // Its own copy of the commands, and the entries that go, change what the character holds.
+    if (!state.m_Arrange.empty()) KeptCharaChanging(*stage->m_lpCurObject);
     if (ArrangesKind(state.m_Arrange, *cmd.m_lpCmd))
       if (cFlowCmd* own = OwnCmd(state, cmd)) CallApplyArrangeList(*own, *stage->m_lpCurObject, state);
     state.m_Arrange.clear();

@@ -16,6 +16,7 @@
 #include "objects/chara.h"
 #include "objects/hero.h"
 #include "objects/item.h"
+#include "objects/kept_charas.h"
 #include "objects/kept_items.h"
 #include "objects/object_lists.h"
 #include "objects/shared_cmds.h"
@@ -31,6 +32,8 @@ class cPlayObjects {
   // characters unlink themselves on the way.
   void Reset();
 
+  // The bytes the characters hold, kept as they change; first, as the characters going tell it.
+  cKeptCharas m_KeptCharas;
   std::vector<cHero> m_HeroList;  // element 0 is the player's hero
   cCharaList m_CharaList;         // every other character
   std::list<cItem> m_ItemList;    // items lying on the stage

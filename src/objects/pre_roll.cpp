@@ -88,6 +88,7 @@ void StartPreRollAnimations(cCharaBase& chara) {
     if (!state.m_bRunning || state.m_bSuspended) continue;
     for (const cPreRollEntry& entry : state.m_aPreRoll) {
       if (entry.nStart != state.m_nStepsRun) continue;
+      KeptCharaChanging(chara);
       cAnimOverlay& overlay = chara.m_Overlays.emplace_back();
       overlay.nAnime = entry.nAnime;
       overlay.nSerial = state.m_nSerial;

@@ -128,10 +128,12 @@ void cShot::RegisterShotLinks() {
   if (m_lpTarget) {
     m_nTargetLinkSlot = static_cast<int32_t>(m_lpTarget->m_aShotLinks.size());
     m_lpTarget->m_aShotLinks.push_back(cShotLink{this, kShotLinkTarget});
+    KeptCharaChanging(*m_lpTarget);
   }
   if (m_lpOwner) {
     m_nOwnerLinkSlot = static_cast<int32_t>(m_lpOwner->m_aShotLinks.size());
     m_lpOwner->m_aShotLinks.push_back(cShotLink{this, kShotLinkOwner});
+    KeptCharaChanging(*m_lpOwner);
   }
 }
 

@@ -85,33 +85,45 @@ constexpr int64_t kCharaIndexBytes =
     HashNodeBytes<const cCharaBase*, std::pair<size_t, std::list<cCharaBase*>::iterator>>() +
     2 * static_cast<int64_t>(sizeof(cCharaLink)) + HashNodeBytes<cCharaLink, size_t>();
 
+// What the characters of the list hold: as kept beside the list, with the one a summon is making at
+// the list's end before it is kept. A list not kept character by character (as some tests make it) is
+// walked.
+int64_t CharasHeldNow() {
+  cKeptCharas& kept = g_PlayObjects.m_KeptCharas;
+  const size_t listed = g_CharaList.size();
+  if (kept.ListedCount() == listed) return kept.CountBytes();
+  if (kept.ListedCount() + 1 == listed && g_CharaList.back().m_KeptMark.nBytes < 0)
+    return kept.CountBytes() + PlacedCharaBytes(g_CharaList.back());
+  int64_t held = 0;
+  // The walk reads a few fields spread over each character: a long list waits on memory.
+  cWalkAhead walk(Ledger().apRecountTrail);
+  for (const cChara& chara : g_CharaList) {
+    walk.Reach(&chara,
+               {{OffsetIn(chara, chara.m_InvincibleFrom), EndIn(chara, chara.m_InvincibleFrom)},
+                {OffsetIn(chara, chara.m_Type.m_abInherit), EndIn(chara, chara.m_Type.m_abInherit)},
+                {OffsetIn(chara, chara.m_Type.m_aConds), EndIn(chara, chara.m_Type.m_aConds)},
+                {OffsetIn(chara, chara.m_Type.m_strName), EndIn(chara, chara.m_Type.m_strName)},
+                {OffsetIn(chara, chara.m_aLinks), EndIn(chara, chara.m_aShotLinks)},
+                {OffsetIn(chara, chara.m_aFlowStates), EndIn(chara, chara.m_abStartedFrame)},
+                {OffsetIn(chara, chara.m_aDeferredFlows), EndIn(chara, chara.m_aDeferredFlows)},
+                {OffsetIn(chara, chara.m_anVars), EndIn(chara, chara.m_anVars)},
+                {OffsetIn(chara, chara.m_Anim), EndIn(chara, chara.m_Anim)},
+                {OffsetIn(chara, chara.m_Overlays), EndIn(chara, chara.m_Overlays)},
+                {OffsetIn(chara, chara.m_Item.m_Type.m_abInherit), EndIn(chara, chara.m_Item.m_Type.m_abInherit)},
+                {OffsetIn(chara, chara.m_Item.m_Type.m_aConds), EndIn(chara, chara.m_Item.m_Type.m_aConds)},
+                {OffsetIn(chara, chara.m_Item.m_Type.m_strName), EndIn(chara, chara.m_Item.m_Type.m_strName)},
+                {OffsetIn(chara, chara.m_Item.m_Type.m_aCmds), EndIn(chara, chara.m_Item.m_Type.m_aCmds)},
+                {OffsetIn(chara, chara.m_Item.m_Anim), EndIn(chara, chara.m_Item.m_Anim)}});
+    held += PlacedCharaBytes(chara);
+  }
+  return held;
+}
+
 // What the stage's objects hold now, those set-up is making included.
 int64_t ObjectsHeldNow() {
   int64_t held = 0;
   for (const cHero& hero : g_HeroList) held += CharaBytes(hero);
-  {
-    // The recount reads a few fields spread over each character: a long list waits on memory.
-    cWalkAhead walk(Ledger().apRecountTrail);
-    for (const cChara& chara : g_CharaList) {
-      walk.Reach(&chara,
-                 {{OffsetIn(chara, chara.m_InvincibleFrom), EndIn(chara, chara.m_InvincibleFrom)},
-                  {OffsetIn(chara, chara.m_Type.m_abInherit), EndIn(chara, chara.m_Type.m_abInherit)},
-                  {OffsetIn(chara, chara.m_Type.m_aConds), EndIn(chara, chara.m_Type.m_aConds)},
-                  {OffsetIn(chara, chara.m_Type.m_strName), EndIn(chara, chara.m_Type.m_strName)},
-                  {OffsetIn(chara, chara.m_aLinks), EndIn(chara, chara.m_aShotLinks)},
-                  {OffsetIn(chara, chara.m_aFlowStates), EndIn(chara, chara.m_abStartedFrame)},
-                  {OffsetIn(chara, chara.m_aDeferredFlows), EndIn(chara, chara.m_aDeferredFlows)},
-                  {OffsetIn(chara, chara.m_anVars), EndIn(chara, chara.m_anVars)},
-                  {OffsetIn(chara, chara.m_Anim), EndIn(chara, chara.m_Anim)},
-                  {OffsetIn(chara, chara.m_Overlays), EndIn(chara, chara.m_Overlays)},
-                  {OffsetIn(chara, chara.m_Item.m_Type.m_abInherit), EndIn(chara, chara.m_Item.m_Type.m_abInherit)},
-                  {OffsetIn(chara, chara.m_Item.m_Type.m_aConds), EndIn(chara, chara.m_Item.m_Type.m_aConds)},
-                  {OffsetIn(chara, chara.m_Item.m_Type.m_strName), EndIn(chara, chara.m_Item.m_Type.m_strName)},
-                  {OffsetIn(chara, chara.m_Item.m_Type.m_aCmds), EndIn(chara, chara.m_Item.m_Type.m_aCmds)},
-                  {OffsetIn(chara, chara.m_Item.m_Anim), EndIn(chara, chara.m_Item.m_Anim)}});
-      held += PlacedCharaBytes(chara);
-    }
-  }
+  held += CharasHeldNow();
   if (const cCharaList* made = g_PlayObjects.m_pCharasBeingMade)
     for (const cChara& chara : *made) held += CharaBytes(chara);
   held += g_PlayObjects.m_KeptItems.Bytes();

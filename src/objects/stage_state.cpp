@@ -26,7 +26,9 @@ cStageState::cStageState()
     : m_aShotGroups(kStageGroupCount),
       m_abActiveGroups(kActivityFlagCount, 0),
       m_anStageVars(kStageVarCount, 0),
-      m_aCharaGroups(kStageGroupCount) {
+      m_aCharaGroups(kStageGroupCount),
+      m_aCharaGroupRows(kStageGroupCount),
+      m_anCharaGroupRowHoles(kStageGroupCount, 0) {
   m_anCharaGroupStamps.resize(m_aCharaGroups.size());
   for (uint64_t& stamp : m_anCharaGroupStamps) stamp = NewGroupStamp();
 }
@@ -41,15 +43,10 @@ void cStageState::JoinCharaGroup(cCharaBase& chara) {
                         ? static_cast<size_t>(chara.m_nKind)
                         : 0;
   group.push_back(&chara);
-  const uint64_t stamp = NewGroupStamp();
-  // A row taken of the group follows a join at its end: a stage that summons into a large group
-  // does not copy the group again for every drawing.
-  if (at < m_aCharaGroupRows.size() && m_anCharaGroupRowStamps[at] == m_anCharaGroupStamps[at]) {
-    m_aCharaGroupRows[at].push_back(&chara);
-    m_anCharaGroupRowStamps[at] = stamp;
-  }
-  m_anCharaGroupStamps[at] = stamp;
-  m_CharaGroupPlaces.insert_or_assign(&chara, cCharaGroupPlace{at, std::prev(group.end())});
+  std::vector<cCharaBase*>& row = m_aCharaGroupRows[at];
+  row.push_back(&chara);
+  m_anCharaGroupStamps[at] = NewGroupStamp();
+  m_CharaGroupPlaces.insert_or_assign(&chara, cCharaGroupPlace{at, std::prev(group.end()), row.size() - 1});
   m_CharaIndex.File(chara, static_cast<int>(at));
   m_LivingTally.Join(chara, at);
 }
@@ -57,24 +54,32 @@ void cStageState::JoinCharaGroup(cCharaBase& chara) {
 void cStageState::LeaveCharaGroup(cCharaBase& chara) {
   const auto joined = m_CharaGroupPlaces.find(&chara);
   if (joined == m_CharaGroupPlaces.end()) return;
-  m_aCharaGroups[joined->second.nGroup].erase(joined->second.place);
-  m_anCharaGroupStamps[joined->second.nGroup] = NewGroupStamp();
+  const size_t g = joined->second.nGroup;
+  m_aCharaGroups[g].erase(joined->second.place);
+  m_anCharaGroupStamps[g] = NewGroupStamp();
+  m_aCharaGroupRows[g][joined->second.nRowSlot] = nullptr;
   m_CharaGroupPlaces.erase(joined);
+  if (++m_anCharaGroupRowHoles[g] * 2 > m_aCharaGroupRows[g].size()) CompactCharaGroupRow(g);
   m_CharaIndex.Unfile(chara);
   m_LivingTally.Leave(chara);
 }
 
-const std::vector<cCharaBase*>& cStageState::CharaGroupRow(size_t g) {
-  if (m_aCharaGroupRows.size() != m_aCharaGroups.size()) {
-    m_aCharaGroupRows.resize(m_aCharaGroups.size());
-    m_anCharaGroupRowStamps.assign(m_aCharaGroups.size(), 0);
-  }
+void cStageState::CompactCharaGroupRow(size_t g) {
   std::vector<cCharaBase*>& row = m_aCharaGroupRows[g];
-  if (m_anCharaGroupRowStamps[g] != m_anCharaGroupStamps[g]) {
-    row.assign(m_aCharaGroups[g].begin(), m_aCharaGroups[g].end());
-    m_anCharaGroupRowStamps[g] = m_anCharaGroupStamps[g];
+  size_t kept = 0;
+  for (size_t slot = 0; slot < row.size(); ++slot) {
+    cCharaBase* chara = row[slot];
+    if (!chara) continue;
+    if (kept != slot) {
+      // A character joined twice (its list holds it twice) is placed by its last join alone.
+      const auto joined = m_CharaGroupPlaces.find(chara);
+      if (joined != m_CharaGroupPlaces.end() && joined->second.nRowSlot == slot) joined->second.nRowSlot = kept;
+      row[kept] = chara;
+    }
+    ++kept;
   }
-  return row;
+  row.resize(kept);
+  m_anCharaGroupRowHoles[g] = 0;
 }
 
 int cStageState::GroupOf(const cCharaBase& chara) const {
@@ -84,6 +89,8 @@ int cStageState::GroupOf(const cCharaBase& chara) const {
 
 void cStageState::ClearCharaGroups() {
   for (std::list<cCharaBase*>& group : m_aCharaGroups) group.clear();
+  for (std::vector<cCharaBase*>& row : m_aCharaGroupRows) row.clear();
+  for (size_t& holes : m_anCharaGroupRowHoles) holes = 0;
   for (uint64_t& stamp : m_anCharaGroupStamps) stamp = NewGroupStamp();
   m_CharaGroupPlaces.clear();
   m_CharaIndex.Clear();

@@ -58,10 +58,11 @@ class cStageState {
   // Changes with every join to or leave from group g (a value no group of any stage had before):
   // a copy of the group's list taken at one value is still the list while the value stays.
   uint64_t CharaGroupStamp(size_t g) const { return g < m_anCharaGroupStamps.size() ? m_anCharaGroupStamps[g] : 0; }
-  // Group g's characters in its list's order, in a row (g within the groups): copied again only
-  // after the group changed. A pass over a group's row fetches several characters at a time, where
-  // following the list's links waits on one node after the other.
-  const std::vector<cCharaBase*>& CharaGroupRow(size_t g);
+  // Group g's characters in its list's order, in a row (g within the groups), with a null where a
+  // character left since the row was last made compact (once the holes are half of it): a leave
+  // costs no copy of the group. A pass over a group's row fetches several characters at a time,
+  // where following the list's links waits on one node after the other.
+  const std::vector<cCharaBase*>& CharaGroupRow(size_t g) const { return m_aCharaGroupRows[g]; }
   // The groups' characters filed by screen centre, for the searches of large groups.
   cCharaSearchIndex& CharaIndex() { return m_CharaIndex; }
   // The living among the characters of the groups, kept as they join, leave and change.
@@ -156,13 +157,16 @@ class cStageState {
   // group of thousands.
   std::vector<std::list<cCharaBase*>> m_aCharaGroups;
   std::vector<uint64_t> m_anCharaGroupStamps;
-  // The groups' rows (CharaGroupRow) and the stamps they were copied at.
+  // The groups' rows (CharaGroupRow) and the holes each holds.
   std::vector<std::vector<cCharaBase*>> m_aCharaGroupRows;
-  std::vector<uint64_t> m_anCharaGroupRowStamps;
+  std::vector<size_t> m_anCharaGroupRowHoles;
   struct cCharaGroupPlace {
     size_t nGroup = 0;
     std::list<cCharaBase*>::iterator place;
+    size_t nRowSlot = 0;  // its place in the group's row
   };
+  // Takes the holes out of group g's row, the order kept.
+  void CompactCharaGroupRow(size_t g);
   std::unordered_map<const cCharaBase*, cCharaGroupPlace> m_CharaGroupPlaces;
   cCharaSearchIndex m_CharaIndex;
 };

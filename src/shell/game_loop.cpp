@@ -9,6 +9,7 @@
 #include "core/timing.h"
 #include "media/graphics/display.h"
 #include "media/graphics/recovery.h"
+#include "media/sound/sound_effects.h"
 #include "platform/clock.h"
 #include "platform/headless/input_script.h"
 #include "platform/heap_pages.h"
@@ -52,7 +53,9 @@ void SetFrameObserver(void (*observer)()) { g_frameObserver.store(observer); }
 
 void NoteInputFrame() {
   uint64_t frame = g_nPolledFrames.fetch_add(1) + 1;
-  // The sound of the frame before, pulled before this frame's input or its close can change it.
+  // The sound of the frame before, pulled before this frame's input or its close can change it, its
+  // requests played first.
+  SendSoundRequests();
   PullAudioDumpFrame();
   ApplyInputScript(frame);
   if (frame == g_nFrameLimit.load()) {
@@ -124,6 +127,8 @@ int cSceneMgr::FrameStep() {
 }
 
 void cSceneMgr::PresentFrame() {
+  // The frame's sounds start as it is shown.
+  SendSoundRequests();
   // A stage faster than 60 frames per second, or unthrottled (0), does not wait for the display.
   const bool fastStage = SceneAt(kSceneStage) && (m_nFrameRate > 60 || m_nFrameRate <= 0);
   if (lpDTCon) {

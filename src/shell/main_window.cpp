@@ -201,6 +201,12 @@ LRESULT MainWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
       DS_Play(VecAt(g_SoundSlots, slot), 0);
       return 0;
     }
+    case kMsgPlaySounds: {
+      // Each as kMsgPlaySound plays it, in the order they were asked for.
+      const auto* slots = reinterpret_cast<const int32_t*>(lParam);
+      for (WPARAM i = 0; slots && i < wParam; ++i) DS_Play(VecAt(g_SoundSlots, slots[i] < 0 ? -1 : slots[i]), 0);
+      return 0;
+    }
     case kMsgPlayBgm: onPlayBgm(wParam, lParam); return 0;
     case kMsgReplaySaveDialog: {
       std::string name;

@@ -17,6 +17,7 @@ constexpr uint32_t kMsgReplayFileDialog = WM_USER + 3;
 constexpr uint32_t kMsgReplaySaveFileDialog = WM_USER + 4;
 constexpr uint32_t kMsgPlaySound = WM_USER + 5;
 constexpr uint32_t kMsgPlayBgm = WM_USER + 6;
+constexpr uint32_t kMsgPlaySounds = WM_USER + 7;  // the sound requests of a frame at once
 constexpr uint32_t kMsgReplaySaveDialog = WM_USER + 9;
 constexpr uint32_t kMsgRestoreDevice = WM_USER + 100;
 

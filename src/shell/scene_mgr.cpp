@@ -5,6 +5,7 @@
 
 #include "core/log.h"
 #include "core/numbers.h"
+#include "media/sound/sound_effects.h"
 #include "shell/main_window.h"
 #include "shell/scene.h"
 
@@ -66,6 +67,7 @@ void cSceneMgr::RequestBgm(int number, int flag, int situation, int force) {
   if (!force && number != 0 && flag != 0 && number == m_nLastBgm && m_nLastBgmFlag != 0) return;
   m_nLastBgm = number;
   m_nLastBgmFlag = flag;
+  SendSoundRequests();
   SendMessage(g_hMainWnd.load(), kMsgPlayBgm, static_cast<WPARAM>(situation), 0);
 }
 

@@ -26,8 +26,12 @@ void CheckKeptCounts(int32_t playFrame) {
   const bool items =
       g_PlayObjects.m_KeptItems.MatchesList(g_ItemList) && g_PlayObjects.m_KeptItems.HashMemosMatch<cStateHash>();
   const bool shots = stage->m_KeptShots.MatchesList(stage->m_ShotList);
-  if (blocks && charas && items && shots) return;
-  std::fprintf(stderr, "qc4: kept counts differ from a walk after play frame %d:%s%s%s%s\n",
+  const bool charaBytes = g_PlayObjects.m_KeptCharas.MatchesList(g_CharaList);
+  // The characters marked changed are counted now, as a recount of the ledger counts them: the next
+  // check finds any change not marked since (a stage far below the ledger's limit never recounts).
+  g_PlayObjects.m_KeptCharas.CountBytes();
+  if (blocks && charas && items && shots && charaBytes) return;
+  std::fprintf(stderr, "qc4: kept counts differ from a walk after play frame %d:%s%s%s%s%s\n",
                static_cast<int>(playFrame), blocks ? "" : " active blocks", charas ? "" : " living characters",
-               items ? "" : " items", shots ? "" : " shots");
+               items ? "" : " items", shots ? "" : " shots", charaBytes ? "" : " character bytes");
 }

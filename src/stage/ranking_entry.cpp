@@ -26,6 +26,7 @@ bool FixedName() { return g_OptionData.m_nRankingEntry == 1 || g_OptionData.m_nR
 // hanging.
 void AskRankingName() {
   g_nNameEntryDone.store(0);
+  SendSoundRequests();
   SendMessage(g_hMainWnd.load(), kMsgNameEntry, 0, 0);
   while (!g_nNameEntryDone.load()) {
     if (!IsWindow(g_hMainWnd.load())) return;

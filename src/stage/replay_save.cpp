@@ -47,6 +47,7 @@ cSaveData& SnapshotOf(int whichPlay) { return whichPlay == 1 ? g_PrevPlayStartSa
 // gone answers nothing (the send returns at once), so the wait ends with it instead of hanging.
 void AskReplaySaveDialog(int whichPlay) {
   g_nReplaySaveDone.store(0);
+  SendSoundRequests();
   SendMessage(g_hMainWnd.load(), kMsgReplaySaveDialog, static_cast<WPARAM>(whichPlay), 0);
   while (!g_nReplaySaveDone.load()) {
     if (!IsWindow(g_hMainWnd.load())) return;

@@ -11,6 +11,7 @@
 #include "data/game_data.h"
 #include "data/stage_data.h"
 #include "media/sound/music_requests.h"
+#include "media/sound/sound_effects.h"
 #include "objects/chara.h"
 #include "objects/hero.h"
 #include "objects/item.h"
@@ -114,6 +115,7 @@ bool KeptActiveBlocksMatchTheMap() {
 
 void RequestStageBgm(int number, int option) {
   g_SaveData.m_nBgmOption = option;
+  SendSoundRequests();
   SendMessage(g_hMainWnd.load(), WM_PLAYBGM, kBgmSituationStage, number);
 }
 

@@ -156,6 +156,7 @@ void cSceneStage::CreateCharasFromType(int column, int row, cCharaType& type, co
     chara.AfterMoveX();
     chara.AfterMoveY();
     g_CharaList.splice(g_CharaList.end(), made);
+    g_PlayObjects.m_KeptCharas.CharaListed(g_CharaList.back());
     NoteCharaListChanged();
     g_CharaList.back().UpdateScreenRect();
     ++m_nNextCharaId;

@@ -237,6 +237,7 @@ void SummonCharaInto(cCharaList& list, double x, double y, const cCharaType& typ
       drop();
       return;
     }
+    if (&list == &g_CharaList) g_PlayObjects.m_KeptCharas.CharaListed(chara);
     chara.LinkHeroAndParent(summoner);
     if (SummonHasLifetime(settings)) chara.m_nLifetime = LifetimeSubSteps(settings);
     chara.m_bCountsForParent = SummonCountsForParent(settings);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <list>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/log.h"
@@ -99,15 +100,23 @@ TEST(CharaGroups, AStampChangesWithEveryChangeOfItsGroupAlone) {
   EXPECT_EQ(stage.CharaGroupStamp(1), before);
 }
 
-// A group's row is its list in order after every join, leave and clear, though it is copied only
-// when the group changed: one read between the changes must not leave a stale row behind.
+// The characters of a group's row, its holes (characters that left) passed over.
+std::vector<cCharaBase*> RowWithoutHoles(const cStageState& stage, size_t g) {
+  std::vector<cCharaBase*> charas;
+  for (cCharaBase* chara : stage.CharaGroupRow(g))
+    if (chara) charas.push_back(chara);
+  return charas;
+}
+
+// A group's row is its list in order after every join, leave and clear, holes passed over.
 TEST(CharaGroups, AGroupsRowFollowsItsListThroughEveryChange) {
   cStageState stage;
   cChara a, b, c;
   a.m_nKind = b.m_nKind = c.m_nKind = 1;
   const auto rowIs = [&stage](std::vector<cCharaBase*> expected) {
-    EXPECT_EQ(stage.CharaGroupRow(1), expected);
-    EXPECT_EQ(stage.CharaGroupRow(1), expected);  // read again, unchanged
+    EXPECT_EQ(RowWithoutHoles(stage, 1), expected);
+    const std::list<cCharaBase*>& list = stage.CharaGroups()[1];
+    EXPECT_EQ(RowWithoutHoles(stage, 1), std::vector<cCharaBase*>(list.begin(), list.end()));
   };
   rowIs({});
   stage.JoinCharaGroup(a);
@@ -118,7 +127,7 @@ TEST(CharaGroups, AGroupsRowFollowsItsListThroughEveryChange) {
   EXPECT_TRUE(stage.CharaGroupRow(2).empty());
   stage.LeaveCharaGroup(b);
   rowIs({&a, &c});
-  // A join at the end of a row just read, and one after a change the row has not followed.
+  // A join after a leave goes to the row's end, past the hole.
   stage.JoinCharaGroup(b);
   rowIs({&a, &c, &b});
   stage.LeaveCharaGroup(a);
@@ -126,8 +135,40 @@ TEST(CharaGroups, AGroupsRowFollowsItsListThroughEveryChange) {
   rowIs({&c, &b, &a});
   stage.ClearCharaGroups();
   rowIs({});
+  EXPECT_TRUE(stage.CharaGroupRow(1).empty());
   stage.JoinCharaGroup(c);
   rowIs({&c});
+}
+
+// Leaves in any order (first, last, scattered, the row made compact again and again, joins
+// between) keep the row in the list's order, its holes never more than half of it.
+TEST(CharaGroups, ARowStaysInOrderAndAtMostTwiceItsGroupThroughLeaves) {
+  cStageState stage;
+  std::vector<cChara> charas(64);
+  for (cChara& chara : charas) {
+    chara.m_nKind = 3;
+    stage.JoinCharaGroup(chara);
+  }
+  const auto check = [&stage](const char* after) {
+    const std::list<cCharaBase*>& list = stage.CharaGroups()[3];
+    EXPECT_EQ(RowWithoutHoles(stage, 3), std::vector<cCharaBase*>(list.begin(), list.end())) << after;
+    EXPECT_LE(stage.CharaGroupRow(3).size(), 2 * list.size()) << after;
+  };
+  const size_t leaving[] = {0, 63, 5, 6, 7, 31, 32, 1, 2, 62, 40, 41, 42, 43, 44, 45, 46, 47, 10, 20, 30, 50, 60};
+  for (size_t i : leaving) {
+    stage.LeaveCharaGroup(charas[i]);
+    check(("character " + std::to_string(i) + " left").c_str());
+  }
+  // Characters that left join again, at the end; then all but one leave.
+  for (size_t i : {5u, 63u, 0u}) {
+    stage.JoinCharaGroup(charas[i]);
+    check(("character " + std::to_string(i) + " joined again").c_str());
+  }
+  for (size_t i = 1; i < charas.size(); ++i) {
+    stage.LeaveCharaGroup(charas[i]);
+    check(("character " + std::to_string(i) + " left in the end").c_str());
+  }
+  EXPECT_EQ(RowWithoutHoles(stage, 3), std::vector<cCharaBase*>{&charas[0]});
 }
 
 }  // namespace

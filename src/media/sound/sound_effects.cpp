@@ -205,6 +205,7 @@ int DS_SetVolume(DSSOUNDDATA& slot, int index, int volume, int relative) {
 }
 
 void DS_PlayCursorSound(uint16_t directionWord, int axes, int slot) {
+  SendSoundRequests();
   std::lock_guard<std::recursive_mutex> lock(s_lock);
   if (slot < 0 || slot >= static_cast<int>(g_SoundSlots.size())) return;
   if ((axes & 1) && (directionWord & (1 | 2))) DS_Play(g_SoundSlots[slot], 0);
@@ -232,7 +233,11 @@ void DS_Release() {
 
 namespace {
 cSoundTraceHooks s_soundTraceHooks;
-}
+// The requests waiting for SendSoundRequests (the game thread and the thread of a stage's modal wait
+// take turns at them).
+std::mutex s_requestsLock;
+std::vector<int32_t> s_anRequested;
+}  // namespace
 
 cSoundTraceHooks SetSoundTraceHooks(const cSoundTraceHooks& hooks) { return std::exchange(s_soundTraceHooks, hooks); }
 
@@ -241,7 +246,25 @@ LRESULT RequestSound(int slot) {
     s_soundTraceHooks.record(slot);
     return 0;
   }
-  return SendMessage(g_hMainWnd.load(), WM_PLAYSOUND, static_cast<WPARAM>(slot), 0);
+  const HWND window = g_hMainWnd.load();
+  if (GetWindowThreadId(window) == GetCurrentThreadId()) {
+    SendSoundRequests();
+    return SendMessage(window, WM_PLAYSOUND, static_cast<WPARAM>(slot), 0);
+  }
+  std::lock_guard<std::mutex> lock(s_requestsLock);
+  s_anRequested.push_back(slot);
+  return 0;
+}
+
+void SendSoundRequests() {
+  std::vector<int32_t> slots;
+  {
+    std::lock_guard<std::mutex> lock(s_requestsLock);
+    if (s_anRequested.empty()) return;
+    slots.swap(s_anRequested);
+  }
+  SendMessage(g_hMainWnd.load(), WM_PLAYSOUNDS, static_cast<WPARAM>(slots.size()),
+              reinterpret_cast<LPARAM>(slots.data()));
 }
 
 LRESULT RequestDataSound(int16_t number) {
@@ -285,6 +308,7 @@ bool InitSoundEffects(HWND window, int soundVolumeStep) {
 }
 
 void ApplySoundVolumeStep(int soundVolumeStep) {
+  SendSoundRequests();
   std::lock_guard<std::recursive_mutex> lock(s_lock);
   const int volume = SoundVolumeForStep(soundVolumeStep);
   // Every buffer of a slot: plays take the buffers in turn, so setting only the first would leave

@@ -32,6 +32,8 @@ constexpr int kDataSoundSlotBase = 16;
 constexpr int kSoundBuffersPerSlot = 3;
 constexpr uint32_t DSBPLAY_LOOPING = 1;
 constexpr uint32_t WM_PLAYSOUND = WM_USER + 5;
+// The sound requests of game logic that waited, in one message: wParam of them at lParam (int32_t).
+constexpr uint32_t WM_PLAYSOUNDS = WM_USER + 7;
 
 // The most bytes of samples the sound files may hold together: a file past what is left is refused
 // like a broken one, and the game plays on without it.
@@ -66,9 +68,17 @@ bool ReadWaveFile(const char* path, cWaveData& out, size_t maxSampleBytes = kMax
 // smaller one); returns the bound it replaces.
 size_t SetSoundEffectByteLimit(size_t bytes);
 
-// Game logic: ask the main window to play a slot / a database sound (0 = none).
+// Game logic: ask the main window to play a slot / a database sound (0 = none). The request waits,
+// in order, with the others of the frame until SendSoundRequests sends them all in one message: the
+// game thread waits for the main window once a frame, not once a sound (a frame of a thousand
+// defeats asked it a thousand times). A request on the main window's own thread plays at once.
 LRESULT RequestSound(int slot);
 LRESULT RequestDataSound(int16_t number);
+// Sends the requests waiting to the main window (WM_PLAYSOUNDS), which plays them before this
+// returns. Called before the frame is shown and its sound taken, before any other message of the
+// game to the main window and before a sound played directly, so that every sound keeps its place
+// among them.
+void SendSoundRequests();
 
 // A seam for tests that check which sounds game logic asks for, installed by a test before any
 // sound is requested.
