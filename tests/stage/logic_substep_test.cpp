@@ -18,6 +18,7 @@
 #include "data/system_data.h"
 #include "objects/stage_hooks.h"
 #include "objects/stage_state.h"
+#include "stage/activity_pass.h"
 #include "stage/chara_removal.h"
 #include "stage/contact_fixture.h"
 #include "test_support/hooks_guard.h"
@@ -141,6 +142,87 @@ TEST(LogicSubStep, TheSubStepsStartClearsContactsAndKeepsTheRectangleToTheBit) {
     EXPECT_EQ(bits(idle.m_PrevRect.right), bits(idle.m_dX2)) << c.name;
     EXPECT_EQ(bits(idle.m_PrevRect.bottom), bits(idle.m_dY2)) << c.name;
   }
+}
+
+// Stage play's sub-steps opened by the activity pass, as the play loop runs them: the walk at the
+// sub-step's start then goes over the characters the pass found something to do for.
+void (*g_playSubStep)(cStageHarness&, int) = nullptr;
+int g_screenLeftBefore = 0;
+void ActivityThenSubStep(cStageHarness& h, int subStep) {
+  StepActivity(h.Stage());
+  g_playSubStep(h, subStep);
+}
+
+// A character far out of sight, which the activity pass leaves inactive, still has its sub-step's
+// start whenever something changed it between two sub-steps: its invincibility and lifetime count
+// down, its contacts go, its rectangle is kept, and a scroll of the view refreshes its screen
+// rectangle.
+TEST(LogicSubStep, TheStartOfACharacterOutOfSightAfterTheActivityPassStillActs) {
+  struct cCase {
+    const char* name;
+    void (*change)(cStageHarness& h, cChara& chara);
+    void (*check)(const cStageHarness& h, const cChara& chara);
+  };
+  const cCase cases[] = {
+      {"invincible", [](cStageHarness&, cChara& c) { c.m_nInvincible = 5; },
+       [](const cStageHarness&, const cChara& c) { EXPECT_EQ(c.m_nInvincible, 4); }},
+      {"invincible against one attacker",
+       [](cStageHarness&, cChara& c) {
+         c.m_InvincibleFrom.push_back({7, 1});
+       },
+       [](const cStageHarness&, const cChara& c) { EXPECT_TRUE(c.m_InvincibleFrom.empty()); }},
+      {"touched", [](cStageHarness&, cChara& c) { c.m_bContactTop = 1; },
+       [](const cStageHarness&, const cChara& c) { EXPECT_EQ(c.m_bContactTop, 0); }},
+      {"moved",
+       [](cStageHarness&, cChara& c) {
+         c.m_dY -= 3;
+         c.m_dY2 -= 3;
+       },
+       [](const cStageHarness&, const cChara& c) { EXPECT_EQ(c.m_PrevRect.top, c.m_dY); }},
+      {"the view scrolled",
+       [](cStageHarness& h, cChara& c) {
+         g_screenLeftBefore = c.m_ScreenRect.left;
+         h.Stage().m_ScrollX.m_dPosition += 32;
+       },
+       [](const cStageHarness&, const cChara& c) { EXPECT_EQ(c.m_ScreenRect.left, g_screenLeftBefore - 32); }},
+  };
+  for (const cCase& c : cases) {
+    const cHooksGuard<cHarnessPlugins> plugins(SetHarnessPlugins, [] {
+      cHarnessPlugins p = WithStagePlay(CurrentHarnessPlugins());
+      g_playSubStep = p.subStep;
+      p.subStep = ActivityThenSubStep;
+      return p;
+    }());
+    cStageHarness h(SubStepStage(
+        {"H.............................................C.", "##################################################"}));
+    cChara& far = h.Chara(0);
+    h.Step(2);
+    ASSERT_EQ(far.m_bActive, 1) << c.name;
+    ASSERT_EQ(far.m_bActing, 0) << c.name;
+    SCOPED_TRACE(c.name);
+    c.change(h, far);
+    h.Step();
+    c.check(h, far);
+  }
+}
+
+// A summon's lifetime runs out out of sight as well.
+TEST(LogicSubStep, ALifetimeRunsOutOutOfSightAfterTheActivityPass) {
+  const cHooksGuard<cHarnessPlugins> plugins(SetHarnessPlugins, [] {
+    cHarnessPlugins p = WithStagePlay(CurrentHarnessPlugins());
+    g_playSubStep = p.subStep;
+    p.subStep = ActivityThenSubStep;
+    return p;
+  }());
+  cStageHarness h(SubStepStage(
+      {"H.............................................C.", "##################################################"}));
+  h.Step(2);
+  ASSERT_EQ(h.Chara(0).m_bActing, 0);
+  h.Chara(0).m_nLifetime = 1;
+  h.Step();
+  EXPECT_EQ(g_CharaList.size(), 1u);
+  h.Step();
+  EXPECT_TRUE(g_CharaList.empty());
 }
 
 }  // namespace
