@@ -7,7 +7,9 @@
 #include "data/database.h"
 #include "data/system_data.h"
 #include "objects/cell_math.h"
+#include "objects/frame_flag_charas.h"
 #include "objects/living_tally.h"
+#include "objects/play_objects.h"
 
 namespace {
 void StopCmdVelocity(cCmdState& state) {
@@ -27,14 +29,26 @@ void SetBoxValues(cHitBox& box, int x, int y, int width, int height) {
 
 cCharaBase::cCharaBase() = default;
 
-cCharaBase::cCharaBase(const cCharaBase& source) : cCharaFields(source) { RebindFlowStates(*this); }
+cCharaBase::cCharaBase(const cCharaBase& source) : cCharaFields(source) {
+  RebindFlowStates(*this);
+  NoteFrameFlagsOfCopy();
+}
 
 cCharaBase& cCharaBase::operator=(const cCharaBase& source) {
   if (this != &source) CopyChara(source);
   return *this;
 }
 
-cCharaBase::~cCharaBase() { UnlinkAll(); }
+cCharaBase::~cCharaBase() {
+  UnlinkAll();
+  if (m_nFrameFlagSlot >= 0) g_PlayObjects.m_FrameFlagCharas.Forget(*this);
+}
+
+// A copy carries the source's flags of the frame, and is noted as any character holding them.
+void cCharaBase::NoteFrameFlagsOfCopy() {
+  m_nFrameFlagSlot = -1;
+  if (cFrameFlagCharas::StillFlagged(*this)) g_PlayObjects.m_FrameFlagCharas.Note(*this);
+}
 
 // The character copied over is first unlinked, so that nothing keeps pointing at it while it
 // carries the source's links.
@@ -45,10 +59,13 @@ void cCharaBase::CopyChara(const cCharaBase& source) {
   const uint32_t tally = m_nLivingTally;
   const int32_t counted = m_bCountedLiving;
   const int32_t slot = m_nSummonedNowSlot;
+  const int32_t frameFlagSlot = m_nFrameFlagSlot;
   cCharaFields::operator=(source);
   m_nLivingTally = tally;
   m_bCountedLiving = counted;
   m_nSummonedNowSlot = slot;
+  m_nFrameFlagSlot = frameFlagSlot;
+  if (cFrameFlagCharas::StillFlagged(*this)) g_PlayObjects.m_FrameFlagCharas.Note(*this);
   RebindFlowStates(*this);
   SearchKeyMayHaveChanged();  // it keeps its own place in the index, at the source's centre now
   RecountLiving(*this);

@@ -213,6 +213,10 @@ class cCharaFields : public cObject {
   int32_t m_nAnimeSet = 0;       // the animation set in use (SetAnimeSet)
   int32_t m_bSkipDraw = 0;       // per-frame flag that skips drawing
   int32_t m_nDefeatCounter = 0;  // frames of the hero's defeat display
+
+  // Its place among the characters whose flags of the frame may be set (objects/frame_flag_charas.h),
+  // -1 none: its own, never a copy's.
+  int32_t m_nFrameFlagSlot = -1;
 };
 
 class cCharaBase : public cCharaFields {
@@ -239,6 +243,8 @@ class cCharaBase : public cCharaFields {
   // 12: the same vertically with AfterMoveY.
   void MoveCentreYTo(int y) override;
   void MoveCentreYToAndStop(int y, cCmdState& state) override;
+  // The copy constructor's part for the characters whose flags of the frame may be set.
+  void NoteFrameFlagsOfCopy();
   // Virtual slots added by characters, in this order.
   // 14: member-wise copy (flow states rebound); this character is unlinked first.
   virtual void CopyChara(const cCharaBase& source);

@@ -14,6 +14,7 @@
 #include "objects/active_blocks.h"
 #include "objects/block_table.h"
 #include "objects/chara.h"
+#include "objects/frame_flag_charas.h"
 #include "objects/hero.h"
 #include "objects/item.h"
 #include "objects/kept_items.h"
@@ -31,6 +32,9 @@ class cPlayObjects {
   // characters unlink themselves on the way.
   void Reset();
 
+  // The characters whose flags of the frame may be set; first, so that it outlasts the characters,
+  // which leave it as they go.
+  cFrameFlagCharas m_FrameFlagCharas;
   std::vector<cHero> m_HeroList;  // element 0 is the player's hero
   cCharaList m_CharaList;         // every other character
   std::list<cItem> m_ItemList;    // items lying on the stage

@@ -311,6 +311,19 @@ void CheckIdleLeftOut(const std::vector<cCharaList::iterator>& busy, bool screen
     std::fprintf(stderr, "qc4: kept counts differ from a walk: the sub-step's row is out of list order\n");
 }
 
+// Under the check of the kept counts: every character that holds a flag of the frame was noted.
+void CheckFrameFlagsLeftOut() {
+  if (!KeptCountsChecked()) return;
+  const cFrameFlagCharas& noted = g_PlayObjects.m_FrameFlagCharas;
+  size_t at = 0;
+  for (const cChara& chara : g_CharaList) {
+    if (cFrameFlagCharas::StillFlagged(chara) && !noted.Holds(chara))
+      std::fprintf(stderr, "qc4: kept counts differ from a walk: character %zu holds a flag of the frame unnoted\n",
+                   at);
+    ++at;
+  }
+}
+
 }  // namespace
 
 void StartLogicFrame() {
@@ -318,20 +331,13 @@ void StartLogicFrame() {
     ResetFlowFrameFlags(hero);
     hero.m_anBlockSummon[0] = hero.m_anBlockSummon[1] = 0;
   }
-  // Fetched ahead along the trail, as the sub-step's walk is: a long list is walked at the pace of
-  // one fetch a character otherwise. Read: the life, the summon flags and the flow states' rows.
-  // Flags already clear are not written: the lines of a character that did nothing stay clean.
-  cWalkAhead walk(CharaListTrail());
-  for (cChara& chara : g_CharaList) {
-    walk.Reach(&chara, {{-kListLinkBytes, 0},
-                        {OffsetIn(chara, chara.m_bDead), EndIn(chara, chara.m_bDead)},
-                        {OffsetIn(chara, chara.m_bSomeStartedFrame), EndIn(chara, chara.m_bSomeStartedFrame)},
-                        {OffsetIn(chara, chara.m_anBlockSummon), EndIn(chara, chara.m_anBlockSummon)},
-                        {OffsetIn(chara, chara.m_aFlowStates), EndIn(chara, chara.m_aFlowStates)}});
+  // Only the characters noted since the last start may hold a flag of the frame
+  // (objects/frame_flag_charas.h); the others' start would clear nothing.
+  CheckFrameFlagsLeftOut();
+  g_PlayObjects.m_FrameFlagCharas.ClearEach([](cCharaBase& chara) {
     if (!chara.m_bDead) ResetFlowFrameFlags(chara);
-    if (chara.m_anBlockSummon[0] != 0 || chara.m_anBlockSummon[1] != 0)
-      chara.m_anBlockSummon[0] = chara.m_anBlockSummon[1] = 0;
-  }
+    chara.m_anBlockSummon[0] = chara.m_anBlockSummon[1] = 0;
+  });
 }
 
 int RunLogicSubStep(const cSubStepEnds& ends) {

@@ -225,6 +225,33 @@ TEST(LogicSubStep, ALifetimeRunsOutOutOfSightAfterTheActivityPass) {
   EXPECT_TRUE(g_CharaList.empty());
 }
 
+// The frame's start clears the flags of the frame of every character that is not defeated, also
+// of one whose flows ran in the last frame and that acts no more; a defeated one keeps its flows'
+// flags, and one removed since goes unnoticed.
+TEST(LogicSubStep, TheFramesStartClearsTheFlagsOfEveryCharacterNotDefeated) {
+  cScriptedPlay play(0);
+  cHarnessSetup setup = SubStepStage({"H.WWWW", "######"});
+  cCharaType walker = HarnessCharaType();
+  cFlow always;
+  always.m_nTrigger = 0;
+  walker.m_aFlows = {always};
+  setup.charas['W'] = walker;
+  cStageHarness h(setup);
+  ActivateAll();
+  h.Step();
+  for (size_t i = 0; i < 4; ++i) ASSERT_EQ(h.Chara(static_cast<int>(i)).m_aFlowStates[0].m_bTriedFrame, 1) << i;
+  cChara& resting = h.Chara(1);
+  cChara& defeated = h.Chara(2);
+  resting.m_bActing = 0;
+  defeated.m_bActing = 0;
+  defeated.m_bDead = 1;
+  RemoveCharaQuietly(g_CharaList.begin());
+  h.Step();
+  EXPECT_EQ(resting.m_aFlowStates[0].m_bTriedFrame, 0);
+  EXPECT_EQ(defeated.m_aFlowStates[0].m_bTriedFrame, 1);
+  EXPECT_EQ(h.Chara(2).m_aFlowStates[0].m_bTriedFrame, 1);  // acting: tried again in this frame
+}
+
 }  // namespace
 
 // A flow tried by a character removes an acting character further on in the list in the middle of
@@ -348,7 +375,8 @@ TEST(LogicSubStep, LifetimesRunOutBelowZero) {
   ActivateAll();
   h.Chara(0).m_nLifetime = 0;
   h.Chara(2).m_nLifetime = std::numeric_limits<int32_t>::min();  // broken data: goes at once too
-  h.Chara(1).m_anBlockSummon[0] = 2;
+  h.Chara(1).m_anBlockSummon[0] = 2;  // as a block summon's occupancy test sets it, noting the character
+  g_PlayObjects.m_FrameFlagCharas.Note(h.Chara(1));
   cItem& item = g_ItemList.emplace_back();
   item.m_nLifetime = 1;
   g_PlayObjects.m_KeptItems.ItemListed(std::prev(g_ItemList.end()));
