@@ -46,6 +46,7 @@ cCharaBase::~cCharaBase() {
 
 // A copy carries the source's flags of the frame, and is noted as any character holding them.
 void cCharaBase::NoteFrameFlagsOfCopy() {
+  ++g_PlayObjects.m_nDrawableChanges;
   m_nFrameFlagSlot = -1;
   if (cFrameFlagCharas::StillFlagged(*this)) g_PlayObjects.m_FrameFlagCharas.Note(*this);
 }
@@ -65,6 +66,7 @@ void cCharaBase::CopyChara(const cCharaBase& source) {
   m_bCountedLiving = counted;
   m_nSummonedNowSlot = slot;
   m_nFrameFlagSlot = frameFlagSlot;
+  ++g_PlayObjects.m_nDrawableChanges;
   if (cFrameFlagCharas::StillFlagged(*this)) g_PlayObjects.m_FrameFlagCharas.Note(*this);
   RebindFlowStates(*this);
   SearchKeyMayHaveChanged();  // it keeps its own place in the index, at the source's centre now

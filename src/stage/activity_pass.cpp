@@ -14,6 +14,7 @@
 #include "stage/block_charas.h"
 #include "stage/chara_removal.h"
 #include "stage/condition_lists.h"
+#include "stage/drawable_row.h"
 #include "stage/full_scans.h"
 #include "stage/list_trails.h"
 #include "stage/project_rules.h"
@@ -36,6 +37,9 @@ thread_local std::vector<size_t> t_UndecidedAt;
 // loop finds them (substep_start_row.h).
 thread_local std::vector<size_t> t_BusyFirst;
 thread_local std::vector<size_t> t_BusySecond;
+// Those of the characters drawing does something with (drawable_row.h), likewise.
+thread_local std::vector<size_t> t_DrawableFirst;
+thread_local std::vector<size_t> t_DrawableSecond;
 
 void WriteIfChanged(int32_t& flag, int32_t value) {
   if (flag != value) flag = value;
@@ -101,6 +105,10 @@ void StepActivity(cStageState& stage) {
   std::vector<size_t>& undecidedAt = t_UndecidedAt;
   busyFirst.clear();
   busySecond.clear();
+  std::vector<size_t>& drawableFirst = t_DrawableFirst;
+  std::vector<size_t>& drawableSecond = t_DrawableSecond;
+  drawableFirst.clear();
+  drawableSecond.clear();
   undecidedAt.clear();
   // Whether a character acts may wait on the group flags the first loop raises for the characters
   // after it; the others are decided as the first loop meets them. A character that does not
@@ -129,6 +137,7 @@ void StepActivity(cStageState& stage) {
       WriteIfChanged(chara->m_bActing, 0);
       stage.m_LivingTally.Recount(*chara);
       if (!SubStepStartIsIdle(*chara, screenRects, origin)) busyFirst.push_back(i);
+      if (CharaMayDraw(*chara)) drawableFirst.push_back(i);
       continue;
     }
     WriteIfChanged(chara->m_bActive, 1);
@@ -138,6 +147,7 @@ void StepActivity(cStageState& stage) {
     if (chara->StaysInactiveNow()) {
       WriteIfChanged(chara->m_bActing, 0);
       if (!SubStepStartIsIdle(*chara, screenRects, origin)) busyFirst.push_back(i);
+      if (CharaMayDraw(*chara)) drawableFirst.push_back(i);
     } else {
       undecided.push_back(chara);
       undecidedAt.push_back(i);
@@ -155,8 +165,10 @@ void StepActivity(cStageState& stage) {
                             {OffsetIn(*chara, chara->m_Type.m_bGroupFlag), EndIn(*chara, chara->m_Type.m_nGroup)}});
     chara->m_bActing = chara->IsActiveNow(stage.m_abActiveGroups);
     if (!SubStepStartIsIdle(*chara, screenRects, origin)) busySecond.push_back(undecidedAt[i]);
+    if (CharaMayDraw(*chara)) drawableSecond.push_back(undecidedAt[i]);
   }
   TakeSubStepStartRow(stage, t_Charas.aPositions, busyFirst, busySecond);
+  TakeDrawableRow(stage, t_Charas.aPositions, drawableFirst, drawableSecond);
   g_PlayObjects.m_KeptItems.StepActivity(scrollX, scrollY, [](cItem& item) { return AppearanceHolds(item); });
   cWalkAhead walk(ShotListTrail());
   for (cShot& shot : stage.m_ShotList) {
