@@ -74,6 +74,12 @@ class cWalkAhead {
     for (const cBytes& bytes : read) Fetch(ahead, bytes);
   }
 
+  // The same for a walk that knows the object kAhead places on itself (a row of list positions).
+  [[gnu::always_inline]] static void ReachAhead(const void* ahead, std::initializer_list<cBytes> read) {
+#pragma GCC unroll 8
+    for (const cBytes& bytes : read) Fetch(static_cast<const char*>(ahead), bytes);
+  }
+
  private:
   // The address is reckoned as a number: an object on the trail may be gone.
   [[gnu::always_inline]] static void Fetch(const char* object, const cBytes& bytes) {

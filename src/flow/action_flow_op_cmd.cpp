@@ -12,6 +12,7 @@
 #include "objects/flow_context.h"
 #include "objects/flow_runner.h"
 #include "objects/flow_state.h"
+#include "objects/play_objects.h"
 #include "objects/stage_hooks.h"
 #include "objects/stage_state.h"
 
@@ -35,6 +36,7 @@ void Operate(cCharaBase& owner, int index, int operation, bool ownFlows) {
   cFlowState& state = VecAt(owner.m_aFlowStates, index);
   switch (operation) {
     case kOpStart:
+      g_PlayObjects.m_FrameFlagCharas.Note(owner);
       StopFlow(state, owner);
       RemoveOverlaysOfSerial(owner.m_Overlays, state.m_nSerial);
       StartFlow(state);

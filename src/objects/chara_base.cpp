@@ -7,6 +7,7 @@
 #include "data/database.h"
 #include "data/system_data.h"
 #include "objects/cell_math.h"
+#include "objects/frame_flag_charas.h"
 #include "objects/living_tally.h"
 #include "objects/play_objects.h"
 
@@ -28,7 +29,10 @@ void SetBoxValues(cHitBox& box, int x, int y, int width, int height) {
 
 cCharaBase::cCharaBase() = default;
 
-cCharaBase::cCharaBase(const cCharaBase& source) : cCharaFields(source) { RebindFlowStates(*this); }
+cCharaBase::cCharaBase(const cCharaBase& source) : cCharaFields(source) {
+  RebindFlowStates(*this);
+  NoteFrameFlagsOfCopy();
+}
 
 cCharaBase& cCharaBase::operator=(const cCharaBase& source) {
   if (this != &source) CopyChara(source);
@@ -39,6 +43,14 @@ cCharaBase::~cCharaBase() {
   UnlinkAll();
   // Only a character of the list is kept (a copy never is), so that another goes without a word.
   if (m_KeptMark.nBytes >= 0) g_PlayObjects.m_KeptCharas.CharaLeaving(*this);
+  if (m_nFrameFlagSlot >= 0) g_PlayObjects.m_FrameFlagCharas.Forget(*this);
+}
+
+// A copy carries the source's flags of the frame, and is noted as any character holding them.
+void cCharaBase::NoteFrameFlagsOfCopy() {
+  ++g_PlayObjects.m_nDrawableChanges;
+  m_nFrameFlagSlot = -1;
+  if (cFrameFlagCharas::StillFlagged(*this)) g_PlayObjects.m_FrameFlagCharas.Note(*this);
 }
 
 // The character copied over is first unlinked, so that nothing keeps pointing at it while it
@@ -51,10 +63,14 @@ void cCharaBase::CopyChara(const cCharaBase& source) {
   const uint32_t tally = m_nLivingTally;
   const int32_t counted = m_bCountedLiving;
   const int32_t slot = m_nSummonedNowSlot;
+  const int32_t frameFlagSlot = m_nFrameFlagSlot;
   cCharaFields::operator=(source);
   m_nLivingTally = tally;
   m_bCountedLiving = counted;
   m_nSummonedNowSlot = slot;
+  m_nFrameFlagSlot = frameFlagSlot;
+  ++g_PlayObjects.m_nDrawableChanges;
+  if (cFrameFlagCharas::StillFlagged(*this)) g_PlayObjects.m_FrameFlagCharas.Note(*this);
   RebindFlowStates(*this);
   SearchKeyMayHaveChanged();  // it keeps its own place in the index, at the source's centre now
   RecountLiving(*this);

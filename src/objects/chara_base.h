@@ -218,6 +218,9 @@ class cCharaFields : public cObject {
   // Its bytes as the stage's memory ledger last counted them, and whether they may have changed
   // since (objects/kept_charas.h); a copy is not kept.
   cKeptCharaMark m_KeptMark;
+  // Its place among the characters whose flags of the frame may be set (objects/frame_flag_charas.h),
+  // -1 none: its own, never a copy's.
+  int32_t m_nFrameFlagSlot = -1;
 };
 
 class cCharaBase : public cCharaFields {
@@ -244,6 +247,8 @@ class cCharaBase : public cCharaFields {
   // 12: the same vertically with AfterMoveY.
   void MoveCentreYTo(int y) override;
   void MoveCentreYToAndStop(int y, cCmdState& state) override;
+  // The copy constructor's part for the characters whose flags of the frame may be set.
+  void NoteFrameFlagsOfCopy();
   // Virtual slots added by characters, in this order.
   // 14: member-wise copy (flow states rebound); this character is unlinked first.
   virtual void CopyChara(const cCharaBase& source);

@@ -47,6 +47,7 @@ int cCharaBase::Defeat() {
 
   UnlinkAll();
   m_bDead = 1;
+  ++g_PlayObjects.m_nDrawableChanges;
   StartDefeatEffect(*this);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "objects/flow_context.h"
 #include "objects/flow_guards.h"
 #include "objects/flow_runner.h"
+#include "objects/play_objects.h"
 #include "objects/stage_hooks.h"
 #include "objects/stage_state.h"
 #include "shell/input_state.h"
@@ -58,6 +59,8 @@ void TriggerFlowsWith(cCharaBase& chara, int trigger, cCharaBase* partner, int g
   // The context of a trigger raised inside another flow's command comes back afterwards.
   cFlowContextScope context;
   cFlowsBusyScope busy(&chara);
+  // Its flows' flags of the frame may be set from here on.
+  if (!chara.m_aFlowStates.empty()) g_PlayObjects.m_FrameFlagCharas.Note(chara);
   cStageState* stage = g_lpSceneStage;
   if (stage) stage->m_lpCurObject = &chara;
   const cSystemData& settings = g_SystemData;

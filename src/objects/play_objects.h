@@ -14,6 +14,7 @@
 #include "objects/active_blocks.h"
 #include "objects/block_table.h"
 #include "objects/chara.h"
+#include "objects/frame_flag_charas.h"
 #include "objects/hero.h"
 #include "objects/item.h"
 #include "objects/kept_charas.h"
@@ -34,6 +35,12 @@ class cPlayObjects {
 
   // The bytes the characters hold, kept as they change; first, as the characters going tell it.
   cKeptCharas m_KeptCharas;
+  // The characters whose flags of the frame may be set; first, so that it outlasts the characters,
+  // which leave it as they go.
+  cFrameFlagCharas m_FrameFlagCharas;
+  // Counts the changes that may make a character drawable outside the activity pass (a defeat, a
+  // copy over a character): what the pass found drawable holds while it stays.
+  uint64_t m_nDrawableChanges = 0;
   std::vector<cHero> m_HeroList;  // element 0 is the player's hero
   cCharaList m_CharaList;         // every other character
   std::list<cItem> m_ItemList;    // items lying on the stage

@@ -8,26 +8,39 @@
 #include "data/stage_data.h"
 #include "objects/kept_shots.h"
 #include "objects/play_objects.h"
+#include "objects/screen_origin.h"
 #include "objects/shot.h"
 #include "objects/stage_hooks.h"
 #include "objects/stage_state.h"
 #include "stage/block_charas.h"
 #include "stage/chara_removal.h"
 #include "stage/condition_lists.h"
+#include "stage/drawable_row.h"
 #include "stage/full_scans.h"
 #include "stage/list_trails.h"
+#include "stage/project_rules.h"
+#include "stage/substep_start_row.h"
 
 namespace {
 // The characters of a pass, in list order, with what told whether g_CharaList still holds them:
 // per thread, keeping its capacity so that a pass allocates nothing once it has grown to the stage.
 struct cCharaRow {
   std::vector<cChara*> apCharas;
+  std::vector<cCharaList::iterator> aPositions;  // the same characters' places in the list
   bool bTaken = false;
   uint64_t nChanges = 0;  // CharaListChanges() when taken
 };
 thread_local cCharaRow t_Charas;
-// Those whose activity the second loop decides, the same way.
+// Those whose activity the second loop decides, the same way, with their places in the row.
 thread_local std::vector<cChara*> t_Undecided;
+thread_local std::vector<size_t> t_UndecidedAt;
+// The places in the row of the characters whose start of the sub-step may do something, as each
+// loop finds them (substep_start_row.h).
+thread_local std::vector<size_t> t_BusyFirst;
+thread_local std::vector<size_t> t_BusySecond;
+// Those of the characters drawing does something with (drawable_row.h), likewise.
+thread_local std::vector<size_t> t_DrawableFirst;
+thread_local std::vector<size_t> t_DrawableSecond;
 
 void WriteIfChanged(int32_t& flag, int32_t value) {
   if (flag != value) flag = value;
@@ -52,10 +65,12 @@ const std::vector<cChara*>& CharasInListOrder() {
   cCharaRow& row = t_Charas;
   if (RowStillHolds(row)) return row.apCharas;
   row.apCharas.clear();
+  row.aPositions.clear();
   cWalkAhead walk(CharaListTrail());
-  for (cChara& chara : g_CharaList) {
-    walk.Reach(&chara, {{-kListLinkBytes, 0}});
-    row.apCharas.push_back(&chara);
+  for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it) {
+    walk.Reach(&*it, {{-kListLinkBytes, 0}});
+    row.apCharas.push_back(&*it);
+    row.aPositions.push_back(it);
   }
   row.bTaken = true;
   row.nChanges = CharaListChanges();
@@ -108,6 +123,20 @@ void StepActivity(cStageState& stage) {
   // in a row: their addresses let the processor fetch several characters at a time, where
   // following the list's links fetches one after the other.
   const std::vector<cChara*>& charas = CharasInListOrder();
+  // Whether each character's start of the sub-step may do something, told from what it holds once
+  // the pass is done with it.
+  const bool screenRects = !NoScreenRectPerSubStep();
+  const cScreenOrigin origin = ScreenOriginOf(stage.m_ScrollX, stage.m_ScrollY);
+  std::vector<size_t>& busyFirst = t_BusyFirst;
+  std::vector<size_t>& busySecond = t_BusySecond;
+  std::vector<size_t>& undecidedAt = t_UndecidedAt;
+  busyFirst.clear();
+  busySecond.clear();
+  std::vector<size_t>& drawableFirst = t_DrawableFirst;
+  std::vector<size_t>& drawableSecond = t_DrawableSecond;
+  drawableFirst.clear();
+  drawableSecond.clear();
+  undecidedAt.clear();
   // Whether a character acts may wait on the group flags the first loop raises for the characters
   // after it; the others are decided as the first loop meets them. A character that does not
   // appear, or that stays inactive whatever the flags hold, does not act, and its activity test
@@ -118,12 +147,15 @@ void StepActivity(cStageState& stage) {
   for (size_t i = 0; i < charas.size(); ++i) {
     cChara* chara = charas[i];
     // The appearance, the activity range and the group: the fields of the passes and the type's.
-    cWalkAhead::ReachInRow(charas, i,
-                           {{OffsetIn(*chara, chara->m_dX), EndIn(*chara, chara->m_dY2)},
-                            {OffsetIn(*chara, chara->m_bActive), EndIn(*chara, chara->m_bOnScreen)},
-                            {OffsetIn(*chara, chara->m_bInAir), EndIn(*chara, chara->m_bTookOff)},
-                            {OffsetIn(*chara, chara->m_bCondLatch), EndIn(*chara, chara->m_bLatchedActive)},
-                            {OffsetIn(*chara, chara->m_Type.m_aConds), EndIn(*chara, chara->m_Type.m_nGroup)}});
+    cWalkAhead::ReachInRow(
+        charas, i,
+        {{OffsetIn(*chara, chara->m_dX), EndIn(*chara, chara->m_dY2)},
+         {OffsetIn(*chara, chara->m_bActive), EndIn(*chara, chara->m_bOnScreen)},
+         {OffsetIn(*chara, chara->m_bInAir), EndIn(*chara, chara->m_bTookOff)},
+         {OffsetIn(*chara, chara->m_bContactLeft), EndIn(*chara, chara->m_nLifetime)},
+         {OffsetIn(*chara, chara->m_bCondLatch), EndIn(*chara, chara->m_bLatchedActive)},
+         {OffsetIn(*chara, chara->m_Type.m_aConds), EndIn(*chara, chara->m_Type.m_nGroup)},
+         {OffsetIn(*chara, chara->m_Type.m_bBlockChara), EndIn(*chara, chara->m_Type.m_bBlockChara)}});
     // Flags that already hold are not written: a crowd that stays as it was is only read.
     WriteIfChanged(chara->m_bSummonedNow, 0);
     if (!AppearanceHolds(*chara)) {
@@ -131,16 +163,22 @@ void StepActivity(cStageState& stage) {
       chara->SetOnScreen(0);
       WriteIfChanged(chara->m_bActing, 0);
       stage.m_LivingTally.Recount(*chara);
+      if (!SubStepStartIsIdle(*chara, screenRects, origin)) busyFirst.push_back(i);
+      if (CharaMayDraw(*chara)) drawableFirst.push_back(i);
       continue;
     }
     WriteIfChanged(chara->m_bActive, 1);
     stage.m_LivingTally.Recount(*chara);
     chara->SetOnScreen(chara->IsOnScreenAt(scrollX, scrollY));
     chara->CheckActiveRange(stage.m_abActiveGroups);
-    if (chara->StaysInactiveNow())
+    if (chara->StaysInactiveNow()) {
       WriteIfChanged(chara->m_bActing, 0);
-    else
+      if (!SubStepStartIsIdle(*chara, screenRects, origin)) busyFirst.push_back(i);
+      if (CharaMayDraw(*chara)) drawableFirst.push_back(i);
+    } else {
       undecided.push_back(chara);
+      undecidedAt.push_back(i);
+    }
   }
   // Those summoned in the sub-step are counted as any other now.
   stage.m_LivingTally.ForgetSummonedNow();
@@ -153,7 +191,11 @@ void StepActivity(cStageState& stage) {
                             {OffsetIn(*chara, chara->m_bInRange), EndIn(*chara, chara->m_bLatchedActive)},
                             {OffsetIn(*chara, chara->m_Type.m_bGroupFlag), EndIn(*chara, chara->m_Type.m_nGroup)}});
     chara->m_bActing = chara->IsActiveNow(stage.m_abActiveGroups);
+    if (!SubStepStartIsIdle(*chara, screenRects, origin)) busySecond.push_back(undecidedAt[i]);
+    if (CharaMayDraw(*chara)) drawableSecond.push_back(undecidedAt[i]);
   }
+  TakeSubStepStartRow(stage, t_Charas.aPositions, busyFirst, busySecond);
+  TakeDrawableRow(stage, t_Charas.aPositions, drawableFirst, drawableSecond);
   g_PlayObjects.m_KeptItems.StepActivity(scrollX, scrollY, [](cItem& item) { return AppearanceHolds(item); });
   StepShotActivity(stage, scrollX, scrollY);
 }

@@ -18,6 +18,8 @@ bool CheckAsked() {
 
 }  // namespace
 
+bool KeptCountsChecked() { return CheckAsked(); }
+
 void CheckKeptCounts(int32_t playFrame) {
   const cStageState* stage = g_lpSceneStage;
   if (!CheckAsked() || !stage) return;

@@ -4,7 +4,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "core/containers.h"
 #include "core/walk_ahead.h"
@@ -21,10 +23,12 @@
 #include "stage/contact_rules.h"
 #include "stage/floor_blocks.h"
 #include "stage/hits.h"
+#include "stage/kept_counts_check.h"
 #include "stage/list_trails.h"
 #include "stage/project_rules.h"
 #include "stage/push_out.h"
 #include "stage/shots_pass.h"
+#include "stage/substep_start_row.h"
 #include "stage/view_edge.h"
 
 namespace {
@@ -287,6 +291,39 @@ bool StepOtherCharas(const cSubStepEnds& ends, cActingCharas& acting) {
   return false;
 }
 
+// Under the check of the kept counts: every character the sub-step's walk leaves out is one whose
+// start would change nothing (substep_start_row.h); says on standard error where one is not.
+void CheckIdleLeftOut(const std::vector<cCharaList::iterator>& busy, bool screenRects, const cScreenOrigin& origin) {
+  if (!KeptCountsChecked()) return;
+  size_t next = 0;
+  size_t at = 0;
+  for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it, ++at) {
+    if (next < busy.size() && busy[next] == it) {
+      ++next;
+      continue;
+    }
+    if (!SubStepStartIsIdle(*it, screenRects, origin))
+      std::fprintf(stderr,
+                   "qc4: kept counts differ from a walk: the sub-step skipped character %zu, whose start changes it\n",
+                   at);
+  }
+  if (next != busy.size())
+    std::fprintf(stderr, "qc4: kept counts differ from a walk: the sub-step's row is out of list order\n");
+}
+
+// Under the check of the kept counts: every character that holds a flag of the frame was noted.
+void CheckFrameFlagsLeftOut() {
+  if (!KeptCountsChecked()) return;
+  const cFrameFlagCharas& noted = g_PlayObjects.m_FrameFlagCharas;
+  size_t at = 0;
+  for (const cChara& chara : g_CharaList) {
+    if (cFrameFlagCharas::StillFlagged(chara) && !noted.Holds(chara))
+      std::fprintf(stderr, "qc4: kept counts differ from a walk: character %zu holds a flag of the frame unnoted\n",
+                   at);
+    ++at;
+  }
+}
+
 }  // namespace
 
 void StartLogicFrame() {
@@ -294,20 +331,13 @@ void StartLogicFrame() {
     ResetFlowFrameFlags(hero);
     hero.m_anBlockSummon[0] = hero.m_anBlockSummon[1] = 0;
   }
-  // Fetched ahead along the trail, as the sub-step's walk is: a long list is walked at the pace of
-  // one fetch a character otherwise. Read: the life, the summon flags and the flow states' rows.
-  // Flags already clear are not written: the lines of a character that did nothing stay clean.
-  cWalkAhead walk(CharaListTrail());
-  for (cChara& chara : g_CharaList) {
-    walk.Reach(&chara, {{-kListLinkBytes, 0},
-                        {OffsetIn(chara, chara.m_bDead), EndIn(chara, chara.m_bDead)},
-                        {OffsetIn(chara, chara.m_bSomeStartedFrame), EndIn(chara, chara.m_bSomeStartedFrame)},
-                        {OffsetIn(chara, chara.m_anBlockSummon), EndIn(chara, chara.m_anBlockSummon)},
-                        {OffsetIn(chara, chara.m_aFlowStates), EndIn(chara, chara.m_aFlowStates)}});
+  // Only the characters noted since the last start may hold a flag of the frame
+  // (objects/frame_flag_charas.h); the others' start would clear nothing.
+  CheckFrameFlagsLeftOut();
+  g_PlayObjects.m_FrameFlagCharas.ClearEach([](cCharaBase& chara) {
     if (!chara.m_bDead) ResetFlowFrameFlags(chara);
-    if (chara.m_anBlockSummon[0] != 0 || chara.m_anBlockSummon[1] != 0)
-      chara.m_anBlockSummon[0] = chara.m_anBlockSummon[1] = 0;
-  }
+    chara.m_anBlockSummon[0] = chara.m_anBlockSummon[1] = 0;
+  });
 }
 
 int RunLogicSubStep(const cSubStepEnds& ends) {
@@ -325,20 +355,38 @@ int RunLogicSubStep(const cSubStepEnds& ends) {
   const bool countLifetimes = !hero.m_bDead;
   const bool screenRects = !NoScreenRectPerSubStep();
   const cScreenOrigin origin = ScreenOriginOf(stage->m_ScrollX, stage->m_ScrollY);
-  cWalkAhead walk(CharaListTrail());
-  for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
+  const auto startChara = [&](cCharaList::iterator it) {
     cChara& chara = *it;
-    // The start reads the position and the fields of the passes, then the block-character flag.
-    walk.Reach(&chara, {{-kListLinkBytes, EndIn(chara, chara.m_bActing)},
-                        {OffsetIn(chara, chara.m_Type.m_bBlockChara), EndIn(chara, chara.m_Type.m_bBlockChara)}});
     if (countLifetimes && CharaLifetimeRunsOut(chara)) {
-      it = RemoveCharaQuietly(it);
-      continue;
+      RemoveCharaQuietly(it);
+      return;
     }
     StartCharaSubStep(chara, screenRects, origin);
     if (chara.m_bActing) acting.Add(it);
     blocks.Offer(chara);
-    ++it;
+  };
+  // The activity pass that opened the sub-step found the characters whose start may do something:
+  // the walk goes over those alone (substep_start_row.h).
+  if (const std::vector<cCharaList::iterator>* busy = UseSubStepStartRow(*stage)) {
+    CheckIdleLeftOut(*busy, screenRects, origin);
+    const std::vector<cCharaList::iterator>& row = *busy;
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (i + cWalkAhead::kAhead < row.size()) {
+        const cChara& ahead = *row[i + cWalkAhead::kAhead];
+        cWalkAhead::ReachAhead(
+            &ahead, {{0, EndIn(ahead, ahead.m_bActing)},
+                     {OffsetIn(ahead, ahead.m_Type.m_bBlockChara), EndIn(ahead, ahead.m_Type.m_bBlockChara)}});
+      }
+      startChara(row[i]);
+    }
+  } else {
+    cWalkAhead walk(CharaListTrail());
+    for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
+      // The start reads the position and the fields of the passes, then the block-character flag.
+      walk.Reach(&*it, {{-kListLinkBytes, EndIn(*it, it->m_bActing)},
+                        {OffsetIn(*it, it->m_Type.m_bBlockChara), EndIn(*it, it->m_Type.m_bBlockChara)}});
+      startChara(it++);
+    }
   }
   acting.Taken();
   blocks.Done();

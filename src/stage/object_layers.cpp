@@ -2,6 +2,7 @@
 // shots, and the ends of the hero's and the characters' defeat displays.
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <iterator>
 #include <list>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "objects/screen_origin.h"
 #include "objects/shot.h"
 #include "stage/deferred_removals.h"
+#include "stage/drawable_row.h"
+#include "stage/kept_counts_check.h"
 #include "stage/list_trails.h"
 #include "stage/object_layers.h"
 #include "stage/project_rules.h"
@@ -265,11 +268,48 @@ class cShotDrawing {
 
 // One pass walking the lists themselves: the whole picture in one pass, or a layer once the hero's
 // defeat display may have set the stage up anew.
+// Under the check of the kept counts: every character the drawing row leaves out is one drawing
+// does nothing with.
+void CheckUndrawableLeftOut(const std::vector<cCharaList::iterator>& drawable) {
+  if (!KeptCountsChecked()) return;
+  size_t next = 0;
+  size_t at = 0;
+  for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it, ++at) {
+    if (next < drawable.size() && drawable[next] == it) {
+      ++next;
+      continue;
+    }
+    if (CharaMayDraw(*it))
+      std::fprintf(stderr, "qc4: kept counts differ from a walk: drawing skipped character %zu, which it draws\n", at);
+  }
+  if (next != drawable.size())
+    std::fprintf(stderr, "qc4: kept counts differ from a walk: the drawing row is out of list order\n");
+}
+
 void DrawLayerByWalking(cSceneStage& scene, int layer, int frozen) {
   const bool all = DepthLayerCount() == 1;
   DrawLayerHero(scene, layer, all, frozen);
   DrawLayerItems(layer, all, frozen);
   DrawLayerCharas(scene, frozen, [&] {
+    // The activity pass found the characters drawing does something with (drawable_row.h).
+    if (const std::vector<cCharaList::iterator>* drawable = DrawableRow(scene)) {
+      CheckUndrawableLeftOut(*drawable);
+      const std::vector<cCharaList::iterator>& row = *drawable;
+      for (size_t i = 0; i < row.size(); ++i) {
+        if (i + cWalkAhead::kAhead < row.size()) {
+          const cChara& ahead = *row[i + cWalkAhead::kAhead];
+          cWalkAhead::ReachAhead(&ahead,
+                                 {{OffsetIn(ahead, ahead.m_bOnScreen), EndIn(ahead, ahead.m_bOnScreen)},
+                                  {OffsetIn(ahead, ahead.m_bDead), EndIn(ahead, ahead.m_bDead)},
+                                  {OffsetIn(ahead, ahead.m_bActing), EndIn(ahead, ahead.m_bActing)},
+                                  {OffsetIn(ahead, ahead.m_Type.m_nLayer), EndIn(ahead, ahead.m_Type.m_nLayer)}});
+        }
+        const cCharaList::iterator it = row[i];
+        if (!all && DepthLayerOf(it->m_Type.m_nLayer) != layer) continue;
+        if (scene.DrawCharaLayer(*it, frozen)) RemoveDrawnChara(it);
+      }
+      return;
+    }
     // Most characters of a large stage are out of sight and idle: the walk asks ahead for what tells.
     cWalkAhead walk(CharaListTrail());
     for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {

@@ -37,6 +37,7 @@
 #include "stage/scene_stage.h"
 #include "stage/stage_loading.h"
 #include "stage/stage_play_hooks.h"
+#include "stage/substep_start_row.h"
 
 namespace {
 
@@ -454,6 +455,8 @@ void cSceneStage::SetupStage(int restart, int fresh) {
     }
   }
   StepActivity();
+  // What the pass found for a sub-step's walk is not for the first sub-step, which has its own.
+  DropSubStepStartRow();
   m_nStatusDisplay = g_StageFile.m_bStatusDisplay;
   DDSetVirtualBackBuffer(0);
 }

@@ -320,6 +320,7 @@ bool IsCellOccupied(int cell, int column, int row, const cEdShot& settings) {
     if (GetBlockContact(block, object.m_nKind) == 0) return false;
     if (FliesThroughBlocks(object) && !CountObjectsFlyingThrough()) return false;
     object.m_anBlockSummon[0] = 2;
+    g_PlayObjects.m_FrameFlagCharas.Note(object);
     return true;
   };
   for (cHero& hero : g_HeroList)

@@ -18,6 +18,7 @@
 #include "data/system_data.h"
 #include "objects/stage_hooks.h"
 #include "objects/stage_state.h"
+#include "stage/activity_pass.h"
 #include "stage/chara_removal.h"
 #include "stage/contact_fixture.h"
 #include "test_support/hooks_guard.h"
@@ -143,6 +144,114 @@ TEST(LogicSubStep, TheSubStepsStartClearsContactsAndKeepsTheRectangleToTheBit) {
   }
 }
 
+// Stage play's sub-steps opened by the activity pass, as the play loop runs them: the walk at the
+// sub-step's start then goes over the characters the pass found something to do for.
+void (*g_playSubStep)(cStageHarness&, int) = nullptr;
+int g_screenLeftBefore = 0;
+void ActivityThenSubStep(cStageHarness& h, int subStep) {
+  StepActivity(h.Stage());
+  g_playSubStep(h, subStep);
+}
+
+// A character far out of sight, which the activity pass leaves inactive, still has its sub-step's
+// start whenever something changed it between two sub-steps: its invincibility and lifetime count
+// down, its contacts go, its rectangle is kept, and a scroll of the view refreshes its screen
+// rectangle.
+TEST(LogicSubStep, TheStartOfACharacterOutOfSightAfterTheActivityPassStillActs) {
+  struct cCase {
+    const char* name;
+    void (*change)(cStageHarness& h, cChara& chara);
+    void (*check)(const cStageHarness& h, const cChara& chara);
+  };
+  const cCase cases[] = {
+      {"invincible", [](cStageHarness&, cChara& c) { c.m_nInvincible = 5; },
+       [](const cStageHarness&, const cChara& c) { EXPECT_EQ(c.m_nInvincible, 4); }},
+      {"invincible against one attacker",
+       [](cStageHarness&, cChara& c) {
+         c.m_InvincibleFrom.push_back({7, 1});
+       },
+       [](const cStageHarness&, const cChara& c) { EXPECT_TRUE(c.m_InvincibleFrom.empty()); }},
+      {"touched", [](cStageHarness&, cChara& c) { c.m_bContactTop = 1; },
+       [](const cStageHarness&, const cChara& c) { EXPECT_EQ(c.m_bContactTop, 0); }},
+      {"moved",
+       [](cStageHarness&, cChara& c) {
+         c.m_dY -= 3;
+         c.m_dY2 -= 3;
+       },
+       [](const cStageHarness&, const cChara& c) { EXPECT_EQ(c.m_PrevRect.top, c.m_dY); }},
+      {"the view scrolled",
+       [](cStageHarness& h, cChara& c) {
+         g_screenLeftBefore = c.m_ScreenRect.left;
+         h.Stage().m_ScrollX.m_dPosition += 32;
+       },
+       [](const cStageHarness&, const cChara& c) { EXPECT_EQ(c.m_ScreenRect.left, g_screenLeftBefore - 32); }},
+  };
+  for (const cCase& c : cases) {
+    const cHooksGuard<cHarnessPlugins> plugins(SetHarnessPlugins, [] {
+      cHarnessPlugins p = WithStagePlay(CurrentHarnessPlugins());
+      g_playSubStep = p.subStep;
+      p.subStep = ActivityThenSubStep;
+      return p;
+    }());
+    cStageHarness h(SubStepStage(
+        {"H.............................................C.", "##################################################"}));
+    cChara& far = h.Chara(0);
+    h.Step(2);
+    ASSERT_EQ(far.m_bActive, 1) << c.name;
+    ASSERT_EQ(far.m_bActing, 0) << c.name;
+    SCOPED_TRACE(c.name);
+    c.change(h, far);
+    h.Step();
+    c.check(h, far);
+  }
+}
+
+// A summon's lifetime runs out out of sight as well.
+TEST(LogicSubStep, ALifetimeRunsOutOutOfSightAfterTheActivityPass) {
+  const cHooksGuard<cHarnessPlugins> plugins(SetHarnessPlugins, [] {
+    cHarnessPlugins p = WithStagePlay(CurrentHarnessPlugins());
+    g_playSubStep = p.subStep;
+    p.subStep = ActivityThenSubStep;
+    return p;
+  }());
+  cStageHarness h(SubStepStage(
+      {"H.............................................C.", "##################################################"}));
+  h.Step(2);
+  ASSERT_EQ(h.Chara(0).m_bActing, 0);
+  h.Chara(0).m_nLifetime = 1;
+  h.Step();
+  EXPECT_EQ(g_CharaList.size(), 1u);
+  h.Step();
+  EXPECT_TRUE(g_CharaList.empty());
+}
+
+// The frame's start clears the flags of the frame of every character that is not defeated, also
+// of one whose flows ran in the last frame and that acts no more; a defeated one keeps its flows'
+// flags, and one removed since goes unnoticed.
+TEST(LogicSubStep, TheFramesStartClearsTheFlagsOfEveryCharacterNotDefeated) {
+  cScriptedPlay play(0);
+  cHarnessSetup setup = SubStepStage({"H.WWWW", "######"});
+  cCharaType walker = HarnessCharaType();
+  cFlow always;
+  always.m_nTrigger = 0;
+  walker.m_aFlows = {always};
+  setup.charas['W'] = walker;
+  cStageHarness h(setup);
+  ActivateAll();
+  h.Step();
+  for (size_t i = 0; i < 4; ++i) ASSERT_EQ(h.Chara(static_cast<int>(i)).m_aFlowStates[0].m_bTriedFrame, 1) << i;
+  cChara& resting = h.Chara(1);
+  cChara& defeated = h.Chara(2);
+  resting.m_bActing = 0;
+  defeated.m_bActing = 0;
+  defeated.m_bDead = 1;
+  RemoveCharaQuietly(g_CharaList.begin());
+  h.Step();
+  EXPECT_EQ(resting.m_aFlowStates[0].m_bTriedFrame, 0);
+  EXPECT_EQ(defeated.m_aFlowStates[0].m_bTriedFrame, 1);
+  EXPECT_EQ(h.Chara(2).m_aFlowStates[0].m_bTriedFrame, 1);  // acting: tried again in this frame
+}
+
 }  // namespace
 
 // A flow tried by a character removes an acting character further on in the list in the middle of
@@ -266,7 +375,8 @@ TEST(LogicSubStep, LifetimesRunOutBelowZero) {
   ActivateAll();
   h.Chara(0).m_nLifetime = 0;
   h.Chara(2).m_nLifetime = std::numeric_limits<int32_t>::min();  // broken data: goes at once too
-  h.Chara(1).m_anBlockSummon[0] = 2;
+  h.Chara(1).m_anBlockSummon[0] = 2;  // as a block summon's occupancy test sets it, noting the character
+  g_PlayObjects.m_FrameFlagCharas.Note(h.Chara(1));
   cItem& item = g_ItemList.emplace_back();
   item.m_nLifetime = 1;
   g_PlayObjects.m_KeptItems.ItemListed(std::prev(g_ItemList.end()));

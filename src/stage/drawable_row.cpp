@@ -1,0 +1,53 @@
+#include "stage/drawable_row.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "objects/chara.h"
+#include "objects/play_objects.h"
+#include "objects/stage_state.h"
+#include "stage/block_charas.h"
+#include "stage/full_scans.h"
+
+namespace {
+
+// Per thread, keeping its capacity.
+struct cDrawableRow {
+  std::vector<cCharaList::iterator> aDrawable;
+  std::vector<size_t> aMerged;
+  bool bTaken = false;
+  const cStageState* lpStage = nullptr;
+  int32_t nSubStepTotal = 0;
+  uint64_t nChanges = 0;
+  uint64_t nDrawableChanges = 0;
+  size_t nListSize = 0;
+};
+thread_local cDrawableRow t_DrawableRow;
+
+}  // namespace
+
+bool CharaMayDraw(const cChara& chara) { return chara.m_bDead || chara.m_bOnScreen || chara.m_bActing; }
+
+void TakeDrawableRow(const cStageState& stage, const std::vector<cCharaList::iterator>& positions,
+                     const std::vector<size_t>& drawableFirst, const std::vector<size_t>& drawableSecond) {
+  cDrawableRow& row = t_DrawableRow;
+  row.aMerged.resize(drawableFirst.size() + drawableSecond.size());
+  std::merge(drawableFirst.begin(), drawableFirst.end(), drawableSecond.begin(), drawableSecond.end(),
+             row.aMerged.begin());
+  row.aDrawable.clear();
+  for (size_t at : row.aMerged) row.aDrawable.push_back(positions[at]);
+  row.bTaken = true;
+  row.lpStage = &stage;
+  row.nSubStepTotal = stage.m_nSubStepTotal;
+  row.nChanges = CharaListChanges();
+  row.nDrawableChanges = g_PlayObjects.m_nDrawableChanges;
+  row.nListSize = g_CharaList.size();
+}
+
+const std::vector<cCharaList::iterator>* DrawableRow(const cStageState& stage) {
+  const cDrawableRow& row = t_DrawableRow;
+  const bool holds = row.bTaken && !FullScans() && row.lpStage == &stage &&
+                     row.nSubStepTotal == stage.m_nSubStepTotal && row.nChanges == CharaListChanges() &&
+                     row.nDrawableChanges == g_PlayObjects.m_nDrawableChanges && row.nListSize == g_CharaList.size();
+  return holds ? &row.aDrawable : nullptr;
+}

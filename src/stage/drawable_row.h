@@ -1,0 +1,28 @@
+#pragma once
+// The characters that drawing may draw, taken by the activity pass, so that the drawing walk goes
+// from one to the next instead of reading every character of a large stage.
+//
+// Drawing draws a character that is defeated or on screen, and steps one that acts out of sight; it
+// does nothing with any other. Whether a character is on screen or acts is written by the activity
+// pass alone (a new character starts with neither); it becomes defeated by its defeat, and a copy
+// over a character carries the source's flags: both are counted (m_nDrawableChanges). While that
+// count and the character list stay as the pass left them, the characters it found drawable are
+// every one drawing would draw.
+#include <cstddef>
+#include <vector>
+
+#include "objects/object_lists.h"
+
+class cChara;
+class cStageState;
+
+// What drawing does something with.
+bool CharaMayDraw(const cChara& chara);
+
+// Taken by the activity pass, as the start row (substep_start_row.h) is.
+void TakeDrawableRow(const cStageState& stage, const std::vector<cCharaList::iterator>& positions,
+                     const std::vector<size_t>& drawableFirst, const std::vector<size_t>& drawableSecond);
+
+// For a drawing walk: the drawable characters in list order while the row holds; else null (the
+// walk goes over every character). A walk that removes the character it draws goes on with the row.
+const std::vector<cCharaList::iterator>* DrawableRow(const cStageState& stage);
