@@ -12,6 +12,7 @@
 #include "core/record.h"
 #include "core/thread.h"
 #include "data/fixed_tables.h"
+#include "media/sound/sound_effects.h"
 #include "platform/clock.h"
 #include "platform/dialog/dialog_box.h"
 #include "platform/encoding.h"
@@ -162,7 +163,9 @@ int RunProgram(const cCommandLine& cl, bool (*openOutputs)(std::string* error)) 
     std::fprintf(stderr, "qc4: the window system cannot start: %s\n", why.c_str());
     return kExitCannotRun;
   }
-  if (!cl.headless) InstallWindowMessageBoxes();
+  // A box asked for in the middle of a frame comes after the sounds the frame asked for before it, which
+  // wait for the frame's end otherwise (media/sound/sound_effects.h).
+  if (!cl.headless) InstallWindowMessageBoxes(SendSoundRequests);
 
   WatchNamedPlay(cl);
   int code = WinMain(stage.c_str(), cl.testPlay ? SW_SHOW : SW_SHOWNORMAL);

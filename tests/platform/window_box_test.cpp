@@ -240,6 +240,40 @@ TEST_F(WindowBoxRoute, ABoxAskedByAnotherThreadIsShownOnTheUiThread) {
   EXPECT_EQ(answer, IDYES);
 }
 
+// What the asking thread left waiting for the user-interface thread (the frame's sound requests) is
+// sent there before the box takes the first key: the original had played those sounds already.
+TEST_F(WindowBoxRoute, WhatTheAskingThreadLeftWaitingComesBeforeTheBox) {
+  createGameWindow();
+  static std::atomic<int> keysWaitingAtTheSend{-1};
+  static std::thread::id sentFrom;
+  const HWND recorder = CreateMessageWindow([](HWND, uint32_t msg, WPARAM, LPARAM) -> LRESULT {
+    if (msg == WM_USER + 61) keysWaitingAtTheSend = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    return 0;
+  });
+  RemoveWindowMessageBoxes();
+  InstallWindowMessageBoxes([recorder] {
+    sentFrom = std::this_thread::get_id();
+    SendMessage(recorder, WM_USER + 61, 0, 0);
+  });
+  pushKey(SDL_SCANCODE_Y);
+  std::atomic<int> answer{0};
+  std::thread::id asking;
+  std::thread game([&] {
+    asking = std::this_thread::get_id();
+    answer = ShowMessageBox(kQuestion.c_str(), kCaption.c_str(), MB_YESNO);
+  });
+  for (int i = 0; i < 200000 && answer == 0; ++i) {
+    MSG msg;
+    if (PeekMessage(&msg, true)) DispatchMessage(&msg);
+    std::this_thread::yield();
+  }
+  game.join();
+  EXPECT_EQ(answer, IDYES);
+  EXPECT_EQ(sentFrom, asking);
+  EXPECT_EQ(keysWaitingAtTheSend, 1);  // the box had not taken its key yet
+  DestroyMessageWindow(recorder);
+}
+
 // Ctrl-C or SIGTERM while a box waits: the box gives way with its escape answer at once, and the
 // signal stays for the user-interface loop, which closes the run.
 TEST_F(WindowBoxRoute, AStopSignalAnswersTheBoxAsCancelled) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 #include "platform/encoding.h"
 #include "platform/headless/input_script.h"
@@ -22,6 +23,7 @@ struct BoxRequest {
 HWND g_boxWindow = nullptr;
 uint32_t g_uiThread = 0;
 std::atomic<bool> g_boxUnanswered{false};
+std::function<void()> g_beforeBox;
 
 std::string utf8(const char* cp932) {
   std::string out;
@@ -57,10 +59,12 @@ LRESULT boxWindowProc(HWND, uint32_t msg, WPARAM, LPARAM lParam) {
 }
 }  // namespace
 
-void InstallWindowMessageBoxes() {
+void InstallWindowMessageBoxes(std::function<void()> beforeBox) {
   g_uiThread = GetCurrentThreadId();
+  g_beforeBox = std::move(beforeBox);
   if (!g_boxWindow) g_boxWindow = CreateMessageWindow(boxWindowProc);
   SetMessageBoxHandler([](const char* text, const char* caption, unsigned type) -> int {
+    if (g_beforeBox) g_beforeBox();
     if (GetCurrentThreadId() == g_uiThread) return showBox(text, caption, type);
     BoxRequest r{text, caption, type};
     LRESULT answer = SendMessage(g_boxWindow, kMsgShowBox, 0, reinterpret_cast<LPARAM>(&r));
@@ -70,6 +74,7 @@ void InstallWindowMessageBoxes() {
 
 void RemoveWindowMessageBoxes() {
   SetMessageBoxHandler(nullptr);
+  g_beforeBox = nullptr;
   if (g_boxWindow) DestroyMessageWindow(g_boxWindow);
   g_boxWindow = nullptr;
 }

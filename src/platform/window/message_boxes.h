@@ -9,8 +9,9 @@
 // the UI thread; boxes asked for by other threads are shown on it (the asking thread waits, as for a
 // sent message). Only when no window can be had, or the game window was destroyed from outside, the
 // text goes to standard error and the box counts as answered with its default button (No for a Yes/No
-// question).
-void InstallWindowMessageBoxes();
+// question). beforeBox, when given, runs on the asking thread before each box: what that thread has
+// left waiting for the UI thread (the frame's sound requests) reaches it before the box holds it.
+void InstallWindowMessageBoxes(std::function<void()> beforeBox = {});
 void RemoveWindowMessageBoxes();
 
 // Headless: every box is written to standard error and answered from the input script. A box without
