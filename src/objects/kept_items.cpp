@@ -20,15 +20,6 @@ bool LifetimeRunsOut(int32_t& lifetime) {
 }
 }  // namespace
 
-void cKeptItems::Put(std::vector<uint64_t>& bits, size_t slot, bool on) {
-  if (bits.size() <= (slot >> 6)) bits.resize((slot >> 6) + 1, 0);
-  const uint64_t bit = uint64_t{1} << (slot & 63);
-  if (on)
-    bits[slot >> 6] |= bit;
-  else
-    bits[slot >> 6] &= ~bit;
-}
-
 template <class F>
 void cKeptItems::Walk(const std::vector<uint64_t>& bits, size_t from, F&& f) const {
   for (size_t word = from >> 6; word < bits.size(); ++word) {

@@ -29,6 +29,7 @@
 
 #include "objects/item.h"
 #include "objects/item_places.h"
+#include "objects/slot_bits.h"
 
 // The values of an item the trace's state hash reads, in the order and with the bytes it reads them.
 struct cItemHashRecord {
@@ -104,8 +105,8 @@ class cKeptItems {
 
  private:
   static constexpr uint32_t kNoSlot = UINT32_MAX;
-  static bool Test(const std::vector<uint64_t>& bits, size_t slot) { return (bits[slot >> 6] >> (slot & 63)) & 1; }
-  static void Put(std::vector<uint64_t>& bits, size_t slot, bool on);
+  static bool Test(const std::vector<uint64_t>& bits, size_t slot) { return TestSlotBit(bits, slot); }
+  static void Put(std::vector<uint64_t>& bits, size_t slot, bool on) { PutSlotBit(bits, slot, on); }
   // Calls f(slot) for each slot of bits at or after `from`, in order; f may clear any bit.
   template <class F>
   void Walk(const std::vector<uint64_t>& bits, size_t from, F&& f) const;

@@ -7,15 +7,6 @@
 
 bool cKeptShots::Keeps(const cShot& shot) const { return shot.m_lpLinksEntered == &shot && shot.m_lpKeptBy == this; }
 
-void cKeptShots::Put(std::vector<uint64_t>& bits, size_t slot, bool on) {
-  if (bits.size() <= (slot >> 6)) bits.resize((slot >> 6) + 1, 0);
-  const uint64_t bit = uint64_t{1} << (slot & 63);
-  if (on)
-    bits[slot >> 6] |= bit;
-  else
-    bits[slot >> 6] &= ~bit;
-}
-
 void cKeptShots::ShotListed(cShotList::iterator pos) {
   cShot& shot = *pos;
   // Only a shot that sits in the list is entered in its characters' links; a shot listed otherwise

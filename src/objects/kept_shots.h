@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "objects/object_lists.h"
+#include "objects/slot_bits.h"
 #include "objects/still_shot_groups.h"
 
 class cKeptShots {
@@ -84,8 +85,8 @@ class cKeptShots {
 
  private:
   bool Keeps(const cShot& shot) const;
-  static bool Test(const std::vector<uint64_t>& bits, size_t slot) { return (bits[slot >> 6] >> (slot & 63)) & 1; }
-  static void Put(std::vector<uint64_t>& bits, size_t slot, bool on);
+  static bool Test(const std::vector<uint64_t>& bits, size_t slot) { return TestSlotBit(bits, slot); }
+  static void Put(std::vector<uint64_t>& bits, size_t slot, bool on) { PutSlotBit(bits, slot, on); }
   // Calls f(slot) for each slot of bits, in order; f may clear any bit.
   template <class F>
   void Walk(const std::vector<uint64_t>& bits, F&& f);
