@@ -195,19 +195,19 @@ LRESULT MainWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
     case kMsgStageFileDialog: handleFileDialog(0, 0); return 0;
     case kMsgReplayFileDialog: handleFileDialog(1, 0); return 0;
     case kMsgReplaySaveFileDialog: handleFileDialog(2, wParam); return 0;
-    case kMsgPlaySound: {
+    case WM_PLAYSOUND: {
       // A bad slot is a range error (fatal stop) and plays slot 0.
       int32_t slot = wParam > 0x7FFFFFFF ? -1 : static_cast<int32_t>(wParam);
       DS_Play(VecAt(g_SoundSlots, slot), 0);
       return 0;
     }
-    case kMsgPlaySounds: {
-      // Each as kMsgPlaySound plays it, in the order they were asked for.
+    case WM_PLAYSOUNDS: {
+      // Each as WM_PLAYSOUND plays it, in the order they were asked for.
       const auto* slots = reinterpret_cast<const int32_t*>(lParam);
       for (WPARAM i = 0; slots && i < wParam; ++i) DS_Play(VecAt(g_SoundSlots, slots[i] < 0 ? -1 : slots[i]), 0);
       return 0;
     }
-    case kMsgPlayBgm: onPlayBgm(wParam, lParam); return 0;
+    case WM_PLAYBGM: onPlayBgm(wParam, lParam); return 0;
     case kMsgReplaySaveDialog: {
       std::string name;
       bool named = runDialog([&] {

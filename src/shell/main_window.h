@@ -15,9 +15,7 @@ constexpr uint32_t kMsgNameEntry = WM_USER + 1;
 constexpr uint32_t kMsgStageFileDialog = WM_USER + 2;
 constexpr uint32_t kMsgReplayFileDialog = WM_USER + 3;
 constexpr uint32_t kMsgReplaySaveFileDialog = WM_USER + 4;
-constexpr uint32_t kMsgPlaySound = WM_USER + 5;
-constexpr uint32_t kMsgPlayBgm = WM_USER + 6;
-constexpr uint32_t kMsgPlaySounds = WM_USER + 7;  // the sound requests of a frame at once
+// WM_USER + 5 to 7 are the sound layer's: WM_PLAYSOUND, WM_PLAYBGM and WM_PLAYSOUNDS.
 constexpr uint32_t kMsgReplaySaveDialog = WM_USER + 9;
 constexpr uint32_t kMsgRestoreDevice = WM_USER + 100;
 

@@ -5,6 +5,7 @@
 
 #include "core/log.h"
 #include "core/numbers.h"
+#include "media/sound/music_requests.h"
 #include "media/sound/sound_effects.h"
 #include "shell/main_window.h"
 #include "shell/scene.h"
@@ -68,7 +69,7 @@ void cSceneMgr::RequestBgm(int number, int flag, int situation, int force) {
   m_nLastBgm = number;
   m_nLastBgmFlag = flag;
   SendSoundRequests();
-  SendMessage(g_hMainWnd.load(), kMsgPlayBgm, static_cast<WPARAM>(situation), 0);
+  SendMessage(g_hMainWnd.load(), WM_PLAYBGM, static_cast<WPARAM>(situation), 0);
 }
 
 int PulseValue(int& value, int& direction, int step, int minimum, int maximum) {

@@ -54,7 +54,7 @@ class OptionSceneTest : public cMenuSceneTest {
           NameDialogAnswers().erase(NameDialogAnswers().begin());
         }
         g_nNameEntryDone.store(1);
-      } else if (msg == kMsgPlayBgm) {
+      } else if (msg == WM_PLAYBGM) {
         MusicRequests().push_back(wParam);
       }
       return 0;

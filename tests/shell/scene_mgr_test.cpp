@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "media/sound/music_requests.h"
 #include "platform/messages.h"
 #include "shell/main_window.h"
 #include "shell/scene.h"
@@ -106,7 +107,7 @@ TEST(RequestBgm, SameLoopingMusicIsNotRequestedAgain) {
   static std::vector<WPARAM> sent;
   sent.clear();
   HWND window = CreateMessageWindow([](HWND, uint32_t msg, WPARAM w, LPARAM) -> LRESULT {
-    if (msg == kMsgPlayBgm) sent.push_back(w);
+    if (msg == WM_PLAYBGM) sent.push_back(w);
     return 0;
   });
   HWND saved = g_hMainWnd.load();
