@@ -174,7 +174,8 @@ bool FinishCharaSubStep(const cSubStepEnds& ends, cCharaList::iterator& it, bool
 // Each pass moves its position on from the character it handled; the walk then leaves out the
 // characters that do not act.
 bool StepBlockCharas(const cSubStepEnds& ends, cActingCharas& acting) {
-  for (auto it = acting.First(); it != g_CharaList.end(); it = acting.Next(it)) {
+  constexpr cActingCharas::eSide kSide = cActingCharas::eSide::kBlockCharas;
+  for (auto it = acting.First(kSide); it != g_CharaList.end(); it = acting.Next(kSide, it)) {
     cChara& chara = *it;
     if (!Acts(chara) || !chara.m_Type.m_bBlockChara) {
       ++it;
@@ -262,7 +263,8 @@ bool StepHero(const cSubStepEnds& ends, cStageState& stage, cHero& hero) {
 // The characters that are not block characters: they follow what they ride, move, meet the map and
 // the block characters, and may be crushed. True when the frame ends.
 bool StepOtherCharas(const cSubStepEnds& ends, cActingCharas& acting) {
-  for (auto it = acting.First(); it != g_CharaList.end(); it = acting.Next(it)) {
+  constexpr cActingCharas::eSide kSide = cActingCharas::eSide::kOthers;
+  for (auto it = acting.First(kSide); it != g_CharaList.end(); it = acting.Next(kSide, it)) {
     cChara& chara = *it;
     if (!Acts(chara) || chara.m_Type.m_bBlockChara) {
       ++it;
@@ -362,7 +364,7 @@ int RunLogicSubStep(const cSubStepEnds& ends) {
       return;
     }
     StartCharaSubStep(chara, screenRects, origin);
-    if (chara.m_bActing) acting.Add(it);
+    if (chara.m_bActing) acting.Add(it, chara.m_Type.m_bBlockChara != 0);
     blocks.Offer(chara);
   };
   // The activity pass that opened the sub-step found the characters whose start may do something:
