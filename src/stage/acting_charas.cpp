@@ -42,10 +42,6 @@ bool cActingCharas::StillValid() const {
   return m_bTaken && CharaListChanges() == m_nChanges && g_CharaList.size() == m_nListSize;
 }
 
-const std::vector<cActingCharas::Pos>& cActingCharas::PositionsOf(eSide side) const {
-  return side == eSide::kBlockCharas ? m_lpSides->aBlockCharas : m_lpSides->aOthers;
-}
-
 cActingCharas::Pos cActingCharas::First(eSide side) {
   m_nNext = 0;
   if (!StillValid()) return g_CharaList.begin();

@@ -15,9 +15,8 @@
 #include <list>
 #include <vector>
 
+#include "objects/chara.h"
 #include "objects/object_lists.h"
-
-class cChara;
 
 class cActingCharas {
  public:
@@ -43,6 +42,14 @@ class cActingCharas {
   // the other side.
   Pos First(eSide side);
   Pos Next(eSide side, Pos moved);
+  // While the taken positions hold, the character `places` positions after the one the walk gave
+  // last, for a walk to ask ahead for its fields (a hint: a walk over a crowd waits on memory);
+  // else none.
+  const cChara* Ahead(eSide side, size_t places) const {
+    const std::vector<Pos>& positions = PositionsOf(side);
+    const size_t at = m_nNext - 1 + places;
+    return m_bTaken && m_nNext > 0 && at < positions.size() ? &*positions[at] : nullptr;
+  }
 
   // The positions of each side, by nesting depth.
   struct cSides {
@@ -52,7 +59,9 @@ class cActingCharas {
 
  private:
   bool StillValid() const;
-  const std::vector<Pos>& PositionsOf(eSide side) const;
+  const std::vector<Pos>& PositionsOf(eSide side) const {
+    return side == eSide::kBlockCharas ? m_lpSides->aBlockCharas : m_lpSides->aOthers;
+  }
 
   cSides* m_lpSides;
   size_t m_nNext = 0;  // index of the position the walk gives next on the side it walks

@@ -170,12 +170,27 @@ bool FinishCharaSubStep(const cSubStepEnds& ends, cCharaList::iterator& it, bool
   return false;
 }
 
+// A pass over the acting characters asks ahead for what it reads first of each: the place and
+// motion, the flags it tests, the flow states.
+void AskAhead(const cActingCharas& acting, cActingCharas::eSide side) {
+  const cChara* ahead = acting.Ahead(side, cWalkAhead::kAhead);
+  if (!ahead) return;
+  cWalkAhead::ReachAhead(ahead,
+                         {{OffsetIn(*ahead, ahead->m_dX), EndIn(*ahead, ahead->m_dImpactY)},
+                          {OffsetIn(*ahead, ahead->m_bActive), EndIn(*ahead, ahead->m_bOnScreen)},
+                          {OffsetIn(*ahead, ahead->m_bDead), EndIn(*ahead, ahead->m_bDead)},
+                          {OffsetIn(*ahead, ahead->m_bActing), EndIn(*ahead, ahead->m_bActing)},
+                          {OffsetIn(*ahead, ahead->m_Type.m_bBlockChara), EndIn(*ahead, ahead->m_Type.m_bBlockChara)},
+                          {OffsetIn(*ahead, ahead->m_aFlowStates), EndIn(*ahead, ahead->m_aFlowStates)}});
+}
+
 // The block characters move first, so that the others meet them where they stand in this sub-step.
 // Each pass moves its position on from the character it handled; the walk then leaves out the
 // characters that do not act.
 bool StepBlockCharas(const cSubStepEnds& ends, cActingCharas& acting) {
   constexpr cActingCharas::eSide kSide = cActingCharas::eSide::kBlockCharas;
   for (auto it = acting.First(kSide); it != g_CharaList.end(); it = acting.Next(kSide, it)) {
+    AskAhead(acting, kSide);
     cChara& chara = *it;
     if (!Acts(chara) || !chara.m_Type.m_bBlockChara) {
       ++it;
@@ -265,6 +280,7 @@ bool StepHero(const cSubStepEnds& ends, cStageState& stage, cHero& hero) {
 bool StepOtherCharas(const cSubStepEnds& ends, cActingCharas& acting) {
   constexpr cActingCharas::eSide kSide = cActingCharas::eSide::kOthers;
   for (auto it = acting.First(kSide); it != g_CharaList.end(); it = acting.Next(kSide, it)) {
+    AskAhead(acting, kSide);
     cChara& chara = *it;
     if (!Acts(chara) || chara.m_Type.m_bBlockChara) {
       ++it;
