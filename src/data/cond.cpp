@@ -1,6 +1,13 @@
 #include "data/cond.h"
 
+#include <atomic>
+
 #include "core/containers.h"
+
+namespace {
+// Conditions are read by the loaders and the game thread alike.
+std::atomic<uint64_t> g_nShownDistanceConds{0};
+}  // namespace
 
 cCond::cCond() { ResetFields(); }
 
@@ -43,6 +50,7 @@ void cCond::DeclareFields(uint32_t version) {
 bool cCond::Load(cDataFile& file) {
   if (!cRecord::Load(file)) return false;
   if (g_nFileVersion < kDataVersion) Upgrade(g_nFileVersion);
+  NoteConditionMade(*this);
   return true;
 }
 
@@ -117,3 +125,13 @@ bool ReadCondVector(cDataFile& file, std::vector<cCond>& conds) { return LoadRec
 bool WriteCondVector(cDataFile& file, std::vector<cCond>& conds) { return SaveRecordList(file, conds); }
 
 void AssignCondVector(std::vector<cCond>& target, const std::vector<cCond>& source) { AssignVector(target, source); }
+
+bool MayShowDistanceArea(const cCond& cond) {
+  return cond.m_nKind == kCondDistance && (cond.m_nLeftSource == 1 || cond.m_nLeftSource == 2);
+}
+
+void NoteConditionMade(const cCond& cond) {
+  if (MayShowDistanceArea(cond)) g_nShownDistanceConds.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t ShownDistanceCondsMade() { return g_nShownDistanceConds.load(std::memory_order_relaxed); }

@@ -74,5 +74,14 @@ class cCondList : public cRecord {
 bool ReadCondVector(cDataFile& file, std::vector<cCond>& conds);
 bool WriteCondVector(cDataFile& file, std::vector<cCond>& conds);
 void AssignCondVector(std::vector<cCond>& target, const std::vector<cCond>& source);
+// Distance conditions whose area the display may show (display setting 1 always, 2 in a test play),
+// counted as they come into being: every condition of a run is read from a file (Load notes it,
+// after the upgrades) or copied from one that was, and none changes its kind or display setting
+// once read. While the count is 0 no character holds an area to show, and the display's walk over
+// the characters is spared. A condition built by hand is noted by its builder. The count only grows,
+// for the whole process: a condition read once may live on in any copy.
+bool MayShowDistanceArea(const cCond& cond);
+void NoteConditionMade(const cCond& cond);
+uint64_t ShownDistanceCondsMade();
 // The per-condition validation hook of the type records; conditions need no repair.
 inline void ValidateCond(cCond&) {}

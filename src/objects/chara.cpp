@@ -58,6 +58,7 @@ void cChara::InitCharaBeforeFlows(int id, cCharaType& type, const cItem* carried
     m_Item = cItem();
     m_Item.m_nGraphic = 0;
   }
+  m_bItemMayShow = m_Item.m_bActive != 0;
 
   m_bSkipRangeX = m_Type.m_nActiveRange == 2 || m_Type.m_nActiveRange == 3;
   m_bSkipRangeY = m_Type.m_nActiveRange == 1 || m_Type.m_nActiveRange == 3;
@@ -179,6 +180,7 @@ int cChara::UsesFootPoint(int referenceMode, int gravityFree) const {
 
 // The item's half-size picture above the character, shown in the last 32 frames of every 96.
 void cChara::DrawCarriedItemIcon(DDSURFACEDATA* target) {
+  if (!m_bItemMayShow) return;  // no item carried: the item lies far off in the character
   const cItem* item = CarriedItem();
   if (!item || !m_bOnScreen || m_Type.m_nOpt18 || item->m_Type.m_bInvisible) return;
   if (m_nIconTimer >= 64) {

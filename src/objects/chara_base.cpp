@@ -64,7 +64,11 @@ void cCharaBase::CopyChara(const cCharaBase& source) {
   const int32_t counted = m_bCountedLiving;
   const int32_t slot = m_nSummonedNowSlot;
   const int32_t frameFlagSlot = m_nFrameFlagSlot;
+  // A character copies its carried item only from another with one (cChara): copied over by the
+  // hero, it keeps its own.
+  const uint8_t itemMayShow = m_bItemMayShow;
   cCharaFields::operator=(source);
+  m_bItemMayShow |= itemMayShow;
   m_nLivingTally = tally;
   m_bCountedLiving = counted;
   m_nSummonedNowSlot = slot;
@@ -175,6 +179,7 @@ void cCharaBase::InitFromType(const cCharaType* type, double startX, double star
   m_nSp = 0;
   m_HpGauge = cGauge();
   m_SpGauge = cGauge();
+  m_bGaugeMayShow = 0;
 
   m_anVars.assign(kCharaVarCount, 0);
 

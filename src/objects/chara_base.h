@@ -391,6 +391,8 @@ class cCharaBase : public cCharaFields {
   int RunCharaEffectHidden(int hold);
   void DrawHpGauge(DDSURFACEDATA* target);
   void DrawSpGauge(DDSURFACEDATA* target);
+  // Both gauges' timers have run out: drawing need not look at them (m_bGaugeMayShow).
+  void ForgetGaugesRunOut();
 };
 
 // h x 16.

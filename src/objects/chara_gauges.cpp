@@ -51,10 +51,16 @@ void DrawGauge(const cCharaBase& chara, cGauge& gauge, DDSURFACEDATA* target, in
 
 }  // namespace
 
+void cCharaBase::ForgetGaugesRunOut() {
+  if (m_bGaugeMayShow && m_HpGauge.nShowTimer <= 0 && m_SpGauge.nShowTimer <= 0) m_bGaugeMayShow = 0;
+}
+
 void cCharaBase::DrawHpGauge(DDSURFACEDATA* target) {
   DrawGauge(*this, m_HpGauge, target, kEntryHp, m_nHp, m_Type.m_nMaxHp, 3, 0);
+  ForgetGaugesRunOut();
 }
 
 void cCharaBase::DrawSpGauge(DDSURFACEDATA* target) {
   DrawGauge(*this, m_SpGauge, target, kEntrySp, m_nSp, m_Type.m_nMaxSp, 7, 64);
+  ForgetGaugesRunOut();
 }

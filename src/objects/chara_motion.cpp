@@ -288,8 +288,12 @@ void cCharaBase::ChangeSP(int delta, int showGauge) {
   if (showGauge && d != 0) ShowSpChange(static_cast<int>(d));
 }
 
-void cCharaBase::ShowHpChange(int delta) { ShowGaugeChange(m_HpGauge, m_nHp, m_Type.m_nMaxHp, delta); }
+void cCharaBase::ShowHpChange(int delta) {
+  ShowGaugeChange(m_HpGauge, m_nHp, m_Type.m_nMaxHp, delta);
+  if (m_HpGauge.nShowTimer > 0) m_bGaugeMayShow = 1;
+}
 
 void cCharaBase::ShowSpChange(int delta) {
   if (m_Type.m_nMaxSp > 0) ShowGaugeChange(m_SpGauge, m_nSp, m_Type.m_nMaxSp, delta);
+  if (m_SpGauge.nShowTimer > 0) m_bGaugeMayShow = 1;
 }

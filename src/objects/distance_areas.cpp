@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/walk_ahead.h"
+#include "data/cond.h"
 #include "data/game_data.h"
 #include "data/play_mode.h"
 #include "data/system_data.h"
@@ -179,7 +180,9 @@ void DrawDistanceAreas(DDSURFACEDATA* target) {
   DDBeginFillBatch();
   const double scrollX = stage->m_ScrollX.m_dPosition;
   const double scrollY = stage->m_ScrollY.m_dPosition;
-  for (size_t g = 0; g < stage->CharaGroups().size(); ++g) {
+  // No condition that may show an area was ever made: no character holds one (data/cond.h).
+  const size_t groups = ShownDistanceCondsMade() != 0 ? stage->CharaGroups().size() : 0;
+  for (size_t g = 0; g < groups; ++g) {
     // Drawing changes no group, and moves no view. Most characters of a large stage are out of
     // sight: the walk asks ahead for what tells.
     const std::vector<cCharaBase*>& row = stage->CharaGroupRow(g);

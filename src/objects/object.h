@@ -189,10 +189,16 @@ class cObject {
   int32_t m_nBaseHeight = 0;
   int32_t m_bGravityFree = 0;  // flying: gravity does not act
   uint8_t m_nFlightMode = 0;   // 0, 1 or 2 (SetFlyingMode)
-  int32_t m_bActive = 0;       // inside its activity range this frame (set by the stage)
-  int32_t m_bOnScreen = 0;     // on screen this frame (set by the stage, SetOnScreen); never removed by keep areas
-  uint8_t m_bExtra = 0;        // cleared at initialisation; the derived classes' own
-  cSearchSlot m_SearchSlot;    // the character's place in its stage's index by screen centre
+  // A character's drawing asks these first, in the padding beside the flags it reads anyway, so as
+  // not to read the fields they stand for far off in each of a crowd: a life or special-point gauge
+  // may be showing (set with its timer, cleared once both timers have run out), and a carried item
+  // may show its icon (set with the item, kept by a copy). Characters only.
+  uint8_t m_bGaugeMayShow = 0;
+  uint8_t m_bItemMayShow = 0;
+  int32_t m_bActive = 0;     // inside its activity range this frame (set by the stage)
+  int32_t m_bOnScreen = 0;   // on screen this frame (set by the stage, SetOnScreen); never removed by keep areas
+  uint8_t m_bExtra = 0;      // cleared at initialisation; the derived classes' own
+  cSearchSlot m_SearchSlot;  // the character's place in its stage's index by screen centre
   // Last, so that the fields every pass over the objects reads share the first cache lines.
   cAnimSeq m_Anim;  // the object's animation
 

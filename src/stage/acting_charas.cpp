@@ -7,26 +7,29 @@ namespace {
 // The position vectors of the openings, by nesting depth; they keep their capacity, so that a
 // sub-step allocates nothing once they have grown to the stage. Per thread.
 struct cActingPool {
-  std::list<std::vector<cActingCharas::Pos>> vectors;  // list: a vector in use never moves
+  std::list<cActingCharas::cSides> sides;  // list: sides in use never move
   size_t nDepth = 0;
 };
 thread_local cActingPool t_Pool;
 
-std::vector<cActingCharas::Pos>& OpenVector() {
-  auto it = t_Pool.vectors.begin();
-  for (size_t i = 0; i < t_Pool.nDepth && it != t_Pool.vectors.end(); ++i) ++it;
-  if (it == t_Pool.vectors.end()) it = t_Pool.vectors.emplace(t_Pool.vectors.end());
+cActingCharas::cSides& OpenSides() {
+  auto it = t_Pool.sides.begin();
+  for (size_t i = 0; i < t_Pool.nDepth && it != t_Pool.sides.end(); ++i) ++it;
+  if (it == t_Pool.sides.end()) it = t_Pool.sides.emplace(t_Pool.sides.end());
   ++t_Pool.nDepth;
-  it->clear();
+  it->aBlockCharas.clear();
+  it->aOthers.clear();
   return *it;
 }
 }  // namespace
 
-cActingCharas::cActingCharas() : m_lpPositions(&OpenVector()) {}
+cActingCharas::cActingCharas() : m_lpSides(&OpenSides()) {}
 
 cActingCharas::~cActingCharas() { --t_Pool.nDepth; }
 
-void cActingCharas::Add(Pos pos) { m_lpPositions->push_back(pos); }
+void cActingCharas::Add(Pos pos, bool blockChara) {
+  (blockChara ? m_lpSides->aBlockCharas : m_lpSides->aOthers).push_back(pos);
+}
 
 void cActingCharas::Taken() {
   m_bTaken = true;
@@ -39,17 +42,19 @@ bool cActingCharas::StillValid() const {
   return m_bTaken && CharaListChanges() == m_nChanges && g_CharaList.size() == m_nListSize;
 }
 
-cActingCharas::Pos cActingCharas::First() {
+cActingCharas::Pos cActingCharas::First(eSide side) {
   m_nNext = 0;
   if (!StillValid()) return g_CharaList.begin();
-  return m_nNext < m_lpPositions->size() ? (*m_lpPositions)[m_nNext++] : g_CharaList.end();
+  const std::vector<Pos>& positions = PositionsOf(side);
+  return m_nNext < positions.size() ? positions[m_nNext++] : g_CharaList.end();
 }
 
-cActingCharas::Pos cActingCharas::Next(Pos moved) {
+cActingCharas::Pos cActingCharas::Next(eSide side, Pos moved) {
   if (!StillValid()) {
     // Taken positions may name removed characters now: on from where the pass stands.
     m_bTaken = false;
     return moved;
   }
-  return m_nNext < m_lpPositions->size() ? (*m_lpPositions)[m_nNext++] : g_CharaList.end();
+  const std::vector<Pos>& positions = PositionsOf(side);
+  return m_nNext < positions.size() ? positions[m_nNext++] : g_CharaList.end();
 }

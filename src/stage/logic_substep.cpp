@@ -170,11 +170,27 @@ bool FinishCharaSubStep(const cSubStepEnds& ends, cCharaList::iterator& it, bool
   return false;
 }
 
+// A pass over the acting characters asks ahead for what it reads first of each: the place and
+// motion, the flags it tests, the flow states.
+void AskAhead(const cActingCharas& acting, cActingCharas::eSide side) {
+  const cChara* ahead = acting.Ahead(side, cWalkAhead::kAhead);
+  if (!ahead) return;
+  cWalkAhead::ReachAhead(ahead,
+                         {{OffsetIn(*ahead, ahead->m_dX), EndIn(*ahead, ahead->m_dImpactY)},
+                          {OffsetIn(*ahead, ahead->m_bActive), EndIn(*ahead, ahead->m_bOnScreen)},
+                          {OffsetIn(*ahead, ahead->m_bDead), EndIn(*ahead, ahead->m_bDead)},
+                          {OffsetIn(*ahead, ahead->m_bActing), EndIn(*ahead, ahead->m_bActing)},
+                          {OffsetIn(*ahead, ahead->m_Type.m_bBlockChara), EndIn(*ahead, ahead->m_Type.m_bBlockChara)},
+                          {OffsetIn(*ahead, ahead->m_aFlowStates), EndIn(*ahead, ahead->m_aFlowStates)}});
+}
+
 // The block characters move first, so that the others meet them where they stand in this sub-step.
 // Each pass moves its position on from the character it handled; the walk then leaves out the
 // characters that do not act.
 bool StepBlockCharas(const cSubStepEnds& ends, cActingCharas& acting) {
-  for (auto it = acting.First(); it != g_CharaList.end(); it = acting.Next(it)) {
+  constexpr cActingCharas::eSide kSide = cActingCharas::eSide::kBlockCharas;
+  for (auto it = acting.First(kSide); it != g_CharaList.end(); it = acting.Next(kSide, it)) {
+    AskAhead(acting, kSide);
     cChara& chara = *it;
     if (!Acts(chara) || !chara.m_Type.m_bBlockChara) {
       ++it;
@@ -262,7 +278,9 @@ bool StepHero(const cSubStepEnds& ends, cStageState& stage, cHero& hero) {
 // The characters that are not block characters: they follow what they ride, move, meet the map and
 // the block characters, and may be crushed. True when the frame ends.
 bool StepOtherCharas(const cSubStepEnds& ends, cActingCharas& acting) {
-  for (auto it = acting.First(); it != g_CharaList.end(); it = acting.Next(it)) {
+  constexpr cActingCharas::eSide kSide = cActingCharas::eSide::kOthers;
+  for (auto it = acting.First(kSide); it != g_CharaList.end(); it = acting.Next(kSide, it)) {
+    AskAhead(acting, kSide);
     cChara& chara = *it;
     if (!Acts(chara) || chara.m_Type.m_bBlockChara) {
       ++it;
@@ -362,7 +380,7 @@ int RunLogicSubStep(const cSubStepEnds& ends) {
       return;
     }
     StartCharaSubStep(chara, screenRects, origin);
-    if (chara.m_bActing) acting.Add(it);
+    if (chara.m_bActing) acting.Add(it, chara.m_Type.m_bBlockChara != 0);
     blocks.Offer(chara);
   };
   // The activity pass that opened the sub-step found the characters whose start may do something:

@@ -52,6 +52,12 @@ void RegisterCharaTextures(std::vector<DDSURFACEDATA>& charaExc) {
     for (int y : kGaugeCellRows) DDLayerAddCell(&g_SurfaceData[kSlotGaugeSheet], x, y);
 }
 
+// Under the check of the kept counts: a character whose gauges drawing left unread shows none.
+void CheckNoGaugeShows(const cChara& chara) {
+  if (KeptCountsChecked() && (chara.m_HpGauge.nShowTimer > 0 || chara.m_SpGauge.nShowTimer > 0))
+    std::fprintf(stderr, "qc4: kept counts differ from a walk: drawing left out a gauge that shows\n");
+}
+
 }  // namespace
 
 int DepthLayerOf(int layerByte) { return std::clamp(layerByte, 0, kDepthLayers - 1); }
@@ -95,8 +101,13 @@ bool cSceneStage::DrawCharaLayer(cChara& chara, int frozen) {
   // An invisible character only steps its animation and effect (DrawChara draws nothing of it) and
   // shows its gauges.
   chara.DrawChara(&g_BackBufferSD, frozen);
-  chara.DrawHpGauge(&g_BackBufferSD);
-  chara.DrawSpGauge(&g_BackBufferSD);
+  // The gauges' timers lie far off in the character: they are read only where one may show.
+  if (chara.m_bGaugeMayShow) {
+    chara.DrawHpGauge(&g_BackBufferSD);
+    chara.DrawSpGauge(&g_BackBufferSD);
+  } else {
+    CheckNoGaugeShows(chara);
+  }
   if (!chara.m_Type.m_nOpt18) chara.DrawCarriedItemIcon(&g_BackBufferSD);
   return false;
 }

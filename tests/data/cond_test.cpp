@@ -137,6 +137,36 @@ TEST_F(CondTest, EveryUpgradeRowGivesExactValues) {
   }
 }
 
+// clang-format on
+
+// Distance conditions whose area may be shown (display setting 1 or 2; the setting came in at 745,
+// older files show none) are counted as they are read, after the upgrades; other conditions are not.
+TEST_F(CondTest, DistanceConditionsThatMayShowTheirAreaAreCountedAsTheyAreRead) {
+  struct cCase {
+    uint32_t version;
+    int8_t kind;
+    int8_t display;
+    bool counted;
+  };
+  const cCase cases[] = {
+      {986, kCondDistance, 1, true},  {986, kCondDistance, 2, true}, {986, kCondDistance, 0, false},
+      {986, kCondDistance, 3, false}, {986, kCondStatus, 1, false},  {745, kCondDistance, 1, true},
+      {744, kCondDistance, 1, false},
+  };
+  for (const cCase& c : cases) {
+    CondFields f;
+    f.kind = c.kind;
+    f.leftSource = c.display;
+    const uint64_t before = ShownDistanceCondsMade();
+    cCond cond;
+    ASSERT_TRUE(LoadBody(cond, c.version, CondBody(c.version, f)));
+    EXPECT_EQ(ShownDistanceCondsMade() - before, c.counted ? 1u : 0u)
+        << c.version << " " << int{c.kind} << " " << int{c.display};
+  }
+}
+
+// clang-format off
+
 TEST_F(CondTest, ConditionListHasItsCountFrom766) {
   cByteBuilder b;
   b.I32(2).U8(1).U8(1).I32(0);  // use flag and mode only

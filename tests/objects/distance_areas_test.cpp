@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "data/cond.h"
 #include "data/game_data.h"
 #include "data/play_mode.h"
 #include "data/system_data.h"
@@ -213,6 +214,7 @@ class DistanceDisplayTest : public DistanceTest {
   cCond& Show(cCond cond, int display = 1) {
     cond.m_nLeftSource = static_cast<int8_t>(display);
     cond.m_nLeftWhich = 2;
+    NoteConditionMade(cond);  // as a condition read from a file is noted
     std::vector<cCond>& conds = m_Chara.m_Type.m_aFlows[0].m_aConds;
     conds.push_back(cond);
     return conds.back();
@@ -305,6 +307,7 @@ TEST_F(DistanceDisplayTest, WhichConditionsAndCharactersAreShown) {
   // Appearance conditions too, unless satisfied once and latched.
   cCond appearance = DistanceCond(3, 0);
   appearance.m_nLeftSource = 1;
+  NoteConditionMade(appearance);
   m_Chara.m_Type.m_aConds = {appearance};
   const Lines withAppearance = {"DDFillRect 0 200 640 1 208", "DDFillRect 0 232 640 1 208", shown[0], shown[1]};
   EXPECT_EQ(Draw(), withAppearance);

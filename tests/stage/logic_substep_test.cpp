@@ -284,6 +284,56 @@ TEST(LogicSubStep, ACharacterRemovedByAnotherInThePassIsNotStepped) {
   EXPECT_EQ(g_tried, (std::vector<int>{first, second, fourth, first, second, fourth}));
 }
 
+// Block characters and walkers in turn along the list: in every sub-step the block characters are
+// stepped first, then the others, each in list order. A flow that removes a character in the middle
+// of the block characters' pass leaves the rest of both passes to a walk along the list: the
+// removed character is not stepped, every other one is, once, in the same order.
+TEST(LogicSubStep, BlockCharactersAreSteppedBeforeTheOthersInListOrder) {
+  struct cCase {
+    const char* name;
+    int remover;  // the list index of the character whose flow removes another, or -1
+    int removed;
+    std::vector<int> triedFirst;  // list indices, in the first sub-step
+    std::vector<int> triedSecond;
+  };
+  // The list: walker 0, block character 1, walker 2, block character 3.
+  const cCase cases[] = {
+      {"nothing removed", -1, -1, {1, 3, 0, 2}, {1, 3, 0, 2}},
+      {"a block character removes a later one", 1, 3, {1, 0, 2}, {1, 0, 2}},
+      {"a block character removes a walker", 3, 0, {1, 3, 2}, {1, 3, 2}},
+      {"a block character removes an earlier one", 3, 1, {1, 3, 0, 2}, {3, 0, 2}},
+  };
+  for (const cCase& c : cases) {
+    cScriptedPlay play(0);
+    cHarnessSetup setup = SubStepStage({"HWBWB.", "######"}, 2);
+    cFlow always;
+    always.m_nTrigger = 0;
+    cCharaType walker = HarnessCharaType();
+    walker.m_aFlows = {always};
+    setup.charas['W'] = walker;
+    setup.charas['B'].m_aFlows = {always};
+    setup.addStandIns = [](cStageHooks& hooks) {
+      AddStagePlayServices(hooks);
+      hooks.checkFlowCondition = RecordTryAndRemove;
+    };
+    cStageHarness h(setup);
+    ActivateAll();
+    ASSERT_EQ(g_CharaList.size(), 4u) << c.name;
+    ASSERT_TRUE(h.Chara(1).m_Type.m_bBlockChara && h.Chara(3).m_Type.m_bBlockChara) << c.name;
+    std::vector<int> numbers;
+    for (int i = 0; i < 4; ++i) numbers.push_back(h.Chara(i).m_nNumber);
+    g_tried.clear();
+    g_removerNumber = c.remover >= 0 ? numbers[static_cast<size_t>(c.remover)] : -1;
+    g_removedNumber = c.removed >= 0 ? numbers[static_cast<size_t>(c.removed)] : -1;
+    h.Step();
+    g_removerNumber = g_removedNumber = -1;
+    std::vector<int> expected;
+    for (const std::vector<int>* tried : {&c.triedFirst, &c.triedSecond})
+      for (int i : *tried) expected.push_back(numbers[static_cast<size_t>(i)]);
+    EXPECT_EQ(g_tried, expected) << c.name;
+  }
+}
+
 TEST(LogicSubStep, AFallingHeroLandsOnTheFloorAtEverySubStepSetting) {
   for (int level : {1, 3}) {
     cScriptedPlay play(0);

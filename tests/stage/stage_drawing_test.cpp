@@ -19,6 +19,7 @@
 #include "media/graphics/display.h"
 #include "media/graphics/draw_trace.h"
 #include "media/graphics/surface_table.h"
+#include "objects/graphic_source.h"
 #include "objects/play_objects.h"
 #include "objects/shot.h"
 #include "shell/app_globals.h"
@@ -526,6 +527,37 @@ TEST_F(StageDrawingTest, CharactersOutOfSightAreNotDrawnAndInvisibleOnesOnlyShow
     EXPECT_FALSE(Scene().DrawCharaLayer(chara, 0));
     EXPECT_EQ(Words() == "chara", c.drawn) << c.onScreen << c.invisible << Words();
   }
+}
+
+// A character's gauges show over it for the 120 frames after a change of its life or special points
+// that asks for them, then no longer; a change that does not ask shows none.
+TEST_F(StageDrawingTest, ACharactersGaugesShowForTheFramesAfterAChange) {
+  cChara& chara = g_CharaList.front();
+  chara.m_bOnScreen = 1;
+  chara.m_Type.m_nMaxHp = chara.m_nHp = 10;
+  chara.m_Type.m_nMaxSp = chara.m_nSp = 10;
+  // The frames out of n whose drawing of the character took from the gauge sheet.
+  const auto framesWithGauges = [&](int n) {
+    int frames = 0;
+    for (int frame = 0; frame < n; ++frame) {
+      m_Harness.ClearTraces();
+      EXPECT_FALSE(Scene().DrawCharaLayer(chara, 0));
+      bool gauge = false;
+      for (const DDTRACECALL& c : m_Harness.Draws()) gauge = gauge || IsSlot(c.lpSrc, {kSlotGaugeSheet});
+      frames += gauge ? 1 : 0;
+    }
+    return frames;
+  };
+  EXPECT_EQ(framesWithGauges(5), 0);
+  chara.ChangeHP(-3, 0, 0);
+  chara.ChangeSP(-3, 0);
+  EXPECT_EQ(framesWithGauges(5), 0);
+  chara.ChangeHP(-3, 0, 1);
+  EXPECT_EQ(framesWithGauges(200), 120);
+  chara.ChangeSP(-1, 1);
+  EXPECT_EQ(framesWithGauges(60), 60);
+  chara.ChangeHP(1, 0, 1);  // the life gauge from now on, the special one for 60 frames more
+  EXPECT_EQ(framesWithGauges(200), 120);
 }
 
 class BlockPassTest : public StageDrawingTest {
