@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "core/walk_ahead.h"
@@ -13,10 +14,12 @@
 #include "objects/stage_hooks.h"
 #include "objects/stage_state.h"
 #include "stage/block_charas.h"
+#include "stage/chara_list_growth.h"
 #include "stage/chara_removal.h"
 #include "stage/condition_lists.h"
 #include "stage/drawable_row.h"
 #include "stage/full_scans.h"
+#include "stage/kept_counts_check.h"
 #include "stage/list_trails.h"
 #include "stage/project_rules.h"
 #include "stage/substep_start_row.h"
@@ -28,7 +31,7 @@ struct cCharaRow {
   std::vector<cChara*> apCharas;
   std::vector<cCharaList::iterator> aPositions;  // the same characters' places in the list
   bool bTaken = false;
-  uint64_t nChanges = 0;  // CharaListChanges() when taken
+  cCharaListMark mark;  // the list when taken
 };
 thread_local cCharaRow t_Charas;
 // Those whose activity the second loop decides, the same way, with their places in the row.
@@ -50,32 +53,64 @@ bool AnyMarginOn(const cStageQuad& area) {
   return area.m_bLeftOn || area.m_bRightOn || area.m_bTopOn || area.m_bBottomOn;
 }
 
-// The row still names g_CharaList's characters in order: none has joined or left since it was
-// taken (the size and the ends as well, for a list changed without the notice).
-bool RowStillHolds(const cCharaRow& row) {
-  const std::vector<cChara*>& charas = row.apCharas;
-  if (!row.bTaken || FullScans() || CharaListChanges() != row.nChanges || charas.size() != g_CharaList.size())
-    return false;
-  return charas.empty() || (charas.front() == &g_CharaList.front() && charas.back() == &g_CharaList.back());
+// The row still begins g_CharaList: only characters added at its end have joined (and maybe left
+// again) since it was taken. Then the characters after the row's last are those added: firstAdded
+// is set to the first of them (the list's end when none), found from the list's end. The row's first
+// and last characters are checked in their places as well, for a list changed without the notice.
+bool RowStillBegins(const cCharaRow& row, cCharaList::iterator& firstAdded) {
+  if (!row.bTaken || !CharaListOnlyGrewSince(row.mark)) return false;
+  const size_t kept = row.aPositions.size();
+  firstAdded = g_CharaList.end();
+  for (size_t added = g_CharaList.size() - kept; added > 0; --added) --firstAdded;
+  if (kept == 0) return true;
+  return firstAdded != g_CharaList.begin() && std::prev(firstAdded) == row.aPositions.back() &&
+         row.aPositions.front() == g_CharaList.begin();
 }
 
-// Most sub-steps follow one in which no character joined or left: the row taken then still holds,
-// and the list's links need not be followed again, one character's fetch after the other.
+// Under the check of the kept counts: the row names g_CharaList's characters in order, as a walk.
+void CheckRowAgainstWalk(const cCharaRow& row) {
+  if (!KeptCountsChecked()) return;
+  size_t at = 0;
+  for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it, ++at) {
+    if (at >= row.apCharas.size() || row.apCharas[at] != &*it || row.aPositions[at] != it) {
+      std::fprintf(stderr, "qc4: kept counts differ from a walk: the activity pass's row differs at character %zu\n",
+                   at);
+      return;
+    }
+  }
+  if (at != row.apCharas.size())
+    std::fprintf(stderr,
+                 "qc4: kept counts differ from a walk: the activity pass's row holds %zu characters past the list\n",
+                 row.apCharas.size() - at);
+}
+
+// Most sub-steps follow one in which no character joined or left, or in which summons only added
+// characters at the list's end: the row taken before still holds, with those added after it, and the
+// list's links need not be followed again, one character's fetch after the other.
 const std::vector<cChara*>& CharasInListOrder() {
   cCharaRow& row = t_Charas;
-  if (RowStillHolds(row)) return row.apCharas;
-  row.apCharas.clear();
-  row.aPositions.clear();
-  cWalkAhead walk(CharaListTrail());
-  for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it) {
-    walk.Reach(&*it, {{-kListLinkBytes, 0}});
-    row.apCharas.push_back(&*it);
-    row.aPositions.push_back(it);
+  cCharaList::iterator firstAdded;
+  if (RowStillBegins(row, firstAdded)) {
+    for (auto it = firstAdded; it != g_CharaList.end(); ++it) {
+      row.apCharas.push_back(&*it);
+      row.aPositions.push_back(it);
+    }
+  } else {
+    row.apCharas.clear();
+    row.aPositions.clear();
+    cWalkAhead walk(CharaListTrail());
+    for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it) {
+      walk.Reach(&*it, {{-kListLinkBytes, 0}});
+      row.apCharas.push_back(&*it);
+      row.aPositions.push_back(it);
+    }
+    row.bTaken = true;
   }
-  row.bTaken = true;
-  row.nChanges = CharaListChanges();
+  row.mark = MarkCharaList();
+  CheckRowAgainstWalk(row);
   return row.apCharas;
 }
+
 // Every shot is present; on screen as its rectangle lies in the view. Written only when they change:
 // a long list of shots that keep still is read, not dirtied. A shot off screen is stepped again by
 // the shots pass even when it lies still (a keep area may remove it).

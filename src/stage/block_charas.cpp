@@ -6,6 +6,7 @@
 
 #include "objects/chara.h"
 #include "objects/play_objects.h"
+#include "stage/chara_list_growth.h"
 #include "stage/contact_rules.h"
 #include "stage/full_scans.h"
 #include "stage/map_sampling.h"
@@ -130,6 +131,7 @@ void cBlockCharaGathering::Done() { t_Cache.bBlocksKept = t_Cache.nPasses > 0 &&
 
 void NoteCharaListChanged() {
   ++t_Cache.nChanges;
+  NoteCharaListReshaped();
   DropKept();
 }
 
@@ -137,6 +139,7 @@ uint64_t CharaListChanges() { return t_Cache.nChanges; }
 
 void NoteCharaJoinedOrLeaving(const cChara& chara) {
   ++t_Cache.nChanges;
+  NoteCharaListEndChanged();
   if (chara.m_Type.m_bBlockChara) t_Cache.bBlocksKept = false;
   t_Cache.bNumbersKept = false;
 }

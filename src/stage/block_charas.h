@@ -70,7 +70,9 @@ void NoteCharaListChanged();
 uint64_t CharaListChanges();
 // The same for one character that joined (once its type is set) or is about to leave, counted as
 // NoteCharaListChanged counts: the block characters kept stay as they are when it is none of them, so
-// that summoning many characters does not gather them again for each.
+// that summoning many characters does not gather them again for each. The character is the list's
+// last (a summon adds at the end and takes one it does not keep from there): what was taken of the
+// characters before it still holds (chara_list_growth.h).
 void NoteCharaJoinedOrLeaving(const cChara& chara);
 
 // The character's rectangle overlaps a block character of the list.

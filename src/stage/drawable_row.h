@@ -6,8 +6,9 @@
 // does nothing with any other. Whether a character is on screen or acts is written by the activity
 // pass alone (a new character starts with neither); it becomes defeated by its defeat, and a copy
 // over a character carries the source's flags: both are counted (m_nDrawableChanges). While that
-// count and the character list stay as the pass left them, the characters it found drawable are
-// every one drawing would draw.
+// count stays as the pass left it and the character list only grew at its end (summons,
+// chara_list_growth.h), the characters it found drawable are every one drawing would draw: one
+// added since is neither defeated, on screen nor acting.
 #include <cstddef>
 #include <vector>
 

@@ -1,0 +1,120 @@
+// What was taken of the character list at a mark still begins it while summons only added
+// characters at its end (one not kept leaving from there at once); a removal anywhere, the last
+// character's included, ends that. The activity pass extends its row by the newcomers and decides
+// them as any other; drawing keeps its row across summons, not across a removal.
+#include "stage/chara_list_growth.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "objects/chara.h"
+#include "objects/play_objects.h"
+#include "stage/activity_pass.h"
+#include "stage/chara_removal.h"
+#include "stage/drawable_row.h"
+#include "stage/summons.h"
+#include "test_support/stage_harness.h"
+
+namespace chara_list_growth_test {
+namespace {
+
+const std::vector<std::string> kMap = {"H.C.C.C.........", "................", "################"};
+
+// A summon of a plain character with its graphic's top-left at (x, y).
+void SummonAt(cStageHarness& h, double x, double y) {
+  SummonCharaInto(g_CharaList, x, y, HarnessCharaType(), cEdShot(), h.Stage().m_nNextCharaId, nullptr);
+}
+
+// Beside the list's last character, on the ground.
+void SummonBesideLast(cStageHarness& h) { SummonAt(h, g_CharaList.back().m_dX + 64, g_CharaList.back().m_dY); }
+
+TEST(CharaListGrowth, TellsWhetherTheListOnlyGrewAtItsEnd) {
+  struct Case {
+    const char* what;
+    std::function<void(cStageHarness&)> change;
+    size_t sizeAfter;
+    bool onlyGrew;
+  };
+  const Case cases[] = {
+      {"nothing", [](cStageHarness&) {}, 3, true},
+      {"two summons", [](cStageHarness& h) { SummonBesideLast(h), SummonBesideLast(h); }, 5, true},
+      {"a summon outside the map, made and dropped", [](cStageHarness& h) { SummonAt(h, -5000, -5000); }, 3, true},
+      {"a summon after the first character left",
+       [](cStageHarness& h) {
+         RemoveCharaQuietly(g_CharaList.begin());
+         SummonBesideLast(h);
+       },
+       3, false},
+      {"the last character left", [](cStageHarness&) { RemoveCharaQuietly(std::prev(g_CharaList.end())); }, 2,
+       false},
+      {"a summon, then the newcomer left",
+       [](cStageHarness& h) {
+         SummonBesideLast(h);
+         RemoveCharaQuietly(std::prev(g_CharaList.end()));
+       },
+       3, false},
+  };
+  for (const Case& c : cases) {
+    cStageHarness h(kMap);
+    ASSERT_EQ(g_CharaList.size(), 3u) << c.what;
+    const cCharaListMark mark = MarkCharaList();
+    c.change(h);
+    EXPECT_EQ(g_CharaList.size(), c.sizeAfter) << c.what;
+    EXPECT_EQ(CharaListOnlyGrewSince(mark), c.onlyGrew) << c.what;
+  }
+}
+
+// A mark made while nothing changed is the one before; one made after a change is new, and the
+// earlier no longer tells, though the list only grew since it.
+TEST(CharaListGrowth, AMarkAfterAChangeEndsTheEarlierOnes) {
+  cStageHarness h(kMap);
+  const cCharaListMark first = MarkCharaList();
+  const cCharaListMark again = MarkCharaList();
+  EXPECT_EQ(again.nMark, first.nMark);
+  SummonBesideLast(h);
+  const cCharaListMark after = MarkCharaList();
+  EXPECT_NE(after.nMark, first.nMark);
+  EXPECT_EQ(after.nSize, 4u);
+  EXPECT_TRUE(CharaListOnlyGrewSince(after));
+  EXPECT_FALSE(CharaListOnlyGrewSince(first));
+}
+
+// Newcomers after a pass are decided by the next as any character; drawing's row holds across the
+// summons (the newcomers are neither on screen nor acting yet) and goes with a removal.
+TEST(CharaListGrowth, ThePassesKeepTheirRowsAcrossSummons) {
+  cStageHarness h(kMap);
+  StepActivity(h.Stage());
+  ASSERT_NE(DrawableRow(h.Stage()), nullptr);
+  const size_t drawable = DrawableRow(h.Stage())->size();
+  SummonBesideLast(h);
+  SummonBesideLast(h);
+  ASSERT_EQ(g_CharaList.size(), 5u);
+  const std::vector<cCharaList::iterator>* row = DrawableRow(h.Stage());
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->size(), drawable);
+
+  StepActivity(h.Stage());
+  for (cChara& chara : g_CharaList) {
+    EXPECT_EQ(chara.m_bSummonedNow, 0);
+    EXPECT_EQ(chara.m_bActive, 1);
+    EXPECT_EQ(chara.m_bActing, 1);
+  }
+  row = DrawableRow(h.Stage());
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->size(), 5u);
+  EXPECT_EQ(row->back(), std::prev(g_CharaList.end()));
+
+  RemoveCharaQuietly(std::next(g_CharaList.begin()));
+  EXPECT_EQ(DrawableRow(h.Stage()), nullptr);
+  StepActivity(h.Stage());
+  row = DrawableRow(h.Stage());
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->size(), 4u);
+}
+
+}  // namespace
+}  // namespace chara_list_growth_test
