@@ -38,8 +38,9 @@ class cPlayObjects {
   // The characters whose flags of the frame may be set; first, so that it outlasts the characters,
   // which leave it as they go.
   cFrameFlagCharas m_FrameFlagCharas;
-  // Counts the changes that may make a character drawable outside the activity pass (a defeat, a
-  // copy over a character): what the pass found drawable holds while it stays.
+  // Counts the changes that may make a character drawable outside the activity pass (a defeat of one
+  // neither on screen nor acting, a copy over a character): what the pass found drawable holds while
+  // it stays.
   uint64_t m_nDrawableChanges = 0;
   std::vector<cHero> m_HeroList;  // element 0 is the player's hero
   cCharaList m_CharaList;         // every other character

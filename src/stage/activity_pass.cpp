@@ -53,13 +53,63 @@ bool AnyMarginOn(const cStageQuad& area) {
   return area.m_bLeftOn || area.m_bRightOn || area.m_bTopOn || area.m_bBottomOn;
 }
 
-// The row still begins g_CharaList: only characters added at its end have joined (and maybe left
-// again) since it was taken. Then the characters after the row's last are those added: firstAdded
-// is set to the first of them (the list's end when none), found from the list's end. The row's first
-// and last characters are checked in their places as well, for a list changed without the notice.
-bool RowStillBegins(const cCharaRow& row, cCharaList::iterator& firstAdded) {
-  if (!row.bTaken || !CharaListOnlyGrewSince(row.mark)) return false;
+// The addresses of the characters that left the list since the row was taken, as a table to look
+// them up in: open addressing, a quarter full at most, the null address for an empty slot.
+class cLeftCharas {
+ public:
+  void Take(const std::vector<const cChara*>& left) {
+    size_t slots = 64;
+    while (slots < 4 * left.size()) slots *= 2;
+    m_apSlots.assign(slots, nullptr);
+    m_nMask = slots - 1;
+    for (const cChara* chara : left) {
+      size_t at = SlotOf(chara);
+      while (m_apSlots[at] && m_apSlots[at] != chara) at = (at + 1) & m_nMask;
+      m_apSlots[at] = chara;
+    }
+  }
+  bool Holds(const cChara* chara) const {
+    for (size_t at = SlotOf(chara);; at = (at + 1) & m_nMask) {
+      if (m_apSlots[at] == chara) return true;
+      if (!m_apSlots[at]) return false;
+    }
+  }
+
+ private:
+  size_t SlotOf(const cChara* chara) const {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(chara) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & m_nMask;
+  }
+  std::vector<const cChara*> m_apSlots;
+  size_t m_nMask = 0;
+};
+thread_local cLeftCharas t_Left;
+
+// Leaves out of the row the characters that left the list since it was taken: one whose address is
+// among theirs is gone, as no character that stayed shared its address with one that left meanwhile.
+void LeaveOutLeft(cCharaRow& row, const std::vector<const cChara*>& left) {
+  cLeftCharas& table = t_Left;
+  table.Take(left);
+  size_t kept = 0;
+  for (size_t i = 0; i < row.apCharas.size(); ++i) {
+    if (table.Holds(row.apCharas[i])) continue;
+    row.apCharas[kept] = row.apCharas[i];
+    row.aPositions[kept] = row.aPositions[i];
+    ++kept;
+  }
+  row.apCharas.resize(kept);
+  row.aPositions.resize(kept);
+}
+
+// The row still names g_CharaList's characters in order once those that left are left out: since
+// it was taken, characters only left the list or joined it at its end. Then the characters after
+// the row's last are those added: firstAdded is set to the first of them (the list's end when none),
+// found from the list's end. The row's first and last characters are checked in their places as
+// well, for a list changed without the notice.
+bool RowStillHolds(cCharaRow& row, cCharaList::iterator& firstAdded) {
+  if (!row.bTaken || !CharaListKeptOrderSince(row.mark)) return false;
+  if (!CharasLeftSince().empty()) LeaveOutLeft(row, CharasLeftSince());
   const size_t kept = row.aPositions.size();
+  if (kept > g_CharaList.size()) return false;
   firstAdded = g_CharaList.end();
   for (size_t added = g_CharaList.size() - kept; added > 0; --added) --firstAdded;
   if (kept == 0) return true;
@@ -84,13 +134,14 @@ void CheckRowAgainstWalk(const cCharaRow& row) {
                  row.apCharas.size() - at);
 }
 
-// Most sub-steps follow one in which no character joined or left, or in which summons only added
-// characters at the list's end: the row taken before still holds, with those added after it, and the
-// list's links need not be followed again, one character's fetch after the other.
+// Most sub-steps follow one in which no character joined or left, or in which characters only left
+// and summons added characters at the list's end: the row taken before still holds, without those
+// that left and with those added after it, and the list's links need not be followed again, one
+// character's fetch after the other.
 const std::vector<cChara*>& CharasInListOrder() {
   cCharaRow& row = t_Charas;
   cCharaList::iterator firstAdded;
-  if (RowStillBegins(row, firstAdded)) {
+  if (RowStillHolds(row, firstAdded)) {
     for (auto it = firstAdded; it != g_CharaList.end(); ++it) {
       row.apCharas.push_back(&*it);
       row.aPositions.push_back(it);

@@ -135,6 +135,12 @@ void NoteCharaListChanged() {
   DropKept();
 }
 
+void NoteCharaLeavingList(const cChara& chara) {
+  ++t_Cache.nChanges;
+  DropKept();
+  NoteCharaLeavingItsPlace(chara);
+}
+
 uint64_t CharaListChanges() { return t_Cache.nChanges; }
 
 void NoteCharaJoinedOrLeaving(const cChara& chara) {

@@ -65,6 +65,9 @@ class cBlockCharaGathering {
 };
 // A character joined or left g_CharaList: what an open pass kept is gathered anew when next asked for.
 void NoteCharaListChanged();
+// The same for one character about to leave its place in g_CharaList, the others staying in order:
+// what was taken of the others still holds once it is left out (chara_list_growth.h).
+void NoteCharaLeavingList(const cChara& chara);
 // How many times NoteCharaListChanged was called on this thread: what was taken from g_CharaList
 // while it had one value still names the same characters while it keeps it.
 uint64_t CharaListChanges();

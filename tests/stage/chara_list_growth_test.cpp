@@ -1,7 +1,8 @@
-// What was taken of the character list at a mark still begins it while summons only added
-// characters at its end (one not kept leaving from there at once); a removal anywhere, the last
-// character's included, ends that. The activity pass extends its row by the newcomers and decides
-// them as any other; drawing keeps its row across summons, not across a removal.
+// What was taken of the character list at a mark still names its characters in order while
+// characters only left it (each noted) and summons added characters at its end (one not kept leaving
+// from there at once); set-up ends that. The activity pass mends its row, leaving out those that left
+// and deciding the newcomers as any other; drawing keeps its row across summons and the defeat of a
+// character it draws already, not across a removal.
 #include "stage/chara_list_growth.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "objects/chara.h"
 #include "objects/play_objects.h"
 #include "stage/activity_pass.h"
+#include "stage/block_charas.h"
 #include "stage/chara_removal.h"
 #include "stage/drawable_row.h"
 #include "stage/summons.h"
@@ -37,26 +39,30 @@ TEST(CharaListGrowth, TellsWhetherTheListOnlyGrewAtItsEnd) {
     const char* what;
     std::function<void(cStageHarness&)> change;
     size_t sizeAfter;
+    bool keptOrder;  // only lost characters and gained some at the end
+    size_t left;     // characters noted as gone
     bool onlyGrew;
   };
   const Case cases[] = {
-      {"nothing", [](cStageHarness&) {}, 3, true},
-      {"two summons", [](cStageHarness& h) { SummonBesideLast(h), SummonBesideLast(h); }, 5, true},
-      {"a summon outside the map, made and dropped", [](cStageHarness& h) { SummonAt(h, -5000, -5000); }, 3, true},
+      {"nothing", [](cStageHarness&) {}, 3, true, 0, true},
+      {"two summons", [](cStageHarness& h) { SummonBesideLast(h), SummonBesideLast(h); }, 5, true, 0, true},
+      {"a summon outside the map, made and dropped", [](cStageHarness& h) { SummonAt(h, -5000, -5000); }, 3, true, 0,
+       true},
       {"a summon after the first character left",
        [](cStageHarness& h) {
          RemoveCharaQuietly(g_CharaList.begin());
          SummonBesideLast(h);
        },
-       3, false},
-      {"the last character left", [](cStageHarness&) { RemoveCharaQuietly(std::prev(g_CharaList.end())); }, 2,
+       3, true, 1, false},
+      {"the last character left", [](cStageHarness&) { RemoveCharaQuietly(std::prev(g_CharaList.end())); }, 2, true, 1,
        false},
       {"a summon, then the newcomer left",
        [](cStageHarness& h) {
          SummonBesideLast(h);
          RemoveCharaQuietly(std::prev(g_CharaList.end()));
        },
-       3, false},
+       3, true, 1, false},
+      {"set-up", [](cStageHarness&) { NoteCharaListChanged(); }, 3, false, 0, false},
   };
   for (const Case& c : cases) {
     cStageHarness h(kMap);
@@ -64,7 +70,9 @@ TEST(CharaListGrowth, TellsWhetherTheListOnlyGrewAtItsEnd) {
     const cCharaListMark mark = MarkCharaList();
     c.change(h);
     EXPECT_EQ(g_CharaList.size(), c.sizeAfter) << c.what;
+    EXPECT_EQ(CharaListKeptOrderSince(mark), c.keptOrder) << c.what;
     EXPECT_EQ(CharaListOnlyGrewSince(mark), c.onlyGrew) << c.what;
+    EXPECT_EQ(CharasLeftSince().size(), c.left) << c.what;
   }
 }
 
@@ -108,12 +116,23 @@ TEST(CharaListGrowth, ThePassesKeepTheirRowsAcrossSummons) {
   EXPECT_EQ(row->size(), 5u);
   EXPECT_EQ(row->back(), std::prev(g_CharaList.end()));
 
+  // The first character acts: drawing draws it already once defeated.
+  ASSERT_EQ(h.Chara(0).Defeat(), 0);
+  EXPECT_NE(DrawableRow(h.Stage()), nullptr);
+
+  // Two leave, one joins: the next pass decides for the four the list holds then.
   RemoveCharaQuietly(std::next(g_CharaList.begin()));
   EXPECT_EQ(DrawableRow(h.Stage()), nullptr);
+  RemoveCharaQuietly(std::prev(g_CharaList.end()));
+  SummonBesideLast(h);
+  cChara& newcomer = g_CharaList.back();
   StepActivity(h.Stage());
+  EXPECT_EQ(newcomer.m_bActing, 1);
   row = DrawableRow(h.Stage());
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->size(), 4u);
+  ASSERT_EQ(row->size(), 4u);
+  auto it = g_CharaList.begin();
+  for (size_t i = 0; i < row->size(); ++i, ++it) EXPECT_EQ((*row)[i], it) << i;
 }
 
 }  // namespace
