@@ -14,7 +14,6 @@
 #include "objects/stage_hooks.h"
 #include "objects/stage_state.h"
 #include "stage/block_charas.h"
-#include "stage/chara_list_growth.h"
 #include "stage/chara_removal.h"
 #include "stage/condition_lists.h"
 #include "stage/drawable_row.h"
@@ -106,8 +105,9 @@ void LeaveOutLeft(cCharaRow& row, const std::vector<const cChara*>& left) {
 // found from the list's end. The row's first and last characters are checked in their places as
 // well, for a list changed without the notice.
 bool RowStillHolds(cCharaRow& row, cCharaList::iterator& firstAdded) {
-  if (!row.bTaken || !CharaListKeptOrderSince(row.mark)) return false;
-  if (!CharasLeftSince().empty()) LeaveOutLeft(row, CharasLeftSince());
+  const cCharaListGrowth& growth = g_PlayObjects.m_CharaListGrowth;
+  if (!row.bTaken || FullScans() || !growth.KeptOrderSince(row.mark)) return false;
+  if (!growth.LeftSince().empty()) LeaveOutLeft(row, growth.LeftSince());
   const size_t kept = row.aPositions.size();
   if (kept > g_CharaList.size()) return false;
   firstAdded = g_CharaList.end();
@@ -157,7 +157,7 @@ const std::vector<cChara*>& CharasInListOrder() {
     }
     row.bTaken = true;
   }
-  row.mark = MarkCharaList();
+  row.mark = g_PlayObjects.m_CharaListGrowth.Mark(g_CharaList.size());
   CheckRowAgainstWalk(row);
   return row.apCharas;
 }

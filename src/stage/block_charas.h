@@ -66,7 +66,7 @@ class cBlockCharaGathering {
 // A character joined or left g_CharaList: what an open pass kept is gathered anew when next asked for.
 void NoteCharaListChanged();
 // The same for one character about to leave its place in g_CharaList, the others staying in order:
-// what was taken of the others still holds once it is left out (chara_list_growth.h).
+// what was taken of the others still holds once it is left out (objects/chara_list_growth.h).
 void NoteCharaLeavingList(const cChara& chara);
 // How many times NoteCharaListChanged was called on this thread: what was taken from g_CharaList
 // while it had one value still names the same characters while it keeps it.
@@ -75,7 +75,7 @@ uint64_t CharaListChanges();
 // NoteCharaListChanged counts: the block characters kept stay as they are when it is none of them, so
 // that summoning many characters does not gather them again for each. The character is the list's
 // last (a summon adds at the end and takes one it does not keep from there): what was taken of the
-// characters before it still holds (chara_list_growth.h).
+// characters before it still holds (objects/chara_list_growth.h).
 void NoteCharaJoinedOrLeaving(const cChara& chara);
 
 // The character's rectangle overlaps a block character of the list.

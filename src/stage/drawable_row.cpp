@@ -6,7 +6,6 @@
 #include "objects/chara.h"
 #include "objects/play_objects.h"
 #include "objects/stage_state.h"
-#include "stage/chara_list_growth.h"
 #include "stage/full_scans.h"
 
 namespace {
@@ -38,14 +37,15 @@ void TakeDrawableRow(const cStageState& stage, const std::vector<cCharaList::ite
   row.bTaken = true;
   row.lpStage = &stage;
   row.nSubStepTotal = stage.m_nSubStepTotal;
-  row.listMark = MarkCharaList();
+  row.listMark = g_PlayObjects.m_CharaListGrowth.Mark(g_CharaList.size());
   row.nDrawableChanges = g_PlayObjects.m_nDrawableChanges;
 }
 
 const std::vector<cCharaList::iterator>* DrawableRow(const cStageState& stage) {
   const cDrawableRow& row = t_DrawableRow;
   const bool holds = row.bTaken && !FullScans() && row.lpStage == &stage &&
-                     row.nSubStepTotal == stage.m_nSubStepTotal && CharaListOnlyGrewSince(row.listMark) &&
+                     row.nSubStepTotal == stage.m_nSubStepTotal &&
+                     g_PlayObjects.m_CharaListGrowth.OnlyGrewSince(row.listMark, g_CharaList.size()) &&
                      row.nDrawableChanges == g_PlayObjects.m_nDrawableChanges;
   return holds ? &row.aDrawable : nullptr;
 }

@@ -8,7 +8,7 @@
 // counted (m_nDrawableChanges) unless the character was on screen or acting (drawable already), and
 // a copy over a character carries the source's flags, which is counted. While that
 // count stays as the pass left it and the character list only grew at its end (summons,
-// chara_list_growth.h), the characters it found drawable are every one drawing would draw: one
+// objects/chara_list_growth.h), the characters it found drawable are every one drawing would draw: one
 // added since is neither defeated, on screen nor acting.
 #include <cstddef>
 #include <vector>

@@ -3,7 +3,7 @@
 // from there at once); set-up ends that. The activity pass mends its row, leaving out those that left
 // and deciding the newcomers as any other; drawing keeps its row across summons and the defeat of a
 // character it draws already, not across a removal.
-#include "stage/chara_list_growth.h"
+#include "objects/chara_list_growth.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,10 @@
 
 namespace chara_list_growth_test {
 namespace {
+
+cCharaListGrowth& Growth() { return g_PlayObjects.m_CharaListGrowth; }
+cCharaListMark MarkNow() { return Growth().Mark(g_CharaList.size()); }
+bool OnlyGrewSince(const cCharaListMark& mark) { return Growth().OnlyGrewSince(mark, g_CharaList.size()); }
 
 const std::vector<std::string> kMap = {"H.C.C.C.........", "................", "################"};
 
@@ -67,12 +71,12 @@ TEST(CharaListGrowth, TellsWhetherTheListOnlyGrewAtItsEnd) {
   for (const Case& c : cases) {
     cStageHarness h(kMap);
     ASSERT_EQ(g_CharaList.size(), 3u) << c.what;
-    const cCharaListMark mark = MarkCharaList();
+    const cCharaListMark mark = MarkNow();
     c.change(h);
     EXPECT_EQ(g_CharaList.size(), c.sizeAfter) << c.what;
-    EXPECT_EQ(CharaListKeptOrderSince(mark), c.keptOrder) << c.what;
-    EXPECT_EQ(CharaListOnlyGrewSince(mark), c.onlyGrew) << c.what;
-    EXPECT_EQ(CharasLeftSince().size(), c.left) << c.what;
+    EXPECT_EQ(Growth().KeptOrderSince(mark), c.keptOrder) << c.what;
+    EXPECT_EQ(OnlyGrewSince(mark), c.onlyGrew) << c.what;
+    EXPECT_EQ(Growth().LeftSince().size(), c.left) << c.what;
   }
 }
 
@@ -80,15 +84,15 @@ TEST(CharaListGrowth, TellsWhetherTheListOnlyGrewAtItsEnd) {
 // earlier no longer tells, though the list only grew since it.
 TEST(CharaListGrowth, AMarkAfterAChangeEndsTheEarlierOnes) {
   cStageHarness h(kMap);
-  const cCharaListMark first = MarkCharaList();
-  const cCharaListMark again = MarkCharaList();
+  const cCharaListMark first = MarkNow();
+  const cCharaListMark again = MarkNow();
   EXPECT_EQ(again.nMark, first.nMark);
   SummonBesideLast(h);
-  const cCharaListMark after = MarkCharaList();
+  const cCharaListMark after = MarkNow();
   EXPECT_NE(after.nMark, first.nMark);
   EXPECT_EQ(after.nSize, 4u);
-  EXPECT_TRUE(CharaListOnlyGrewSince(after));
-  EXPECT_FALSE(CharaListOnlyGrewSince(first));
+  EXPECT_TRUE(OnlyGrewSince(after));
+  EXPECT_FALSE(OnlyGrewSince(first));
 }
 
 // Newcomers after a pass are decided by the next as any character; drawing's row holds across the
