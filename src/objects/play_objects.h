@@ -43,15 +43,15 @@ class cPlayObjects {
   // neither on screen nor acting, a copy over a character): what the pass found drawable holds while
   // it stays.
   uint64_t m_nDrawableChanges = 0;
-  std::vector<cHero> m_HeroList;  // element 0 is the player's hero
-  cCharaList m_CharaList;         // every other character
   // How m_CharaList changed since the passes' rows of it were taken (objects/chara_list_growth.h),
   // told by the stage's notices of its changes.
   cCharaListGrowth m_CharaListGrowth;
-  std::list<cItem> m_ItemList;   // items lying on the stage
-  cKeptItems m_KeptItems;        // the items as the passes need them, kept as the list changes
-  cBlockTable m_BlockTable;      // one cell per map cell, margins included: column + (row << shift)
-  cActiveBlocks m_ActiveBlocks;  // the map's active blocks, kept as its cells change
+  std::vector<cHero> m_HeroList;  // element 0 is the player's hero
+  cCharaList m_CharaList;         // every other character
+  std::list<cItem> m_ItemList;    // items lying on the stage
+  cKeptItems m_KeptItems;         // the items as the passes need them, kept as the list changes
+  cBlockTable m_BlockTable;       // one cell per map cell, margins included: column + (row << shift)
+  cActiveBlocks m_ActiveBlocks;   // the map's active blocks, kept as its cells change
   // A fresh item in a node of its own, where a summon makes its item: spliced into the list when
   // kept, made fresh again when dropped (most of an endless summon lies outside the map), so that
   // a dropped item allocates and frees no node.
