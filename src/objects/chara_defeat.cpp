@@ -47,7 +47,8 @@ int cCharaBase::Defeat() {
 
   UnlinkAll();
   m_bDead = 1;
-  ++g_PlayObjects.m_nDrawableChanges;
+  // One on screen or acting was drawable already: the activity pass alone writes those flags.
+  if (!m_bOnScreen && !m_bActing) ++g_PlayObjects.m_nDrawableChanges;
   StartDefeatEffect(*this);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "objects/active_blocks.h"
 #include "objects/block_table.h"
 #include "objects/chara.h"
+#include "objects/chara_list_growth.h"
 #include "objects/frame_flag_charas.h"
 #include "objects/hero.h"
 #include "objects/item.h"
@@ -38,9 +39,13 @@ class cPlayObjects {
   // The characters whose flags of the frame may be set; first, so that it outlasts the characters,
   // which leave it as they go.
   cFrameFlagCharas m_FrameFlagCharas;
-  // Counts the changes that may make a character drawable outside the activity pass (a defeat, a
-  // copy over a character): what the pass found drawable holds while it stays.
+  // Counts the changes that may make a character drawable outside the activity pass (a defeat of one
+  // neither on screen nor acting, a copy over a character): what the pass found drawable holds while
+  // it stays.
   uint64_t m_nDrawableChanges = 0;
+  // How m_CharaList changed since the passes' rows of it were taken (objects/chara_list_growth.h),
+  // told by the stage's notices of its changes.
+  cCharaListGrowth m_CharaListGrowth;
   std::vector<cHero> m_HeroList;  // element 0 is the player's hero
   cCharaList m_CharaList;         // every other character
   std::list<cItem> m_ItemList;    // items lying on the stage

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "core/walk_ahead.h"
@@ -17,6 +18,7 @@
 #include "stage/condition_lists.h"
 #include "stage/drawable_row.h"
 #include "stage/full_scans.h"
+#include "stage/kept_counts_check.h"
 #include "stage/list_trails.h"
 #include "stage/project_rules.h"
 #include "stage/substep_start_row.h"
@@ -28,7 +30,7 @@ struct cCharaRow {
   std::vector<cChara*> apCharas;
   std::vector<cCharaList::iterator> aPositions;  // the same characters' places in the list
   bool bTaken = false;
-  uint64_t nChanges = 0;  // CharaListChanges() when taken
+  cCharaListMark mark;  // the list when taken
 };
 thread_local cCharaRow t_Charas;
 // Those whose activity the second loop decides, the same way, with their places in the row.
@@ -50,32 +52,116 @@ bool AnyMarginOn(const cStageQuad& area) {
   return area.m_bLeftOn || area.m_bRightOn || area.m_bTopOn || area.m_bBottomOn;
 }
 
-// The row still names g_CharaList's characters in order: none has joined or left since it was
-// taken (the size and the ends as well, for a list changed without the notice).
-bool RowStillHolds(const cCharaRow& row) {
-  const std::vector<cChara*>& charas = row.apCharas;
-  if (!row.bTaken || FullScans() || CharaListChanges() != row.nChanges || charas.size() != g_CharaList.size())
-    return false;
-  return charas.empty() || (charas.front() == &g_CharaList.front() && charas.back() == &g_CharaList.back());
+// The addresses of the characters that left the list since the row was taken, as a table to look
+// them up in: open addressing, a quarter full at most, the null address for an empty slot.
+class cLeftCharas {
+ public:
+  void Take(const std::vector<const cChara*>& left) {
+    size_t slots = 64;
+    while (slots < 4 * left.size()) slots *= 2;
+    m_apSlots.assign(slots, nullptr);
+    m_nMask = slots - 1;
+    for (const cChara* chara : left) {
+      size_t at = SlotOf(chara);
+      while (m_apSlots[at] && m_apSlots[at] != chara) at = (at + 1) & m_nMask;
+      m_apSlots[at] = chara;
+    }
+  }
+  bool Holds(const cChara* chara) const {
+    for (size_t at = SlotOf(chara);; at = (at + 1) & m_nMask) {
+      if (m_apSlots[at] == chara) return true;
+      if (!m_apSlots[at]) return false;
+    }
+  }
+
+ private:
+  size_t SlotOf(const cChara* chara) const {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(chara) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & m_nMask;
+  }
+  std::vector<const cChara*> m_apSlots;
+  size_t m_nMask = 0;
+};
+thread_local cLeftCharas t_Left;
+
+// Leaves out of the row the characters that left the list since it was taken: one whose address is
+// among theirs is gone, as no character that stayed shared its address with one that left meanwhile.
+void LeaveOutLeft(cCharaRow& row, const std::vector<const cChara*>& left) {
+  cLeftCharas& table = t_Left;
+  table.Take(left);
+  size_t kept = 0;
+  for (size_t i = 0; i < row.apCharas.size(); ++i) {
+    if (table.Holds(row.apCharas[i])) continue;
+    row.apCharas[kept] = row.apCharas[i];
+    row.aPositions[kept] = row.aPositions[i];
+    ++kept;
+  }
+  row.apCharas.resize(kept);
+  row.aPositions.resize(kept);
 }
 
-// Most sub-steps follow one in which no character joined or left: the row taken then still holds,
-// and the list's links need not be followed again, one character's fetch after the other.
+// The row still names g_CharaList's characters in order once those that left are left out: since
+// it was taken, characters only left the list or joined it at its end. Then the characters after
+// the row's last are those added: firstAdded is set to the first of them (the list's end when none),
+// found from the list's end. The row's first and last characters are checked in their places as
+// well, for a list changed without the notice.
+bool RowStillHolds(cCharaRow& row, cCharaList::iterator& firstAdded) {
+  const cCharaListGrowth& growth = g_PlayObjects.m_CharaListGrowth;
+  if (!row.bTaken || FullScans() || !growth.KeptOrderSince(row.mark)) return false;
+  if (!growth.LeftSince().empty()) LeaveOutLeft(row, growth.LeftSince());
+  const size_t kept = row.aPositions.size();
+  if (kept > g_CharaList.size()) return false;
+  firstAdded = g_CharaList.end();
+  for (size_t added = g_CharaList.size() - kept; added > 0; --added) --firstAdded;
+  if (kept == 0) return true;
+  return firstAdded != g_CharaList.begin() && std::prev(firstAdded) == row.aPositions.back() &&
+         row.aPositions.front() == g_CharaList.begin();
+}
+
+// Under the check of the kept counts: the row names g_CharaList's characters in order, as a walk.
+void CheckRowAgainstWalk(const cCharaRow& row) {
+  if (!KeptCountsChecked()) return;
+  size_t at = 0;
+  for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it, ++at) {
+    if (at >= row.apCharas.size() || row.apCharas[at] != &*it || row.aPositions[at] != it) {
+      std::fprintf(stderr, "qc4: kept counts differ from a walk: the activity pass's row differs at character %zu\n",
+                   at);
+      return;
+    }
+  }
+  if (at != row.apCharas.size())
+    std::fprintf(stderr,
+                 "qc4: kept counts differ from a walk: the activity pass's row holds %zu characters past the list\n",
+                 row.apCharas.size() - at);
+}
+
+// Most sub-steps follow one in which no character joined or left, or in which characters only left
+// and summons added characters at the list's end: the row taken before still holds, without those
+// that left and with those added after it, and the list's links need not be followed again, one
+// character's fetch after the other.
 const std::vector<cChara*>& CharasInListOrder() {
   cCharaRow& row = t_Charas;
-  if (RowStillHolds(row)) return row.apCharas;
-  row.apCharas.clear();
-  row.aPositions.clear();
-  cWalkAhead walk(CharaListTrail());
-  for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it) {
-    walk.Reach(&*it, {{-kListLinkBytes, 0}});
-    row.apCharas.push_back(&*it);
-    row.aPositions.push_back(it);
+  cCharaList::iterator firstAdded;
+  if (RowStillHolds(row, firstAdded)) {
+    for (auto it = firstAdded; it != g_CharaList.end(); ++it) {
+      row.apCharas.push_back(&*it);
+      row.aPositions.push_back(it);
+    }
+  } else {
+    row.apCharas.clear();
+    row.aPositions.clear();
+    cWalkAhead walk(CharaListTrail());
+    for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it) {
+      walk.Reach(&*it, {{-kListLinkBytes, 0}});
+      row.apCharas.push_back(&*it);
+      row.aPositions.push_back(it);
+    }
+    row.bTaken = true;
   }
-  row.bTaken = true;
-  row.nChanges = CharaListChanges();
+  row.mark = g_PlayObjects.m_CharaListGrowth.Mark(g_CharaList.size());
+  CheckRowAgainstWalk(row);
   return row.apCharas;
 }
+
 // Every shot is present; on screen as its rectangle lies in the view. Written only when they change:
 // a long list of shots that keep still is read, not dirtied. A shot off screen is stepped again by
 // the shots pass even when it lies still (a keep area may remove it).

@@ -130,13 +130,21 @@ void cBlockCharaGathering::Done() { t_Cache.bBlocksKept = t_Cache.nPasses > 0 &&
 
 void NoteCharaListChanged() {
   ++t_Cache.nChanges;
+  g_PlayObjects.m_CharaListGrowth.Reshaped();
   DropKept();
+}
+
+void NoteCharaLeavingList(const cChara& chara) {
+  ++t_Cache.nChanges;
+  DropKept();
+  g_PlayObjects.m_CharaListGrowth.Leaving(chara, g_CharaList.size());
 }
 
 uint64_t CharaListChanges() { return t_Cache.nChanges; }
 
 void NoteCharaJoinedOrLeaving(const cChara& chara) {
   ++t_Cache.nChanges;
+  g_PlayObjects.m_CharaListGrowth.EndChanged(g_CharaList.size());
   if (chara.m_Type.m_bBlockChara) t_Cache.bBlocksKept = false;
   t_Cache.bNumbersKept = false;
 }

@@ -65,12 +65,17 @@ class cBlockCharaGathering {
 };
 // A character joined or left g_CharaList: what an open pass kept is gathered anew when next asked for.
 void NoteCharaListChanged();
+// The same for one character about to leave its place in g_CharaList, the others staying in order:
+// what was taken of the others still holds once it is left out (objects/chara_list_growth.h).
+void NoteCharaLeavingList(const cChara& chara);
 // How many times NoteCharaListChanged was called on this thread: what was taken from g_CharaList
 // while it had one value still names the same characters while it keeps it.
 uint64_t CharaListChanges();
 // The same for one character that joined (once its type is set) or is about to leave, counted as
 // NoteCharaListChanged counts: the block characters kept stay as they are when it is none of them, so
-// that summoning many characters does not gather them again for each.
+// that summoning many characters does not gather them again for each. The character is the list's
+// last (a summon adds at the end and takes one it does not keep from there): what was taken of the
+// characters before it still holds (objects/chara_list_growth.h).
 void NoteCharaJoinedOrLeaving(const cChara& chara);
 
 // The character's rectangle overlaps a block character of the list.

@@ -7,6 +7,6 @@
 cCharaList::iterator RemoveCharaQuietly(cCharaList::iterator pos) {
   pos->UnlinkAll();
   if (cStageState* stage = g_lpSceneStage) stage->LeaveCharaGroup(*pos);
-  NoteCharaListChanged();
+  NoteCharaLeavingList(*pos);
   return g_CharaList.erase(pos);
 }

@@ -6,7 +6,6 @@
 #include "objects/chara.h"
 #include "objects/play_objects.h"
 #include "objects/stage_state.h"
-#include "stage/block_charas.h"
 #include "stage/full_scans.h"
 
 namespace {
@@ -18,9 +17,8 @@ struct cDrawableRow {
   bool bTaken = false;
   const cStageState* lpStage = nullptr;
   int32_t nSubStepTotal = 0;
-  uint64_t nChanges = 0;
+  cCharaListMark listMark;
   uint64_t nDrawableChanges = 0;
-  size_t nListSize = 0;
 };
 thread_local cDrawableRow t_DrawableRow;
 
@@ -39,15 +37,15 @@ void TakeDrawableRow(const cStageState& stage, const std::vector<cCharaList::ite
   row.bTaken = true;
   row.lpStage = &stage;
   row.nSubStepTotal = stage.m_nSubStepTotal;
-  row.nChanges = CharaListChanges();
+  row.listMark = g_PlayObjects.m_CharaListGrowth.Mark(g_CharaList.size());
   row.nDrawableChanges = g_PlayObjects.m_nDrawableChanges;
-  row.nListSize = g_CharaList.size();
 }
 
 const std::vector<cCharaList::iterator>* DrawableRow(const cStageState& stage) {
   const cDrawableRow& row = t_DrawableRow;
   const bool holds = row.bTaken && !FullScans() && row.lpStage == &stage &&
-                     row.nSubStepTotal == stage.m_nSubStepTotal && row.nChanges == CharaListChanges() &&
-                     row.nDrawableChanges == g_PlayObjects.m_nDrawableChanges && row.nListSize == g_CharaList.size();
+                     row.nSubStepTotal == stage.m_nSubStepTotal &&
+                     g_PlayObjects.m_CharaListGrowth.OnlyGrewSince(row.listMark, g_CharaList.size()) &&
+                     row.nDrawableChanges == g_PlayObjects.m_nDrawableChanges;
   return holds ? &row.aDrawable : nullptr;
 }

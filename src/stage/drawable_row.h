@@ -4,10 +4,12 @@
 //
 // Drawing draws a character that is defeated or on screen, and steps one that acts out of sight; it
 // does nothing with any other. Whether a character is on screen or acts is written by the activity
-// pass alone (a new character starts with neither); it becomes defeated by its defeat, and a copy
-// over a character carries the source's flags: both are counted (m_nDrawableChanges). While that
-// count and the character list stay as the pass left them, the characters it found drawable are
-// every one drawing would draw.
+// pass alone (a new character starts with neither); it becomes defeated by its defeat, which is
+// counted (m_nDrawableChanges) unless the character was on screen or acting (drawable already), and
+// a copy over a character carries the source's flags, which is counted. While that
+// count stays as the pass left it and the character list only grew at its end (summons,
+// objects/chara_list_growth.h), the characters it found drawable are every one drawing would draw: one
+// added since is neither defeated, on screen nor acting.
 #include <cstddef>
 #include <vector>
 
