@@ -19,6 +19,7 @@ void cKeptShots::ShotListed(cShotList::iterator pos) {
   shot.m_nKeptSlot = static_cast<uint32_t>(slot);
   shot.m_nStillGroup = -1;
   m_Slots.push_back(pos);
+  m_HashMemos.Forget(slot);
   Put(m_Listed, slot, true);
   Put(m_Moving, slot, true);
   Put(m_Touched, slot, true);
@@ -31,6 +32,7 @@ void cKeptShots::ShotLeaving(const cShot& shot) {
   const size_t slot = shot.m_nKeptSlot;
   if (slot >= m_Slots.size() || &*m_Slots[slot] != &shot) return;
   m_StillGroups.Leave(shot.m_nStillGroup);
+  m_HashMemos.Forget(slot);
   Put(m_Listed, slot, false);
   Put(m_Moving, slot, false);
   Put(m_Touched, slot, false);
@@ -51,9 +53,12 @@ void cKeptShots::ShotStepped(cShot& shot) {
   const bool still = shot.m_bOnScreen && shot.LiesStill() && cStillShotGroups::QuietAndClear(cShotCellsKey::Of(shot));
   if (!still) {
     if (shot.m_nStillGroup >= 0) StopLyingStill(shot);
+    m_HashMemos.Forget(shot.m_nKeptSlot);
     return;
   }
+  // Gathered before its step, it lay still: the step changed nothing.
   if (shot.m_nStillGroup >= 0) return;
+  m_HashMemos.Forget(shot.m_nKeptSlot);
   shot.m_nStillGroup = m_StillGroups.Join(shot);
   if (shot.m_nStillGroup >= 0) Put(m_Moving, shot.m_nKeptSlot, false);
 }
@@ -78,6 +83,7 @@ void cKeptShots::Compact() {
     m_Touched = {};
     m_nGone = 0;
     m_StillGroups.Clear();
+    m_HashMemos.ForgetAll();
     return;
   }
   if (m_nGone < 64 || m_nGone * 2 < m_Slots.size()) return;
@@ -100,6 +106,7 @@ void cKeptShots::Compact() {
   m_Moving = std::move(moving);
   m_Touched = std::move(touched);
   m_nGone = 0;
+  m_HashMemos.ForgetAll();
 }
 
 bool cKeptShots::MatchesList(const cShotList& list) const {
