@@ -4,6 +4,7 @@
 // multiply, so a run of bytes takes a hash h to h * Factor(bytes) + c, where c follows from the bytes
 // and h's low byte alone: a block that has not changed since, met with a known low byte, is one
 // multiply. Whatever changes what the hash reads of a slot, or lists or drops one, forgets its block.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,8 @@ class cBlockHashMemos {
   }
   // Every slot may have moved to another block.
   void ForgetAll() { m_aMemos.clear(); }
+  // Every slot from `slot` on may have moved to another block.
+  void ForgetFrom(size_t slot) { m_aMemos.resize(std::min(m_aMemos.size(), slot / kSlotsPerBlock)); }
 
   // Adds blocks 0 to blocks - 1 to the hash, in order: addBlock(block, hash) adds what the block holds
   // and returns how many bytes that was, for a block not remembered from this low byte.

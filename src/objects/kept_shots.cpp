@@ -1,5 +1,6 @@
 #include "objects/kept_shots.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "objects/shot.h"
@@ -92,10 +93,21 @@ void cKeptShots::Compact() {
   std::vector<uint64_t> moving;
   std::vector<uint64_t> touched;
   std::vector<uint64_t> listed;
+  // The shots before the first slot gone keep their slots (and their blocks what they did to the
+  // hash); each shot after it is told its new slot, a write into a shot of a long list that the walk
+  // asks for some shots ahead.
+  size_t firstGone = m_Slots.size();
+  constexpr size_t kAhead = 16;
   for (size_t slot = 0; slot < m_Slots.size(); ++slot) {
-    if (!Test(m_Listed, slot)) continue;
+    if (!Test(m_Listed, slot)) {
+      firstGone = std::min(firstGone, slot);
+      continue;
+    }
+    const size_t ahead = slot + kAhead;
+    if (firstGone < slot && ahead < m_Slots.size() && Test(m_Listed, ahead))
+      __builtin_prefetch(&m_Slots[ahead]->m_nKeptSlot, 1);
     const size_t to = slots.size();
-    m_Slots[slot]->m_nKeptSlot = static_cast<uint32_t>(to);
+    if (to != slot) m_Slots[slot]->m_nKeptSlot = static_cast<uint32_t>(to);
     slots.push_back(m_Slots[slot]);
     Put(listed, to, true);
     Put(moving, to, Test(m_Moving, slot));
@@ -106,7 +118,7 @@ void cKeptShots::Compact() {
   m_Moving = std::move(moving);
   m_Touched = std::move(touched);
   m_nGone = 0;
-  m_HashMemos.ForgetAll();
+  m_HashMemos.ForgetFrom(firstGone);
 }
 
 bool cKeptShots::MatchesList(const cShotList& list) const {

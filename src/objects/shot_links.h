@@ -144,12 +144,21 @@ class cShotLinks {
   static size_t ChunkSize(size_t chunk) { return chunk == 0 ? 1 : size_t{1} << (chunk - 1); }
   void Append(const cShotLink& link) {
     const size_t chunk = ChunkOf(m_nSize);
-    if (chunk == m_aChunks.size()) m_aChunks.push_back(std::make_unique<cShotLink[]>(ChunkSize(chunk)));
-    m_aChunks[chunk][m_nSize - ChunkStart(chunk)] = link;
+    if (chunk == m_aChunks.size()) {
+      // Left unwritten: its pages come as links fill it, not all at once.
+      const size_t count = ChunkSize(chunk);
+      m_aChunks.push_back(cChunk(std::allocator<cShotLink>().allocate(count), cChunkFree{count}));
+    }
+    std::construct_at(&m_aChunks[chunk][m_nSize - ChunkStart(chunk)], link);
     ++m_nSize;
   }
 
-  std::vector<std::unique_ptr<cShotLink[]>> m_aChunks;  // made as links come, kept when they go
+  struct cChunkFree {
+    size_t nCount = 0;
+    void operator()(cShotLink* links) const { std::allocator<cShotLink>().deallocate(links, nCount); }
+  };
+  using cChunk = std::unique_ptr<cShotLink[], cChunkFree>;
+  std::vector<cChunk> m_aChunks;  // made as links come, kept when they go
   size_t m_nSize = 0;
   size_t m_nCapacity = 0;
 };

@@ -26,14 +26,14 @@
 namespace shot_hash_memos_test {
 namespace {
 
-// Some two and a half blocks of kept shots (a block holds 4096): still ones, a flying one in the first
-// and the last block, one stopping at its distance limit in the second.
+// Some two and a half blocks of kept shots (a block holds 4096): still ones, a flying one in the last
+// block, one stopping at its distance limit in the second.
 constexpr int kShots = 10000;
 
 void Fire(cStageHarness& h, int i) {
   cStageState& stage = h.Stage();
   cEdShot settings;
-  const bool flying = i == 999 || i == 9999;
+  const bool flying = i == 9000;
   const bool stopping = i == 5000;
   settings.m_bDistanceLimit = stopping ? 1 : 0;
   settings.m_bStopAtLimit = settings.m_bDistanceLimit;
@@ -89,6 +89,15 @@ TEST(ShotHashMemos, KeptShotsHashAsTheWalkFromAnyHashAfterEachChange) {
        [](cStageHarness& h) {
          cShotList& list = h.Stage().m_ShotList;
          for (auto it = std::next(list.begin(), 100); it != list.end();) it = EraseShot(it);
+         Step(h.Stage());
+       }},
+      {"shots after the first block went (the slots after them made compact)",
+       [](cStageHarness& h) {
+         cShotList& list = h.Stage().m_ShotList;
+         auto it = std::next(list.begin(), 4500);
+         for (int n = 0; n < 5100; ++n) it = EraseShot(it);
+         // Hashed with the gaps, so that the blocks' hashes from the first hash are known again.
+         Kept(h.Stage(), 0x0123456789abcd42ULL);
          Step(h.Stage());
        }},
   };
