@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "objects/block_hash_memos.h"
+#include "objects/doubling_chunks.h"
 #include "objects/object_lists.h"
 #include "objects/slot_bits.h"
 #include "objects/still_shot_groups.h"
@@ -120,11 +121,11 @@ class cKeptShots {
 
   size_t m_nListed = 0;
   int64_t m_nBytes = 0;
-  std::vector<cShotList::iterator> m_Slots;  // in the list's order
-  std::vector<uint64_t> m_Listed;            // the slot holds a shot of the list
-  std::vector<uint64_t> m_Moving;            // its shot does not lie still: the shots pass steps it
-  std::vector<uint64_t> m_Touched;           // its shot was stepped or listed since the activity pass
-  size_t m_nGone = 0;                        // slots whose shots left
+  cDoublingChunks<cShotList::iterator> m_Slots;  // in the list's order (never moved as they grow)
+  std::vector<uint64_t> m_Listed;                // the slot holds a shot of the list
+  std::vector<uint64_t> m_Moving;                // its shot does not lie still: the shots pass steps it
+  std::vector<uint64_t> m_Touched;               // its shot was stepped or listed since the activity pass
+  size_t m_nGone = 0;                            // slots whose shots left
   cStillShotGroups m_StillGroups;
   cBlockHashMemos m_HashMemos;
   // The view at the last activity pass.

@@ -1,20 +1,16 @@
 #pragma once
 // A character's shot links: one for each shot about that aims at it or that it fired, millions in a
-// stage that keeps firing. They lie in chunks that never move, each new one as large as those before
-// it together: one buffer of them would, each time it doubled, move tens of MB into fresh memory
-// within a frame (on a virtual machine the system's first writes of fresh memory then make that frame
-// several frames long). The stage's memory ledger counts the links as one vector of them, grown by
-// doubling, would hold them (Capacity): the chunks hold as much, and what a full ledger keeps stays
-// the same.
+// stage that keeps firing. They lie in chunks that never move (objects/doubling_chunks.h). The stage's
+// memory ledger counts the links as one vector of them, grown by doubling, would hold them
+// (Capacity): the chunks hold as much, and what a full ledger keeps stays the same.
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
-#include <memory>
 #include <utility>
-#include <vector>
+
+#include "objects/doubling_chunks.h"
 
 class cShot;
 
@@ -70,95 +66,67 @@ class cShotLinks {
 
   cShotLinks() = default;
   cShotLinks(std::initializer_list<cShotLink> links) {
-    for (const cShotLink& link : links) Append(link);
+    for (const cShotLink& link : links) m_Links.push_back(link);
     m_nCapacity = links.size();
   }
   // A copy, as a vector's: room for the links copied, or the room it had when that is enough.
   cShotLinks(const cShotLinks& source) {
-    for (const cShotLink& link : source) Append(link);
+    for (const cShotLink& link : source) m_Links.push_back(link);
     m_nCapacity = source.size();
   }
   cShotLinks& operator=(const cShotLinks& source) {
     if (this == &source) return *this;
-    m_nSize = 0;
-    for (const cShotLink& link : source) Append(link);
+    m_Links.clear();
+    for (const cShotLink& link : source) m_Links.push_back(link);
     m_nCapacity = std::max(m_nCapacity, source.size());
     return *this;
   }
   cShotLinks(cShotLinks&& source) noexcept
-      : m_aChunks(std::move(source.m_aChunks)), m_nSize(source.m_nSize), m_nCapacity(source.m_nCapacity) {
-    source.m_aChunks.clear();
-    source.m_nSize = source.m_nCapacity = 0;
-  }
+      : m_Links(std::move(source.m_Links)), m_nCapacity(std::exchange(source.m_nCapacity, 0)) {}
   cShotLinks& operator=(cShotLinks&& source) noexcept {
     if (this == &source) return *this;
-    m_aChunks = std::move(source.m_aChunks);
-    m_nSize = source.m_nSize;
-    m_nCapacity = source.m_nCapacity;
-    source.m_aChunks.clear();
-    source.m_nSize = source.m_nCapacity = 0;
+    m_Links = std::move(source.m_Links);
+    m_nCapacity = std::exchange(source.m_nCapacity, 0);
     return *this;
   }
 
-  size_t size() const { return m_nSize; }
-  bool empty() const { return m_nSize == 0; }
-  cShotLink& operator[](size_t at) { return m_aChunks[ChunkOf(at)][at - ChunkStart(ChunkOf(at))]; }
-  const cShotLink& operator[](size_t at) const { return m_aChunks[ChunkOf(at)][at - ChunkStart(ChunkOf(at))]; }
-  cShotLink& back() { return (*this)[m_nSize - 1]; }
+  size_t size() const { return m_Links.size(); }
+  bool empty() const { return m_Links.empty(); }
+  cShotLink& operator[](size_t at) { return m_Links[at]; }
+  const cShotLink& operator[](size_t at) const { return m_Links[at]; }
+  cShotLink& back() { return m_Links[m_Links.size() - 1]; }
   iterator begin() { return {this, 0}; }
-  iterator end() { return {this, m_nSize}; }
+  iterator end() { return {this, size()}; }
   const_iterator begin() const { return {this, 0}; }
-  const_iterator end() const { return {this, m_nSize}; }
+  const_iterator end() const { return {this, size()}; }
 
   void push_back(const cShotLink& link) {
-    if (m_nSize == m_nCapacity) m_nCapacity += std::max<size_t>(m_nCapacity, 1);
-    Append(link);
+    if (size() == m_nCapacity) m_nCapacity += std::max<size_t>(m_nCapacity, 1);
+    m_Links.push_back(link);
   }
   // Taking links out keeps their room (and its count), as a vector's.
-  void pop_back() { --m_nSize; }
-  void clear() { m_nSize = 0; }
+  void pop_back() { m_Links.Truncate(size() - 1); }
+  void clear() { m_Links.clear(); }
   // Takes out the links for which doomed(link) holds, keeping the order of the others.
   template <class Pred>
   void EraseIf(Pred&& doomed) {
     size_t kept = 0;
-    for (size_t at = 0; at < m_nSize; ++at) {
-      if (doomed(std::as_const((*this)[at]))) continue;
-      if (kept != at) (*this)[kept] = (*this)[at];
+    for (size_t at = 0; at < size(); ++at) {
+      if (doomed(std::as_const(m_Links[at]))) continue;
+      if (kept != at) m_Links[kept] = m_Links[at];
       ++kept;
     }
-    m_nSize = kept;
+    m_Links.Truncate(kept);
   }
 
   // The links a vector of them, grown by doubling as links came, would have room for.
   size_t Capacity() const { return m_nCapacity; }
 
   bool operator==(const cShotLinks& other) const {
-    return m_nSize == other.m_nSize && std::equal(begin(), end(), other.begin());
+    return size() == other.size() && std::equal(begin(), end(), other.begin());
   }
 
  private:
-  // Chunk 0 holds link 0, chunk k > 0 the links from 2^(k-1) to 2^k - 1: each new chunk as large as
-  // all before it, as a vector's room doubles.
-  static size_t ChunkOf(size_t at) { return static_cast<size_t>(std::bit_width(at)); }
-  static size_t ChunkStart(size_t chunk) { return chunk == 0 ? 0 : size_t{1} << (chunk - 1); }
-  static size_t ChunkSize(size_t chunk) { return chunk == 0 ? 1 : size_t{1} << (chunk - 1); }
-  void Append(const cShotLink& link) {
-    const size_t chunk = ChunkOf(m_nSize);
-    if (chunk == m_aChunks.size()) {
-      // Left unwritten: its pages come as links fill it, not all at once.
-      const size_t count = ChunkSize(chunk);
-      m_aChunks.push_back(cChunk(std::allocator<cShotLink>().allocate(count), cChunkFree{count}));
-    }
-    std::construct_at(&m_aChunks[chunk][m_nSize - ChunkStart(chunk)], link);
-    ++m_nSize;
-  }
-
-  struct cChunkFree {
-    size_t nCount = 0;
-    void operator()(cShotLink* links) const { std::allocator<cShotLink>().deallocate(links, nCount); }
-  };
-  using cChunk = std::unique_ptr<cShotLink[], cChunkFree>;
-  std::vector<cChunk> m_aChunks;  // made as links come, kept when they go
-  size_t m_nSize = 0;
+  cDoublingChunks<cShotLink> m_Links;
   size_t m_nCapacity = 0;
 };
