@@ -61,7 +61,7 @@ void EraseShotsNow(cStageState& stage, const std::vector<cShot*>& shots) {
     if (shot->m_lpOwner) named.insert(shot->m_lpOwner);
   }
   for (cCharaBase* chara : named) {
-    std::erase_if(chara->m_aShotLinks, [&](const cShotLink& link) { return doomed.count(link.lpShot) != 0; });
+    chara->m_aShotLinks.EraseIf([&](const cShotLink& link) { return doomed.count(link.lpShot) != 0; });
     RenumberShotLinks(*chara);
   }
   for (cShot* shot : shots) shot->m_lpTarget = shot->m_lpOwner = nullptr;

@@ -27,6 +27,7 @@
 #include "objects/flow_state.h"
 #include "objects/kept_charas.h"
 #include "objects/object.h"
+#include "objects/shot_links.h"
 
 struct DDSURFACEDATA;
 struct GRAPHICSOURCE;
@@ -37,16 +38,6 @@ class cShot;
 constexpr int kFlowIdSlots = 27;
 constexpr int kCharaVarCount = 9;
 constexpr int kTargetSlots = 4;
-// Kinds of a shot link: the shot aims at this character, or was fired by it.
-constexpr int kShotLinkTarget = 0;
-constexpr int kShotLinkOwner = 4;
-
-// A shot that refers to this character: as its target (kind 0) or as its owner (kind 4).
-struct cShotLink {
-  cShot* lpShot = nullptr;
-  int32_t nKind = 0;
-  bool operator==(const cShotLink&) const = default;
-};
 
 // Invincibility against one attacker.
 struct cInvincibleEntry {
@@ -155,10 +146,10 @@ class cCharaFields : public cObject {
   cCharaType m_Type;  // the character's own type copy; its flow vector is the character's flows
 
   std::vector<cCharaBase*> m_apTargets = std::vector<cCharaBase*>(kTargetSlots);  // tg1-tg4; null when empty
-  cCharaBase* m_lpParent = nullptr;     // the character that summoned this one
-  cCharaLinkList m_aLinks;              // who targets this character (slot 0-3) and its children (4)
-  std::vector<cShotLink> m_aShotLinks;  // shots that refer to this character
-  int32_t m_nCounterA = 0;              // two counters, 0 after initialisation, kept for the final classes
+  cCharaBase* m_lpParent = nullptr;  // the character that summoned this one
+  cCharaLinkList m_aLinks;           // who targets this character (slot 0-3) and its children (4)
+  cShotLinks m_aShotLinks;           // shots that refer to this character
+  int32_t m_nCounterA = 0;           // two counters, 0 after initialisation, kept for the final classes
   int32_t m_nCounterB = 0;
   int32_t m_nFlowSerial = 0;              // serial of the next new flow state
   std::vector<cFlowState> m_aFlowStates;  // one per flow of m_Type, same order

@@ -1,5 +1,6 @@
 #include "objects/kept_shots.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "objects/shot.h"
@@ -19,6 +20,7 @@ void cKeptShots::ShotListed(cShotList::iterator pos) {
   shot.m_nKeptSlot = static_cast<uint32_t>(slot);
   shot.m_nStillGroup = -1;
   m_Slots.push_back(pos);
+  m_HashMemos.Forget(slot);
   Put(m_Listed, slot, true);
   Put(m_Moving, slot, true);
   Put(m_Touched, slot, true);
@@ -31,6 +33,7 @@ void cKeptShots::ShotLeaving(const cShot& shot) {
   const size_t slot = shot.m_nKeptSlot;
   if (slot >= m_Slots.size() || &*m_Slots[slot] != &shot) return;
   m_StillGroups.Leave(shot.m_nStillGroup);
+  m_HashMemos.Forget(slot);
   Put(m_Listed, slot, false);
   Put(m_Moving, slot, false);
   Put(m_Touched, slot, false);
@@ -51,9 +54,12 @@ void cKeptShots::ShotStepped(cShot& shot) {
   const bool still = shot.m_bOnScreen && shot.LiesStill() && cStillShotGroups::QuietAndClear(cShotCellsKey::Of(shot));
   if (!still) {
     if (shot.m_nStillGroup >= 0) StopLyingStill(shot);
+    m_HashMemos.Forget(shot.m_nKeptSlot);
     return;
   }
+  // Gathered before its step, it lay still: the step changed nothing.
   if (shot.m_nStillGroup >= 0) return;
+  m_HashMemos.Forget(shot.m_nKeptSlot);
   shot.m_nStillGroup = m_StillGroups.Join(shot);
   if (shot.m_nStillGroup >= 0) Put(m_Moving, shot.m_nKeptSlot, false);
 }
@@ -72,34 +78,43 @@ void cKeptShots::AllMet(double scrollX, double scrollY) {
 void cKeptShots::Compact() {
   if (m_nListed == 0 && !m_Slots.empty()) {
     // The list emptied (a new attempt, or every shot went): nothing kept but the bytes' count.
-    m_Slots = {};
+    m_Slots = cDoublingChunks<cShotList::iterator>();
     m_Listed = {};
     m_Moving = {};
     m_Touched = {};
     m_nGone = 0;
     m_StillGroups.Clear();
+    m_HashMemos.ForgetAll();
     return;
   }
   if (m_nGone < 64 || m_nGone * 2 < m_Slots.size()) return;
-  std::vector<cShotList::iterator> slots;
-  slots.reserve(m_Slots.size() - m_nGone);
-  std::vector<uint64_t> moving;
-  std::vector<uint64_t> touched;
-  std::vector<uint64_t> listed;
+  // Made compact in place (a slot only moves down): the shots before the first slot gone keep their
+  // slots (and their blocks what they did to the hash); each shot after it is told its new slot, a
+  // write into a shot of a long list that the walk asks for some shots ahead.
+  size_t firstGone = m_Slots.size();
+  size_t to = 0;
+  constexpr size_t kAhead = 16;
   for (size_t slot = 0; slot < m_Slots.size(); ++slot) {
-    if (!Test(m_Listed, slot)) continue;
-    const size_t to = slots.size();
-    m_Slots[slot]->m_nKeptSlot = static_cast<uint32_t>(to);
-    slots.push_back(m_Slots[slot]);
-    Put(listed, to, true);
-    Put(moving, to, Test(m_Moving, slot));
-    Put(touched, to, Test(m_Touched, slot));
+    if (!Test(m_Listed, slot)) {
+      firstGone = std::min(firstGone, slot);
+      continue;
+    }
+    const size_t ahead = slot + kAhead;
+    if (firstGone < slot && ahead < m_Slots.size() && Test(m_Listed, ahead))
+      __builtin_prefetch(&m_Slots[ahead]->m_nKeptSlot, 1);
+    if (to != slot) {
+      m_Slots[slot]->m_nKeptSlot = static_cast<uint32_t>(to);
+      m_Slots[to] = m_Slots[slot];
+      Put(m_Listed, to, true);
+      Put(m_Moving, to, Test(m_Moving, slot));
+      Put(m_Touched, to, Test(m_Touched, slot));
+    }
+    ++to;
   }
-  m_Slots = std::move(slots);
-  m_Listed = std::move(listed);
-  m_Moving = std::move(moving);
-  m_Touched = std::move(touched);
+  m_Slots.Truncate(to);
+  for (std::vector<uint64_t>* bits : {&m_Listed, &m_Moving, &m_Touched}) TruncateSlotBits(*bits, to);
   m_nGone = 0;
+  m_HashMemos.ForgetFrom(firstGone);
 }
 
 bool cKeptShots::MatchesList(const cShotList& list) const {

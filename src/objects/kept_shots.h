@@ -11,13 +11,19 @@
 //   steps only the others (a still shot's step would change nothing and find nothing).
 // - Which shots the shots pass stepped or that joined since the activity pass last met them: only
 //   those can have moved, so while the view stays, the activity pass looks at them alone.
+// - What each block of slots did to the trace's state hash (objects/block_hash_memos.h): only a step
+//   changes what the hash reads of a listed shot, and a shot that lay still before its step and
+//   still lies still changed nothing, so the blocks of shots lying still cost one multiply each.
 // A shot joining the list tells ShotListed; a shot leaving it (whichever way it goes, it is
 // destroyed) tells ShotLeaving from its destructor.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "objects/block_hash_memos.h"
+#include "objects/doubling_chunks.h"
 #include "objects/object_lists.h"
 #include "objects/slot_bits.h"
 #include "objects/still_shot_groups.h"
@@ -83,7 +89,28 @@ class cKeptShots {
   // where no keep area removes it).
   void ShotOffScreen(cShot& shot);
 
+  // --- The trace's state hash ---
+  // Adds each kept shot to the hash in the list's order: add(hash, shot) adds it and returns how many
+  // bytes that was. A block of slots whose shots did not change, join or leave since it was hashed
+  // from the same low byte is one multiply. Only for a list whose every shot is kept.
+  template <class Hash, class AddShot>
+  void AddToHash(Hash& hash, AddShot&& add) const {
+    m_HashMemos.Add(hash, cBlockHashMemos::BlocksFor(m_Slots.size()),
+                    [&](size_t block, Hash& to) { return AddBlockToHash(block, to, add); });
+  }
+  // Whether what the blocks were remembered to do to the hash is what their shots do now; a line for
+  // each difference goes to standard error.
+  template <class Hash, class AddShot>
+  bool HashMemosMatch(AddShot&& add) const {
+    return m_HashMemos.Match<Hash>(
+        cBlockHashMemos::BlocksFor(m_Slots.size()),
+        [&](size_t block, Hash& to) { return AddBlockToHash(block, to, add); }, "kept shots");
+  }
+
  private:
+  // Adds the listed shots of a block of slots, in order; the bytes added.
+  template <class Hash, class AddShot>
+  uint64_t AddBlockToHash(size_t block, Hash& hash, AddShot& add) const;
   bool Keeps(const cShot& shot) const;
   static bool Test(const std::vector<uint64_t>& bits, size_t slot) { return TestSlotBit(bits, slot); }
   static void Put(std::vector<uint64_t>& bits, size_t slot, bool on) { PutSlotBit(bits, slot, on); }
@@ -94,17 +121,29 @@ class cKeptShots {
 
   size_t m_nListed = 0;
   int64_t m_nBytes = 0;
-  std::vector<cShotList::iterator> m_Slots;  // in the list's order
-  std::vector<uint64_t> m_Listed;            // the slot holds a shot of the list
-  std::vector<uint64_t> m_Moving;            // its shot does not lie still: the shots pass steps it
-  std::vector<uint64_t> m_Touched;           // its shot was stepped or listed since the activity pass
-  size_t m_nGone = 0;                        // slots whose shots left
+  cDoublingChunks<cShotList::iterator> m_Slots;  // in the list's order (never moved as they grow)
+  std::vector<uint64_t> m_Listed;                // the slot holds a shot of the list
+  std::vector<uint64_t> m_Moving;                // its shot does not lie still: the shots pass steps it
+  std::vector<uint64_t> m_Touched;               // its shot was stepped or listed since the activity pass
+  size_t m_nGone = 0;                            // slots whose shots left
   cStillShotGroups m_StillGroups;
+  cBlockHashMemos m_HashMemos;
   // The view at the last activity pass.
   bool m_bViewSeen = false;
   double m_dViewX = 0;
   double m_dViewY = 0;
 };
+
+template <class Hash, class AddShot>
+uint64_t cKeptShots::AddBlockToHash(size_t block, Hash& hash, AddShot& add) const {
+  constexpr size_t kWordsPerBlock = cBlockHashMemos::kSlotsPerBlock / 64;
+  const size_t end = std::min(m_Listed.size(), (block + 1) * kWordsPerBlock);
+  uint64_t bytes = 0;
+  for (size_t word = block * kWordsPerBlock; word < end; ++word)
+    for (uint64_t left = m_Listed[word]; left; left &= left - 1)
+      bytes += add(hash, *m_Slots[(word << 6) + static_cast<size_t>(std::countr_zero(left))]);
+  return bytes;
+}
 
 template <class F>
 void cKeptShots::Walk(const std::vector<uint64_t>& bits, F&& f) {

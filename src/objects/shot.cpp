@@ -86,7 +86,7 @@ int32_t* LinkSlotOf(cShot& shot, int kind) {
 }
 
 // The order of a character's shot links means nothing: the last takes the place of the one that goes.
-void TakeOutShotLink(std::vector<cShotLink>& links, size_t at) {
+void TakeOutShotLink(cShotLinks& links, size_t at) {
   if (at + 1 != links.size()) {
     links[at] = links.back();
     if (cShot* moved = links[at].lpShot)

@@ -1,6 +1,7 @@
 #pragma once
 // One bit for each slot of a list kept in order (the kept items' and shots' sets: listed, on screen,
 // stepped...), in words of 64 that grow as slots are put.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,4 +15,12 @@ inline void PutSlotBit(std::vector<uint64_t>& bits, size_t slot, bool on) {
     bits[slot >> 6] |= bit;
   else
     bits[slot >> 6] &= ~bit;
+}
+
+// Keeps the bits of the first `slots` slots, clearing the others.
+inline void TruncateSlotBits(std::vector<uint64_t>& bits, size_t slots) {
+  const size_t words = (slots + 63) >> 6;
+  if (bits.size() < words) return;
+  bits.resize(words);
+  if ((slots & 63) != 0) bits.back() &= (uint64_t{1} << (slots & 63)) - 1;
 }

@@ -70,9 +70,10 @@ int64_t FlowStatesBytes(const cCharaBase& chara) {
 // What a character holds besides its own record and its flows: its type's parts, its flags,
 // variables, links, overlays and animations.
 int64_t CharaPartsBytes(const cCharaBase& chara) {
-  int64_t bytes = TypePartsBytes(chara.m_Type) + ListBytes(chara.m_InvincibleFrom) + VectorBytes(chara.m_aShotLinks) +
-                  VectorBytes(chara.m_abInUse) + VectorBytes(chara.m_abRelease) + VectorBytes(chara.m_abStartedFrame) +
-                  VectorBytes(chara.m_anVars) + chara.m_aLinks.HeapBytes() + AnimBytes(chara.m_Anim);
+  int64_t bytes = TypePartsBytes(chara.m_Type) + ListBytes(chara.m_InvincibleFrom) +
+                  HeapChunkBytes(chara.m_aShotLinks.Capacity() * sizeof(cShotLink)) + VectorBytes(chara.m_abInUse) +
+                  VectorBytes(chara.m_abRelease) + VectorBytes(chara.m_abStartedFrame) + VectorBytes(chara.m_anVars) +
+                  chara.m_aLinks.HeapBytes() + AnimBytes(chara.m_Anim);
   for (const cAnimOverlay& overlay : chara.m_Overlays) bytes += ListNodeBytes<cAnimOverlay>() + AnimBytes(overlay.seq);
   return bytes;
 }

@@ -6,6 +6,7 @@
 #include "flow/living_charas.h"
 #include "objects/play_objects.h"
 #include "objects/stage_state.h"
+#include "stage/shot_state_hash.h"
 #include "stage/stage_services.h"
 #include "stage/state_hash.h"
 
@@ -27,7 +28,8 @@ void CheckKeptCounts(int32_t playFrame) {
   const bool charas = LivingTallyMatchesCharas(*stage);
   const bool items =
       g_PlayObjects.m_KeptItems.MatchesList(g_ItemList) && g_PlayObjects.m_KeptItems.HashMemosMatch<cStateHash>();
-  const bool shots = stage->m_KeptShots.MatchesList(stage->m_ShotList);
+  const bool shots =
+      stage->m_KeptShots.MatchesList(stage->m_ShotList) && stage->m_KeptShots.HashMemosMatch<cStateHash>(AddShotToHash);
   const bool charaBytes = g_PlayObjects.m_KeptCharas.MatchesList(g_CharaList);
   // The characters marked changed are counted now, as a recount of the ledger counts them: the next
   // check finds any change not marked since (a stage far below the ledger's limit never recounts).

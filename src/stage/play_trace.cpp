@@ -2,7 +2,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "objects/stage_state.h"
 #include "platform/host_file_stream.h"
 #include "stage/list_trails.h"
+#include "stage/shot_state_hash.h"
 #include "stage/state_hash.h"
 
 namespace {
@@ -85,28 +85,6 @@ void AddCharaList(cStateHash& hash) {
   for (size_t k = met > kBehind ? met - kBehind : 0; k < met; ++k) AddChara(hash, *waiting[k % kBehind]);
 }
 
-// The hash's part of a shot: its place, speeds, velocity and counts, their bytes one after the other
-// (hashed as one run, the hash is that of the values added one by one, and the zero speeds of a
-// shot at rest are one multiply).
-void AddShot(cStateHash& hash, const cShot& shot) {
-  unsigned char bytes[6 * sizeof(double) + 3 * sizeof(int32_t)];
-  unsigned char* at = bytes;
-  auto put = [&at](const auto& value) {
-    std::memcpy(at, &value, sizeof(value));
-    at += sizeof(value);
-  };
-  put(shot.m_dX);
-  put(shot.m_dY);
-  put(shot.m_dSpeedX);
-  put(shot.m_dSpeedY);
-  put(shot.m_dVelX);
-  put(shot.m_dVelY);
-  put(shot.m_nTimeCount);
-  put(shot.m_nDistanceCount);
-  put(shot.m_nSwordFrame);
-  hash.AddBytes(bytes, sizeof(bytes));
-}
-
 void AppendDouble(std::string& out, double v) {
   char text[40];
   std::snprintf(text, sizeof(text), "%.17g", v);
@@ -137,15 +115,22 @@ uint64_t PlayStateHash() {
   } else {
     for (const cItem& item : g_ItemList) hash.Add(cItemHashRecord::Of(item));
   }
-  cWalkAhead shots(ShotListTrail());
-  if (g_lpSceneStage)
-    for (const cShot& shot : g_lpSceneStage->m_ShotList) {
-      shots.Reach(&shot, {{-kListLinkBytes, 0},
-                          {OffsetIn(shot, shot.m_dX), EndIn(shot, shot.m_dSpeedY)},
-                          {OffsetIn(shot, shot.m_dVelX), EndIn(shot, shot.m_dVelY)},
-                          {OffsetIn(shot, shot.m_nDistanceCount), EndIn(shot, shot.m_nSwordFrame)}});
-      AddShot(hash, shot);
+  // The shots' part: block by block of the kept shots, remembered while they do not change (a list
+  // not kept shot by shot, as some tests make it, is walked).
+  if (const cStageState* stage = g_lpSceneStage) {
+    if (stage->m_KeptShots.ListedCount() == stage->m_ShotList.size()) {
+      stage->m_KeptShots.AddToHash(hash, AddShotToHash);
+    } else {
+      cWalkAhead shots(ShotListTrail());
+      for (const cShot& shot : stage->m_ShotList) {
+        shots.Reach(&shot, {{-kListLinkBytes, 0},
+                            {OffsetIn(shot, shot.m_dX), EndIn(shot, shot.m_dSpeedY)},
+                            {OffsetIn(shot, shot.m_dVelX), EndIn(shot, shot.m_dVelY)},
+                            {OffsetIn(shot, shot.m_nDistanceCount), EndIn(shot, shot.m_nSwordFrame)}});
+        AddShotToHash(hash, shot);
+      }
     }
+  }
   return hash.Get();
 }
 

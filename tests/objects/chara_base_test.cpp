@@ -194,11 +194,11 @@ TEST_F(CharaBaseTest, ACopyOfAnEnteredShotIsEnteredByItsKeeper) {
     cShot copy(shot);
     copy.RegisterShotLinks();
     copy.RegisterShotLinks();
-    EXPECT_EQ(owner.m_aShotLinks, (std::vector<cShotLink>{{&shot, kShotLinkOwner}, {&copy, kShotLinkOwner}}));
-    EXPECT_EQ(target.m_aShotLinks, (std::vector<cShotLink>{{&shot, kShotLinkTarget}, {&copy, kShotLinkTarget}}));
+    EXPECT_EQ(owner.m_aShotLinks, (cShotLinks{{&shot, kShotLinkOwner}, {&copy, kShotLinkOwner}}));
+    EXPECT_EQ(target.m_aShotLinks, (cShotLinks{{&shot, kShotLinkTarget}, {&copy, kShotLinkTarget}}));
   }
-  EXPECT_EQ(owner.m_aShotLinks, (std::vector<cShotLink>{{&shot, kShotLinkOwner}}));
-  EXPECT_EQ(target.m_aShotLinks, (std::vector<cShotLink>{{&shot, kShotLinkTarget}}));
+  EXPECT_EQ(owner.m_aShotLinks, (cShotLinks{{&shot, kShotLinkOwner}}));
+  EXPECT_EQ(target.m_aShotLinks, (cShotLinks{{&shot, kShotLinkTarget}}));
 }
 
 // Twelve shots of two owners, aimed at a third character, at their own owner or at nobody, and a

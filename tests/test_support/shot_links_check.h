@@ -28,7 +28,7 @@ template <class Shots>
       if (shot.m_lpTarget == charas[c]) expected.push_back({const_cast<cShot*>(&shot), kShotLinkTarget});
       if (shot.m_lpOwner == charas[c]) expected.push_back({const_cast<cShot*>(&shot), kShotLinkOwner});
     }
-    const std::vector<cShotLink>& links = charas[c]->m_aShotLinks;
+    const cShotLinks& links = charas[c]->m_aShotLinks;
     if (links.size() != expected.size() || !std::is_permutation(links.begin(), links.end(), expected.begin()))
       return ::testing::AssertionFailure()
              << "character " << c << " holds " << links.size() << " links, " << expected.size() << " expected";
