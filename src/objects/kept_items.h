@@ -27,6 +27,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "objects/block_hash_memos.h"
 #include "objects/item.h"
 #include "objects/item_places.h"
 #include "objects/slot_bits.h"
@@ -131,20 +132,20 @@ class cKeptItems {
   template <class F>
   void ForEachListedIn(size_t block, F&& f) const;
 
-  // What the listed records of a block do to the hash, from each low byte of the hash before them
-  // met so far: the hash h becomes h * nFactor + anAdded[h & 0xff]. Forgotten whenever a record of
-  // the block changes, joins or leaves.
-  static constexpr uint64_t kMemoLowBits = 0xff;
-  struct cHashMemo {
-    uint64_t anKnown[4] = {};
-    uint64_t nFactor = 0;
-    std::vector<uint64_t> anAdded;  // made at the first use
-    bool Knows(uint64_t low) const { return (anKnown[low >> 6] >> (low & 63)) & 1; }
-    void Forget() { anKnown[0] = anKnown[1] = anKnown[2] = anKnown[3] = 0; }
-  };
-  mutable std::vector<cHashMemo> m_HashMemos;  // one for each block of records, made as they are hashed
-  void ForgetHash(size_t slot) {
-    if (slot / kRecordsPerBlock < m_HashMemos.size()) m_HashMemos[slot / kRecordsPerBlock].Forget();
+  // What each block of records does to the hash (objects/block_hash_memos.h): forgotten whenever a
+  // record of the block changes, joins or leaves.
+  static_assert(kRecordsPerBlock == cBlockHashMemos::kSlotsPerBlock);
+  cBlockHashMemos m_HashMemos;
+  void ForgetHash(size_t slot) { m_HashMemos.Forget(slot); }
+  // Adds the listed records of a block, in order; the bytes added.
+  template <class Hash>
+  uint64_t AddBlockToHash(size_t block, Hash& hash) const {
+    uint64_t bytes = 0;
+    ForEachListedIn(block, [&](size_t slot) {
+      hash.Add(Record(slot));
+      bytes += sizeof(cItemHashRecord);
+    });
+    return bytes;
   }
   std::vector<uint64_t> m_Listed;     // the slot holds an item of the list
   std::vector<uint64_t> m_Lifetime;   // its item counts a lifetime down
@@ -170,45 +171,11 @@ void cKeptItems::ForEachListedIn(size_t block, F&& f) const {
 
 template <class Hash>
 void cKeptItems::AddHashRecords(Hash& hash) const {
-  if (m_HashMemos.size() < m_RecordBlocks.size()) m_HashMemos.resize(m_RecordBlocks.size());
-  for (size_t block = 0; block < m_RecordBlocks.size(); ++block) {
-    cHashMemo& memo = m_HashMemos[block];
-    const uint64_t before = hash.Get();
-    const uint64_t low = before & kMemoLowBits;
-    if (memo.Knows(low)) {
-      hash.Resume(before * memo.nFactor + memo.anAdded[low]);
-      continue;
-    }
-    uint64_t bytes = 0;
-    ForEachListedIn(block, [&](size_t slot) {
-      hash.Add(Record(slot));
-      bytes += sizeof(cItemHashRecord);
-    });
-    if (memo.anAdded.empty()) memo.anAdded.resize(kMemoLowBits + 1);
-    memo.nFactor = Hash::Factor(bytes);
-    memo.anAdded[low] = hash.Get() - before * memo.nFactor;
-    memo.anKnown[low >> 6] |= uint64_t{1} << (low & 63);
-  }
+  m_HashMemos.Add(hash, m_RecordBlocks.size(), [&](size_t block, Hash& to) { return AddBlockToHash(block, to); });
 }
 
 template <class Hash>
 bool cKeptItems::HashMemosMatch() const {
-  bool same = true;
-  for (size_t block = 0; block < m_HashMemos.size() && block < m_RecordBlocks.size(); ++block) {
-    const cHashMemo& memo = m_HashMemos[block];
-    // Each low byte known, from a hash of those low bits and others above them.
-    for (uint64_t low = 0; low <= kMemoLowBits; ++low) {
-      if (!memo.Knows(low)) continue;
-      const uint64_t before = (uint64_t{0x9e3779b97f4a7c15} << 8) | low;
-      Hash hash;
-      hash.Resume(before);
-      ForEachListedIn(block, [&](size_t slot) { hash.Add(Record(slot)); });
-      if (hash.Get() != before * memo.nFactor + memo.anAdded[low]) {
-        same = false;
-        std::fprintf(stderr, "qc4: kept items: a block's hash is remembered wrong (block %zu)\n", block);
-        break;
-      }
-    }
-  }
-  return same;
+  return m_HashMemos.Match<Hash>(
+      m_RecordBlocks.size(), [&](size_t block, Hash& to) { return AddBlockToHash(block, to); }, "kept items");
 }
