@@ -1,7 +1,8 @@
 // The bytes the characters hold, kept beside their list for the stage's memory ledger, against a walk
 // over the list after every play frame (QC4_CHECK_KEPT_COUNTS): stages whose characters change what
 // they hold in every way a stage can, each played whole by qc4 --test-play, headless. A change that
-// marks no character as changed leaves its count stale, and the check says so.
+// marks no character as changed leaves its count stale, and the check says so. The same check finds
+// a gauge shown or an area condition read that drawing's flags were not told of.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,6 +46,20 @@ cBytes EnemiesWith(int count, const cByteList& flows) {
 cBytes Patrol() {
   return Flow(kAlways, {Cmd(kCmdRunAnime, {1, 0}, 1), Walk(kWalkLeft), Walk(kWalkRight), Code("C2 = C2 + 1")},
               kPatrolFlowId);
+}
+
+// A flow running while a distance condition holds whose area is always shown: the hero within eight
+// blocks around the enemy.
+cBytes WhileHeroNearShowingTheArea() {
+  CondFields near;
+  near.kind = 7;        // distance
+  near.leftSource = 1;  // the area always shown
+  near.operand = 16;    // half-blocks
+  cFlowBytes f;
+  f.trigger = static_cast<int8_t>(kAlways);
+  f.conds = {CondBody(986, near)};
+  f.cmds = {Wait(1)};
+  return FlowBody(986, f);
 }
 
 struct cWriterCase {
@@ -92,6 +107,14 @@ const cWriterCase kWriterCases[] = {
        return SummoningBoss(100, {Code("C2 = C2 + 1"), Wait(2), Cmd(kCmdVanish, {0}, 1)});
      },
      20},
+    // Life changed by code texts, shown on the gauges until their time runs out, then shown again.
+    {"GaugesShownAndRunningOut",
+     [] {
+       return EnemiesWith(30,
+                          {Flow(kAlways, {Code("my.hp = my.hp - 1"), Wait(25), Code("my.hp = my.hp + 1"), Wait(25)})});
+     },
+     170},
+    {"DistanceAreasShown", [] { return EnemiesWith(30, {WhileHeroNearShowingTheArea()}); }, 10},
 };
 
 class KeptCharaBytesTest : public testing::TestWithParam<cWriterCase> {

@@ -24,6 +24,7 @@
 #include "objects/shot.h"
 #include "shell/app_globals.h"
 #include "shell/scene_mgr.h"
+#include "stage/activity_pass.h"
 #include "stage/deferred_removals.h"
 #include "stage/object_layers.h"
 #include "stage/scene_stage.h"
@@ -512,6 +513,27 @@ TEST_F(StageDrawingTest, ADefeatedCharacterGoesOnTheFrameItsDisplayEnds) {
     Scene().DrawStage(0, 1);
     EXPECT_TRUE(g_CharaList.empty()) << drawByLayer;
   }
+}
+
+// A character far out of sight, which neither shows nor acts when drawing's row of characters is
+// taken, and is then defeated by another's command: drawing shows its defeat all the same, and it goes
+// on the frame its display ends.
+class OutOfSightDefeatTest : public StageDrawingTest {
+ protected:
+  OutOfSightDefeatTest()
+      : StageDrawingTest({"..............................................C.",
+                          ".H..............................................",
+                          "################################################"}) {}
+};
+
+TEST_F(OutOfSightDefeatTest, ACharacterDefeatedOutOfSightIsDrawnAndGoes) {
+  StepActivity(Scene());
+  cChara& chara = g_CharaList.front();
+  ASSERT_EQ(chara.m_bOnScreen, 0);
+  ASSERT_EQ(chara.m_bActing, 0);
+  ASSERT_EQ(chara.Defeat(), 0);
+  Scene().DrawStage(0, 1);
+  EXPECT_TRUE(g_CharaList.empty());
 }
 
 TEST_F(StageDrawingTest, CharactersOutOfSightAreNotDrawnAndInvisibleOnesOnlyShowTheirGauges) {
