@@ -314,11 +314,7 @@ TEST(ReplayPlay, TheShotsBytesAreCountedAsTheyFlyAndEnd) {
     launch.nY = 64;
     launch.dVelX = 1 + i % 7;
     launch.nTime = i % 3;  // tenths of a second: 0 ends at the first step
-    cShot& shot = stage.m_ShotList.emplace_back();
-    shot.InitShot(i, h.Hero(), kCmdKindShot, settings, launch);
-    shot.RegisterShotLinks();
-    VecAt(stage.m_aShotGroups, shot.m_nKind).push_back(&shot);
-    stage.m_KeptShots.ShotListed(std::prev(stage.m_ShotList.end()));
+    h.FireShot(i, settings, launch);
   }
   ASSERT_TRUE(kept.MatchesList(stage.m_ShotList));
   for (int step = 0; step < 20; ++step) {

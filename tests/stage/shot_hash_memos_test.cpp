@@ -44,11 +44,7 @@ void Fire(cStageHarness& h, int i) {
   launch.dVelX = flying ? 1 : (stopping ? 3 : 0);
   launch.dSpeed = launch.dVelX;
   launch.nDistance = 2;
-  cShot& shot = stage.m_ShotList.emplace_back();
-  shot.InitShot(stage.m_nNextShotId++, h.Hero(), kCmdKindShot, settings, launch);
-  shot.RegisterShotLinks();
-  VecAt(stage.m_aShotGroups, shot.m_nKind).push_back(&shot);
-  stage.m_KeptShots.ShotListed(std::prev(stage.m_ShotList.end()));
+  h.FireShot(stage.m_nNextShotId++, settings, launch);
 }
 
 uint64_t Walked(const cStageState& stage, uint64_t before) {

@@ -58,11 +58,7 @@ void Fire(cStageHarness& h, int i) {
   launch.dVelX = kind == kFlying ? 2 : (kind == kStopsAtLimit ? 3 : 0);
   launch.dSpeed = launch.dVelX;
   launch.nDistance = 2;
-  cShot& shot = stage.m_ShotList.emplace_back();
-  shot.InitShot(stage.m_nNextShotId++, h.Hero(), kCmdKindShot, settings, launch);
-  shot.RegisterShotLinks();
-  VecAt(stage.m_aShotGroups, shot.m_nKind).push_back(&shot);
-  stage.m_KeptShots.ShotListed(std::prev(stage.m_ShotList.end()));
+  h.FireShot(stage.m_nNextShotId++, settings, launch);
 }
 
 // The cell the shot's block test asks at its top left corner, made for writing.

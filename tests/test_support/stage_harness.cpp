@@ -420,6 +420,16 @@ void cStageHarness::Draw(int hold) {
   if (g_plugins.drawFrame) g_plugins.drawFrame(*this, hold);
 }
 
+cShot& cStageHarness::FireShot(int id, const cEdShot& settings, const SHOTLAUNCH& launch) {
+  cStageState& stage = Stage();
+  cShot& shot = stage.m_ShotList.emplace_back();
+  shot.InitShot(id, Hero(), kCmdKindShot, settings, launch);
+  shot.RegisterShotLinks();
+  VecAt(stage.m_aShotGroups, shot.m_nKind).push_back(&shot);
+  stage.m_KeptShots.ShotListed(std::prev(stage.m_ShotList.end()));
+  return shot;
+}
+
 void cStageHarness::SetHitCheckLevel(int level) {
   g_StageFile.SetHitCheckLevel(level);
   m_lpStage->m_ScrollX.SetAutoScroll(g_StageFile.m_bAutoScrollX, g_StageFile.m_nAutoScrollSpeedX);

@@ -44,6 +44,7 @@
 #include "media/graphics/draw_trace.h"
 #include "media/sound/sound_effects.h"
 #include "objects/play_objects.h"
+#include "objects/shot_launch.h"
 #include "objects/stage_hooks.h"
 #include "objects/stage_state.h"
 #include "shell/input_state.h"
@@ -145,6 +146,9 @@ class cStageHarness {
   void Draw(int hold = 0);
   // Sets the stage's hit-check level and the physics values derived from it.
   void SetHitCheckLevel(int level);
+  // A shot of the hero's with number `id`, fired as a shot command fires one: listed at the end of the
+  // stage's shots, in its kind's group and among the kept shots.
+  cShot& FireShot(int id, const cEdShot& settings, const SHOTLAUNCH& launch);
 
   cStageState& Stage() { return *m_lpStage; }
   cHero& Hero();
