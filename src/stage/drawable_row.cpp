@@ -1,12 +1,12 @@
 #include "stage/drawable_row.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "objects/chara.h"
 #include "objects/play_objects.h"
 #include "objects/stage_state.h"
 #include "stage/full_scans.h"
+#include "stage/kept_row.h"
 
 namespace {
 
@@ -29,11 +29,7 @@ bool CharaMayDraw(const cChara& chara) { return chara.m_bDead || chara.m_bOnScre
 void TakeDrawableRow(const cStageState& stage, const std::vector<cCharaList::iterator>& positions,
                      const std::vector<size_t>& drawableFirst, const std::vector<size_t>& drawableSecond) {
   cDrawableRow& row = t_DrawableRow;
-  row.aMerged.resize(drawableFirst.size() + drawableSecond.size());
-  std::merge(drawableFirst.begin(), drawableFirst.end(), drawableSecond.begin(), drawableSecond.end(),
-             row.aMerged.begin());
-  row.aDrawable.clear();
-  for (size_t at : row.aMerged) row.aDrawable.push_back(positions[at]);
+  TakeKeptRow(positions, drawableFirst, drawableSecond, row.aMerged, row.aDrawable);
   row.bTaken = true;
   row.lpStage = &stage;
   row.nSubStepTotal = stage.m_nSubStepTotal;

@@ -24,6 +24,7 @@
 #include "stage/floor_blocks.h"
 #include "stage/hits.h"
 #include "stage/kept_counts_check.h"
+#include "stage/kept_row.h"
 #include "stage/list_trails.h"
 #include "stage/project_rules.h"
 #include "stage/push_out.h"
@@ -312,21 +313,9 @@ bool StepOtherCharas(const cSubStepEnds& ends, cActingCharas& acting) {
 // Under the check of the kept counts: every character the sub-step's walk leaves out is one whose
 // start would change nothing (substep_start_row.h); says on standard error where one is not.
 void CheckIdleLeftOut(const std::vector<cCharaList::iterator>& busy, bool screenRects, const cScreenOrigin& origin) {
-  if (!KeptCountsChecked()) return;
-  size_t next = 0;
-  size_t at = 0;
-  for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it, ++at) {
-    if (next < busy.size() && busy[next] == it) {
-      ++next;
-      continue;
-    }
-    if (!SubStepStartIsIdle(*it, screenRects, origin))
-      std::fprintf(stderr,
-                   "qc4: kept counts differ from a walk: the sub-step skipped character %zu, whose start changes it\n",
-                   at);
-  }
-  if (next != busy.size())
-    std::fprintf(stderr, "qc4: kept counts differ from a walk: the sub-step's row is out of list order\n");
+  CheckKeptRowLeavesOut(
+      busy, [&](const cChara& chara) { return SubStepStartIsIdle(chara, screenRects, origin); }, "the sub-step",
+      "whose start changes it", "the sub-step's row");
 }
 
 // Under the check of the kept counts: every character that holds a flag of the frame was noted.

@@ -21,6 +21,7 @@
 #include "stage/deferred_removals.h"
 #include "stage/drawable_row.h"
 #include "stage/kept_counts_check.h"
+#include "stage/kept_row.h"
 #include "stage/list_trails.h"
 #include "stage/object_layers.h"
 #include "stage/project_rules.h"
@@ -282,19 +283,9 @@ class cShotDrawing {
 // Under the check of the kept counts: every character the drawing row leaves out is one drawing
 // does nothing with.
 void CheckUndrawableLeftOut(const std::vector<cCharaList::iterator>& drawable) {
-  if (!KeptCountsChecked()) return;
-  size_t next = 0;
-  size_t at = 0;
-  for (auto it = g_CharaList.begin(); it != g_CharaList.end(); ++it, ++at) {
-    if (next < drawable.size() && drawable[next] == it) {
-      ++next;
-      continue;
-    }
-    if (CharaMayDraw(*it))
-      std::fprintf(stderr, "qc4: kept counts differ from a walk: drawing skipped character %zu, which it draws\n", at);
-  }
-  if (next != drawable.size())
-    std::fprintf(stderr, "qc4: kept counts differ from a walk: the drawing row is out of list order\n");
+  CheckKeptRowLeavesOut(
+      drawable, [](const cChara& chara) { return !CharaMayDraw(chara); }, "drawing", "which it draws",
+      "the drawing row");
 }
 
 void DrawLayerByWalking(cSceneStage& scene, int layer, int frozen) {

@@ -1,6 +1,5 @@
 #include "stage/substep_start_row.h"
 
-#include <algorithm>
 #include <bit>
 #include <limits>
 
@@ -10,6 +9,7 @@
 #include "objects/stage_state.h"
 #include "stage/block_charas.h"
 #include "stage/full_scans.h"
+#include "stage/kept_row.h"
 
 namespace {
 
@@ -53,10 +53,7 @@ bool SubStepStartIsIdle(const cChara& chara, bool screenRects, const cScreenOrig
 void TakeSubStepStartRow(const cStageState& stage, const std::vector<cCharaList::iterator>& positions,
                          const std::vector<size_t>& busyFirst, const std::vector<size_t>& busySecond) {
   cStartRow& row = t_StartRow;
-  row.aMerged.resize(busyFirst.size() + busySecond.size());
-  std::merge(busyFirst.begin(), busyFirst.end(), busySecond.begin(), busySecond.end(), row.aMerged.begin());
-  row.aBusy.clear();
-  for (size_t at : row.aMerged) row.aBusy.push_back(positions[at]);
+  TakeKeptRow(positions, busyFirst, busySecond, row.aMerged, row.aBusy);
   row.bTaken = true;
   row.lpStage = &stage;
   row.nSubStepTotal = stage.m_nSubStepTotal;

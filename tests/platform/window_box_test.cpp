@@ -176,6 +176,14 @@ class WindowBoxRoute : public ::testing::Test {
     ASSERT_TRUE(GameWindowCreate(m_target, 100, 100, 640, 480));
     GameWindowShow();
   }
+  // The user-interface thread's loop serves messages until the asking thread has its answer.
+  static void serveUntilAnswered(const std::atomic<int>& answer) {
+    for (int i = 0; i < 200000 && answer == 0; ++i) {
+      MSG msg;
+      if (PeekMessage(&msg, true)) DispatchMessage(&msg);
+      std::this_thread::yield();
+    }
+  }
   static void pushKey(SDL_Scancode scancode) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
       SDL_Event e{};
@@ -231,11 +239,7 @@ TEST_F(WindowBoxRoute, ABoxAskedByAnotherThreadIsShownOnTheUiThread) {
   std::atomic<int> answer{0};  // written by the asking thread, polled here
   std::thread game([&] { answer = ShowMessageBox(kQuestion.c_str(), kCaption.c_str(), MB_YESNO); });
   // The UI thread's loop serves the request.
-  for (int i = 0; i < 200000 && answer == 0; ++i) {
-    MSG msg;
-    if (PeekMessage(&msg, true)) DispatchMessage(&msg);
-    std::this_thread::yield();
-  }
+  serveUntilAnswered(answer);
   game.join();
   EXPECT_EQ(answer, IDYES);
 }
@@ -262,11 +266,7 @@ TEST_F(WindowBoxRoute, WhatTheAskingThreadLeftWaitingComesBeforeTheBox) {
     asking = std::this_thread::get_id();
     answer = ShowMessageBox(kQuestion.c_str(), kCaption.c_str(), MB_YESNO);
   });
-  for (int i = 0; i < 200000 && answer == 0; ++i) {
-    MSG msg;
-    if (PeekMessage(&msg, true)) DispatchMessage(&msg);
-    std::this_thread::yield();
-  }
+  serveUntilAnswered(answer);
   game.join();
   EXPECT_EQ(answer, IDYES);
   EXPECT_EQ(sentFrom, asking);

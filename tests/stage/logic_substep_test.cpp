@@ -152,6 +152,13 @@ void ActivityThenSubStep(cStageHarness& h, int subStep) {
   StepActivity(h.Stage());
   g_playSubStep(h, subStep);
 }
+// Stage play with each sub-step opened by the activity pass.
+cHarnessPlugins ActivityThenSubStepPlugins() {
+  cHarnessPlugins p = WithStagePlay(CurrentHarnessPlugins());
+  g_playSubStep = p.subStep;
+  p.subStep = ActivityThenSubStep;
+  return p;
+}
 
 // A character far out of sight, which the activity pass leaves inactive, still has its sub-step's
 // start whenever something changed it between two sub-steps: its invincibility and lifetime count
@@ -187,12 +194,7 @@ TEST(LogicSubStep, TheStartOfACharacterOutOfSightAfterTheActivityPassStillActs) 
        [](const cStageHarness&, const cChara& c) { EXPECT_EQ(c.m_ScreenRect.left, g_screenLeftBefore - 32); }},
   };
   for (const cCase& c : cases) {
-    const cHooksGuard<cHarnessPlugins> plugins(SetHarnessPlugins, [] {
-      cHarnessPlugins p = WithStagePlay(CurrentHarnessPlugins());
-      g_playSubStep = p.subStep;
-      p.subStep = ActivityThenSubStep;
-      return p;
-    }());
+    const cHooksGuard<cHarnessPlugins> plugins(SetHarnessPlugins, ActivityThenSubStepPlugins());
     cStageHarness h(SubStepStage(
         {"H.............................................C.", "##################################################"}));
     cChara& far = h.Chara(0);
@@ -208,12 +210,7 @@ TEST(LogicSubStep, TheStartOfACharacterOutOfSightAfterTheActivityPassStillActs) 
 
 // A summon's lifetime runs out out of sight as well.
 TEST(LogicSubStep, ALifetimeRunsOutOutOfSightAfterTheActivityPass) {
-  const cHooksGuard<cHarnessPlugins> plugins(SetHarnessPlugins, [] {
-    cHarnessPlugins p = WithStagePlay(CurrentHarnessPlugins());
-    g_playSubStep = p.subStep;
-    p.subStep = ActivityThenSubStep;
-    return p;
-  }());
+  const cHooksGuard<cHarnessPlugins> plugins(SetHarnessPlugins, ActivityThenSubStepPlugins());
   cStageHarness h(SubStepStage(
       {"H.............................................C.", "##################################################"}));
   h.Step(2);
